@@ -1,0 +1,33 @@
+# The two commands of the README: `make run` and `make test`.
+SHELL := /bin/bash
+NPROC := $(shell nproc)
+
+.PHONY: deps release asan test run bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+release: deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_BENCH=ON
+	cmake --build build/release
+
+asan: deps
+	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON
+	cmake --build build/asan
+
+test: release asan
+	cd build/release && ctest --output-on-failure -j$(NPROC)
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(NPROC)
+
+run: release
+	@if [ -x build/release/morvantine ]; then \
+	  ./build/release/morvantine; \
+	else \
+	  echo "The editor is not built yet: only the core library and its tests exist."; exit 1; \
+	fi
+
+bench: release
+	./build/release/morv_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests and runs with.
+# Idempotent: when everything is present it does nothing.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build ccache g++ pkg-config make
+  googletest libgtest-dev libbenchmark-dev
+  libsdl2-dev libimgui-dev
+  libpixman-1-dev libcairo2-dev
+  libpng-dev libjpeg-dev libwebp-dev libgif-dev libtiff-dev libstb-dev
+  libfreetype-dev libfontconfig-dev
+  libpolyclipping-dev libpugixml-dev zlib1g-dev
+  fonts-dejavu-core
+  xvfb xauth xdotool imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+SUDO=""
+[[ $(id -u) -ne 0 ]] && SUDO="sudo"
+echo "install-deps: installing ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

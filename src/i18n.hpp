@@ -1,0 +1,23 @@
+// The process-wide interface language and the choice of one half of a
+// French/English text pair. Choosing the language at start and saving it
+// belong to the preferences; this file keeps only the value.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace morv {
+
+enum class Language : uint8_t { Fr = 0, En = 1 };
+
+Language current_language();
+// Changes the language of every text produced afterwards; writes no file.
+void set_current_language(Language language);
+std::string_view language_debug_name(Language language);
+
+// The half of a text pair to show now: English only when the language is En.
+inline std::string_view tr(std::string_view fr, std::string_view en) {
+  return current_language() == Language::En ? en : fr;
+}
+
+}  // namespace morv

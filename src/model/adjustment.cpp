@@ -34,8 +34,8 @@ constexpr std::array<NamePair, kAdjustmentPresetCount> kPresetNames{{
 }};
 
 constexpr std::array<std::string_view, kAdjustmentPresetCount> kPresetStoredNames{
-    "Brighter", "Darker",  "Contrast", "Saturate", "Desaturate",  "Grayscale",
-    "Invert",   "Sharpen", "Blur",     "FilmGrain", "Vintage",    "Sketch",
+    "Brighter", "Darker",      "Contrast",   "Saturate",   "Desaturate", "Grayscale",
+    "Invert",   "Sharpen",     "Blur",       "FilmGrain",  "Vintage",    "Sketch",
     "Comic",    "OilPainting", "Watercolor", "AutoLevels", "Canny"};
 
 // Indexed by the Adjustment variant index; entry 0 (Preset) is named by its preset.

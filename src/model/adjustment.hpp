@@ -185,14 +185,13 @@ struct Adjustment {
   // The variant index is the stored index.
   using Kind = std::variant<Preset, Levels, HueSaturation, Curves, CurvesFree, Distortion,
                             ChromaticAberration, MotionBlur, Bokeh, Duotone, ArcWarp, Exposure,
-                            Vibrance, WhiteBalance, Denoise, GaussianBlur, Pixelate, Halftone,
-                            Wave, Sphere, Vortex, RadialBlur, Vignette, ChannelMixerBw>;
+                            Vibrance, WhiteBalance, Denoise, GaussianBlur, Pixelate, Halftone, Wave,
+                            Sphere, Vortex, RadialBlur, Vignette, ChannelMixerBw>;
   Kind value;
 
   Adjustment() = default;
   template <class T>
-    requires std::is_constructible_v<Kind, T&&>
-  Adjustment(T&& v) : value(std::forward<T>(v)) {}
+  requires std::is_constructible_v<Kind, T&&> Adjustment(T&& v) : value(std::forward<T>(v)) {}
 
   size_t index() const { return value.index(); }
   template <class T>

@@ -34,7 +34,9 @@ std::string_view blend_mode_display_name(BlendMode mode) {
   return tr(pair.fr, pair.en);
 }
 
-LayerStyle LayerStyle::default_drop_shadow() { return DropShadow{{0, 0, 0, 160}, {4.0f, 4.0f}, 4.0f}; }
+LayerStyle LayerStyle::default_drop_shadow() {
+  return DropShadow{{0, 0, 0, 160}, {4.0f, 4.0f}, 4.0f};
+}
 LayerStyle LayerStyle::default_stroke() { return Stroke{{255, 255, 255, 255}, 3.0f}; }
 LayerStyle LayerStyle::default_outer_glow() { return Glow{{255, 220, 100, 200}, 8.0f, false}; }
 LayerStyle LayerStyle::default_inner_glow() { return Glow{{255, 255, 255, 200}, 8.0f, true}; }

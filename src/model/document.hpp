@@ -182,8 +182,7 @@ struct LayerFill {
 
   LayerFill() = default;
   template <class T>
-    requires std::is_constructible_v<Kind, T&&>
-  LayerFill(T&& v) : value(std::forward<T>(v)) {}
+  requires std::is_constructible_v<Kind, T&&> LayerFill(T&& v) : value(std::forward<T>(v)) {}
   friend bool operator==(const LayerFill&, const LayerFill&) = default;
 };
 
@@ -219,8 +218,7 @@ struct LayerStyle {
 
   LayerStyle() = default;
   template <class T>
-    requires std::is_constructible_v<Kind, T&&>
-  LayerStyle(T&& v) : value(std::forward<T>(v)) {}
+  requires std::is_constructible_v<Kind, T&&> LayerStyle(T&& v) : value(std::forward<T>(v)) {}
 
   static LayerStyle default_drop_shadow();
   static LayerStyle default_stroke();

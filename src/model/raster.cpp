@@ -160,7 +160,8 @@ void Raster::blend_pixel(int32_t x, int32_t y, uint32_t packed, float coverage) 
 
 std::optional<RgbaRegion> Raster::to_rgba() const {
   if (tiles_.empty()) return std::nullopt;
-  int32_t min_tx = std::numeric_limits<int32_t>::max(), max_tx = std::numeric_limits<int32_t>::min();
+  int32_t min_tx = std::numeric_limits<int32_t>::max(),
+          max_tx = std::numeric_limits<int32_t>::min();
   int32_t min_ty = min_tx, max_ty = max_tx;
   for (const auto& [key, tile] : tiles_) {
     min_tx = std::min(min_tx, key.tx);

@@ -31,8 +31,8 @@ struct TileKey {
 
 struct TileKeyHash {
   size_t operator()(const TileKey& k) const {
-    uint64_t v = (static_cast<uint64_t>(static_cast<uint32_t>(k.tx)) << 32) |
-                 static_cast<uint32_t>(k.ty);
+    uint64_t v =
+        (static_cast<uint64_t>(static_cast<uint32_t>(k.tx)) << 32) | static_cast<uint32_t>(k.ty);
     v ^= v >> 33;
     v *= 0xff51afd7ed558ccdull;
     v ^= v >> 33;

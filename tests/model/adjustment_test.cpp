@@ -83,7 +83,10 @@ TEST(Adjustment, DisplayNamesInBothLanguages) {
       {A::Exposure{}, "Exposition", "Exposure"},
       {A::Vibrance{}, "Vibrance", "Vibrance"},
       {A::WhiteBalance{}, "Balance des blancs", "White balance"},
-      {A::Denoise{}, "R\xC3\xA9" "duction de bruit", "Noise reduction"},
+      {A::Denoise{},
+       "R\xC3\xA9"
+       "duction de bruit",
+       "Noise reduction"},
       {A::GaussianBlur{}, "Flou gaussien", "Gaussian blur"},
       {A::Pixelate{}, "Pixelisation", "Pixelate"},
       {A::Halftone{}, "Halftone", "Halftone"},
@@ -98,7 +101,8 @@ TEST(Adjustment, DisplayNamesInBothLanguages) {
       {A::Preset{AdjustmentPreset::Darker}, "Plus sombre", "Darker"},
       {A::Preset{AdjustmentPreset::Contrast}, "Contraste +", "Contrast +"},
       {A::Preset{AdjustmentPreset::Saturate}, "Saturation +", "Saturation +"},
-      {A::Preset{AdjustmentPreset::Desaturate}, "Saturation \xE2\x88\x92", "Saturation \xE2\x88\x92"},
+      {A::Preset{AdjustmentPreset::Desaturate}, "Saturation \xE2\x88\x92",
+       "Saturation \xE2\x88\x92"},
       {A::Preset{AdjustmentPreset::Grayscale}, "Noir & blanc", "Black & white"},
       {A::Preset{AdjustmentPreset::Invert}, "N\xC3\xA9gatif", "Invert"},
       {A::Preset{AdjustmentPreset::Sharpen}, "Nettet\xC3\xA9", "Sharpen"},
@@ -106,7 +110,10 @@ TEST(Adjustment, DisplayNamesInBothLanguages) {
       {A::Preset{AdjustmentPreset::FilmGrain}, "Grain argentique", "Film grain"},
       {A::Preset{AdjustmentPreset::Vintage}, "Vintage", "Vintage"},
       {A::Preset{AdjustmentPreset::Sketch}, "Croquis", "Sketch"},
-      {A::Preset{AdjustmentPreset::Comic}, "Bande dessin\xC3\xA9" "e", "Comic"},
+      {A::Preset{AdjustmentPreset::Comic},
+       "Bande dessin\xC3\xA9"
+       "e",
+       "Comic"},
       {A::Preset{AdjustmentPreset::OilPainting}, "Peinture \xC3\xA0 l'huile", "Oil painting"},
       {A::Preset{AdjustmentPreset::Watercolor}, "Aquarelle", "Watercolor"},
       {A::Preset{AdjustmentPreset::AutoLevels}, "Correction automatique", "Auto correction"},
@@ -120,7 +127,8 @@ TEST(Adjustment, DisplayNamesInBothLanguages) {
     EXPECT_EQ(adjustment_display_name(c.adjustment), c.en);
   }
   set_current_language(Language::Fr);
-  EXPECT_EQ(adjustment_preset_display_name(AdjustmentPreset::OilPainting), "Peinture \xC3\xA0 l'huile");
+  EXPECT_EQ(adjustment_preset_display_name(AdjustmentPreset::OilPainting),
+            "Peinture \xC3\xA0 l'huile");
   EXPECT_EQ(adjustment_preset_stored_name(AdjustmentPreset::OilPainting), "OilPainting");
 }
 

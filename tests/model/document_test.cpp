@@ -51,11 +51,20 @@ TEST(BlendMode, DisplayNamesInBothLanguages) {
   const Case cases[] = {
       {BlendMode::Normal, "Normal", "Normal"},
       {BlendMode::Multiply, "Produit", "Multiply"},
-      {BlendMode::Screen, "\xC3\x89" "cran", "Screen"},
+      {BlendMode::Screen,
+       "\xC3\x89"
+       "cran",
+       "Screen"},
       {BlendMode::Overlay, "Incrustation", "Overlay"},
       {BlendMode::Darken, "Obscurcir", "Darken"},
-      {BlendMode::Lighten, "\xC3\x89" "claircir", "Lighten"},
-      {BlendMode::SoftLight, "Lumi\xC3\xA8re tamis\xC3\xA9" "e", "Soft light"},
+      {BlendMode::Lighten,
+       "\xC3\x89"
+       "claircir",
+       "Lighten"},
+      {BlendMode::SoftLight,
+       "Lumi\xC3\xA8re tamis\xC3\xA9"
+       "e",
+       "Soft light"},
       {BlendMode::HardLight, "Lumi\xC3\xA8re crue", "Hard light"},
       {BlendMode::Difference, "Diff\xC3\xA9rence", "Difference"},
       {BlendMode::Exclusion, "Exclusion", "Exclusion"},

@@ -1,0 +1,49 @@
+// The process environment as an interface, so that per-user paths and the
+// language choice are tested without touching the real environment.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morv {
+
+class Env {
+ public:
+  virtual ~Env() = default;
+  // The value of a variable; none when it is unset or not valid UTF-8.
+  virtual std::optional<std::string> get(std::string_view name) const = 0;
+
+  // HOME, as the folder of every per-user file. An empty HOME counts as
+  // unset: writing "relative to nothing" would land in the working folder.
+  std::optional<std::string> home_folder() const;
+};
+
+// The real environment of this process.
+class ProcessEnv final : public Env {
+ public:
+  std::optional<std::string> get(std::string_view name) const override;
+};
+
+// The process-wide real environment.
+const Env& process_env();
+
+// Test double: a fixed set of variables; values are raw bytes (they may be
+// invalid UTF-8, which `get` then reports as unset).
+class FakeEnv final : public Env {
+ public:
+  FakeEnv() = default;
+  explicit FakeEnv(std::map<std::string, std::string, std::less<>> vars) : vars_(std::move(vars)) {}
+  void set(std::string name, std::string value) { vars_[std::move(name)] = std::move(value); }
+  void unset(std::string_view name) {
+    auto it = vars_.find(name);
+    if (it != vars_.end()) vars_.erase(it);
+  }
+  std::optional<std::string> get(std::string_view name) const override;
+
+ private:
+  std::map<std::string, std::string, std::less<>> vars_;
+};
+
+}  // namespace morv

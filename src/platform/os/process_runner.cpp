@@ -1,0 +1,134 @@
+#include "platform/os/process_runner.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+namespace morv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  bool open() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    read = fds[0];
+    write = fds[1];
+    return true;
+  }
+  void close_read() {
+    if (read >= 0) ::close(read);
+    read = -1;
+  }
+  void close_write() {
+    if (write >= 0) ::close(write);
+    write = -1;
+  }
+  ~Pipe() {
+    close_read();
+    close_write();
+  }
+};
+
+pid_t wait_retrying(pid_t pid, int* status, int flags) {
+  pid_t r;
+  do {
+    r = waitpid(pid, status, flags);
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+// Reads both pipes until they close or the deadline passes; both are drained
+// together so that the child never blocks on a full pipe.
+bool drain(Pipe& out, Pipe& err, ProcessResult& result, Clock::time_point deadline) {
+  char buffer[4096];
+  while (out.read >= 0 || err.read >= 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd fds[2];
+    int count = 0;
+    if (out.read >= 0) fds[count++] = {out.read, POLLIN, 0};
+    if (err.read >= 0) fds[count++] = {err.read, POLLIN, 0};
+    const int ready = poll(fds, count, static_cast<int>(left));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      Pipe& p = fds[i].fd == out.read ? out : err;
+      std::string& text = fds[i].fd == out.read ? result.stdout_text : result.stderr_text;
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        p.close_read();
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ProcessResult PosixProcessRunner::run(const std::string& program,
+                                      const std::vector<std::string>& args,
+                                      std::chrono::milliseconds timeout) {
+  ProcessResult result;
+  Pipe out, err;
+  if (!out.open() || !err.open()) return result;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = -1;
+  const int spawn_error =
+      posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawn_error != 0) return result;  // ENOENT and friends come back here
+  result.started = true;
+  out.close_write();
+  err.close_write();
+
+  const auto deadline = Clock::now() + timeout;
+  const bool drained = drain(out, err, result, deadline);
+  int status = 0;
+  pid_t waited = 0;
+  if (drained) {
+    // Output closed; the child may still be running (it closed its streams).
+    while ((waited = wait_retrying(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+      usleep(2000);
+    }
+  }
+  if (waited == 0) {
+    kill(pid, SIGKILL);
+    wait_retrying(pid, &status, 0);
+    return result;
+  }
+  if (waited == pid && WIFEXITED(status)) {
+    result.exited = true;
+    result.exit_code = WEXITSTATUS(status);
+  }
+  return result;
+}
+
+}  // namespace morv

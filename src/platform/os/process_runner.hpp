@@ -1,0 +1,54 @@
+// Running an external command with a time limit and capturing its output.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace morv {
+
+struct ProcessResult {
+  bool started = false;  // false: the program could not be started at all
+  bool exited = false;   // false: waiting failed or the time limit killed it
+  int exit_code = -1;
+  std::string stdout_text;
+  std::string stderr_text;
+};
+
+class ProcessRunner {
+ public:
+  virtual ~ProcessRunner() = default;
+  // Runs `program` (looked up in PATH) with `args`; at the time limit the
+  // child is killed and reaped, so no process is ever left behind.
+  virtual ProcessResult run(const std::string& program, const std::vector<std::string>& args,
+                            std::chrono::milliseconds timeout) = 0;
+};
+
+class PosixProcessRunner final : public ProcessRunner {
+ public:
+  ProcessResult run(const std::string& program, const std::vector<std::string>& args,
+                    std::chrono::milliseconds timeout) override;
+};
+
+// Test double: answers every call with a scripted result and records the calls.
+class FakeProcessRunner final : public ProcessRunner {
+ public:
+  struct Call {
+    std::string program;
+    std::vector<std::string> args;
+    std::chrono::milliseconds timeout;
+  };
+  explicit FakeProcessRunner(ProcessResult answer = {}) : answer_(std::move(answer)) {}
+  ProcessResult run(const std::string& program, const std::vector<std::string>& args,
+                    std::chrono::milliseconds timeout) override {
+    calls.push_back({program, args, timeout});
+    return answer_;
+  }
+  std::vector<Call> calls;
+
+ private:
+  ProcessResult answer_;
+};
+
+}  // namespace morv

@@ -1,0 +1,26 @@
+// The interface language chosen at process start: the settings value first,
+// then the system locale command, then the locale environment variables.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "i18n.hpp"
+#include "platform/os/env.hpp"
+#include "platform/os/process_runner.hpp"
+
+namespace morv {
+
+// A hanging locale command must not block start-up.
+inline constexpr std::chrono::milliseconds kLocaleCommandTimeout{2000};
+
+// The settings' "lang": English only for exactly "en" in any ASCII case.
+Language language_from_setting(std::string_view lang);
+
+// The start-up decision without the settings file: `settings_lang` is the
+// stored "lang" when the file was read and holds one.
+Language decide_start_language(const std::optional<std::string>& settings_lang, const Env& env,
+                               ProcessRunner& runner);
+
+}  // namespace morv

@@ -1,0 +1,34 @@
+// Unicode helpers on UTF-8 text: validation, lossy decoding, white-space
+// trimming, lower-casing and character counting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morv {
+
+bool is_valid_utf8(std::string_view text);
+
+// Decodes UTF-8 into scalar values; every invalid byte becomes one U+FFFD.
+std::vector<char32_t> decode_utf8_lossy(std::string_view text);
+void append_utf8(std::string& out, char32_t c);
+// The text with every invalid sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view text);
+
+// Number of scalar values (invalid bytes count one each).
+size_t utf8_char_count(std::string_view text);
+
+// Unicode White_Space property.
+bool is_unicode_space(char32_t c);
+// The text without Unicode white space at either end.
+std::string_view trim_unicode(std::string_view text);
+
+// Lower case by the simple Unicode mappings of the Latin, Greek and Cyrillic
+// blocks (what the interface's languages and font names need).
+char32_t to_lower_char(char32_t c);
+std::string to_lower_utf8(std::string_view text);
+std::string to_lower_ascii(std::string_view text);
+
+}  // namespace morv

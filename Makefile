@@ -6,6 +6,7 @@ NPROC := $(shell nproc)
 
 deps:
 	@bash scripts/install-deps.sh
+	@bash scripts/fetch-icon-fonts.sh build/icon-fonts
 
 release: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_BENCH=ON

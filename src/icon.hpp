@@ -8,8 +8,8 @@
 namespace morv {
 
 struct IconPicture {
-  uint32_t size = 0;           // side in pixels
-  std::vector<uint8_t> rgba;   // size × size straight RGBA8, rows top to bottom
+  uint32_t size = 0;          // side in pixels
+  std::vector<uint8_t> rgba;  // size × size straight RGBA8, rows top to bottom
 };
 
 IconPicture app_icon(uint32_t size);

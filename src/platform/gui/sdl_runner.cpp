@@ -1,0 +1,318 @@
+#include "platform/gui/sdl_runner.hpp"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <atomic>
+#include <cmath>
+#include <optional>
+
+#include "backends/imgui_impl_opengl3.h"
+#include "backends/imgui_impl_sdl.h"
+#include "imgui.h"
+#include "platform/gui/repaint.hpp"
+
+namespace morv::platform {
+namespace {
+
+std::atomic<uint32_t> g_wake_event{0};
+std::atomic<bool> g_rebuild_fonts{false};
+
+void push_wake_event() {
+  const uint32_t type = g_wake_event.load();
+  if (type == 0) return;
+  SDL_Event e{};
+  e.type = type;
+  SDL_PushEvent(&e);
+}
+
+std::optional<Key> key_from_sdl(SDL_Keycode code) {
+  if (code >= SDLK_a && code <= SDLK_z) {
+    return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+  }
+  if (code >= SDLK_0 && code <= SDLK_9) {
+    return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
+  }
+  if (code >= SDLK_F1 && code <= SDLK_F12) {
+    return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+  }
+  if (code >= SDLK_F13 && code <= SDLK_F24) {
+    return static_cast<Key>(static_cast<int>(Key::F13) + (code - SDLK_F13));
+  }
+  switch (code) {
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_INSERT:
+      return Key::Insert;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_END:
+      return Key::End;
+    case SDLK_PAGEUP:
+      return Key::PageUp;
+    case SDLK_PAGEDOWN:
+      return Key::PageDown;
+    case SDLK_COPY:
+      return Key::Copy;
+    case SDLK_CUT:
+      return Key::Cut;
+    case SDLK_PASTE:
+      return Key::Paste;
+    case SDLK_COLON:
+      return Key::Colon;
+    case SDLK_COMMA:
+      return Key::Comma;
+    case SDLK_BACKSLASH:
+      return Key::Backslash;
+    case SDLK_SLASH:
+      return Key::Slash;
+    case '|':
+      return Key::Pipe;
+    case SDLK_QUESTION:
+      return Key::Questionmark;
+    case SDLK_LEFTBRACKET:
+      return Key::OpenBracket;
+    case SDLK_RIGHTBRACKET:
+      return Key::CloseBracket;
+    case SDLK_BACKQUOTE:
+      return Key::Backtick;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return Key::Minus;
+    case SDLK_PERIOD:
+      return Key::Period;
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      return Key::Plus;
+    case SDLK_EQUALS:
+      return Key::Equals;
+    case SDLK_SEMICOLON:
+      return Key::Semicolon;
+    case SDLK_QUOTE:
+      return Key::Quote;
+    default:
+      return std::nullopt;
+  }
+}
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  ~Window() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+  }
+};
+
+SDL_Window* create_window(const WindowOptions& options, int samples) {
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+  return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                          options.width, options.height,
+                          SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
+// Reads one event into the frame input; returns false for the close request.
+bool take_event(const SDL_Event& e, SDL_Window* window, FrameInput& input, bool& had_input) {
+  if (e.type == g_wake_event.load()) return true;
+  had_input = true;
+  ImGui_ImplSDL2_ProcessEvent(&e);
+  switch (e.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE && e.window.windowID == SDL_GetWindowID(window)) {
+        return false;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (auto key = key_from_sdl(e.key.keysym.sym)) {
+        input.keys.presses.push_back(
+            {*key, e.key.repeat != 0, (e.key.keysym.mod & KMOD_SHIFT) != 0});
+      }
+      break;
+    case SDL_DROPFILE:
+      if (e.drop.file) {
+        input.dropped_files.emplace_back(e.drop.file);
+        SDL_free(e.drop.file);
+      }
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void fill_frame_state(SDL_Window* window, FrameInput& input) {
+  const SDL_Keymod mods = SDL_GetModState();
+  input.keys.ctrl = (mods & KMOD_CTRL) != 0;
+  input.keys.command = (mods & KMOD_GUI) != 0;
+  input.keys.alt = (mods & KMOD_ALT) != 0;
+  input.keys.shift = (mods & KMOD_SHIFT) != 0;
+  input.keys.focus = ImGui::GetIO().WantTextInput;
+  const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+  input.pointer_down[0] = (buttons & SDL_BUTTON_LMASK) != 0;
+  input.pointer_down[1] = (buttons & SDL_BUTTON_RMASK) != 0;
+  input.pointer_down[2] = (buttons & SDL_BUTTON_MMASK) != 0;
+  int w = 0, h = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GL_GetDrawableSize(window, &dw, &dh);
+  input.pixels_per_point = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
+}
+
+}  // namespace
+
+void request_font_texture_rebuild() { g_rebuild_fonts.store(true); }
+
+Status run_window(const WindowOptions& options, const AppCreator& creator) {
+  // A killed editor must die by the signal and keep its recovery file, so SDL
+  // must not turn SIGINT/SIGTERM into a clean quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Error{SDL_GetError()};
+  struct SdlQuit {
+    ~SdlQuit() { SDL_Quit(); }
+  } sdl_quit;
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  Window win;
+  win.window = create_window(options, options.multisample);
+  if (!win.window && options.multisample > 0) win.window = create_window(options, 0);
+  if (!win.window) return Error{SDL_GetError()};
+  win.context = SDL_GL_CreateContext(win.window);
+  if (!win.context && options.multisample > 0) {
+    SDL_DestroyWindow(win.window);
+    win.window = create_window(options, 0);
+    if (!win.window) return Error{SDL_GetError()};
+    win.context = SDL_GL_CreateContext(win.window);
+  }
+  if (!win.context) return Error{SDL_GetError()};
+  SDL_GL_MakeCurrent(win.window, win.context);
+  SDL_GL_SetSwapInterval(1);  // vsync where the driver offers it
+
+  if (options.icon_size > 0 &&
+      options.icon_rgba.size() == size_t{options.icon_size} * options.icon_size * 4) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(options.icon_rgba.data()), static_cast<int>(options.icon_size),
+        static_cast<int>(options.icon_size), 32, static_cast<int>(options.icon_size) * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+      SDL_SetWindowIcon(win.window, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  struct ImGuiTeardown {
+    ~ImGuiTeardown() { ImGui::DestroyContext(); }
+  } imgui_teardown;
+  ImGui::GetIO().IniFilename = nullptr;
+  if (!ImGui_ImplSDL2_InitForOpenGL(win.window, win.context)) return Error{"ImGui SDL2 backend"};
+  struct SdlBackend {
+    ~SdlBackend() { ImGui_ImplSDL2_Shutdown(); }
+  } sdl_backend;
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return Error{"ImGui OpenGL3 backend"};
+  struct GlBackend {
+    ~GlBackend() { ImGui_ImplOpenGL3_Shutdown(); }
+  } gl_backend;
+
+  g_wake_event.store(SDL_RegisterEvents(1));
+  set_repaint_waker(&push_wake_event);
+  struct WakerReset {
+    ~WakerReset() { set_repaint_waker(nullptr); }
+  } waker_reset;
+
+  std::unique_ptr<RunnerApp> app = creator();
+  FrameInput input;
+  int frames_due = 1;
+  for (;;) {
+    SDL_Event e;
+    bool got;
+    if (frames_due > 0) {
+      got = SDL_PollEvent(&e) != 0;
+    } else {
+      const double wait = seconds_until_repaint();
+      if (wait <= 0.0) {
+        frames_due = 1;
+        got = SDL_PollEvent(&e) != 0;
+      } else if (wait > 1e6) {
+        got = SDL_WaitEvent(&e) != 0;
+      } else {
+        got = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000.0))) != 0;
+      }
+    }
+    bool had_input = false;
+    bool keep_running = true;
+    if (got) {
+      if (e.type == g_wake_event.load()) frames_due = std::max(frames_due, 1);
+      keep_running = take_event(e, win.window, input, had_input);
+      while (keep_running && SDL_PollEvent(&e)) {
+        if (e.type == g_wake_event.load()) frames_due = std::max(frames_due, 1);
+        keep_running = take_event(e, win.window, input, had_input);
+      }
+    }
+    if (!keep_running) {
+      app->on_exit();
+      app.reset();
+      return Status::success();
+    }
+    // The toolkit settles hover and active state a frame late: after input,
+    // run two more frames.
+    if (had_input) frames_due = 3;
+    if (seconds_until_repaint() <= 0.0) frames_due = std::max(frames_due, 1);
+    if (frames_due == 0) continue;
+    --frames_due;
+    clear_due_repaints();
+
+    if (g_rebuild_fonts.exchange(false)) {
+      ImGui_ImplOpenGL3_DestroyFontsTexture();
+      ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    fill_frame_state(win.window, input);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    input.time = ImGui::GetTime();
+    app->update(input);
+    ImGui::Render();
+    const ImGuiIO& io = ImGui::GetIO();
+    glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
+               static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
+    float clear[4];
+    app->clear_color(clear);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    SDL_GL_SwapWindow(win.window);
+    input.keys.presses.clear();
+    input.dropped_files.clear();
+  }
+}
+
+}  // namespace morv::platform

@@ -1,0 +1,53 @@
+// The windowing runner on SDL2 + OpenGL 3 + Dear ImGui: opens the one window,
+// sleeps until input or a repaint request, and runs the application's
+// per-frame step. Only this file and its .cpp know SDL.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/frame_input.hpp"
+#include "result.hpp"
+
+namespace morv::platform {
+
+struct WindowOptions {
+  std::string title;
+  int width = 1100;
+  int height = 760;
+  uint32_t icon_size = 0;          // side of the square icon, 0 for none
+  std::vector<uint8_t> icon_rgba;  // straight RGBA8, rows top to bottom
+  int multisample = 4;
+};
+
+// What the runner drives. update() runs inside an ImGui frame.
+class RunnerApp {
+ public:
+  virtual ~RunnerApp() = default;
+  virtual void update(const FrameInput& input) = 0;
+  // Called once when the window is closed normally.
+  virtual void on_exit() = 0;
+  // Background colour of the window behind the panels, RGBA 0..1.
+  virtual void clear_color(float rgba[4]) const = 0;
+};
+
+// Builds the application once the window and its GL context and ImGui
+// context exist (fonts may be added to the atlas here).
+using AppCreator = std::function<std::unique_ptr<RunnerApp>()>;
+
+// Runs until the window closes. A failure to open the window or its context
+// gives the window system's description.
+Status run_window(const WindowOptions& options, const AppCreator& creator);
+
+}  // namespace morv::platform
+
+namespace morv::platform {
+
+// After the font atlas changed between frames: the runner uploads it again
+// before the next frame.
+void request_font_texture_rebuild();
+
+}  // namespace morv::platform

@@ -31,8 +31,8 @@ struct TileKey {
 
 struct TileKeyHash {
   size_t operator()(const TileKey& k) const {
-    uint64_t v = (static_cast<uint64_t>(static_cast<uint32_t>(k.tx)) << 32) |
-                 static_cast<uint32_t>(k.ty);
+    uint64_t v =
+        (static_cast<uint64_t>(static_cast<uint32_t>(k.tx)) << 32) | static_cast<uint32_t>(k.ty);
     v ^= v >> 33;
     v *= 0xff51afd7ed558ccdull;
     v ^= v >> 33;
@@ -64,6 +64,11 @@ int64_t live_tile_count();
 inline uint32_t pack_rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   return uint32_t{r} | (uint32_t{g} << 8) | (uint32_t{b} << 16) | (uint32_t{a} << 24);
 }
+
+// The brush-dab blend of Raster::blend_pixel applied to one pixel's four
+// bytes (R, G, B, A), for loops that hold the tile themselves. The caller
+// skips a coverage that is not above 0, which writes nothing.
+void blend_dab_bytes(uint8_t* px, uint32_t packed, float coverage);
 
 // Result of Raster::to_rgba: a tile-aligned box of straight RGBA8.
 struct RgbaRegion {

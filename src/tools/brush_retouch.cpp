@@ -146,6 +146,12 @@ void for_each_dab_centre(Vec2 start, Vec2 end, float radius, Fn fn) {
   const Vec2 delta = end - start;
   const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
   if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(length)) return;
+  // A press without movement is one dab: the steps would place two at the
+  // same point and double its effect.
+  if (length == 0.0f) {
+    fn(start);
+    return;
+  }
   const float spacing = nan_max(0.3f * radius, 1.0f);
   const int64_t steps = std::max<int64_t>(ceil_to<int64_t>(length / spacing), 1);
   for (int64_t i = 0; i <= steps; ++i) {

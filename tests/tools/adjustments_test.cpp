@@ -111,9 +111,13 @@ TEST(Adjustments, PointColourVariants) {
       {"tiny exposure does nothing", A::Exposure{5e-5f}, {101, 3, 255, 9}, {101, 3, 255, 9}},
       {"warm white balance", A::WhiteBalance{0.01f, 0}, {100, 100, 100, 9}, {100, 100, 99, 9}},
       {"white balance with tint", A::WhiteBalance{0.5f, 1}, {100, 100, 100, 9}, {100, 140, 60, 9}},
-      {"channel mixer saturates", A::ChannelMixerBw{1, 1, 1}, {100, 100, 100, 9},
+      {"channel mixer saturates",
+       A::ChannelMixerBw{1, 1, 1},
+       {100, 100, 100, 9},
        {255, 255, 255, 9}},
-      {"channel mixer weights", A::ChannelMixerBw{0.5f, 0.25f, 0}, {100, 40, 255, 9},
+      {"channel mixer weights",
+       A::ChannelMixerBw{0.5f, 0.25f, 0},
+       {100, 40, 255, 9},
        {60, 60, 60, 9}},
       {"duotone black", A::Duotone{}, {0, 0, 0, 9}, {20, 30, 80, 9}},
       {"duotone white", A::Duotone{}, {255, 255, 255, 9}, {255, 220, 180, 9}},
@@ -154,11 +158,16 @@ TEST(Adjustments, Vignette) {
 std::vector<Adjustment> colour_variants() {
   A::CurvesFree free;
   free.g = {{0, 30}, {255, 200}};
-  return {A::Levels{10, 240, 1.2f},  A::HueSaturation{30, 0.2f, 0.05f},
-          A::Curves{20, 140, 235},   free,
-          A::Duotone{},              A::Exposure{0.5f},
-          A::Vibrance{0.4f},         A::WhiteBalance{0.3f, -0.2f},
-          A::Vignette{0.8f},         A::ChannelMixerBw{}};
+  return {A::Levels{10, 240, 1.2f},
+          A::HueSaturation{30, 0.2f, 0.05f},
+          A::Curves{20, 140, 235},
+          free,
+          A::Duotone{},
+          A::Exposure{0.5f},
+          A::Vibrance{0.4f},
+          A::WhiteBalance{0.3f, -0.2f},
+          A::Vignette{0.8f},
+          A::ChannelMixerBw{}};
 }
 
 TEST(Adjustments, ColourVariantsKeepAlphaAndTrailingBytes) {

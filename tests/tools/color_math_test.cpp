@@ -18,7 +18,10 @@ TEST(ColorMath, PixelHslOfKnownColours) {
   } cases[] = {
       {"red", {255, 0, 0}, 0.0f, 1.0f, 0.5f},
       {"blue", {0, 0, 255}, 2.0f / 3.0f, 1.0f, 0.5f},
-      {"green below blue wraps past 1", {255, 0, 128}, (-128.0f / 255.0f + 6.0f) / 6.0f, 1.0f,
+      {"green below blue wraps past 1",
+       {255, 0, 128},
+       (-128.0f / 255.0f + 6.0f) / 6.0f,
+       1.0f,
        0.5f},
       {"grey", {90, 90, 90}, 0.0f, 0.0f, 90.0f / 255.0f},
       {"light side", {255, 200, 200}, 0.0f, 1.0f, (1.0f + 200.0f / 255.0f) * 0.5f},

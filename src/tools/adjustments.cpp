@@ -54,7 +54,10 @@ void hue_saturation(const Adjustment::HueSaturation& a, std::vector<uint8_t>& pi
   const float sat = a.sat + 1.0f;
   for_each_pixel(pixels, [&](uint8_t* px) {
     const Hsl hsl = pixel_hsl(px[0], px[1], px[2]);
-    float h = std::fmod(hsl.h + shift, 1.0f);
+    // fmod(x, 1) with the sign of x: x − trunc(x) is exact in floats and
+    // gives the same value (NaN for infinities), without the slow fmod.
+    const float turned = hsl.h + shift;
+    float h = turned - std::trunc(turned);
     if (h < 0.0f) h += 1.0f;
     const float s = std::clamp(hsl.s * sat, 0.0f, 1.0f);
     const float l = std::clamp(hsl.l + a.light, 0.0f, 1.0f);

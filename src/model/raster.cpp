@@ -142,20 +142,22 @@ void Raster::set_pixel(int32_t x, int32_t y, uint32_t packed) {
   p[3] = static_cast<uint8_t>(packed >> 24);
 }
 
+void blend_dab_bytes(uint8_t* px, uint32_t packed, float coverage) {
+  const float f = static_cast<float>(packed >> 24) / 255.0f * std::min(coverage, 1.0f);
+  for (int c = 0; c < 3; ++c) {
+    const float src = static_cast<float>((packed >> (8 * c)) & 255u);
+    const float dst = static_cast<float>(px[c]);
+    px[c] = round_byte(src * f + dst * (1.0f - f));
+  }
+  const float da = static_cast<float>(px[3]) / 255.0f;
+  px[3] = round_byte((da * (1.0f - f) + f) * 255.0f);
+}
+
 void Raster::blend_pixel(int32_t x, int32_t y, uint32_t packed, float coverage) {
   // A NaN coverage counts as none, like a non-positive one.
   if (!(coverage > 0.0f)) return;
-  const float f = static_cast<float>(packed >> 24) / 255.0f * std::min(coverage, 1.0f);
-  const uint32_t d = get_pixel(x, y);
-  uint8_t out[4];
-  for (int c = 0; c < 3; ++c) {
-    const float src = static_cast<float>((packed >> (8 * c)) & 255u);
-    const float dst = static_cast<float>((d >> (8 * c)) & 255u);
-    out[c] = round_byte(src * f + dst * (1.0f - f));
-  }
-  const float da = static_cast<float>(d >> 24) / 255.0f;
-  out[3] = round_byte((da * (1.0f - f) + f) * 255.0f);
-  set_pixel(x, y, pack_rgba(out[0], out[1], out[2], out[3]));
+  blend_dab_bytes(tile_for_write(tile_key_of(x, y)).bytes.data() + tile_offset(x, y), packed,
+                  coverage);
 }
 
 std::optional<RgbaRegion> Raster::to_rgba() const {

@@ -65,6 +65,11 @@ inline uint32_t pack_rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   return uint32_t{r} | (uint32_t{g} << 8) | (uint32_t{b} << 16) | (uint32_t{a} << 24);
 }
 
+// The brush-dab blend of Raster::blend_pixel applied to one pixel's four
+// bytes (R, G, B, A), for loops that hold the tile themselves. The caller
+// skips a coverage that is not above 0, which writes nothing.
+void blend_dab_bytes(uint8_t* px, uint32_t packed, float coverage);
+
 // Result of Raster::to_rgba: a tile-aligned box of straight RGBA8.
 struct RgbaRegion {
   int32_t origin_x = 0;

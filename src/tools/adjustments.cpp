@@ -1,0 +1,219 @@
+#include "tools/adjustments.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <type_traits>
+#include <variant>
+
+#include "num.hpp"
+#include "tools/color_math.hpp"
+
+namespace morv {
+namespace {
+
+using Lut = std::array<uint8_t, 256>;
+
+// Calls fn(p) for each whole pixel of the buffer, p pointing at its R byte.
+template <class Fn>
+void for_each_pixel(std::vector<uint8_t>& pixels, Fn fn) {
+  const size_t count = pixels.size() / 4;
+  uint8_t* p = pixels.data();
+  for (size_t i = 0; i < count; ++i, p += 4) fn(p);
+}
+
+void apply_luts(std::vector<uint8_t>& pixels, const Lut& r, const Lut& g, const Lut& b) {
+  for_each_pixel(pixels, [&](uint8_t* p) {
+    p[0] = r[p[0]];
+    p[1] = g[p[1]];
+    p[2] = b[p[2]];
+  });
+}
+
+void apply_lut(std::vector<uint8_t>& pixels, const Lut& lut) { apply_luts(pixels, lut, lut, lut); }
+
+// Every colour variant below depends on one channel only where it builds a
+// table; the table holds exactly what the per-pixel formula gives.
+void levels(const Adjustment::Levels& a, std::vector<uint8_t>& pixels) {
+  const int black = a.black;
+  const float d = static_cast<float>(std::max<int>(a.white, std::min(black + 1, 255)) - black);
+  // A NaN gamma acts as the lowest one, like a gamma of 0 or below.
+  const float p = 1.0f / nan_max(a.gamma, 0.01f);
+  Lut lut;
+  for (int c = 0; c < 256; ++c) {
+    // With black 255, d is 0 and v is -inf or NaN; the NaN survives clamp and
+    // pow and is stored as 0 by round_byte.
+    const float v = std::clamp(static_cast<float>(c - black) / d, 0.0f, 1.0f);
+    lut[c] = round_byte(std::pow(v, p) * 255.0f);
+  }
+  apply_lut(pixels, lut);
+}
+
+void hue_saturation(const Adjustment::HueSaturation& a, std::vector<uint8_t>& pixels) {
+  const float shift = a.hue / 360.0f;
+  const float sat = a.sat + 1.0f;
+  for_each_pixel(pixels, [&](uint8_t* px) {
+    const Hsl hsl = pixel_hsl(px[0], px[1], px[2]);
+    // fmod(x, 1) with the sign of x: x − trunc(x) is exact in floats and
+    // gives the same value (NaN for infinities), without the slow fmod.
+    const float turned = hsl.h + shift;
+    float h = turned - std::trunc(turned);
+    if (h < 0.0f) h += 1.0f;
+    const float s = std::clamp(hsl.s * sat, 0.0f, 1.0f);
+    const float l = std::clamp(hsl.l + a.light, 0.0f, 1.0f);
+    const uint32_t rgb = hsl_to_rgb(h, s, l);
+    px[0] = static_cast<uint8_t>(rgb);
+    px[1] = static_cast<uint8_t>(rgb >> 8);
+    px[2] = static_cast<uint8_t>(rgb >> 16);
+  });
+}
+
+void curves(const Adjustment::Curves& a, std::vector<uint8_t>& pixels) {
+  const float shadow = a.shadow, mid = a.mid, highlight = a.highlight;
+  Lut lut;
+  for (int i = 0; i < 256; ++i) {
+    const float v = static_cast<float>(i);
+    lut[i] = i <= 128 ? round_byte(shadow + (mid - shadow) * v / 128.0f)
+                      : round_byte(mid + (highlight - mid) * (v - 128.0f) / 127.0f);
+  }
+  apply_lut(pixels, lut);
+}
+
+// The master curve first, then the channel's own, folded into one table per
+// channel.
+void curves_free(const Adjustment::CurvesFree& a, std::vector<uint8_t>& pixels) {
+  const Lut master = build_curve_lut(a.master);
+  const Lut cr = build_curve_lut(a.r), cg = build_curve_lut(a.g), cb = build_curve_lut(a.b);
+  Lut r, g, b;
+  for (int i = 0; i < 256; ++i) {
+    r[i] = cr[master[i]];
+    g[i] = cg[master[i]];
+    b[i] = cb[master[i]];
+  }
+  apply_luts(pixels, r, g, b);
+}
+
+void duotone(const Adjustment::Duotone& a, std::vector<uint8_t>& pixels) {
+  for_each_pixel(pixels, [&](uint8_t* p) {
+    const float t = luma(p[0], p[1], p[2]) / 255.0f;
+    for (int c = 0; c < 3; ++c) {
+      const float s = a.shadow[c], h = a.highlight[c];
+      p[c] = round_byte(s + (h - s) * t);
+    }
+  });
+}
+
+void exposure(const Adjustment::Exposure& a, std::vector<uint8_t>& pixels) {
+  if (std::fabs(a.ev) < 1e-4f) return;
+  const float f = std::pow(2.0f, a.ev);
+  Lut lut;
+  for (int c = 0; c < 256; ++c) lut[c] = trunc_byte(static_cast<float>(c) * f);
+  apply_lut(pixels, lut);
+}
+
+void vibrance(const Adjustment::Vibrance& a, std::vector<uint8_t>& pixels) {
+  if (std::fabs(a.amount) < 1e-4f) return;
+  for_each_pixel(pixels, [&](uint8_t* p) {
+    const float s = pixel_hsl(p[0], p[1], p[2]).s;
+    const float k = 1.0f + (1.0f - s) * a.amount;
+    const float l = luma(p[0], p[1], p[2]);
+    for (int c = 0; c < 3; ++c) p[c] = trunc_byte((static_cast<float>(p[c]) - l) * k + l);
+  });
+}
+
+void white_balance(const Adjustment::WhiteBalance& a, std::vector<uint8_t>& pixels) {
+  if (std::fabs(a.temp) < 1e-4f && std::fabs(a.tint) < 1e-4f) return;
+  Lut r, g, b;
+  for (int c = 0; c < 256; ++c) {
+    const float v = static_cast<float>(c);
+    r[c] = trunc_byte(v + 40.0f * a.temp - 20.0f * a.tint);
+    g[c] = trunc_byte(v + 40.0f * a.tint);
+    b[c] = trunc_byte(v - 40.0f * a.temp - 20.0f * a.tint);
+  }
+  apply_luts(pixels, r, g, b);
+}
+
+void vignette(const Adjustment::Vignette& a, std::vector<uint8_t>& pixels, uint32_t width,
+              uint32_t height) {
+  if (a.amount <= 1e-4f || width == 0) return;
+  const float amount = std::min(a.amount, 1.0f);
+  const float cx = static_cast<float>(width) * 0.5f;
+  const float cy = static_cast<float>(height) * 0.5f;
+  const float reach = std::max(std::sqrt(cx * cx + cy * cy), 1.0f);
+  const size_t count = pixels.size() / 4;
+  for (size_t i = 0; i < count; ++i) {
+    const float dx = static_cast<float>(i % width) + 0.5f - cx;
+    const float dy = static_cast<float>(i / width) + 0.5f - cy;
+    const float d = std::sqrt(dx * dx + dy * dy) / reach;
+    const float f = 1.0f - std::min(d * d * amount, amount);
+    uint8_t* p = pixels.data() + i * 4;
+    for (int c = 0; c < 3; ++c) p[c] = trunc_byte(static_cast<float>(p[c]) * f);
+  }
+}
+
+void channel_mixer_bw(const Adjustment::ChannelMixerBw& a, std::vector<uint8_t>& pixels) {
+  for_each_pixel(pixels, [&](uint8_t* p) {
+    const float r = p[0], g = p[1], b = p[2];
+    const uint8_t grey = trunc_byte(r * a.r + g * a.g + b * a.b);
+    p[0] = p[1] = p[2] = grey;
+  });
+}
+
+// The variants apply_adjustment carries out. The 13 spatial variants and
+// Preset are not applied yet: their cases leave the buffer unchanged.
+template <class T>
+constexpr bool kApplied =
+    std::is_same_v<T, Adjustment::Levels> || std::is_same_v<T, Adjustment::HueSaturation> ||
+    std::is_same_v<T, Adjustment::Curves> || std::is_same_v<T, Adjustment::CurvesFree> ||
+    std::is_same_v<T, Adjustment::Duotone> || std::is_same_v<T, Adjustment::Exposure> ||
+    std::is_same_v<T, Adjustment::Vibrance> || std::is_same_v<T, Adjustment::WhiteBalance> ||
+    std::is_same_v<T, Adjustment::Vignette> || std::is_same_v<T, Adjustment::ChannelMixerBw>;
+
+void run(const Adjustment::Levels& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
+  levels(a, px);
+}
+void run(const Adjustment::HueSaturation& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
+  hue_saturation(a, px);
+}
+void run(const Adjustment::Curves& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
+  curves(a, px);
+}
+void run(const Adjustment::CurvesFree& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
+  curves_free(a, px);
+}
+void run(const Adjustment::Duotone& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
+  duotone(a, px);
+}
+void run(const Adjustment::Exposure& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
+  exposure(a, px);
+}
+void run(const Adjustment::Vibrance& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
+  vibrance(a, px);
+}
+void run(const Adjustment::WhiteBalance& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
+  white_balance(a, px);
+}
+void run(const Adjustment::Vignette& a, std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
+  vignette(a, px, w, h);
+}
+void run(const Adjustment::ChannelMixerBw& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
+  channel_mixer_bw(a, px);
+}
+
+}  // namespace
+
+bool adjustment_is_applied(const Adjustment& adjustment) {
+  return std::visit([](const auto& kind) { return kApplied<std::decay_t<decltype(kind)>>; },
+                    adjustment.value);
+}
+
+void apply_adjustment(const Adjustment& adjustment, std::vector<uint8_t>& pixels, uint32_t width,
+                      uint32_t height) {
+  std::visit(
+      [&](const auto& kind) {
+        if constexpr (kApplied<std::decay_t<decltype(kind)>>) run(kind, pixels, width, height);
+      },
+      adjustment.value);
+}
+
+}  // namespace morv

@@ -1,0 +1,231 @@
+// Round and stamp dabs, clone and heal dabs, and the source-over merge.
+// The loops go through tile cursors instead of Raster::get_pixel/set_pixel;
+// they write the same bytes and create the same tiles as those would.
+#include "tools/brush.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "num.hpp"
+#include "tools/dab_geometry.hpp"
+#include "tools/tile_cursor.hpp"
+
+namespace morv {
+namespace {
+
+float unit(uint8_t byte) { return static_cast<float>(byte) / 255.0f; }
+
+// A clip mask that is the painted raster itself is read as it was before the
+// dab: each pixel's mask value is read before that pixel is written, so a
+// copy taken first gives the same coverage.
+struct ClipView {
+  Raster copy;
+  const Raster* mask = nullptr;
+  ClipView(const Raster& target, const Raster* clip) : mask(clip) {
+    if (clip == &target) {
+      copy = *clip;
+      mask = &copy;
+    }
+  }
+};
+
+void apply_dab_pixel(uint8_t* px, uint32_t color, float v, bool erase) {
+  const float t = unit(static_cast<uint8_t>(color >> 24));
+  if (erase) {
+    px[3] = round_byte((1.0f - v * t) * static_cast<float>(px[3]));
+    return;
+  }
+  const float a = std::min(v, 1.0f) * t;
+  for (int c = 0; c < 3; ++c) {
+    const float src = static_cast<float>((color >> (8 * c)) & 255u);
+    px[c] = round_byte(static_cast<float>(px[c]) * (1.0f - a) + a * src);
+  }
+  px[3] = round_byte((unit(px[3]) * (1.0f - a) + a) * 255.0f);
+}
+
+struct CopySample {
+  int32_t x;
+  int32_t y;
+  float falloff;
+  uint32_t src;
+};
+
+// Every pixel of the dab (d ≤ r) with its fall-off and the source pixel at
+// (round(px + dx), round(py + dy)), read before anything is written.
+template <class Fn>
+void visit_copy_dab(const RoundDab& dab, Vec2 offset, Fn fn) {
+  for (int64_t py = dab.y0; py <= dab.y1; ++py) {
+    for (int64_t px = dab.x0; px <= dab.x1; ++px) {
+      const float d = dab.distance(px, py);
+      if (d > dab.r) continue;
+      const int32_t sx = round_to<int32_t>(static_cast<float>(px) + offset.x);
+      const int32_t sy = round_to<int32_t>(static_cast<float>(py) + offset.y);
+      fn(static_cast<int32_t>(px), static_cast<int32_t>(py), dab.falloff(d), sx, sy);
+    }
+  }
+}
+
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+void blend_samples(Raster& raster, const std::vector<CopySample>& samples) {
+  TileEditor editor(raster);
+  for (const CopySample& s : samples) {
+    if (!(s.falloff > 0.0f)) continue;
+    blend_dab_bytes(editor.write(s.x, s.y), s.src, s.falloff);
+  }
+}
+
+}  // namespace
+
+void paint_round_dab(Raster& raster, Vec2 centre, float radius, float hardness, uint32_t color,
+                     bool erase, const Raster* clip_mask) {
+  const auto dab = RoundDab::make(centre, radius, hardness);
+  if (!dab) return;
+  const ClipView clip(raster, clip_mask);
+  std::optional<TileReader> clip_reader;
+  if (clip.mask) clip_reader.emplace(*clip.mask);
+  TileEditor editor(raster);
+  for (int64_t py = dab->y0; py <= dab->y1; ++py) {
+    for (int64_t px = dab->x0; px <= dab->x1; ++px) {
+      const float d = dab->distance(px, py);
+      if (d > dab->r) continue;
+      const int32_t x = static_cast<int32_t>(px), y = static_cast<int32_t>(py);
+      float v = dab->falloff(d);
+      if (clip_reader) v *= unit(clip_reader->at(x, y)[3]);
+      if (!(v > 0.0f)) continue;
+      if (erase && editor.read(x, y)[3] == 0) continue;
+      apply_dab_pixel(editor.write(x, y), color, v, erase);
+    }
+  }
+}
+
+void paint_stamp_dab(Raster& raster, Vec2 centre, float size, uint32_t color,
+                     const BrushStamp& stamp, bool erase, const Raster* clip_mask) {
+  const uint32_t sw = stamp.width, sh = stamp.height;
+  if (sw == 0 || sh == 0 || !(size > 0.0f) || !finite(centre)) return;
+  if (stamp.coverage.size() / sw < sh) return;
+  const float h = size / 2.0f;
+  const float left = centre.x - h, top = centre.y - h;
+  const int64_t x0 = floor_to<int32_t>(left), x1 = ceil_to<int32_t>(centre.x + h);
+  const int64_t y0 = floor_to<int32_t>(top), y1 = ceil_to<int32_t>(centre.y + h);
+  const float t = unit(static_cast<uint8_t>(color >> 24));
+  const ClipView clip(raster, clip_mask);
+  std::optional<TileReader> clip_reader;
+  if (clip.mask) clip_reader.emplace(*clip.mask);
+  TileEditor editor(raster);
+  for (int64_t py = y0; py <= y1; ++py) {
+    const float w = (static_cast<float>(py) + 0.5f - top) / size;
+    if (!(w >= 0.0f && w < 1.0f)) continue;
+    const uint32_t row = std::min(
+        sat_cast<uint32_t>(std::floor(std::min(w, 0.999f) * static_cast<float>(sh))), sh - 1);
+    const uint8_t* line = stamp.coverage.data() + size_t{row} * sw;
+    for (int64_t px = x0; px <= x1; ++px) {
+      const float u = (static_cast<float>(px) + 0.5f - left) / size;
+      if (!(u >= 0.0f && u < 1.0f)) continue;
+      const uint32_t col = std::min(
+          sat_cast<uint32_t>(std::floor(std::min(u, 0.999f) * static_cast<float>(sw))), sw - 1);
+      const int32_t x = static_cast<int32_t>(px), y = static_cast<int32_t>(py);
+      float c = unit(line[col]);
+      if (clip_reader) c *= unit(clip_reader->at(x, y)[3]);
+      if (!(c > 0.0f)) continue;
+      if (erase) {
+        if (editor.read(x, y)[3] == 0) continue;
+        uint8_t* p = editor.write(x, y);
+        p[3] = round_byte((1.0f - t * c) * static_cast<float>(p[3]));
+      } else {
+        blend_dab_bytes(editor.write(x, y), color, c);
+      }
+    }
+  }
+}
+
+void clone_from_offset(Raster& raster, Vec2 centre, float radius, float hardness, Vec2 offset,
+                       float opacity) {
+  const auto dab = RoundDab::make(centre, radius, hardness);
+  if (!dab || !finite(offset)) return;
+  const float op = std::clamp(opacity, 0.0f, 1.0f);
+  std::vector<CopySample> samples;
+  TileReader source(raster);
+  visit_copy_dab(*dab, offset, [&](int32_t x, int32_t y, float f, int32_t sx, int32_t sy) {
+    const uint8_t* s = source.at(sx, sy);
+    const uint8_t alpha = round_byte(static_cast<float>(s[3]) * op);
+    samples.push_back({x, y, f, pack_rgba(s[0], s[1], s[2], alpha)});
+  });
+  blend_samples(raster, samples);
+}
+
+void heal_from_offset(Raster& raster, Vec2 centre, float radius, float hardness, Vec2 offset,
+                      float opacity) {
+  const auto dab = RoundDab::make(centre, radius, hardness);
+  if (!dab || !finite(offset)) return;
+  const float op = std::clamp(opacity, 0.0f, 1.0f);
+  std::vector<CopySample> samples;
+  float sum_w = 0.0f;
+  std::array<float, 3> sum_d{}, sum_s{};
+  TileReader source(raster), target(raster);
+  visit_copy_dab(*dab, offset, [&](int32_t x, int32_t y, float f, int32_t sx, int32_t sy) {
+    const uint8_t* s = source.at(sx, sy);
+    const uint8_t* d = target.at(x, y);
+    const float wt = f * unit(s[3]) * unit(d[3]);
+    sum_w += wt;
+    for (int c = 0; c < 3; ++c) {
+      sum_d[c] += wt * static_cast<float>(d[c]);
+      sum_s[c] += wt * static_cast<float>(s[c]);
+    }
+    samples.push_back({x, y, f, pack_bytes(s)});
+  });
+  // The difference between the weighted mean colours of target and source.
+  std::array<float, 3> shift{};
+  if (sum_w > 0.0f) {
+    for (int c = 0; c < 3; ++c) shift[c] = (sum_d[c] - sum_s[c]) / sum_w;
+  }
+  for (CopySample& s : samples) {
+    uint8_t out[4];
+    for (int c = 0; c < 3; ++c) {
+      out[c] = round_byte(static_cast<float>((s.src >> (8 * c)) & 255u) + shift[c]);
+    }
+    out[3] = round_byte(static_cast<float>(s.src >> 24) * op);
+    s.src = pack_rgba(out[0], out[1], out[2], out[3]);
+  }
+  blend_samples(raster, samples);
+}
+
+void composite_over(Raster& dst, const Raster& src, float opacity, const Raster* mask) {
+  const float o = std::clamp(opacity, 0.0f, 1.0f);
+  // Merging a raster onto itself, or masking by the target, reads the
+  // pixels as they were: every pixel is read before it is written.
+  Raster src_copy, mask_copy;
+  const Raster* source = &src;
+  if (&src == &dst) source = &(src_copy = src);
+  if (mask == &dst) mask = &(mask_copy = *mask);
+  std::optional<TileReader> mask_reader;
+  if (mask) mask_reader.emplace(*mask);
+  TileEditor editor(dst);
+  for (const auto& [key, tile] : source->tiles()) {
+    const int32_t bx = key.tx * kTileSize, by = key.ty * kTileSize;
+    for (int32_t row = 0; row < kTileSize; ++row) {
+      const uint8_t* line = tile->bytes.data() + static_cast<size_t>(row) * kTileSize * 4;
+      for (int32_t col = 0; col < kTileSize; ++col) {
+        const uint8_t* s = line + col * 4;
+        const int32_t x = bx + col, y = by + row;
+        float l = unit(s[3]) * o;
+        if (mask_reader) {
+          const uint8_t* m = mask_reader->at(x, y);
+          if (m[3] != 0) l *= unit(m[0]);
+        }
+        if (!(l > 0.0f)) continue;
+        uint8_t* d = editor.write(x, y);
+        const float m = unit(d[3]);
+        const float t = (1.0f - l) * m + l;
+        for (int c = 0; c < 3; ++c) {
+          d[c] = round_byte(
+              (m * static_cast<float>(d[c]) * (1.0f - l) + l * static_cast<float>(s[c])) / t);
+        }
+        d[3] = round_byte(t * 255.0f);
+      }
+    }
+  }
+}
+
+}  // namespace morv

@@ -255,6 +255,14 @@ struct Layer {
   Raster raster;
   // Where a mask pixel has non-zero alpha, its red channel scales the layer.
   std::optional<Raster> mask;
+  // Held in memory only: stored pixel text (and its origin) that did not
+  // decode when the document was installed. It is written back unchanged while
+  // the raster (or the mask) holds no tile, so that saving never drops pixels
+  // this program could not read. Empty text: nothing kept.
+  std::string undecoded_raster_png;
+  IVec2 undecoded_raster_origin;
+  std::string undecoded_mask_png;
+  IVec2 undecoded_mask_origin;
 
   Layer() = default;
   // A fresh layer: visible, opaque, Normal, no content, no locks.

@@ -1,0 +1,25 @@
+#include "app/app.hpp"
+
+#include <utility>
+
+#include "app/document_actions.hpp"
+
+namespace morv {
+
+App::App() : document(make_blank_document(1280, 800)) {}
+
+void App::set_status(std::string text) {
+  status.message = std::move(text);
+  status.error = false;
+}
+
+void App::set_status(std::string_view text) { set_status(std::string(text)); }
+
+void App::set_error(std::string text) {
+  set_status(std::move(text));
+  status.error = true;
+}
+
+void App::set_error(std::string_view text) { set_error(std::string(text)); }
+
+}  // namespace morv

@@ -1,0 +1,234 @@
+// The one application state of the editor. The windowing runner owns exactly
+// one App and calls it on the UI thread; every command is an operation on it
+// that reads and changes these fields and reports through set_status. The App
+// owns everything it holds. No GUI library appears here: textures are opaque
+// handles (app/textures.hpp) that the GUI side resolves.
+//
+// Sections: document and history · selections · view · tool settings · status
+// · clipboard · pending requests · caches · windows · settings-derived copies
+// · export settings · fonts.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "app/canvas_view.hpp"
+#include "app/element_clipboard.hpp"
+#include "app/element_selection.hpp"
+#include "app/export_preview.hpp"
+#include "app/image_retouch.hpp"
+#include "app/native_menu.hpp"
+#include "app/pen_edit.hpp"
+#include "app/resize_dialog.hpp"
+#include "app/selection.hpp"
+#include "app/stroke_capture.hpp"
+#include "app/text_edit.hpp"
+#include "app/textures.hpp"
+#include "app/tool.hpp"
+#include "app/transform_drag.hpp"
+#include "history.hpp"
+#include "keybindings.hpp"
+#include "model/document.hpp"
+#include "prefs/brush_preset.hpp"
+#include "prefs/export_profile.hpp"
+#include "prefs/style_preset.hpp"
+#include "prefs/theme_choice.hpp"
+#include "render/compositor.hpp"
+#include "render/stroke_mesh.hpp"
+
+namespace morv {
+
+class FontRegistry;
+struct Lut3d;
+
+// The status bar's one message; the error flag marks a failure.
+struct StatusLine {
+  std::optional<std::string> message;
+  bool error = false;
+};
+
+// A cutout click waiting for the screen capture, with the Alt state of its frame.
+struct PendingCutout {
+  Vec2 screen_pos;
+  bool alt = false;
+};
+
+// An imported colour look-up table; never saved.
+struct LoadedLut {
+  std::string name;
+  std::shared_ptr<const Lut3d> lut;
+};
+
+class App {
+ public:
+  // The first document (1280 × 800, one layer named in the current language)
+  // and every field at its starting value. Fonts, settings, the recovery check
+  // and the native menu are set up by the runner's construction step.
+  App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Replaces the message and clears the error flag: an owned text composed by
+  // the caller, or a fixed text already chosen in the current language.
+  void set_status(std::string text);
+  void set_status(std::string_view text);
+  void set_status(const char* text) { set_status(std::string_view(text)); }
+  // The one way to report a failure: set_status, then the error flag.
+  void set_error(std::string text);
+  void set_error(std::string_view text);
+  void set_error(const char* text) { set_error(std::string_view(text)); }
+
+  // --- Document and history ---
+  Document document;
+  History history;
+  uint64_t next_element_id = 1;    // only grows
+  std::vector<Rgb> recent_colors;  // most recent first, at most 8 (push_recent_color)
+  std::chrono::steady_clock::time_point autosave_clock = std::chrono::steady_clock::now();
+  uint64_t last_autosaved_revision = 0;
+  bool recovery_pending = false;
+  TextEditState text_edit;
+  StrokeCapture stroke_capture;
+  std::optional<Stroke> pending_shape;  // the shape being dragged out
+  std::vector<Anchor> pen_anchors;      // the Pen tool's path in progress, in click order
+  std::optional<PathEdit> path_edit;
+
+  // --- Selections ---
+  ElementSelection selection;
+  std::optional<Raster> pixel_selection_mask;
+  SelectionShape selection_shape = SelectionShape::Rectangle;
+  int32_t wand_tolerance = 32;
+  WandScope wand_scope = WandScope::Global;
+  std::vector<Vec2> lasso_points;
+  std::set<uint64_t> picked_layers;  // layer ids picked for Distribute
+  std::unordered_set<uint64_t> eraser_marks;
+  std::optional<TransformDrag> transform_drag;
+  std::optional<Vec2> selection_drag;
+  std::optional<PointSpan> marquee;
+  Vec2 pending_move_offset;
+  bool crop_mode = false;
+  std::optional<PointSpan> crop_rect;
+  std::optional<float> crop_ratio;  // width / height
+  float crop_straighten = 0.0f;     // radians
+
+  // --- View ---
+  CanvasView view;
+  ScreenRect canvas_rect;
+  bool view_centred = false;
+  bool snap_to_grid = false;
+  float grid_step = 25.0f;
+  bool onion_skin = false;
+
+  // --- Tool settings ---
+  Tool tool = Tool::Brush;
+  Rgba current_color{20, 20, 30, 255};
+  float brush_width = 6.0f;     // 1 to 40
+  float eraser_size = 24.0f;    // 4 to 80
+  bool eraser_partial = false;  // Partial (true) or Object
+  float hardness = 0.8f;
+  float retouch_strength = 0.5f;
+  float pressure_strength = 0.8f;
+  float stabilization = 0.5f;
+  bool shape_fill = false;
+  uint32_t polygon_sides = 6;
+  uint32_t symmetry_axes = 4;
+  SymmetryMode symmetry_mode = SymmetryMode::Radial;
+  float text_size = 28.0f;
+  TextFont text_font = TextFont::Proportional;
+  std::optional<std::string> system_font_family;
+  bool text_bold = false;
+  bool text_italic = false;
+  float text_line_height = 1.25f;
+  float text_letter_spacing = 0.0f;
+  TextAlign text_align = TextAlign::Left;
+  float text_outline_width = 0.0f;
+  Rgba text_outline_color{255, 255, 255, 255};
+  std::optional<TextShadow> text_shadow;
+  std::optional<TextArc> text_arc;
+  uint8_t cutout_tolerance = 32;
+  bool cutout_global = false;
+  bool cutout_refine_edges = false;
+  std::optional<RetouchMode> retouch_mode;
+  bool mask_edit_mode = false;  // paint into the active layer's mask
+  std::optional<Vec2> gradient_drag_start;
+  std::optional<PointSpan> measurement;
+  // Fractions of the selected image's pixel size: top-left, top-right,
+  // bottom-right, bottom-left.
+  std::array<Vec2, 4> perspective_corners{};
+  std::optional<LoadedLut> loaded_lut;
+  float lut_intensity = 1.0f;
+  // The canvas page colour and the background of every flattened render; the
+  // View menu changes its R, G, B (alpha stays 255).
+  Rgba document_background{250, 250, 252, 255};
+
+  // --- Status ---
+  StatusLine status;
+
+  // --- Clipboard ---
+  ElementClipboard clipboard;
+  std::optional<CopiedStyle> copied_style;
+
+  // --- Pending requests, served by a later frame ---
+  std::optional<Vec2> pending_bucket_fill;  // screen point
+  std::optional<PendingCutout> pending_cutout;
+  std::optional<PointSpan> retouch_rect;
+  std::optional<ExportPreview> export_preview;  // the Export preview window is open while set
+
+  // --- Caches, rebuilt on demand and never stored ---
+  CompositorCache compositor_cache;
+  StrokeMeshCache stroke_mesh_cache;
+  ImageTextureCache image_texture_cache;
+  OnionTextures onion_textures;
+
+  // --- Windows ---
+  bool new_from_template_open = false;
+  bool shortcuts_open = false;
+  bool multi_size_export_open = false;
+  bool animation_open = false;
+  std::optional<RefineKind> refine_kind;  // the refine window is open while set
+  float refine_radius = 0.0f;
+  bool style_presets_open = false;
+  bool element_library_open = false;
+  bool brush_library_open = false;
+  bool histogram_open = false;
+  bool lut_open = false;
+  bool perspective_open = false;
+  bool documentation_open = false;
+  std::optional<ResizeDialogState> resize_dialog;
+  NativeMenuIds native_menu_ids;
+
+  // --- Working copies of the settings (the settings defaults until loaded) ---
+  std::vector<Rgb> palette;
+  Keybindings keybindings = Keybindings::defaults();
+  std::optional<BindableTool> rebinding_tool;
+  std::optional<ShortcutCommand> rebinding_command;
+  std::vector<StylePreset> style_presets;
+  std::vector<BrushPreset> brush_presets;
+  std::set<std::string> collapsed_toolbar_groups{"composition", "local_effects", "photo_retouch"};
+  float layers_panel_width = 170.0f;
+  std::vector<ExportProfile> export_profiles;
+  ThemeChoice theme_choice = ThemeChoice::System;
+
+  // --- Export settings, kept while the program runs ---
+  ExportFormat export_format = ExportFormat::Png;
+  uint8_t jpeg_quality = 90;
+  bool scale_half = false;
+  bool scale_1 = true;
+  bool scale_2 = true;
+  bool scale_3 = false;
+  bool custom_enabled = false;
+  std::string custom_width;
+  std::string profile_name;
+
+  // --- Fonts ---
+  std::shared_ptr<FontRegistry> font_registry;
+};
+
+}  // namespace morv

@@ -1,0 +1,194 @@
+#include "app/document_actions.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+#include "app/app.hpp"
+#include "app/view_actions.hpp"
+#include "i18n.hpp"
+#include "io/embedded_pixels.hpp"
+#include "num.hpp"
+
+namespace morv {
+namespace {
+
+constexpr size_t kMaxRecentColors = 8;
+
+std::string numbered_layer_name(size_t number) {
+  return std::string(tr("Calque", "Layer")) + " " + std::to_string(number);
+}
+
+std::optional<uint64_t> active_layer_id(const Document& doc) {
+  if (doc.active_layer >= doc.layers.size()) return std::nullopt;
+  return doc.layers[doc.active_layer].id;
+}
+
+// Ids 1…n in stack order. A named selection follows the first layer that held
+// its id, as lookups by id do; an id no layer held becomes 0, which names none.
+void renumber_layers(Document& doc) {
+  std::unordered_map<uint64_t, uint64_t> renamed;
+  for (size_t i = 0; i < doc.layers.size(); ++i) {
+    renamed.try_emplace(doc.layers[i].id, i + 1);
+    doc.layers[i].id = i + 1;
+  }
+  doc.next_layer_id = doc.layers.size() + 1;
+  for (auto& named : doc.named_selections) {
+    auto it = renamed.find(named.layer);
+    named.layer = it == renamed.end() ? 0 : it->second;
+  }
+}
+
+// Decodes one stored raster text into `target`; text that does not decode is
+// kept beside the empty result so that the next save writes it back.
+void decode_stored(std::string& text, IVec2 origin, Raster& target, std::string& kept,
+                   IVec2& kept_origin, InstallReport& report) {
+  std::string stored = std::move(text);
+  text.clear();
+  auto decoded = raster_from_png_base64(stored, origin);
+  if (decoded) {
+    target = std::move(*decoded);
+    kept.clear();
+    return;
+  }
+  target = Raster();
+  kept = std::move(stored);
+  kept_origin = origin;
+  ++report.unreadable_pixels;
+}
+
+void decode_layer(Layer& layer, InstallReport& report) {
+  for (auto& image : layer.images) {
+    if (!ensure_pixels(image) && !image.png.empty()) ++report.unreadable_pixels;
+  }
+  if (!layer.raster_png.empty()) {
+    decode_stored(layer.raster_png, layer.raster_origin, layer.raster, layer.undecoded_raster_png,
+                  layer.undecoded_raster_origin, report);
+  }
+  if (!layer.mask_png.empty()) {
+    // The mask is present afterwards even when nothing decoded.
+    decode_stored(layer.mask_png, layer.mask_origin, layer.mask.emplace(), layer.undecoded_mask_png,
+                  layer.undecoded_mask_origin, report);
+  }
+}
+
+}  // namespace
+
+std::string InstallReport::message() const {
+  return std::string(
+             tr("pixels illisibles conservés tels quels", "unreadable pixels kept as stored")) +
+         " : " + std::to_string(unreadable_pixels);
+}
+
+Document make_blank_document(uint32_t width, uint32_t height) {
+  Document doc;
+  doc.layers.emplace_back(numbered_layer_name(1), 1);
+  doc.active_layer = 0;
+  doc.size = {width, height};
+  doc.next_layer_id = 2;
+  doc.next_z = 1.0;
+  doc.format_version = 1;
+  doc.active_frame = 0;
+  return doc;
+}
+
+InstallReport install_document(App& app, Document doc) {
+  // A project file may hold no layer; every command relies on an active one.
+  if (doc.layers.empty()) doc.layers.emplace_back(numbered_layer_name(1), 1);
+  renumber_layers(doc);
+  if (doc.active_layer >= doc.layers.size()) doc.active_layer = 0;
+  // The frame operations expect a valid index; a file may hold any number.
+  doc.active_frame =
+      doc.frames.empty() ? 0 : std::min<uint64_t>(doc.active_frame, doc.frames.size() - 1);
+
+  InstallReport report;
+  for (auto& layer : doc.layers) decode_layer(layer, report);
+  for (auto& frame : doc.frames) {
+    for (auto& layer : frame.layers) decode_layer(layer, report);
+  }
+
+  app.document = std::move(doc);
+  app.history = History{};
+  app.last_autosaved_revision = 0;
+  app.stroke_mesh_cache.clear();
+  app.image_texture_cache.clear();
+  app.eraser_marks.clear();
+  app.selection.clear();
+  app.pixel_selection_mask.reset();
+  app.text_edit = TextEditState{};
+  reset_view_zoom(app);
+
+  // Frame layers are not consulted: their elements are copies of the document's.
+  uint64_t largest_id = 0;
+  double largest_z = 0.0;
+  for (const auto& layer : app.document.layers) {
+    for (const auto& [id, z] : layer.element_ids()) {
+      largest_id = std::max(largest_id, id);
+      largest_z = nan_max(largest_z, z);  // a NaN z is ignored
+    }
+  }
+  app.next_element_id = largest_id + 1;
+  app.document.next_z = 1.0 + largest_z;
+  return report;
+}
+
+void add_layer(App& app) {
+  Document& doc = app.document;
+  const uint64_t id = doc.next_layer_id++;
+  const size_t count = doc.layers.size();
+  app.history.push_edit(doc, InsertLayer{count, Layer(numbered_layer_name(count + 1), id)});
+}
+
+void add_stroke_element(App& app, Stroke stroke) {
+  if (stroke.points.empty()) return;
+  const auto layer_id = active_layer_id(app.document);
+  if (!layer_id) return;
+  stroke.id = app.next_element_id++;
+  stroke.z = app.document.next_z;
+  app.document.next_z += 1.0;
+  push_recent_color(app, {stroke.color[0], stroke.color[1], stroke.color[2]});
+  app.history.push_edit(app.document, AddStroke{*layer_id, std::move(stroke)});
+}
+
+void add_image_element(App& app, uint32_t width, uint32_t height, std::vector<uint8_t> rgba) {
+  const auto layer_id = active_layer_id(app.document);
+  if (!layer_id || rgba.size() != size_t{width} * height * 4) return;
+  const float canvas_w = static_cast<float>(app.document.size.width);
+  const float canvas_h = static_cast<float>(app.document.size.height);
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  const float scale =
+      std::min({0.8f * canvas_w / std::max(w, 1.0f), 0.8f * canvas_h / std::max(h, 1.0f), 1.0f});
+  ImageItem image;
+  image.id = app.next_element_id++;
+  image.size = {w * scale, h * scale};
+  image.pos = {(canvas_w - image.size.x) * 0.5f, (canvas_h - image.size.y) * 0.5f};
+  image.rot = 0.0f;
+  image.z = app.document.next_z;
+  app.document.next_z += 1.0;
+  image.pixels = make_pixels(width, height, std::move(rgba));
+  const uint64_t id = image.id;
+  app.history.push_edit(app.document, AddImage{*layer_id, std::move(image)});
+  app.selection.clear();
+  app.selection.insert(id);
+  app.tool = Tool::Select;
+}
+
+void commit_snapshot_edit(App& app, Document document, std::string label) {
+  Document before = app.document;
+  app.history.push_edit(app.document,
+                        Snapshot{std::move(before), std::move(document), std::move(label)});
+  app.stroke_mesh_cache.clear();
+  app.image_texture_cache.clear();
+  app.selection.clear();
+  fit_view_to_canvas(app);
+}
+
+void push_recent_color(App& app, Rgb color) {
+  auto& colors = app.recent_colors;
+  std::erase(colors, color);
+  colors.insert(colors.begin(), color);
+  if (colors.size() > kMaxRecentColors) colors.resize(kMaxRecentColors);
+}
+
+}  // namespace morv

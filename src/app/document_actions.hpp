@@ -1,0 +1,61 @@
+// Making a document current and adding layers and elements with fresh
+// identifiers. Identifier and z counters advance outside the history: undoing
+// an addition never gives its identifier or z value back. None of these
+// writes the status line; their callers report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/document.hpp"
+
+namespace morv {
+
+class App;
+
+// What install_document could not decode: pixel texts of layer rasters and
+// masks, and image items, kept as stored so that the next save writes them back.
+struct InstallReport {
+  uint32_t unreadable_pixels = 0;
+
+  bool clean() const { return unreadable_pixels == 0; }
+  // "pixels illisibles conservés tels quels : N" / "unreadable pixels kept as
+  // stored : N", for the caller's status line with the error flag.
+  std::string message() const;
+};
+
+// The one-layer document a new document starts as: layer "Calque 1" /
+// "Layer 1" (current language) with id 1, next_layer_id 2, next_z 1.0.
+Document make_blank_document(uint32_t width, uint32_t height);
+
+// Makes a new, opened, imported or restored document current: a document
+// without layers first gets one; layers renumbered 1…n (named selections
+// follow their layer; an id no layer held becomes 0); the active layer and
+// frame held to their lists; stored pixels decoded; history, selections,
+// caches and text editing reset; the view at zoom 1, centred; the element id
+// and z counters set past the document's largest.
+[[nodiscard]] InstallReport install_document(App& app, Document document);
+
+// A new empty layer "Calque N" / "Layer N" at the top of the stack, made active.
+void add_layer(App& app);
+
+// Gives the stroke the next id and z and records it on the active layer; its
+// colour goes to the front of the recent colours. A stroke without points is
+// dropped.
+void add_stroke_element(App& app, Stroke stroke);
+
+// Places straight RGBA8 pixels (exactly width × height × 4 bytes, else nothing
+// happens) as an image element centred on the canvas, shrunk to fit 80 % of
+// it, never enlarged; selects it alone and switches to the Select tool.
+void add_image_element(App& app, uint32_t width, uint32_t height, std::vector<uint8_t> rgba);
+
+// Records the replacement of the whole document as one Snapshot edit, empties
+// the stroke mesh and image texture caches, clears the element selection and
+// fits the view. Writes no status.
+void commit_snapshot_edit(App& app, Document document, std::string label);
+
+// Moves the colour to the front, dropping its other occurrences; at most 8.
+void push_recent_color(App& app, Rgb color);
+
+}  // namespace morv

@@ -1,0 +1,32 @@
+#include "app/view_actions.hpp"
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "num.hpp"
+
+namespace morv {
+
+void reset_view_zoom(App& app) {
+  const float doc_w = static_cast<float>(app.document.size.width);
+  const float doc_h = static_cast<float>(app.document.size.height);
+  app.view.zoom = 1.0f;
+  app.view.pan = {(app.canvas_rect.width() - doc_w) * 0.5f,
+                  (app.canvas_rect.height() - doc_h) * 0.5f};
+}
+
+void fit_view_to_canvas(App& app) {
+  const Size2u size = app.document.size;
+  const float canvas_w = app.canvas_rect.width();
+  // Only the width is tested: the canvas reports both sides together.
+  if (size.width == 0 || size.height == 0 || !(canvas_w > 0.0f)) return;
+  const float canvas_h = app.canvas_rect.height();
+  const float doc_w = static_cast<float>(size.width);
+  const float doc_h = static_cast<float>(size.height);
+  const float ratio = nan_min(canvas_w / doc_w, canvas_h / doc_h);
+  const float zoom = 0.95f * std::min(16.0f, nan_max(0.05f, ratio));
+  app.view.zoom = zoom;
+  app.view.pan = {(canvas_w - zoom * doc_w) * 0.5f, (canvas_h - zoom * doc_h) * 0.5f};
+}
+
+}  // namespace morv

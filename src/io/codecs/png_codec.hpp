@@ -1,0 +1,37 @@
+// The PNG codec: decoding of any PNG into straight RGBA8 rows (palette, grey,
+// 16-bit and transparency-key inputs included) and encoding of straight RGBA8
+// rows as an 8-bit RGBA PNG.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "io/codecs/pixel_sink.hpp"
+#include "result.hpp"
+
+namespace morv {
+
+// True when the bytes start with the PNG signature.
+bool is_png(std::span<const uint8_t> bytes);
+
+// Decodes the whole picture into the sink. Gamma and colour-profile chunks are
+// ignored: the values are taken as the sRGB bytes they are. 16-bit samples are
+// scaled to 8 bits with rounding.
+Status decode_png(std::span<const uint8_t> bytes, PixelRowSink& sink);
+
+// Gives row y (0 = top) as width × 4 bytes, valid until the next call. Rows
+// are asked for in order, each once.
+using PngRowSource = std::function<const uint8_t*(uint32_t y)>;
+
+// Encodes width × height straight RGBA8 pixels. Compression favours speed:
+// the autosave encodes every layer of a document every 30 seconds.
+Result<std::vector<uint8_t>> encode_png_rgba(uint32_t width, uint32_t height,
+                                             const PngRowSource& rows);
+
+// Convenience for a packed buffer of exactly width × height × 4 bytes.
+Result<std::vector<uint8_t>> encode_png_rgba(uint32_t width, uint32_t height,
+                                             std::span<const uint8_t> rgba);
+
+}  // namespace morv

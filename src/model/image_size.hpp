@@ -1,0 +1,30 @@
+// Size guards for pictures: the general limit every decoder and importer
+// applies before accepting an image, and the wider limit of the pixels a
+// document embeds for its layers (rasters and masks), which a canvas may fill
+// beyond the general limit.
+#pragma once
+
+#include <cstdint>
+
+#include "result.hpp"
+
+namespace morv {
+
+inline constexpr uint32_t kMaxImageSide = 16384;
+inline constexpr uint64_t kMaxImagePixels = 64'000'000;
+
+// Refuses an empty image, a side over 16384 px or more than 64,000,000 pixels,
+// with a text in the current language.
+Status check_image_size(uint32_t width, uint32_t height);
+
+// Embedded layer pixels are stored as the tile-aligned box of their tiles: a
+// full 16384 canvas with a one-tile border on every side must fit, and a long
+// thin strip may be wider than that as long as the area stays the same.
+inline constexpr uint64_t kMaxEmbeddedSide = 49152;
+inline constexpr uint64_t kMaxEmbeddedSquareSide = 16896;
+inline constexpr uint64_t kMaxEmbeddedPixels = kMaxEmbeddedSquareSide * kMaxEmbeddedSquareSide;
+
+// The guard of embedded rasters and masks, on both reading and writing.
+Status check_embedded_pixels_size(uint64_t width, uint64_t height);
+
+}  // namespace morv

@@ -1,0 +1,25 @@
+// Export settings kept by name in the settings file, and the picture formats
+// an export writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace morv {
+
+// The value is the stored index.
+enum class ExportFormat : uint8_t { Png = 0, Jpg = 1, Webp = 2, Gif = 3, Pdf = 4 };
+
+struct ExportProfile {
+  std::string name;
+  ExportFormat format = ExportFormat::Png;
+  uint8_t jpeg_quality = 0;
+  bool scale_half = false;
+  bool scale_1 = false;
+  bool scale_2 = false;
+  bool scale_3 = false;
+  bool custom_enabled = false;
+  std::string custom_width;  // as typed, not a number
+};
+
+}  // namespace morv

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <string>
+
+#include "i18n.hpp"
+#include "io/base64.hpp"
+#include "io/codecs/image_decoder.hpp"
+#include "io/codecs/png_codec.hpp"
+#include "png_fixtures.hpp"
+
+namespace morv {
+namespace {
+
+using testing::PngSpec;
+using testing::write_png;
+
+std::vector<uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
+
+TEST(Base64, RoundTripsAndKnownTexts) {
+  EXPECT_EQ(base64_encode(bytes_of("")), "");
+  EXPECT_EQ(base64_encode(bytes_of("f")), "Zg==");
+  EXPECT_EQ(base64_encode(bytes_of("fo")), "Zm8=");
+  EXPECT_EQ(base64_encode(bytes_of("foobar")), "Zm9vYmFy");
+  std::vector<uint8_t> all(256);
+  for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
+  for (size_t n = 0; n <= all.size(); n += 37) {
+    const std::vector<uint8_t> part(all.begin(), all.begin() + static_cast<ptrdiff_t>(n));
+    auto back = base64_decode(base64_encode(part));
+    ASSERT_TRUE(back.ok()) << n;
+    EXPECT_EQ(*back, part);
+  }
+}
+
+TEST(Base64, RefusesEverythingAnEncoderWouldNotWrite) {
+  for (const char* text : {"Zm9", "Zm9vYmFy\n", "Zm9v YmFy", "Zm=v", "Zg=", "Z===", "====", "Zh==",
+                           "Zm9=", "Zm9v-_==", "Zm9v====", "Zg==Zg=="}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(base64_decode(text).ok());
+  }
+  set_current_language(Language::En);
+  EXPECT_EQ(base64_decode("Zm9").error(), "invalid base64 : length is not a multiple of 4");
+  set_current_language(Language::Fr);
+}
+
+// Decodes with our decoder into one buffer (held to the general size guard).
+std::vector<uint8_t> decode_all(const std::vector<uint8_t>& png) {
+  auto pixels = decode_image_pixels(png);
+  if (!pixels) {
+    ADD_FAILURE() << pixels.error();
+    return {};
+  }
+  return (*pixels)->bytes;
+}
+
+TEST(PngCodec, EveryStoredFormEndsAsStraightRgba8) {
+  struct Case {
+    const char* name;
+    PngSpec spec;
+    std::vector<uint8_t> want;
+  };
+  const Case cases[] = {
+      {"palette 2-bit with alpha entries",
+       {.width = 4,
+        .height = 1,
+        .color_type = PNG_COLOR_TYPE_PALETTE,
+        .bit_depth = 2,
+        .palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+        .trns_alpha = {255, 128},
+        .rows = {{0b00'01'10'00}}},
+       {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 0, 0, 255}},
+      {"grey 1-bit",
+       {.width = 3,
+        .height = 1,
+        .color_type = PNG_COLOR_TYPE_GRAY,
+        .bit_depth = 1,
+        .rows = {{0b101'00000}}},
+       {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
+      {"grey 16-bit",
+       {.width = 2,
+        .height = 1,
+        .color_type = PNG_COLOR_TYPE_GRAY,
+        .bit_depth = 16,
+        .rows = {{0x12, 0x34, 0xff, 0xff}}},
+       {18, 18, 18, 255, 255, 255, 255, 255}},
+      {"grey with a transparency key",
+       {.width = 2,
+        .height = 1,
+        .color_type = PNG_COLOR_TYPE_GRAY,
+        .bit_depth = 8,
+        .grey_key = true,
+        .grey_key_value = 7,
+        .rows = {{7, 9}}},
+       {7, 7, 7, 0, 9, 9, 9, 255}},
+      {"grey and alpha",
+       {.width = 1,
+        .height = 1,
+        .color_type = PNG_COLOR_TYPE_GRAY_ALPHA,
+        .bit_depth = 8,
+        .rows = {{50, 100}}},
+       {50, 50, 50, 100}},
+      {"RGB 16-bit with a transparency key",
+       {.width = 2,
+        .height = 1,
+        .color_type = PNG_COLOR_TYPE_RGB,
+        .bit_depth = 16,
+        .rgb_key = true,
+        .rgb_key_value = {0, 0x0101, 0x0202, 0x0303},
+        .rows = {{0x01, 0x01, 0x02, 0x02, 0x03, 0x03, 0xff, 0xff, 0x80, 0x80, 0x00, 0x00}}},
+       {1, 2, 3, 0, 255, 128, 0, 255}},
+      {"RGB 8-bit",
+       {.width = 1,
+        .height = 1,
+        .color_type = PNG_COLOR_TYPE_RGB,
+        .bit_depth = 8,
+        .rows = {{9, 8, 7}}},
+       {9, 8, 7, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto png = write_png(c.spec);
+    ASSERT_FALSE(png.empty());
+    EXPECT_EQ(decode_all(png), c.want);
+  }
+}
+
+TEST(PngCodec, InterlacedPicturesArrivePassByPass) {
+  // 9 × 7 exercises every Adam7 pass, including partial ones at the edges.
+  const uint32_t w = 9, h = 7;
+  PngSpec spec{.width = w, .height = h, .interlaced = true};
+  std::vector<uint8_t> want;
+  for (uint32_t y = 0; y < h; ++y) {
+    std::vector<uint8_t> row;
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t px[4] = {static_cast<uint8_t>(x * 20), static_cast<uint8_t>(y * 30),
+                             static_cast<uint8_t>(x + y), static_cast<uint8_t>(255 - x - y)};
+      row.insert(row.end(), px, px + 4);
+    }
+    want.insert(want.end(), row.begin(), row.end());
+    spec.rows.push_back(row);
+  }
+  const auto png = write_png(spec);
+  ASSERT_GT(png.size(), 28u);
+  ASSERT_EQ(png[28], 1) << "the header says Adam7";
+  EXPECT_EQ(decode_all(png), want);
+}
+
+TEST(PngCodec, BadInputIsRefusedWithAMessage) {
+  const std::vector<uint8_t> good =
+      write_png({.width = 64, .height = 64, .rows = {std::vector<uint8_t>(64 * 4, 77)}});
+  ASSERT_GT(good.size(), 60u);
+  std::vector<uint8_t> truncated(good.begin(),
+                                 good.begin() + static_cast<ptrdiff_t>(good.size() / 2));
+  std::vector<uint8_t> corrupt = good;
+  corrupt[corrupt.size() - 20] ^= 0x5a;  // inside the image data: its checksum fails
+  set_current_language(Language::En);
+  EXPECT_EQ(decode_image_pixels(bytes_of("GIF89a....")).error(), "unsupported image format");
+  EXPECT_EQ(decode_image_pixels({}).error(), "unsupported image format");
+  EXPECT_EQ(decode_image_pixels(truncated).error().rfind("unreadable PNG : ", 0), 0u);
+  EXPECT_FALSE(decode_image_pixels(corrupt).ok());
+  // The size guard sees the header before any pixel memory is taken.
+  const auto huge = write_png({.width = 20000, .height = 2, .rows = {std::vector<uint8_t>(80000)}});
+  EXPECT_EQ(decode_image_pixels(huge).error(), "dimensions too large (20000\u00d72, max 16384px)");
+  set_current_language(Language::Fr);
+}
+
+TEST(PngCodec, EncodedPicturesDecodeWithAnIndependentDecoder) {
+  const uint32_t w = 5, h = 3;
+  std::vector<uint8_t> rgba(w * h * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 7 + 3);
+  auto png = encode_png_rgba(w, h, rgba);
+  ASSERT_TRUE(png.ok()) << png.error();
+  int x = 0, y = 0, channels = 0;
+  stbi_uc* decoded =
+      stbi_load_from_memory(png->data(), static_cast<int>(png->size()), &x, &y, &channels, 4);
+  ASSERT_NE(decoded, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 3);
+  EXPECT_EQ(channels, 4);
+  EXPECT_EQ(std::vector<uint8_t>(decoded, decoded + rgba.size()), rgba);
+  stbi_image_free(decoded);
+  EXPECT_EQ(decode_all(*png), rgba);
+
+  EXPECT_FALSE(encode_png_rgba(5, 3, std::span<const uint8_t>(rgba).first(59)).ok());
+  EXPECT_FALSE(encode_png_rgba(0, 3, std::span<const uint8_t>()).ok());
+}
+
+}  // namespace
+}  // namespace morv

@@ -9,6 +9,8 @@
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "num.hpp"
+#include "tools/brush.hpp"
+#include "tools/shapes.hpp"
 
 namespace morv {
 namespace {
@@ -189,6 +191,87 @@ void push_recent_color(App& app, Rgb color) {
   std::erase(colors, color);
   colors.insert(colors.begin(), color);
   if (colors.size() > kMaxRecentColors) colors.resize(kMaxRecentColors);
+}
+
+void new_document(App& app, uint32_t width, uint32_t height) {
+  const uint32_t w = std::clamp<uint32_t>(width, 1, 16384);
+  const uint32_t h = std::clamp<uint32_t>(height, 1, 16384);
+  // A blank document decodes nothing, so its install report is always clean.
+  (void)install_document(app, make_blank_document(w, h));
+  app.set_status(std::string(tr("Nouveau document", "New document")) + " " + std::to_string(w) +
+                 "\u00d7" + std::to_string(h) + ".");
+}
+
+void new_document_same_size(App& app) {
+  (void)install_document(app,
+                         make_blank_document(app.document.size.width, app.document.size.height));
+  app.set_status(tr("Nouveau document.", "New document."));
+}
+
+void merge_layer_down(App& app) {
+  const size_t upper_index = app.document.active_layer;
+  if (upper_index == 0 || upper_index >= app.document.layers.size()) return;
+  std::vector<Layer> before = app.document.layers;
+  std::vector<Layer> after = app.document.layers;
+  Layer upper = std::move(after[upper_index]);
+  after.erase(after.begin() + static_cast<std::ptrdiff_t>(upper_index));
+  Layer& lower = after[upper_index - 1];
+  for (auto& s : upper.strokes) lower.strokes.push_back(std::move(s));
+  for (auto& t : upper.texts) lower.texts.push_back(std::move(t));
+  for (auto& i : upper.images) lower.images.push_back(std::move(i));
+  if (!upper.raster.empty()) {
+    // Visibility and locks are not consulted; the lower layer keeps its own
+    // mask, opacity and settings.
+    const float opacity = std::clamp(upper.opacity, 0.0f, 1.0f);
+    composite_over(lower.raster, upper.raster, opacity, upper.mask ? &*upper.mask : nullptr);
+  }
+  app.selection.clear();
+  app.history.push_edit(app.document, ReplaceLayers{upper_index, upper_index - 1, std::move(before),
+                                                    std::move(after)});
+  app.stroke_mesh_cache.clear();
+  app.set_status(tr("Calque fusionné vers le bas.", "Layer merged down."));
+}
+
+void duplicate_layer(App& app) {
+  Document& doc = app.document;
+  if (doc.active_layer >= doc.layers.size()) return;
+  Layer copy = doc.layers[doc.active_layer];
+  copy.id = doc.next_layer_id++;
+  copy.name += " ";
+  copy.name += tr("copie", "copy");
+  for (auto& s : copy.strokes) s.id = app.next_element_id++;
+  for (auto& t : copy.texts) t.id = app.next_element_id++;
+  for (auto& i : copy.images) i.id = app.next_element_id++;
+  app.selection.clear();
+  app.history.push_edit(doc,
+                        InsertLayer{static_cast<size_t>(doc.active_layer) + 1, std::move(copy)});
+  app.set_status(tr("Calque dupliqué.", "Layer duplicated."));
+}
+
+void add_background_rect(App& app, float width, float height, Rgba color) {
+  const auto layer_id = active_layer_id(app.document);
+  if (!layer_id) return;
+  Stroke rect =
+      build_shape_stroke(ShapeKind::Rectangle, {0, 0}, {width, height}, color, 0.0f, true, 4);
+  rect.id = app.next_element_id++;
+  rect.z = app.document.next_z;
+  app.document.next_z += 1.0;
+  app.history.push_edit(app.document, AddStroke{*layer_id, std::move(rect)});
+}
+
+void add_text_at(App& app, float x, float y, std::string text, float size, Rgba color) {
+  const auto layer_id = active_layer_id(app.document);
+  if (!layer_id) return;
+  TextItem item;
+  item.id = app.next_element_id++;
+  item.z = app.document.next_z;
+  app.document.next_z += 1.0;
+  item.pos = {x, y};
+  item.text = std::move(text);
+  item.size = size;
+  item.color = color;
+  item.bold = true;
+  app.history.push_edit(app.document, AddText{*layer_id, std::move(item)});
 }
 
 }  // namespace morv

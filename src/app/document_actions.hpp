@@ -58,4 +58,24 @@ void commit_snapshot_edit(App& app, Document document, std::string label);
 // Moves the colour to the front, dropping its other occurrences; at most 8.
 void push_recent_color(App& app, Rgb color);
 
+// Replaces the document by a one-layer document of this size (each side held
+// to 1…16384) through install_document; not undoable. Reports the size.
+void new_document(App& app, uint32_t width, uint32_t height);
+// The same at the current document's size.
+void new_document_same_size(App& app);
+
+// Merges the active layer into the one below (elements appended with their
+// ids and z; pixels composited with the upper layer's opacity and mask) as one
+// undoable edit. The bottom layer active: nothing happens.
+void merge_layer_down(App& app);
+
+// Inserts a copy of the active layer just above it, with a new layer id,
+// fresh element ids and the name followed by " copie" / " copy".
+void duplicate_layer(App& app);
+
+// Starter content of the templates, each one undoable edit on the active
+// layer, without status: a filled rectangle from (0, 0) and a bold text.
+void add_background_rect(App& app, float width, float height, Rgba color);
+void add_text_at(App& app, float x, float y, std::string text, float size, Rgba color);
+
 }  // namespace morv

@@ -24,7 +24,9 @@ void fit_view_to_canvas(App& app) {
   const float doc_w = static_cast<float>(size.width);
   const float doc_h = static_cast<float>(size.height);
   const float ratio = nan_min(canvas_w / doc_w, canvas_h / doc_h);
-  const float zoom = 0.95f * std::min(16.0f, nan_max(0.05f, ratio));
+  // The margin may take the fit below the smallest zoom the view allows; the
+  // document is then centred at that smallest zoom.
+  const float zoom = std::clamp(0.95f * std::min(16.0f, nan_max(0.05f, ratio)), kMinZoom, kMaxZoom);
   app.view.zoom = zoom;
   app.view.pan = {(canvas_w - zoom * doc_w) * 0.5f, (canvas_h - zoom * doc_h) * 0.5f};
 }

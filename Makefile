@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 NPROC := $(shell nproc)
 
-.PHONY: deps release asan test run bench clean
+.PHONY: deps release asan test run bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +29,16 @@ run: release
 
 bench: release
 	./build/release/morv_bench
+
+# Not part of `make test`: runs the JSON reader fuzz target for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 120
+fuzz: deps
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build/fuzz --target json_reader_fuzz
+	mkdir -p build/fuzz/corpus
+	./build/fuzz/json_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/json.dict \
+	  build/fuzz/corpus fuzz/seeds
 
 clean:
 	rm -rf build

@@ -2,13 +2,14 @@
 // an export writes.
 #pragma once
 
+#include "format/export_format.hpp"
+
 #include <cstdint>
 #include <string>
 
 namespace morv {
 
 // The value is the stored index.
-enum class ExportFormat : uint8_t { Png = 0, Jpg = 1, Webp = 2, Gif = 3, Pdf = 4 };
 
 struct ExportProfile {
   std::string name;

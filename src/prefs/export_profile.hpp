@@ -9,8 +9,6 @@
 
 namespace morv {
 
-// The value is the stored index.
-
 struct ExportProfile {
   std::string name;
   ExportFormat format = ExportFormat::Png;

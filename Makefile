@@ -21,11 +21,12 @@ test: release asan
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(NPROC)
 
 run: release
-	@if [ -x build/release/morvantine ]; then \
-	  ./build/release/morvantine; \
-	else \
-	  echo "The editor is not built yet: only the core library and its tests exist."; exit 1; \
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display here. Run the editor with:"; \
+	  echo "  xvfb-run -a -s \"-screen 0 1280x800x24\" $(CURDIR)/build/release/morvantine"; \
+	  exit 1; \
 	fi
+	./build/release/morvantine
 
 bench: release
 	./build/release/morv_bench

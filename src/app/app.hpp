@@ -43,6 +43,9 @@
 #include "prefs/theme_choice.hpp"
 #include "render/compositor.hpp"
 #include "render/stroke_mesh.hpp"
+#include "platform/gui/frame_input.hpp"
+#include "platform/os/env.hpp"
+#include "ui/panel_layout.hpp"
 
 namespace morv {
 
@@ -85,6 +88,12 @@ class App {
   void set_error(std::string text);
   void set_error(std::string_view text);
   void set_error(const char* text) { set_error(std::string_view(text)); }
+
+  // The per-frame step: housekeeping, asynchronous answers, the frame's input,
+  // then the panels, in a fixed order (app/frame.cpp).
+  void update(const FrameInput& input);
+  // The clean exit: removes the recovery file; nothing else is written.
+  void on_exit();
 
   // --- Document and history ---
   Document document;
@@ -213,8 +222,18 @@ class App {
   std::vector<BrushPreset> brush_presets;
   std::set<std::string> collapsed_toolbar_groups{"composition", "local_effects", "photo_retouch"};
   float layers_panel_width = 170.0f;
+  // A width change waiting to be written once no pointer button is held.
+  bool layers_panel_width_unsaved = false;
   std::vector<ExportProfile> export_profiles;
   ThemeChoice theme_choice = ThemeChoice::System;
+
+  // --- Environment and interface state of the running editor ---
+  // Where per-user files live (not owned; the process environment unless a
+  // test gives another).
+  const Env* env = &process_env();
+  PanelLayout panel_layout;
+  // The theme last given to the toolkit; none before the first frame.
+  std::optional<ThemeChoice> applied_theme;
 
   // --- Export settings, kept while the program runs ---
   ExportFormat export_format = ExportFormat::Png;

@@ -67,9 +67,12 @@ float show_panels(PanelLayout& layout, float start_width, const PanelBodies& bod
     const ImVec2 win = ImGui::GetWindowPos();
     const ImVec2 keep = ImGui::GetCursorPos();
     // The handle lies in the window padding, outside the inner clip rectangle.
-    ImGui::PushClipRect(win, ImVec2(win.x + kEdgeGrip, win.y + std::max(r.side.h, 1.0f)), false);
+    // Its height stays inside the content area so that it never makes the
+    // panel scroll.
+    const float grip_h = std::max(r.side.h - 2.0f * ImGui::GetStyle().WindowPadding.y, 1.0f);
+    ImGui::PushClipRect(win, ImVec2(win.x + kEdgeGrip, win.y + grip_h), false);
     ImGui::SetCursorScreenPos(ImVec2(win.x, win.y));
-    ImGui::InvisibleButton("##side_edge", ImVec2(kEdgeGrip, std::max(r.side.h, 1.0f)));
+    ImGui::InvisibleButton("##side_edge", ImVec2(kEdgeGrip, grip_h));
     ImGui::PopClipRect();
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
       ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);

@@ -1,0 +1,87 @@
+// The per-frame step, App::update: housekeeping first (theme, autosave, the
+// wake-up timer), then the answers that arrive asynchronously (recovery,
+// screen captures), then the frame's input (native menu, keyboard, dropped
+// files, the resize dialog), the tool-leave step, and last the panels.
+#include <cmath>
+
+#include "app/app.hpp"
+#include "app/frame_stages.hpp"
+#include "app/text_editing.hpp"
+#include "imgui.h"
+#include "io/recovery.hpp"
+#include "platform/gui/repaint.hpp"
+#include "platform/gui/theme.hpp"
+
+namespace morv {
+namespace {
+
+// An idle window still runs the step this often, so a pending change reaches
+// the recovery file without any input.
+constexpr double kIdleRepaintSeconds = 30.0;
+
+void apply_theme(App& app) {
+  if (app.applied_theme == app.theme_choice) return;
+  bool dark = true;
+  switch (app.theme_choice) {
+    case ThemeChoice::Dark:
+      dark = true;
+      break;
+    case ThemeChoice::Light:
+      dark = false;
+      break;
+    case ThemeChoice::System:
+      dark = platform::system_theme() == platform::SystemTheme::Dark;
+      break;
+  }
+  if (dark) {
+    ImGui::StyleColorsDark();
+  } else {
+    ImGui::StyleColorsLight();
+  }
+  app.applied_theme = app.theme_choice;
+}
+
+void leave_tools(App& app) {
+  if (app.tool != Tool::Text && app.text_edit.active()) end_text_edit(app);
+  if (app.tool != Tool::Measure) app.measurement.reset();
+}
+
+void show_panels_of_frame(App& app, const FrameInput& input) {
+  const float width =
+      show_panels(app.panel_layout, app.layers_panel_width,
+                  {[&] { run_top_area_closure(app); }, [&] { run_layers_panel_closure(app); },
+                   [&] { show_footer(app); }, [&] { run_canvas_panel_closure(app); }});
+  if (std::fabs(width - app.layers_panel_width) > 0.5f) {
+    app.layers_panel_width = width;
+    app.layers_panel_width_unsaved = true;
+  }
+  // Never written during a drag of the panel's edge.
+  if (app.layers_panel_width_unsaved && !input.any_pointer_down()) {
+    persist_layers_panel_width(app);
+    app.layers_panel_width_unsaved = false;
+  }
+}
+
+}  // namespace
+
+void App::update(const FrameInput& input) {
+  apply_theme(*this);
+  autosave_recovery_file(*this);
+  request_repaint_after(kIdleRepaintSeconds);
+  if (recovery_pending) restore_from_recovery(*this);
+  run_screen_capture_requests(*this, input);
+  drain_menu_events(*this);
+  if (rebinding_command || rebinding_tool) {
+    capture_rebound_key(*this, input);
+  } else if (!input.keys.focus) {
+    handle_shortcuts(*this, input);
+  }
+  if (!input.dropped_files.empty()) open_dropped_files(*this, input.dropped_files);
+  if (resize_dialog) show_resize_dialog(*this);
+  leave_tools(*this);
+  show_panels_of_frame(*this, input);
+}
+
+void App::on_exit() { remove_recovery_file(*env); }
+
+}  // namespace morv

@@ -1,0 +1,41 @@
+// The stages of the per-frame step that other parts of the editor carry out.
+// The step calls them in this order; each reads and changes the App.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gui/frame_input.hpp"
+
+namespace morv {
+
+class App;
+
+// Stage 2: at most every 30 s, the document goes to the recovery file when
+// the history changed since the last write.
+void autosave_recovery_file(App& app);
+// Stage 4, while recovery is pending: the "Session recovery" window and its answer.
+void restore_from_recovery(App& app);
+// Stage 5: a pending bucket fill or cutout on the arrived screen capture.
+void run_screen_capture_requests(App& app, const FrameInput& input);
+// Stage 6: Undo, Redo, Cut, Copy, Paste from the native menu.
+void drain_menu_events(App& app);
+// Stage 7 when no key is being rebound: the keyboard shortcuts.
+void handle_shortcuts(App& app, const FrameInput& input);
+// Stage 7 while a key is being rebound: the capture of the next key.
+void capture_rebound_key(App& app, const FrameInput& input);
+// Stage 8: files dropped on the window, opened by extension.
+void open_dropped_files(App& app, const std::vector<std::string>& paths);
+// Stage 9, while open: the Resize image / Canvas size dialog.
+void show_resize_dialog(App& app);
+
+// Stage 11: writes the layers panel width to the settings.
+void persist_layers_panel_width(App& app);
+
+// Stage 11 panel bodies.
+void run_top_area_closure(App& app);
+void run_layers_panel_closure(App& app);
+void show_footer(App& app);
+void run_canvas_panel_closure(App& app);
+
+}  // namespace morv

@@ -1,0 +1,23 @@
+#include "io/recovery.hpp"
+
+#include <cstdio>
+
+namespace morv {
+
+std::optional<std::string> user_folder(const Env& env) {
+  auto home = env.home_folder();
+  if (!home) return std::nullopt;
+  return *home + "/Library/Application Support/Morvantine";
+}
+
+std::optional<std::string> recovery_path(const Env& env) {
+  auto folder = user_folder(env);
+  if (!folder) return std::nullopt;
+  return *folder + "/recovery.json";
+}
+
+void remove_recovery_file(const Env& env) {
+  if (auto path = recovery_path(env)) std::remove(path->c_str());
+}
+
+}  // namespace morv

@@ -1,0 +1,65 @@
+// The process entry: fixes the interface language, runs a developer switch,
+// or opens the editor window.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/app_new.hpp"
+#include "app/cli.hpp"
+#include "icon.hpp"
+#include "platform/gui/sdl_runner.hpp"
+#include "platform/os/env.hpp"
+#include "platform/os/process_runner.hpp"
+#include "prefs/language_choice.hpp"
+
+namespace {
+
+// Lets the window runner drive the App without knowing it.
+class EditorWindow final : public morv::platform::RunnerApp {
+ public:
+  explicit EditorWindow(std::unique_ptr<morv::App> app) : app_(std::move(app)) {}
+  void update(const morv::FrameInput& input) override { app_->update(input); }
+  void on_exit() override { app_->on_exit(); }
+  void clear_color(float rgba[4]) const override {
+    const float c[4] = {12 / 255.0f, 12 / 255.0f, 12 / 255.0f, 180 / 255.0f};
+    for (int i = 0; i < 4; ++i) rgba[i] = c[i];
+  }
+
+ private:
+  std::unique_ptr<morv::App> app_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const morv::Env& env = morv::process_env();
+  {
+    morv::PosixProcessRunner runner;
+    morv::set_current_language(morv::decide_start_language(std::nullopt, env, runner));
+  }
+  const std::vector<std::string> args(argv, argv + argc);
+  const morv::CliCommand command = morv::parse_command_line(args);
+  switch (command.mode) {
+    case morv::CliMode::DumpIcon:
+      return morv::write_icon_file(command.icon_path, command.icon_size, std::cout, std::cerr);
+    case morv::CliMode::SelfTest:
+    case morv::CliMode::Editor:
+      break;
+  }
+
+  morv::platform::WindowOptions options;
+  options.title = "Morvantine";
+  options.width = 1100;
+  options.height = 760;
+  const morv::IconPicture icon = morv::app_icon(256);
+  options.icon_size = icon.size;
+  options.icon_rgba = icon.rgba;
+  const morv::Status run = morv::platform::run_window(
+      options, [&env] { return std::make_unique<EditorWindow>(morv::app_new(env)); });
+  if (!run) {
+    std::cerr << "Error: " << run.error() << "\n";
+    return 1;
+  }
+  return 0;
+}

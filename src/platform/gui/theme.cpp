@@ -1,0 +1,7 @@
+#include "platform/gui/theme.hpp"
+
+namespace morv::platform {
+
+SystemTheme system_theme() { return SystemTheme::Dark; }
+
+}  // namespace morv::platform

@@ -1,0 +1,17 @@
+# A terminated editor dies by the signal, without the clean-exit work: the
+# recovery file stays for the next start.
+source "$(dirname "$0")/common.sh"
+under_xvfb "$@"
+
+mkdir -p "$HOME/Library/Application Support/Morvantine"
+echo '{}' > "$HOME/Library/Application Support/Morvantine/recovery.json"
+run_editor > /dev/null 2>&1 &
+PID=$!
+wait_window > /dev/null
+kill -TERM "$PID"
+status=0
+wait "$PID" || status=$?
+[[ $status -eq 143 ]] || fail "exit status $status, not killed by SIGTERM"
+[[ -e "$HOME/Library/Application Support/Morvantine/recovery.json" ]] ||
+  fail "the recovery file was removed"
+echo "signal ok"

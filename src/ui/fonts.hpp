@@ -1,0 +1,24 @@
+// The interface fonts: a text face with the icon font merged into it over the
+// private-use area, and a separate face of filled icons.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct ImFont;
+
+namespace morv {
+
+inline constexpr float kUiFontSize = 16.0f;
+
+// Adds the fonts to the current toolkit context's atlas (before its first
+// frame). `text_font_path` is the interface text face; without one the
+// toolkit's own font is used. Returns false when the text face could not be
+// read and the toolkit's font took its place.
+bool install_ui_fonts(const std::optional<std::string>& text_font_path);
+
+// The face that draws filled icons ("phosphor-fill"), or null before
+// install_ui_fonts.
+ImFont* fill_icon_font();
+
+}  // namespace morv

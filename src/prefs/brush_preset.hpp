@@ -11,6 +11,7 @@ struct BrushPreset {
   float hardness = 0.0f;
   float stabilization = 0.0f;
   float pressure_strength = 0.0f;
+  friend bool operator==(const BrushPreset&, const BrushPreset&) = default;
 };
 
 }  // namespace morv

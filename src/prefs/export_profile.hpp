@@ -19,6 +19,7 @@ struct ExportProfile {
   bool scale_3 = false;
   bool custom_enabled = false;
   std::string custom_width;  // as typed, not a number
+  friend bool operator==(const ExportProfile&, const ExportProfile&) = default;
 };
 
 }  // namespace morv

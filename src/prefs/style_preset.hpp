@@ -14,6 +14,7 @@ struct StylePreset {
   float width = 0.0f;
   bool fill = false;
   std::optional<Gradient> gradient;
+  friend bool operator==(const StylePreset&, const StylePreset&) = default;
 };
 
 }  // namespace morv

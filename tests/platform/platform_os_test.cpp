@@ -9,25 +9,14 @@
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/process_runner.hpp"
+#include "support/temp_folder.hpp"
 
 namespace morv {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "morv-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using testing::TempFolder;
 
 TEST(Env, HomeFolderAndInvalidValues) {
   FakeEnv env;
@@ -65,6 +54,15 @@ TEST(FileIo, AtomicWriteReplacesWholeFilesAndKeepsTheOldOneOnFailure) {
   EXPECT_EQ(failed.error(), "Not a directory");
   EXPECT_EQ(*read_whole_file(path), "second, longer");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+  // The rename itself fails (a folder holds the target's name): the written
+  // temporary file is removed again.
+  ASSERT_TRUE(create_folders(dir / "taken/inner"));
+  const auto refused = write_file_atomically(dir / "taken", "x");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Is a directory");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+  EXPECT_TRUE(fs::is_directory(dir / "taken/inner"));
 
   EXPECT_EQ(read_whole_file(dir / "missing").error(), "No such file or directory");
   EXPECT_FALSE(read_whole_file(dir.path()));

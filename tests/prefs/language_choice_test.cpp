@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/file_io.hpp"
+#include "prefs/settings_store.hpp"
+#include "support/temp_folder.hpp"
+
 namespace morv {
 namespace {
 
@@ -74,6 +78,63 @@ TEST(LanguageChoice, RealRunnerOnLinuxFallsToTheEnvironment) {
             Language::Fr);
   EXPECT_EQ(decide_start_language(std::nullopt, FakeEnv(Vars{{"LANG", "en_GB.UTF-8"}}), runner),
             Language::En);
+}
+
+struct LanguageGuard {
+  ~LanguageGuard() { set_current_language(Language::Fr); }
+};
+
+TEST(LanguageChoice, StartChoiceReadsTheSettingsFileOfHome) {
+  LanguageGuard guard;
+  struct Case {
+    const char* name;
+    const char* file;  // nullptr: no file
+    bool runs_command;
+    Language want;
+  };
+  const Case cases[] = {
+      {"lang decides", R"({"lang":"EN"})", false, Language::En},
+      {"lang other text", R"({"lang":"de"})", false, Language::Fr},
+      {"null lang", R"({"lang":null,"theme":"dark"})", true, Language::En},
+      {"no file", nullptr, true, Language::En},
+      {"refused file", R"({"lang":"fr","lang":"fr"})", true, Language::En},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempFolder home;
+    FakeEnv env = home.home_env();
+    env.set("LANG", "en_US.UTF-8");
+    if (c.file) {
+      const auto path = settings_path(env);
+      ASSERT_TRUE(create_folders(path->substr(0, path->rfind('/'))));
+      ASSERT_TRUE(write_file_atomically(*path, c.file));
+    }
+    FakeProcessRunner runner;  // the command cannot be started
+    set_current_language(c.want == Language::En ? Language::Fr : Language::En);
+    choose_start_language(env, runner);
+    EXPECT_EQ(current_language(), c.want);
+    EXPECT_EQ(runner.calls.size(), c.runs_command ? 1u : 0u);
+  }
+}
+
+TEST(LanguageChoice, SetLanguageSwitchesFirstThenStoresTheChoice) {
+  LanguageGuard guard;
+  testing::TempFolder home;
+  const FakeEnv env = home.home_env();
+  ASSERT_TRUE(set_palette({{1, 2, 3}}, env));
+  ASSERT_TRUE(set_language(Language::En, env));
+  EXPECT_EQ(current_language(), Language::En);
+  EXPECT_EQ(load_settings(env).lang, "en");
+  EXPECT_EQ(load_settings(env).palette.size(), 1u) << "the other keys are kept";
+  ASSERT_TRUE(set_language(Language::Fr, env));
+  EXPECT_EQ(current_language(), Language::Fr);
+  EXPECT_EQ(load_settings(env).lang, "fr");
+
+  // A write that fails still switches the running editor.
+  testing::TempFolder blocked;
+  ASSERT_TRUE(write_file_atomically(blocked / "Library", ""));
+  EXPECT_FALSE(set_language(Language::En, blocked.home_env()));
+  EXPECT_EQ(current_language(), Language::En);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// The user's preferences as one value: the content of the settings file. It
+// is never kept between operations; readers load it, changes go through
+// update_settings (prefs/settings_store.hpp).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "keybindings.hpp"
+#include "model/types.hpp"
+#include "prefs/brush_preset.hpp"
+#include "prefs/export_profile.hpp"
+#include "prefs/style_preset.hpp"
+
+namespace morv {
+
+// The tool strip groups shown collapsed until the user says otherwise. Only an
+// absent key takes them: a stored empty list means "none collapsed".
+inline std::vector<std::string> default_collapsed_toolbar_groups() {
+  return {"photo_retouch", "local_effects", "composition"};
+}
+
+// Fields in their stored order. A default-constructed value is what the file
+// "{}" reads as.
+struct Settings {
+  std::optional<std::string> lang;  // "en" / "fr"; none: detect at start
+  std::vector<Rgb> palette;
+  ShortcutMap shortcuts;  // stored id → key name, written in ascending id order
+  std::vector<StylePreset> style_presets;
+  std::vector<BrushPreset> brush_presets;
+  std::vector<std::string> collapsed_toolbar_groups = default_collapsed_toolbar_groups();
+  float layers_panel_width = 170.0f;
+  std::vector<std::string> recent_projects;  // most recent first
+  std::vector<ExportProfile> export_profiles;
+  std::optional<std::string> theme;  // "system", "light", "dark"; anything else follows the system
+
+  friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+}  // namespace morv

@@ -1,0 +1,130 @@
+#include "prefs/settings_store.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "format/settings_json.hpp"
+#include "platform/os/file_io.hpp"
+#include "text_util.hpp"
+
+namespace morv {
+namespace {
+
+constexpr std::string_view kRelativePath = "Library/Application Support/Morvantine/settings.json";
+constexpr std::string_view kBadSuffix = ".bad";
+
+// The settings file as found before a write.
+struct OnDisk {
+  enum class State : uint8_t { Missing, Good, Bad };
+  State state = State::Missing;
+  Settings settings;                 // parsed when Good, the defaults otherwise
+  std::optional<std::string> bytes;  // a Bad file's content, when it could be read
+};
+
+OnDisk read_settings_file(const std::string& path) {
+  OnDisk found;
+  auto bytes = read_whole_file(path);
+  if (!bytes) {
+    // Present but unreadable (a folder, an I/O error) is not the same as
+    // missing: it must not be replaced without a copy.
+    if (file_exists(path)) found.state = OnDisk::State::Bad;
+    return found;
+  }
+  if (is_valid_utf8(*bytes)) {
+    if (auto parsed = deserialize_settings(*bytes)) {
+      found.state = OnDisk::State::Good;
+      found.settings = std::move(*parsed);
+      return found;
+    }
+  }
+  found.state = OnDisk::State::Bad;
+  found.bytes = std::move(*bytes);
+  return found;
+}
+
+Status os_error() { return Error{std::strerror(errno)}; }
+
+// The copy is complete before the new file replaces the old one, so at every
+// moment one of them holds the user's bytes.
+Status keep_bad_copy(const std::string& path, const OnDisk& before) {
+  const std::string bad_path = path + std::string(kBadSuffix);
+  if (before.bytes) return write_file_atomically(bad_path, *before.bytes);
+  // Bytes that cannot be read cannot be copied: move the file itself aside.
+  if (std::rename(path.c_str(), bad_path.c_str()) != 0) return os_error();
+  return Status::success();
+}
+
+Status write_settings_file(const std::string& path, const Settings& settings,
+                           const OnDisk& before) {
+  if (auto made = create_folders(path.substr(0, path.find_last_of('/'))); !made) return made;
+  if (before.state == OnDisk::State::Bad) {
+    if (auto kept = keep_bad_copy(path, before); !kept) return kept;
+  }
+  return write_file_atomically(path, serialize_settings(settings));
+}
+
+}  // namespace
+
+std::optional<std::string> settings_path(const Env& env) {
+  auto home = env.home_folder();
+  if (!home) return std::nullopt;
+  std::string path = std::move(*home);
+  if (path.back() != '/') path += '/';
+  path += kRelativePath;
+  return path;
+}
+
+Settings load_settings(const Env& env) {
+  const auto path = settings_path(env);
+  if (!path) return Settings{};
+  return read_settings_file(*path).settings;
+}
+
+Status save_settings(const Settings& settings, const Env& env) {
+  const auto path = settings_path(env);
+  if (!path) return Status::success();
+  return write_settings_file(*path, settings, read_settings_file(*path));
+}
+
+Status update_settings(const Env& env, const std::function<void(Settings&)>& change) {
+  const auto path = settings_path(env);
+  if (!path) return Status::success();
+  const OnDisk before = read_settings_file(*path);
+  Settings settings = before.settings;
+  change(settings);
+  return write_settings_file(*path, settings, before);
+}
+
+Status set_palette(const std::vector<Rgb>& palette, const Env& env) {
+  return update_settings(env, [&](Settings& s) { s.palette = palette; });
+}
+
+Status set_style_presets(const std::vector<StylePreset>& presets, const Env& env) {
+  return update_settings(env, [&](Settings& s) { s.style_presets = presets; });
+}
+
+Status set_brush_presets(const std::vector<BrushPreset>& presets, const Env& env) {
+  return update_settings(env, [&](Settings& s) { s.brush_presets = presets; });
+}
+
+Status set_export_profiles(const std::vector<ExportProfile>& profiles, const Env& env) {
+  return update_settings(env, [&](Settings& s) { s.export_profiles = profiles; });
+}
+
+Status add_recent_project(const std::string& path, const Env& env) {
+  return update_settings(env, [&](Settings& s) {
+    auto& recent = s.recent_projects;
+    std::erase(recent, path);
+    recent.insert(recent.begin(), path);
+    if (recent.size() > kMaxRecentProjects) recent.resize(kMaxRecentProjects);
+  });
+}
+
+Status save_shortcuts(const Keybindings& bindings, const Env& env) {
+  return update_settings(env, [&](Settings& s) { s.shortcuts = shortcuts_to_map(bindings); });
+}
+
+}  // namespace morv

@@ -1,0 +1,232 @@
+#include "prefs/settings_store.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "format/settings_json.hpp"
+#include "platform/os/file_io.hpp"
+#include "prefs/theme_choice.hpp"
+#include "support/temp_folder.hpp"
+
+namespace morv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+using Vars = std::map<std::string, std::string, std::less<>>;
+
+constexpr const char* kFolder = "Library/Application Support/Morvantine";
+
+struct Home {
+  TempFolder dir;
+  FakeEnv env = dir.home_env();
+  std::string file = dir / "Library/Application Support/Morvantine/settings.json";
+  std::string bad = file + ".bad";
+
+  void put(std::string_view bytes) {
+    ASSERT_TRUE(create_folders(dir / kFolder));
+    ASSERT_TRUE(write_file_atomically(file, bytes));
+  }
+  std::string bytes(const std::string& path) const {
+    auto read = read_whole_file(path);
+    return read ? *read : "<" + read.error() + ">";
+  }
+};
+
+// Every setter once, each with a value that differs from the default.
+std::vector<Status> change_everything(const Env& env) {
+  return {
+      set_palette({{1, 2, 3}}, env),
+      set_style_presets({{"s", {1, 2, 3, 4}, 2.0f, true, std::nullopt}}, env),
+      set_brush_presets({{"b", 1.0f, 0.5f, 0.5f, 0.5f}}, env),
+      set_export_profiles({{"p", ExportFormat::Pdf, 9, true, true, true, true, true, "9"}}, env),
+      add_recent_project("/a.json", env),
+      save_shortcuts(Keybindings::defaults(), env),
+      update_settings(env, [](Settings& s) { s.theme = "dark"; }),
+      save_settings(Settings{}, env)};
+}
+
+TEST(SettingsStore, Path) {
+  EXPECT_EQ(settings_path(FakeEnv(Vars{{"HOME", "/home/ann"}})),
+            "/home/ann/Library/Application Support/Morvantine/settings.json");
+  EXPECT_EQ(settings_path(FakeEnv(Vars{{"HOME", "/"}})),
+            "/Library/Application Support/Morvantine/settings.json");
+  EXPECT_FALSE(settings_path(FakeEnv()));
+  EXPECT_FALSE(settings_path(FakeEnv(Vars{{"HOME", ""}})));
+  EXPECT_FALSE(settings_path(FakeEnv(Vars{{"HOME", "/home/\xff"}})));
+}
+
+TEST(SettingsStore, WithoutHomeNothingIsWrittenAnywhere) {
+  // Run from an empty working folder: an empty HOME must not write there.
+  TempFolder cwd;
+  const fs::path previous = fs::current_path();
+  fs::current_path(cwd.path());
+  for (const Vars& vars : {Vars{}, Vars{{"HOME", ""}}}) {
+    const FakeEnv env(vars);
+    EXPECT_EQ(load_settings(env), Settings{});
+    for (const Status& s : change_everything(env)) EXPECT_TRUE(s);
+  }
+  fs::current_path(previous);
+  EXPECT_TRUE(fs::is_empty(cwd.path()));
+}
+
+TEST(SettingsStore, EachSetterReplacesOneKeyAndKeepsTheOthers) {
+  Home home;
+  home.put(R"({"lang":"en","layers_panel_width":250,"unknown":[1,{"x":2}]})");
+  Settings want;
+  want.lang = "en";
+  want.layers_panel_width = 250.0f;
+  EXPECT_EQ(load_settings(home.env), want);
+
+  ASSERT_TRUE(set_palette({{9, 8, 7}}, home.env));
+  want.palette = {{9, 8, 7}};
+  // All ten keys are written after the first change; the unknown one is gone.
+  EXPECT_EQ(home.bytes(home.file), serialize_settings(want));
+
+  want.style_presets = {{"s", {1, 2, 3, 4}, 2.0f, true, std::nullopt}};
+  ASSERT_TRUE(set_style_presets(want.style_presets, home.env));
+  want.brush_presets = {{"b", 1.0f, 0.5f, 0.25f, 0.75f}};
+  ASSERT_TRUE(set_brush_presets(want.brush_presets, home.env));
+  want.export_profiles = {{"p", ExportFormat::Webp, 80, true, false, true, false, true, "640"}};
+  ASSERT_TRUE(set_export_profiles(want.export_profiles, home.env));
+  Keybindings bindings = Keybindings::defaults();
+  bindings.tool_key(BindableTool::Pen) = Key::F2;
+  ASSERT_TRUE(save_shortcuts(bindings, home.env));
+  want.shortcuts = shortcuts_to_map(bindings);
+  ASSERT_TRUE(update_settings(home.env, [](Settings& s) { s.collapsed_toolbar_groups.clear(); }));
+  want.collapsed_toolbar_groups.clear();
+
+  EXPECT_EQ(load_settings(home.env), want);
+  EXPECT_EQ(load_settings(home.env).shortcuts.size(), 18u);
+  EXPECT_FALSE(fs::exists(home.bad));
+}
+
+TEST(SettingsStore, MissingFileIsCreatedWithoutABadCopy) {
+  Home home;
+  ASSERT_TRUE(add_recent_project("/x.json", home.env));
+  Settings want;
+  want.recent_projects = {"/x.json"};
+  EXPECT_EQ(home.bytes(home.file), serialize_settings(want));
+  EXPECT_FALSE(fs::exists(home.bad));
+}
+
+TEST(SettingsStore, AFileThatCannotBeUsedLoadsAsDefaultsAndIsKeptAside) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"syntax error", R"({"lang":"en",)"},
+      {"invalid value, lang included", R"({"lang":"en","palette":[[256,0,0]]})"},
+      {"duplicate key", R"({"lang":"en","lang":"fr"})"},
+      {"not UTF-8", "{\"lang\":\"\xff\"}"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Home home;
+    home.put(c.bytes);
+    EXPECT_EQ(load_settings(home.env), Settings{});
+
+    ASSERT_TRUE(set_palette({{1, 1, 1}}, home.env));
+    EXPECT_EQ(home.bytes(home.bad), c.bytes);
+    Settings want;
+    want.palette = {{1, 1, 1}};
+    EXPECT_EQ(home.bytes(home.file), serialize_settings(want));
+
+    // The next change finds a good file: the copy stays as it was.
+    ASSERT_TRUE(set_palette({}, home.env));
+    EXPECT_EQ(home.bytes(home.bad), c.bytes);
+  }
+
+  // A newer damaged file replaces an older copy.
+  Home home;
+  home.put("old damage");
+  ASSERT_TRUE(set_palette({}, home.env));
+  home.put("new damage");
+  ASSERT_TRUE(set_palette({}, home.env));
+  EXPECT_EQ(home.bytes(home.bad), "new damage");
+}
+
+TEST(SettingsStore, AnUnreadableFileIsMovedAside) {
+  Home home;
+  ASSERT_TRUE(create_folders(home.file + "/inside"));
+  EXPECT_EQ(load_settings(home.env), Settings{});
+  ASSERT_TRUE(set_palette({{2, 2, 2}}, home.env));
+  EXPECT_TRUE(fs::is_directory(home.bad + "/inside"));
+  EXPECT_EQ(load_settings(home.env).palette, (std::vector<Rgb>{{2, 2, 2}}));
+}
+
+TEST(SettingsStore, AFailedWriteLeavesTheOldBytesAndReturnsTheOsError) {
+  {
+    // The settings folder's path crosses a regular file.
+    TempFolder dir;
+    ASSERT_TRUE(write_file_atomically(dir / "Library", "not a folder"));
+    for (const Status& s : change_everything(dir.home_env())) {
+      ASSERT_FALSE(s);
+      EXPECT_EQ(s.error(), "Not a directory");
+    }
+    EXPECT_EQ(*read_whole_file(dir / "Library"), "not a folder");
+  }
+  {
+    // A damaged file whose copy cannot be made is not replaced.
+    Home home;
+    home.put("{damaged");
+    ASSERT_TRUE(create_folders(home.bad + "/busy"));
+    const Status s = set_palette({}, home.env);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error(), "Is a directory");
+    EXPECT_EQ(home.bytes(home.file), "{damaged");
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.dir / kFolder), fs::directory_iterator()),
+              2);
+  }
+}
+
+TEST(SettingsStore, RecentProjects) {
+  using List = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    List before;
+    std::string added;
+    List after;
+  };
+  const Case cases[] = {
+      {"third moves to the front", {"a", "b", "c", "d"}, "c", {"c", "a", "b", "d"}},
+      {"ninth drops the oldest",
+       {"1", "2", "3", "4", "5", "6", "7", "8"},
+       "9",
+       {"9", "1", "2", "3", "4", "5", "6", "7"}},
+      {"case differs", {"/p/a.json"}, "/p/A.json", {"/p/A.json", "/p/a.json"}},
+      {"every copy removed", {"a", "b", "a"}, "a", {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Home home;
+    Settings s;
+    s.recent_projects = c.before;
+    ASSERT_TRUE(save_settings(s, home.env));
+    ASSERT_TRUE(add_recent_project(c.added, home.env));
+    EXPECT_EQ(load_settings(home.env).recent_projects, c.after);
+  }
+}
+
+TEST(SettingsStore, ThemeIsReadExactly) {
+  struct Case {
+    std::optional<std::string> stored;
+    ThemeChoice want;
+  };
+  for (const Case& c : {Case{"dark", ThemeChoice::Dark}, Case{"light", ThemeChoice::Light},
+                        Case{"system", ThemeChoice::System}, Case{"Dark", ThemeChoice::System},
+                        Case{"", ThemeChoice::System}, Case{std::nullopt, ThemeChoice::System}}) {
+    SCOPED_TRACE(c.stored.value_or("none"));
+    EXPECT_EQ(theme_choice_from_setting(c.stored), c.want);
+  }
+  for (const ThemeChoice t : {ThemeChoice::System, ThemeChoice::Light, ThemeChoice::Dark}) {
+    EXPECT_EQ(theme_choice_from_setting(std::string(theme_setting_name(t))), t);
+  }
+}
+
+}  // namespace
+}  // namespace morv

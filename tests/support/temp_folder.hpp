@@ -1,0 +1,39 @@
+// A fresh folder under the system's temporary folder, removed with all its
+// content at the end of the test; with home_env(), a fake HOME pointing at it.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/os/env.hpp"
+
+namespace morv::testing {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "morv-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+  FakeEnv home_env() const {
+    FakeEnv env;
+    env.set("HOME", path_);
+    return env;
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace morv::testing

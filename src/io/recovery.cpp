@@ -4,14 +4,8 @@
 
 namespace morv {
 
-std::optional<std::string> user_folder(const Env& env) {
-  auto home = env.home_folder();
-  if (!home) return std::nullopt;
-  return *home + "/Library/Application Support/Morvantine";
-}
-
 std::optional<std::string> recovery_path(const Env& env) {
-  auto folder = user_folder(env);
+  auto folder = env.user_folder();
   if (!folder) return std::nullopt;
   return *folder + "/recovery.json";
 }

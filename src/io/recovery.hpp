@@ -8,10 +8,6 @@
 
 namespace morv {
 
-// HOME/"Library/Application Support/Morvantine" (the per-user folder, shared
-// with the settings file); none without HOME.
-std::optional<std::string> user_folder(const Env& env);
-
 // The recovery file in the per-user folder; none without HOME. The file
 // itself need not exist.
 std::optional<std::string> recovery_path(const Env& env);

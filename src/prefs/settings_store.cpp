@@ -13,7 +13,6 @@
 namespace morv {
 namespace {
 
-constexpr std::string_view kRelativePath = "Library/Application Support/Morvantine/settings.json";
 constexpr std::string_view kBadSuffix = ".bad";
 
 // The settings file as found before a write.
@@ -69,12 +68,9 @@ Status write_settings_file(const std::string& path, const Settings& settings,
 }  // namespace
 
 std::optional<std::string> settings_path(const Env& env) {
-  auto home = env.home_folder();
-  if (!home) return std::nullopt;
-  std::string path = std::move(*home);
-  if (path.back() != '/') path += '/';
-  path += kRelativePath;
-  return path;
+  auto folder = env.user_folder();
+  if (!folder) return std::nullopt;
+  return *folder + "/settings.json";
 }
 
 Settings load_settings(const Env& env) {

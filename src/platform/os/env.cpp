@@ -12,6 +12,14 @@ std::optional<std::string> Env::home_folder() const {
   return home;
 }
 
+std::optional<std::string> Env::user_folder() const {
+  auto home = home_folder();
+  if (!home) return std::nullopt;
+  std::string path = std::move(*home);
+  if (path.back() != '/') path += '/';
+  return path + "Library/Application Support/Morvantine";
+}
+
 std::optional<std::string> ProcessEnv::get(std::string_view name) const {
   const std::string key(name);
   const char* value = std::getenv(key.c_str());

@@ -18,6 +18,9 @@ class Env {
   // HOME, as the folder of every per-user file. An empty HOME counts as
   // unset: writing "relative to nothing" would land in the working folder.
   std::optional<std::string> home_folder() const;
+  // HOME/"Library/Application Support/Morvantine": the folder of the
+  // settings, the recovery file and the self-test file; none without HOME.
+  std::optional<std::string> user_folder() const;
 };
 
 // The real environment of this process.

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   const morv::Env& env = morv::process_env();
   {
     morv::PosixProcessRunner runner;
-    morv::set_current_language(morv::decide_start_language(std::nullopt, env, runner));
+    morv::choose_start_language(env, runner);
   }
   const std::vector<std::string> args(argv, argv + argc);
   const morv::CliCommand command = morv::parse_command_line(args);

@@ -4,6 +4,7 @@
 #include "io/recovery.hpp"
 #include "platform/gui/native_menu.hpp"
 #include "platform/os/file_io.hpp"
+#include "prefs/settings_store.hpp"
 
 namespace morv {
 
@@ -30,13 +31,30 @@ NativeMenuIds build_native_menu() {
   return ids;
 }
 
+void load_settings_state(App& app, const Env& env) {
+  // Each key from its own reading of the file: the file is never held whole.
+  app.palette = load_settings(env).palette;
+  app.keybindings = keybindings_from_settings(load_settings(env).shortcuts);
+  app.style_presets = load_settings(env).style_presets;
+  app.brush_presets = load_settings(env).brush_presets;
+  const auto groups = load_settings(env).collapsed_toolbar_groups;
+  app.collapsed_toolbar_groups = std::set<std::string>(groups.begin(), groups.end());
+  app.layers_panel_width = load_settings(env).layers_panel_width;
+  app.export_profiles = load_settings(env).export_profiles;
+  // First run: a settings path without a file opens the template window.
+  const auto path = settings_path(env);
+  app.new_from_template_open = path && !file_exists(*path);
+  app.autosave_clock = std::chrono::steady_clock::now();
+  app.theme_choice = theme_choice_from_setting(load_settings(env).theme);
+}
+
 std::unique_ptr<App> app_new(const Env& env) {
   auto app = std::make_unique<App>();
   app->env = &env;
   const auto recovery = recovery_path(env);
   app->recovery_pending = recovery && file_exists(*recovery);
   app->native_menu_ids = build_native_menu();
-  app->autosave_clock = std::chrono::steady_clock::now();
+  load_settings_state(*app, env);
   return app;
 }
 

@@ -14,10 +14,8 @@ void restore_from_recovery(App&) {}
 void run_screen_capture_requests(App&, const FrameInput&) {}
 void drain_menu_events(App&) {}
 void handle_shortcuts(App&, const FrameInput&) {}
-void capture_rebound_key(App&, const FrameInput&) {}
 void open_dropped_files(App&, const std::vector<std::string>&) {}
 void show_resize_dialog(App&) {}
-void persist_layers_panel_width(App&) {}
 void run_top_area_closure(App&) {}
 void run_layers_panel_closure(App&) {}
 

@@ -1,0 +1,152 @@
+// The running editor's construction and per-frame step, on a headless toolkit
+// context with a temporary HOME.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "app/app.hpp"
+#include "app/app_new.hpp"
+#include "platform/gui/repaint.hpp"
+#include "platform/os/file_io.hpp"
+#include "prefs/settings_store.hpp"
+#include "support/headless_imgui.hpp"
+#include "support/temp_folder.hpp"
+
+namespace morv {
+namespace {
+
+void write_settings(const FakeEnv& env, const std::string& json) {
+  const std::string folder = *env.user_folder();
+  ASSERT_TRUE(create_folders(folder));
+  ASSERT_TRUE(write_file_atomically(folder + "/settings.json", json));
+}
+
+TEST(AppNew, FirstRunThemeAndNativeMenu) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> settings;
+    bool home;
+    bool template_open;
+    ThemeChoice theme;
+  };
+  const Case cases[] = {
+      {"no settings file", std::nullopt, true, true, ThemeChoice::System},
+      {"empty settings", "{}", true, false, ThemeChoice::System},
+      {"no HOME", std::nullopt, false, false, ThemeChoice::System},
+      {"dark", R"({"theme":"dark"})", true, false, ThemeChoice::Dark},
+      {"light", R"({"theme":"light"})", true, false, ThemeChoice::Light},
+      {"case matters", R"({"theme":"Dark"})", true, false, ThemeChoice::System},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempFolder home;
+    FakeEnv env = c.home ? home.home_env() : FakeEnv();
+    if (c.settings) write_settings(env, *c.settings);
+    testing::HeadlessImGui gui;
+    auto app = app_new(env);
+    EXPECT_EQ(app->new_from_template_open, c.template_open);
+    EXPECT_EQ(app->theme_choice, c.theme);
+    EXPECT_FALSE(app->recovery_pending);
+    EXPECT_EQ(app->layers_panel_width, 170.0f);
+    const auto& ids = app->native_menu_ids;
+    EXPECT_EQ((std::set<std::string>{ids.undo, ids.redo, ids.cut, ids.copy, ids.paste}).size(), 5u);
+    EXPECT_EQ(app->document.size, (Size2u{1280, 800}));
+    EXPECT_FALSE(app->status.message);
+  }
+}
+
+TEST(AppNew, SettingsDerivedStateAndRecovery) {
+  testing::TempFolder home;
+  FakeEnv env = home.home_env();
+  write_settings(env, R"({"palette":[[1,2,3]],"shortcuts":{"brush":"N"},
+    "collapsed_toolbar_groups":["shapes"],"layers_panel_width":222})");
+  ASSERT_TRUE(write_file_atomically(*env.user_folder() + "/recovery.json", "{}"));
+  testing::HeadlessImGui gui;
+  auto app = app_new(env);
+  EXPECT_TRUE(app->recovery_pending);
+  EXPECT_EQ(app->palette, (std::vector<Rgb>{{1, 2, 3}}));
+  EXPECT_EQ(app->keybindings.tool_key(BindableTool::Brush), Key::N);
+  EXPECT_EQ(app->collapsed_toolbar_groups, (std::set<std::string>{"shapes"}));
+  EXPECT_EQ(app->layers_panel_width, 222.0f);
+  app->on_exit();
+  EXPECT_FALSE(file_exists(*env.user_folder() + "/recovery.json"));
+}
+
+class FrameTest : public ::testing::Test {
+ protected:
+  FrameTest() : env_(home_.home_env()) {
+    write_settings(env_, "{}");
+    app_ = app_new(env_);
+  }
+  void frame(const FrameInput& input = {}) {
+    gui_.frame([&] { app_->update(input); });
+  }
+  testing::TempFolder home_;
+  FakeEnv env_;
+  testing::HeadlessImGui gui_;
+  std::unique_ptr<App> app_;
+};
+
+TEST_F(FrameTest, ThemeRepaintAndCanvasRectangle) {
+  app_->theme_choice = ThemeChoice::Light;
+  frame();
+  EXPECT_EQ(app_->applied_theme, ThemeChoice::Light);
+  const ImVec4 light_bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  // Another change of the toolkit's style is overridden only when the choice changes.
+  app_->theme_choice = ThemeChoice::Dark;
+  frame();
+  EXPECT_NE(ImGui::GetStyle().Colors[ImGuiCol_WindowBg].x, light_bg.x);
+  EXPECT_LE(seconds_until_repaint(), 30.0);
+  EXPECT_GT(app_->canvas_rect.width(), 0.0f);
+}
+
+TEST_F(FrameTest, LeavingToolsEndsTextEditingAndMeasurement) {
+  Layer& layer = app_->document.layers[0];
+  layer.texts.push_back(TextItem{.id = 7, .text = "  \n"});
+  layer.texts.push_back(TextItem{.id = 8, .text = "Bonjour"});
+  app_->tool = Tool::Text;
+  app_->text_edit.text_id = 7;
+  app_->measurement = PointSpan{};
+  frame();
+  EXPECT_TRUE(app_->text_edit.active()) << "still on the Text tool";
+  EXPECT_FALSE(app_->measurement) << "the Measure tool is not current";
+  app_->tool = Tool::Select;
+  frame();
+  EXPECT_FALSE(app_->text_edit.active());
+  ASSERT_EQ(layer.texts.size(), 1u) << "a blank edited text is removed";
+  app_->tool = Tool::Text;
+  app_->text_edit.text_id = 8;
+  frame();
+  app_->tool = Tool::Brush;
+  frame();
+  EXPECT_EQ(layer.texts.size(), 1u);
+  EXPECT_TRUE(app_->selection.contains(8));
+}
+
+TEST_F(FrameTest, PanelWidthIsWrittenOnlyOnceNoButtonIsHeld) {
+  testing::TempFolder other;
+  FakeEnv env = other.home_env();
+  write_settings(env, R"({"layers_panel_width":100})");
+  app_ = app_new(env);
+  FrameInput held;
+  held.pointer_down[0] = true;
+  frame(held);
+  EXPECT_EQ(app_->layers_panel_width, 140.0f);
+  EXPECT_EQ(load_settings(env).layers_panel_width, 100.0f) << "nothing written while held";
+  frame();
+  EXPECT_EQ(load_settings(env).layers_panel_width, 140.0f);
+}
+
+TEST_F(FrameTest, KeyCapturePendingTakesTheKeys) {
+  app_->rebinding_tool = BindableTool::Pen;
+  FrameInput input;
+  input.keys.presses.push_back({Key::V, false, false});
+  frame(input);
+  EXPECT_FALSE(app_->rebinding_tool);
+  EXPECT_EQ(app_->keybindings.tool_key(BindableTool::Pen), Key::V);
+  EXPECT_EQ(load_settings(env_).shortcuts.at("pen"), "V");
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,4 +1,4 @@
-// libFuzzer target of the stored-JSON readers. Every input goes to the
+// libFuzzer target of the stored-JSON readers, the whole document included. Every input goes to the
 // skipper and to each reader; whatever reads is written back, read again and
 // written again, and the second and third writes must agree (the first write
 // may differ: a number beyond the float range reads as infinity and is
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/document_json.hpp"
 #include "format/json_reader.hpp"
 #include "format/json_writer.hpp"
 #include "format/record_reader.hpp"
@@ -61,5 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   round_trip<std::optional<LayerFill>>(text, read_layer_fill, write_layer_fill);
   round_trip<std::optional<PenPath>>(text, read_pen_path, write_pen_path);
   round_trip<Rgb>(text, read_rgb, write_rgb);
+  round_trip<Document>(text, read_document, [](JsonWriter& w, const Document& d) {
+    w.out() += write_document_json(d, w.layout());
+  });
   return 0;
 }

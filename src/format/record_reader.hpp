@@ -67,6 +67,8 @@ template <class T, class Read>
 bool read_list(JsonReader& r, std::vector<T>& out, Read&& read) {
   if (!open_array(r, "a sequence")) return false;
   NestingGuard guard(r);
+  // A list read replaces the default held (a curve's two points, say).
+  out.clear();
   for (size_t i = 0;; ++i) {
     const int next = next_element(r, i);
     if (next <= 0) return next == 0;
@@ -114,11 +116,17 @@ enum class Need : uint8_t {
   Optional,  // may be null or left out of an object; required in the array form
 };
 
+class JsonWriter;
+
+// One stored field: its key, requiredness, reader and writer (the value only;
+// write_record writes the key). The same table drives both directions, so the
+// written key order is the order read back by the array form.
 template <class T>
 struct Field {
   std::string_view key;
   Need need;
   bool (*read)(JsonReader&, T&);
+  void (*write)(JsonWriter&, const T&) = nullptr;
 };
 
 template <class T>

@@ -1,11 +1,12 @@
 #include "format/subtypes_json.hpp"
 
 #include "format/record_reader.hpp"
+#include "format/record_writer.hpp"
 #include "format/stroke_json.hpp"
 
 namespace morv {
 
-// --- writers --------------------------------------------------------------------
+// --- colours and points ---------------------------------------------------------
 
 void write_rgba(JsonWriter& w, const Rgba& c) {
   w.begin_array();
@@ -33,25 +34,84 @@ void write_ivec2(JsonWriter& w, IVec2 v) {
   w.end_array();
 }
 
-void write_gradient(JsonWriter& w, const Gradient& g) {
-  w.begin_object();
-  w.key("kind");
-  w.string(kGradientKindNames[static_cast<size_t>(g.kind) % kGradientKindNames.size()]);
-  w.key("from");
-  write_vec2(w, g.from);
-  w.key("to");
-  write_vec2(w, g.to);
-  w.key("stops");
+// --- record tables ----------------------------------------------------------------
+
+namespace {
+
+bool read_stop(JsonReader& r, GradientStop& out) {
+  return read_fixed_array(r, 2, "a tuple of size 2", [&](JsonReader& rr, size_t i) {
+    return i == 0 ? rr.read_f32(out.pos) : read_rgba(rr, out.color);
+  });
+}
+
+void write_stops(JsonWriter& w, const std::vector<GradientStop>& stops) {
   w.begin_array();
-  for (const GradientStop& stop : g.stops) {
+  for (const GradientStop& stop : stops) {
     w.begin_array();
     w.f32(stop.pos);
     write_rgba(w, stop.color);
     w.end_array();
   }
   w.end_array();
-  w.end_object();
 }
+
+constexpr Field<Gradient> kGradientFields[] = {
+    {"kind", Need::Required,
+     [](JsonReader& r, Gradient& g) { return read_gradient_kind(r, g.kind); },
+     [](JsonWriter& w, const Gradient& g) {
+       w.string(kGradientKindNames[static_cast<size_t>(g.kind) % kGradientKindNames.size()]);
+     }},
+    {"from", Need::Required, [](JsonReader& r, Gradient& g) { return read_vec2(r, g.from); },
+     [](JsonWriter& w, const Gradient& g) { write_vec2(w, g.from); }},
+    {"to", Need::Required, [](JsonReader& r, Gradient& g) { return read_vec2(r, g.to); },
+     [](JsonWriter& w, const Gradient& g) { write_vec2(w, g.to); }},
+    {"stops", Need::Required,
+     [](JsonReader& r, Gradient& g) { return read_list(r, g.stops, read_stop); },
+     [](JsonWriter& w, const Gradient& g) { write_stops(w, g.stops); }},
+};
+constexpr RecordKind<Gradient> kGradient{"struct Gradient", kGradientFields};
+
+constexpr Field<TextShadow> kTextShadowFields[] = {
+    {"offset", Need::Required, [](JsonReader& r, TextShadow& s) { return read_vec2(r, s.offset); },
+     [](JsonWriter& w, const TextShadow& s) { write_vec2(w, s.offset); }},
+    {"color", Need::Required, [](JsonReader& r, TextShadow& s) { return read_rgba(r, s.color); },
+     [](JsonWriter& w, const TextShadow& s) { write_rgba(w, s.color); }},
+};
+constexpr RecordKind<TextShadow> kTextShadow{"struct TextShadow", kTextShadowFields};
+
+constexpr Field<TextArc> kTextArcFields[] = {
+    {"radius", Need::Required, [](JsonReader& r, TextArc& a) { return r.read_f32(a.radius); },
+     [](JsonWriter& w, const TextArc& a) { w.f32(a.radius); }},
+    {"start_angle_deg", Need::Required,
+     [](JsonReader& r, TextArc& a) { return r.read_f32(a.start_angle_deg); },
+     [](JsonWriter& w, const TextArc& a) { w.f32(a.start_angle_deg); }},
+    {"flip", Need::Required, [](JsonReader& r, TextArc& a) { return r.read_bool(a.flip); },
+     [](JsonWriter& w, const TextArc& a) { w.boolean(a.flip); }},
+};
+constexpr RecordKind<TextArc> kTextArc{"struct TextArc", kTextArcFields};
+
+constexpr Field<PenPath> kPenPathFields[] = {
+    {"anchors", Need::Required,
+     [](JsonReader& r, PenPath& p) { return read_anchors(r, p.anchors); },
+     [](JsonWriter& w, const PenPath& p) {
+       w.begin_array();
+       for (const Anchor& a : p.anchors) write_anchor(w, a);
+       w.end_array();
+     }},
+    {"closed", Need::Required, [](JsonReader& r, PenPath& p) { return r.read_bool(p.closed); },
+     [](JsonWriter& w, const PenPath& p) { w.boolean(p.closed); }},
+};
+constexpr RecordKind<PenPath> kPenPath{"struct PenPath", kPenPathFields};
+
+constexpr std::array<std::string_view, 3> kFillNames{"Solid", "Linear", "Radial"};
+constexpr std::array<VariantShape, 3> kFillShapes{VariantShape::Newtype, VariantShape::Newtype,
+                                                  VariantShape::Newtype};
+
+}  // namespace
+
+// --- writers --------------------------------------------------------------------
+
+void write_gradient(JsonWriter& w, const Gradient& g) { write_record(w, kGradient, g); }
 
 void write_gradient_fill(JsonWriter& w, std::string_view name, const Gradient& g) {
   w.begin_object();
@@ -65,96 +125,32 @@ void write_layer_fill(JsonWriter& w, const std::optional<LayerFill>& fill) {
     w.null();
   } else if (const auto* solid = std::get_if<LayerFill::Solid>(&fill->value)) {
     w.begin_object();
-    w.key("Solid");
+    w.key(kFillNames[0]);
     write_rgba(w, solid->color);
     w.end_object();
   } else if (const auto* linear = std::get_if<LayerFill::Linear>(&fill->value)) {
-    write_gradient_fill(w, "Linear", linear->gradient);
+    write_gradient_fill(w, kFillNames[1], linear->gradient);
   } else {
-    write_gradient_fill(w, "Radial", std::get<LayerFill::Radial>(fill->value).gradient);
+    write_gradient_fill(w, kFillNames[2], std::get<LayerFill::Radial>(fill->value).gradient);
   }
 }
 
 void write_text_shadow(JsonWriter& w, const std::optional<TextShadow>& shadow) {
-  if (!shadow) return w.null();
-  w.begin_object();
-  w.key("offset");
-  write_vec2(w, shadow->offset);
-  w.key("color");
-  write_rgba(w, shadow->color);
-  w.end_object();
+  if (shadow) return write_record(w, kTextShadow, *shadow);
+  w.null();
 }
 
 void write_text_arc(JsonWriter& w, const std::optional<TextArc>& arc) {
-  if (!arc) return w.null();
-  w.begin_object();
-  w.key("radius");
-  w.f32(arc->radius);
-  w.key("start_angle_deg");
-  w.f32(arc->start_angle_deg);
-  w.key("flip");
-  w.boolean(arc->flip);
-  w.end_object();
+  if (arc) return write_record(w, kTextArc, *arc);
+  w.null();
 }
 
 void write_pen_path(JsonWriter& w, const std::optional<PenPath>& path) {
-  if (!path) return w.null();
-  w.begin_object();
-  w.key("anchors");
-  w.begin_array();
-  for (const Anchor& a : path->anchors) write_anchor(w, a);
-  w.end_array();
-  w.key("closed");
-  w.boolean(path->closed);
-  w.end_object();
+  if (path) return write_record(w, kPenPath, *path);
+  w.null();
 }
 
 // --- readers --------------------------------------------------------------------
-
-namespace {
-
-bool read_stop(JsonReader& r, GradientStop& out) {
-  return read_fixed_array(r, 2, "a tuple of size 2", [&](JsonReader& rr, size_t i) {
-    return i == 0 ? rr.read_f32(out.pos) : read_rgba(rr, out.color);
-  });
-}
-
-constexpr Field<Gradient> kGradientFields[] = {
-    {"kind", Need::Required,
-     [](JsonReader& r, Gradient& g) { return read_gradient_kind(r, g.kind); }},
-    {"from", Need::Required, [](JsonReader& r, Gradient& g) { return read_vec2(r, g.from); }},
-    {"to", Need::Required, [](JsonReader& r, Gradient& g) { return read_vec2(r, g.to); }},
-    {"stops", Need::Required,
-     [](JsonReader& r, Gradient& g) { return read_list(r, g.stops, read_stop); }},
-};
-constexpr RecordKind<Gradient> kGradient{"struct Gradient", kGradientFields};
-
-constexpr Field<TextShadow> kTextShadowFields[] = {
-    {"offset", Need::Required, [](JsonReader& r, TextShadow& s) { return read_vec2(r, s.offset); }},
-    {"color", Need::Required, [](JsonReader& r, TextShadow& s) { return read_rgba(r, s.color); }},
-};
-constexpr RecordKind<TextShadow> kTextShadow{"struct TextShadow", kTextShadowFields};
-
-constexpr Field<TextArc> kTextArcFields[] = {
-    {"radius", Need::Required, [](JsonReader& r, TextArc& a) { return r.read_f32(a.radius); }},
-    {"start_angle_deg", Need::Required,
-     [](JsonReader& r, TextArc& a) { return r.read_f32(a.start_angle_deg); }},
-    {"flip", Need::Required, [](JsonReader& r, TextArc& a) { return r.read_bool(a.flip); }},
-};
-constexpr RecordKind<TextArc> kTextArc{"struct TextArc", kTextArcFields};
-
-constexpr Field<PenPath> kPenPathFields[] = {
-    {"anchors", Need::Required,
-     [](JsonReader& r, PenPath& p) { return read_anchors(r, p.anchors); }},
-    {"closed", Need::Required, [](JsonReader& r, PenPath& p) { return r.read_bool(p.closed); }},
-};
-constexpr RecordKind<PenPath> kPenPath{"struct PenPath", kPenPathFields};
-
-constexpr std::array<std::string_view, 3> kFillNames{"Solid", "Linear", "Radial"};
-constexpr std::array<VariantShape, 3> kFillShapes{VariantShape::Newtype, VariantShape::Newtype,
-                                                  VariantShape::Newtype};
-
-}  // namespace
 
 bool read_gradient(JsonReader& r, Gradient& out) { return read_record(r, kGradient, out); }
 

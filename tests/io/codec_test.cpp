@@ -154,9 +154,10 @@ TEST(PngCodec, BadInputIsRefusedWithAMessage) {
   std::vector<uint8_t> corrupt = good;
   corrupt[corrupt.size() - 20] ^= 0x5a;  // inside the image data: its checksum fails
   set_current_language(Language::En);
-  EXPECT_EQ(decode_image_pixels(bytes_of("GIF89a....")).error(), "unsupported image format");
-  EXPECT_EQ(decode_image_pixels({}).error(), "unsupported image format");
-  EXPECT_EQ(decode_image_pixels(truncated).error().rfind("unreadable PNG : ", 0), 0u);
+  EXPECT_EQ(decode_image_pixels(bytes_of("XIF89a....")).error(),
+            "unreadable image : unsupported format");
+  EXPECT_EQ(decode_image_pixels({}).error(), "unreadable image : unsupported format");
+  EXPECT_EQ(decode_image_pixels(truncated).error(), "unreadable image : truncated file");
   EXPECT_FALSE(decode_image_pixels(corrupt).ok());
   // The size guard sees the header before any pixel memory is taken.
   const auto huge = write_png({.width = 20000, .height = 2, .rows = {std::vector<uint8_t>(80000)}});

@@ -72,10 +72,11 @@ struct Picture {
 inline Picture magick_read(const std::string& path) {
   Picture p;
   const CommandOutput size = run_tool("identify", {"-format", "%w %h", path + "[0]"});
-  if (!size.ok) return p;
   std::istringstream(size.out) >> p.width >> p.height;
+  // A warning (such as a length field that disagrees with the file size)
+  // makes convert fail after writing every pixel.
   const CommandOutput pixels = run_tool("convert", {path + "[0]", "-depth", "8", "rgba:-"});
-  if (!pixels.ok) return {};
+  if (pixels.out.size() != size_t{p.width} * p.height * 4) return {};
   p.rgba.assign(pixels.out.begin(), pixels.out.end());
   return p;
 }
@@ -113,7 +114,7 @@ inline double psnr_rgb(const std::vector<uint8_t>& a, const std::vector<uint8_t>
   size_t n = 0;
   for (size_t i = 0; i < a.size(); ++i) {
     if (i % 4 == 3) continue;
-    const double d = double{a[i]} - double{b[i]};
+    const double d = static_cast<double>(a[i]) - static_cast<double>(b[i]);
     sum += d * d;
     ++n;
   }

@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 NPROC := $(shell nproc)
 
-.PHONY: deps release asan test run bench clean
+.PHONY: deps release asan test run bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +29,17 @@ run: release
 
 bench: release
 	./build/release/morv_bench
+
+# Builds the fuzz targets with clang and runs each for FUZZ_SECONDS on the
+# seeds and the corpus kept in build/fuzz/corpus.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build/fuzz
+	bash fuzz/make_seeds.sh build/fuzz/seeds
+	mkdir -p build/fuzz/corpus build/fuzz/crashes
+	./build/fuzz/image_decoders -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=4096 \
+	  -artifact_prefix=build/fuzz/crashes/ build/fuzz/corpus build/fuzz/seeds
 
 clean:
 	rm -rf build

@@ -5,8 +5,13 @@
 
 #include "i18n.hpp"
 #include "io/base64.hpp"
+#include "io/codecs/bmp_codec.hpp"
+#include "io/codecs/gif_codec.hpp"
 #include "io/codecs/image_decoder.hpp"
+#include "io/codecs/jpeg_codec.hpp"
 #include "io/codecs/png_codec.hpp"
+#include "io/codecs/tiff_codec.hpp"
+#include "io/codecs/webp_codec.hpp"
 #include "png_fixtures.hpp"
 
 namespace morv {
@@ -184,6 +189,43 @@ TEST(PngCodec, EncodedPicturesDecodeWithAnIndependentDecoder) {
 
   EXPECT_FALSE(encode_png_rgba(5, 3, std::span<const uint8_t>(rgba).first(59)).ok());
   EXPECT_FALSE(encode_png_rgba(0, 3, std::span<const uint8_t>()).ok());
+}
+
+TEST(ImageDecoder, EmbeddedPixelsAreRecognisedByTheirFirstBytes) {
+  // 3 × 2 with partial and zero alpha; the writers and readers meet here.
+  const std::vector<uint8_t> rgba = {255, 0,   0,   255, 0,   255, 0,   255, 0, 0, 255, 255,
+                                     255, 255, 255, 255, 128, 128, 128, 128, 9, 9, 9,   0};
+  const RgbaView view{rgba.data(), 3, 2};
+  struct Case {
+    const char* name;
+    Result<std::vector<uint8_t>> bytes;
+    ImageFileFormat format;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"png", encode_png_rgba(3, 2, rgba), ImageFileFormat::Png, true},
+      {"webp", encode_webp_lossless(view), ImageFileFormat::Webp, true},
+      {"tiff", encode_tiff(view), ImageFileFormat::Tiff, false},
+      {"bmp", encode_bmp(view), ImageFileFormat::Bmp, true},
+      {"gif", encode_gif(view, {.transparent_index = true}), ImageFileFormat::Gif, false},
+      {"jpeg", encode_jpeg(view, 95), ImageFileFormat::Jpeg, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.bytes.ok()) << c.bytes.error();
+    EXPECT_EQ(format_from_magic(*c.bytes), c.format);
+    auto decoded = decode_image_pixels(*c.bytes);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_EQ((*decoded)->width, 3u);
+    EXPECT_EQ((*decoded)->height, 2u);
+    if (c.exact) {
+      EXPECT_EQ((*decoded)->bytes, rgba);
+    }
+  }
+  // The TIFF reader un-premultiplies: half alpha costs at most one level.
+  auto tiff = decode_image_pixels(*encode_tiff(view));
+  for (size_t i = 0; i < 20; ++i) EXPECT_NEAR((*tiff)->bytes[i], rgba[i], 1) << i;
+  EXPECT_EQ((*tiff)->bytes[23], 0);
 }
 
 }  // namespace

@@ -320,6 +320,8 @@ TEST_F(ImageImport, DamagedFilesAreRefusedWithoutCrashing) {
       make(few, {}, "good.gif"), make(p, {"-define", "webp:lossless=true"}, "good.webp"),
       make(p, {}, "good.tif"),   make(p, {"-type", "TrueColorAlpha"}, "good.bmp", "BMP:"),
   };
+  // Nothing may reach the terminal: the libraries' own handlers print.
+  ::testing::internal::CaptureStderr();
   for (const std::string& good : files) {
     SCOPED_TRACE(good);
     const std::vector<uint8_t> bytes = testing::read_bytes(good);
@@ -349,6 +351,7 @@ TEST_F(ImageImport, DamagedFilesAreRefusedWithoutCrashing) {
       expect_refused_or_decoded(damaged);
     }
   }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

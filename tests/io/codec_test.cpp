@@ -13,6 +13,7 @@
 #include "io/codecs/tiff_codec.hpp"
 #include "io/codecs/webp_codec.hpp"
 #include "png_fixtures.hpp"
+#include "support/image_tools.hpp"
 
 namespace morv {
 namespace {
@@ -189,6 +190,41 @@ TEST(PngCodec, EncodedPicturesDecodeWithAnIndependentDecoder) {
 
   EXPECT_FALSE(encode_png_rgba(5, 3, std::span<const uint8_t>(rgba).first(59)).ok());
   EXPECT_FALSE(encode_png_rgba(0, 3, std::span<const uint8_t>()).ok());
+}
+
+TEST(ByteSource, FileReadsMatchMemoryReadsAcrossBufferRefills) {
+  testing::TempDir dir;
+  std::vector<uint8_t> bytes(20000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 256);
+  testing::write_bytes(dir / "data", bytes);
+  auto file = FileSource::open(dir / "data");
+  ASSERT_TRUE(file.ok()) << file.error();
+  MemorySource memory(bytes);
+  ASSERT_EQ(file->size(), 20000u);
+  // Reads of odd sizes, seeks back into the buffer and far beyond it, and a
+  // read over the end: both sources give the same bytes.
+  struct Step {
+    int64_t seek;  // -1: no seek
+    size_t read;
+  };
+  for (const Step& step : {Step{-1, 7}, Step{-1, 8190}, Step{-1, 9000}, Step{100, 5},
+                           Step{19990, 50}, Step{3, 12000}, Step{20000, 4}}) {
+    if (step.seek >= 0) {
+      ASSERT_TRUE(file->seek(static_cast<uint64_t>(step.seek)));
+      ASSERT_TRUE(memory.seek(static_cast<uint64_t>(step.seek)));
+    }
+    std::vector<uint8_t> a(step.read), b(step.read);
+    const size_t got_a = file->read(a.data(), a.size());
+    const size_t got_b = memory.read(b.data(), b.size());
+    ASSERT_EQ(got_a, got_b);
+    a.resize(got_a);
+    b.resize(got_b);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(file->position(), memory.position());
+  }
+  EXPECT_FALSE(file->seek(20001));
+  EXPECT_TRUE(file->read_error().empty());
+  EXPECT_FALSE(FileSource::open(dir / "none").ok());
 }
 
 TEST(ImageDecoder, EmbeddedPixelsAreRecognisedByTheirFirstBytes) {

@@ -137,9 +137,9 @@ Status decode_bmp(ByteSource& source, PixelRowSink& sink) {
     return Error{std::string(tr("fichier BMP tronqué", "truncated BMP file"))};
   }
   if (!source.seek(0)) return Error{std::string(tr("fichier BMP tronqué", "truncated BMP file"))};
-  auto file = read_all(source, source.size());
+  auto file = read_all(source);
   if (!file) return Error{file.error()};
-  const std::vector<uint8_t>& bytes = file->bytes;
+  const std::vector<uint8_t>& bytes = *file;
   int got_w = 0, got_h = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &got_w,
                                           &got_h, &channels, 4);

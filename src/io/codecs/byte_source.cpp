@@ -95,20 +95,15 @@ bool FileSource::seek(uint64_t position) {
   return true;
 }
 
-Result<SourceBytes> read_all(ByteSource& source, uint64_t max_bytes) {
-  SourceBytes out;
+Result<std::vector<uint8_t>> read_all(ByteSource& source) {
   const uint64_t here = source.position();
   const uint64_t left = source.size() > here ? source.size() - here : 0;
-  if (left > max_bytes) {
-    out.fits = false;
-    return out;
-  }
-  out.bytes.resize(static_cast<size_t>(left));
-  const size_t got = source.read(out.bytes.data(), out.bytes.size());
+  std::vector<uint8_t> bytes(static_cast<size_t>(left));
+  const size_t got = source.read(bytes.data(), bytes.size());
   if (!source.read_error().empty()) return Error{source.read_error()};
   // A file that shrank while being read ends where it ends.
-  out.bytes.resize(got);
-  return out;
+  bytes.resize(got);
+  return bytes;
 }
 
 }  // namespace morv

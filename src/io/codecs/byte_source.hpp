@@ -75,12 +75,8 @@ class FileSource final : public ByteSource {
   std::string error_;
 };
 
-// The whole remaining content of the source when it is at most `max_bytes`
-// long; the caller words the refusal of a longer one (false in `fits`).
-struct SourceBytes {
-  std::vector<uint8_t> bytes;
-  bool fits = true;
-};
-Result<SourceBytes> read_all(ByteSource& source, uint64_t max_bytes);
+// The whole content of the source from its current position; the caller
+// judges the size (ByteSource::size) first. A read error gives its text.
+Result<std::vector<uint8_t>> read_all(ByteSource& source);
 
 }  // namespace morv

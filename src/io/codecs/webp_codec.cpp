@@ -97,7 +97,7 @@ Status decode_webp(ByteSource& source, PixelRowSink& sink) {
   if (Status ok = sink.begin(width, height); !ok) return ok;
 
   if (!source.seek(0)) return Error{decoder_text(VP8_STATUS_NOT_ENOUGH_DATA)};
-  auto file = read_all(source, source.size());
+  auto file = read_all(source);
   if (!file) return Error{file.error()};
   std::vector<uint8_t> rgba(size_t{width} * height * 4);
   const size_t stride = size_t{width} * 4;
@@ -108,7 +108,7 @@ Status decode_webp(ByteSource& source, PixelRowSink& sink) {
   config.output.u.RGBA.rgba = rgba.data();
   config.output.u.RGBA.stride = static_cast<int>(stride);
   config.output.u.RGBA.size = rgba.size();
-  const std::vector<uint8_t>& bytes = file->bytes;
+  const std::vector<uint8_t>& bytes = *file;
   const VP8StatusCode decoded = WebPDecode(bytes.data(), bytes.size(), &config);
   WebPFreeDecBuffer(&config.output);
   if (decoded != VP8_STATUS_OK) return Error{decoder_text(decoded)};

@@ -31,15 +31,19 @@ run: release
 bench: release
 	./build/release/morv_bench
 
-# Not part of `make test`: runs the JSON reader fuzz target for FUZZ_SECONDS.
+# Not part of `make test`: builds the libFuzzer targets with clang and runs
+# each for FUZZ_SECONDS on its seeds and the corpus kept in build/fuzz/.
 FUZZ_SECONDS ?= 120
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build build/fuzz --target json_reader_fuzz
-	mkdir -p build/fuzz/corpus
+	cmake --build build/fuzz --target json_reader_fuzz image_decoders_fuzz
+	bash fuzz/make_seeds.sh build/fuzz/image_seeds
+	mkdir -p build/fuzz/json_corpus build/fuzz/image_corpus build/fuzz/crashes
 	./build/fuzz/json_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/json.dict \
-	  build/fuzz/corpus fuzz/seeds
+	  -artifact_prefix=build/fuzz/crashes/ build/fuzz/json_corpus fuzz/seeds
+	./build/fuzz/image_decoders_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=4096 \
+	  -artifact_prefix=build/fuzz/crashes/ build/fuzz/image_corpus build/fuzz/image_seeds
 
 clean:
 	rm -rf build

@@ -14,6 +14,7 @@ packages=(
   libpolyclipping-dev libpugixml-dev zlib1g-dev
   fonts-dejavu-core
   xvfb xauth xdotool imagemagick
+  zenity poppler-utils clang libclang-rt-14-dev
 )
 
 missing=()

@@ -33,19 +33,17 @@ std::optional<IconFormat> icon_format_of(const std::string& path) {
   return std::nullopt;
 }
 
-Result<std::string> encode_icon(IconFormat format, const IconPicture& icon) {
+Result<std::vector<uint8_t>> encode_icon(IconFormat format, const IconPicture& icon) {
   const RgbaView view{icon.rgba.data(), icon.size, icon.size};
   switch (format) {
-    case IconFormat::Png: {
+    case IconFormat::Png:
       if (icon.size == 0) return Error{"image vide"};
-      auto png = encode_png_rgba(icon.size, icon.size, icon.rgba);
-      if (!png) return Error{png.error()};
-      return std::string(png->begin(), png->end());
-    }
+      return encode_png_rgba(icon.size, icon.size, icon.rgba);
     case IconFormat::Jpeg:
       return encode_jpeg(view, 75);
     case IconFormat::Gif:
-      return encode_gif(view);
+      // The icon's corners are transparent: keep them so.
+      return encode_gif(view, GifWriteOptions{.transparent_index = true});
     case IconFormat::Webp:
       return encode_webp_lossless(view);
     case IconFormat::Tiff:
@@ -105,7 +103,8 @@ int write_icon_file(const std::string& path, uint64_t size, std::ostream& out, s
     err << "écriture PNG: " << bytes.error() << "\n";
     return kFailure;
   }
-  if (auto written = write_file_atomically(path, *bytes); !written) {
+  const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (auto written = write_file_atomically(path, data); !written) {
     err << "écriture PNG: " << written.error() << "\n";
     return kFailure;
   }

@@ -1,143 +1,277 @@
+// Sections: exact palettes · the self-organising map · nearest-colour mapping.
 #include "io/colour_quantise.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "num.hpp"
 
 namespace morv {
 namespace {
 
-constexpr int kBins = 32 * 32 * 32;
-
-int bin_of(const uint8_t* px) { return ((px[0] >> 3) << 10) | ((px[1] >> 3) << 5) | (px[2] >> 3); }
-
-struct Box {
-  int lo[3], hi[3];  // inclusive 5-bit bounds
-  uint64_t count = 0;
-};
-
-struct Histogram {
-  std::vector<uint32_t> count = std::vector<uint32_t>(kBins, 0);
-  std::vector<std::array<uint64_t, 3>> sum = std::vector<std::array<uint64_t, 3>>(kBins);
-};
-
-void shrink(Box& box, const Histogram& h) {
-  int lo[3] = {31, 31, 31}, hi[3] = {0, 0, 0};
-  box.count = 0;
-  for (int r = box.lo[0]; r <= box.hi[0]; ++r)
-    for (int g = box.lo[1]; g <= box.hi[1]; ++g)
-      for (int b = box.lo[2]; b <= box.hi[2]; ++b) {
-        const uint32_t c = h.count[(r << 10) | (g << 5) | b];
-        if (c == 0) continue;
-        box.count += c;
-        const int v[3] = {r, g, b};
-        for (int k = 0; k < 3; ++k) {
-          lo[k] = std::min(lo[k], v[k]);
-          hi[k] = std::max(hi[k], v[k]);
-        }
-      }
-  if (box.count == 0) return;
-  for (int k = 0; k < 3; ++k) {
-    box.lo[k] = lo[k];
-    box.hi[k] = hi[k];
-  }
+uint32_t rgb_of(const uint8_t* px) {
+  return uint32_t{px[0]} << 16 | uint32_t{px[1]} << 8 | uint32_t{px[2]};
 }
 
-// Splits along the longest side at the median count; false when the box is a single bin.
-bool split(Box& box, Box& other, const Histogram& h) {
-  int axis = 0;
-  for (int k = 1; k < 3; ++k) {
-    if (box.hi[k] - box.lo[k] > box.hi[axis] - box.lo[axis]) axis = k;
+std::array<uint8_t, 3> channels_of(uint32_t rgb) {
+  return {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+          static_cast<uint8_t>(rgb)};
+}
+
+uint32_t hash_rgb(uint32_t rgb) { return (rgb * 2654435761u) >> 8; }
+
+// ---------------------------------------------------------------------------
+// Exact palettes: an open-addressing map from colour to palette index that
+// gives up as soon as one colour too many appears.
+
+class ColourIndex {
+ public:
+  // Capacity for `limit` colours at a load of at most a quarter.
+  explicit ColourIndex(size_t limit) {
+    size_t cap = 16;
+    while (cap < limit * 4) cap *= 2;
+    keys_.assign(cap, kEmpty);
+    values_.assign(cap, 0);
   }
-  if (box.hi[axis] == box.lo[axis]) return false;
-  std::vector<uint64_t> per_slice(32, 0);
-  for (int r = box.lo[0]; r <= box.hi[0]; ++r)
-    for (int g = box.lo[1]; g <= box.hi[1]; ++g)
-      for (int b = box.lo[2]; b <= box.hi[2]; ++b) {
-        const int v[3] = {r, g, b};
-        per_slice[v[axis]] += h.count[(r << 10) | (g << 5) | b];
-      }
-  uint64_t running = 0;
-  int cut = box.lo[axis];
-  for (int s = box.lo[axis]; s < box.hi[axis]; ++s) {
-    running += per_slice[s];
-    cut = s;
-    if (running * 2 >= box.count) break;
+
+  // The colour's index, adding it when new; none when it would be colour
+  // number limit + 1.
+  std::optional<uint8_t> index_of(uint32_t rgb, std::vector<uint32_t>& colours, size_t limit) {
+    size_t slot = hash_rgb(rgb) & (keys_.size() - 1);
+    while (keys_[slot] != kEmpty) {
+      if (keys_[slot] == rgb) return values_[slot];
+      slot = (slot + 1) & (keys_.size() - 1);
+    }
+    if (colours.size() == limit) return std::nullopt;
+    keys_[slot] = rgb;
+    values_[slot] = static_cast<uint8_t>(colours.size());
+    colours.push_back(rgb);
+    return values_[slot];
   }
-  other = box;
-  box.hi[axis] = cut;
-  other.lo[axis] = cut + 1;
-  shrink(box, h);
-  shrink(other, h);
+
+ private:
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;  // no 24-bit colour has it
+  std::vector<uint32_t> keys_;
+  std::vector<uint8_t> values_;
+};
+
+bool transparent(const uint8_t* px, QuantiseAlpha alpha) {
+  return alpha == QuantiseAlpha::TransparentIndex && px[3] == 0;
+}
+
+// Fills the indices when the opaque colours fit in `limit`; false otherwise.
+bool exact_palette(const RgbaView& image, QuantiseAlpha alpha, size_t limit,
+                   std::vector<uint32_t>& colours, std::vector<uint8_t>& indices) {
+  ColourIndex map(limit);
+  const size_t n = size_t{image.width} * image.height;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* px = image.pixels + i * 4;
+    if (transparent(px, alpha)) continue;
+    const auto index = map.index_of(rgb_of(px), colours, limit);
+    if (!index) return false;
+    indices[i] = *index;
+  }
   return true;
 }
 
+// ---------------------------------------------------------------------------
+// The self-organising map. Neurons start on the grey diagonal and are pulled
+// towards the pixels shown to them, together with their neighbours in the
+// one-dimensional chain; the learning rate and the neighbourhood radius shrink
+// a hundred times over the run. Each neuron carries a frequency and a bias so
+// that rarely winning neurons get a chance (the "conscience" of the network),
+// which keeps every neuron in use.
+
+class ColourMap {
+ public:
+  explicit ColourMap(int neurons) : n_(neurons) {
+    for (int i = 0; i < n_; ++i) {
+      const float v = static_cast<float>(i) * 256.0f / static_cast<float>(n_);
+      r_[i] = g_[i] = b_[i] = v;
+      freq_[i] = 1.0f / static_cast<float>(n_);
+      bias_[i] = 0.0f;
+    }
+  }
+
+  void learn(const RgbaView& image, QuantiseAlpha alpha) {
+    const uint64_t pixels = uint64_t{image.width} * image.height;
+    if (pixels == 0) return;
+    const uint64_t step = sample_step(pixels);
+    const uint64_t per_cycle = std::max<uint64_t>(pixels / kCycles, 1);
+    float rate = 1.0f;
+    float radius = static_cast<float>(n_) / 8.0f;
+    set_radius(radius, rate);
+    uint64_t pos = 0;
+    for (uint64_t i = 0; i < pixels; ++i) {
+      const uint8_t* px = image.pixels + pos * 4;
+      if (!transparent(px, alpha)) {
+        const float r = px[0], g = px[1], b = px[2];
+        const int winner = contest(r, g, b);
+        move(winner, rate, r, g, b);
+        for (int d = 1; d < radius_; ++d) {
+          if (winner - d >= 0) move(winner - d, power_[d], r, g, b);
+          if (winner + d < n_) move(winner + d, power_[d], r, g, b);
+        }
+      }
+      pos += step;
+      if (pos >= pixels) pos -= pixels;
+      if ((i + 1) % per_cycle == 0) {
+        rate -= rate / kRateDecay;
+        radius -= radius / kRadiusDecay;
+        set_radius(radius, rate);
+      }
+    }
+  }
+
+  std::vector<std::array<uint8_t, 3>> palette() const {
+    std::vector<std::array<uint8_t, 3>> out(static_cast<size_t>(n_));
+    for (int i = 0; i < n_; ++i) {
+      out[static_cast<size_t>(i)] = {round_byte(r_[i]), round_byte(g_[i]), round_byte(b_[i])};
+    }
+    return out;
+  }
+
+ private:
+  static constexpr uint64_t kCycles = 100;
+  static constexpr float kRateDecay = 30.0f;
+  static constexpr float kRadiusDecay = 30.0f;
+  static constexpr float kBeta = 1.0f / 1024.0f;
+
+  // A prime stride visits every pixel exactly once, in an order that mixes
+  // the picture's regions, when the pixel count is not a multiple of it.
+  static uint64_t sample_step(uint64_t pixels) {
+    for (uint64_t prime : {499u, 491u, 487u, 503u}) {
+      if (pixels > prime && pixels % prime != 0) return prime;
+    }
+    return 1;
+  }
+
+  void set_radius(float radius, float rate) {
+    radius_ = static_cast<int>(radius);
+    if (radius_ <= 1) radius_ = 0;
+    const float r2 = static_cast<float>(radius_) * static_cast<float>(radius_);
+    for (int d = 0; d < radius_; ++d) {
+      power_[d] = rate * (r2 - static_cast<float>(d * d)) / r2;
+    }
+  }
+
+  void move(int i, float amount, float r, float g, float b) {
+    r_[i] -= amount * (r_[i] - r);
+    g_[i] -= amount * (g_[i] - g);
+    b_[i] -= amount * (b_[i] - b);
+  }
+
+  // The neuron to train: the closest one after its bias. The closest one
+  // without bias wins a little frequency; every other one loses some.
+  int contest(float r, float g, float b) {
+    float best = 1e30f, best_biased = 1e30f;
+    int best_pos = 0, best_biased_pos = 0;
+    for (int i = 0; i < n_; ++i) {
+      const float dist = std::fabs(r_[i] - r) + std::fabs(g_[i] - g) + std::fabs(b_[i] - b);
+      if (dist < best) {
+        best = dist;
+        best_pos = i;
+      }
+      const float biased = dist - bias_[i];
+      if (biased < best_biased) {
+        best_biased = biased;
+        best_biased_pos = i;
+      }
+      const float lost = freq_[i] * kBeta;
+      freq_[i] -= lost;
+      bias_[i] += lost * 1024.0f;
+    }
+    freq_[best_pos] += kBeta;
+    bias_[best_pos] -= 1.0f;
+    return best_biased_pos;
+  }
+
+  int n_;
+  int radius_ = 0;
+  std::array<float, 256> r_{}, g_{}, b_{}, freq_{}, bias_{};
+  std::array<float, 64> power_{};  // the radius never exceeds 256 / 8
+};
+
+// ---------------------------------------------------------------------------
+// Nearest-colour mapping, with a direct-mapped cache: photographs repeat
+// colours from pixel to pixel, and a search is 256 distance computations.
+
+class NearestColour {
+ public:
+  explicit NearestColour(const std::vector<std::array<uint8_t, 3>>& palette)
+      : palette_(palette), keys_(kCacheSize, kEmpty), values_(kCacheSize, 0) {}
+
+  uint8_t operator()(uint32_t rgb) {
+    const size_t slot = hash_rgb(rgb) & (kCacheSize - 1);
+    if (keys_[slot] == rgb) return values_[slot];
+    keys_[slot] = rgb;
+    values_[slot] = search(rgb);
+    return values_[slot];
+  }
+
+ private:
+  static constexpr size_t kCacheSize = 1 << 16;
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+
+  uint8_t search(uint32_t rgb) const {
+    const auto c = channels_of(rgb);
+    int best = 0;
+    int best_dist = 1 << 30;
+    for (size_t i = 0; i < palette_.size(); ++i) {
+      const int dr = palette_[i][0] - c[0], dg = palette_[i][1] - c[1], db = palette_[i][2] - c[2];
+      const int dist = dr * dr + dg * dg + db * db;
+      if (dist < best_dist) {
+        best_dist = dist;
+        best = static_cast<int>(i);
+      }
+    }
+    return static_cast<uint8_t>(best);
+  }
+
+  const std::vector<std::array<uint8_t, 3>>& palette_;
+  std::vector<uint32_t> keys_;
+  std::vector<uint8_t> values_;
+};
+
 }  // namespace
 
-QuantisedImage quantise_colours(const RgbaView& image, int max_colours) {
+QuantisedImage quantise_colours(const RgbaView& image, int max_colours, QuantiseAlpha alpha) {
   QuantisedImage out;
   const size_t n = size_t{image.width} * image.height;
   out.indices.assign(n, 0);
   max_colours = std::clamp(max_colours, 1, 256);
 
-  Histogram h;
   bool any_transparent = false;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* px = image.pixels + i * 4;
-    if (px[3] == 0) {
-      any_transparent = true;
-      continue;
-    }
-    const int b = bin_of(px);
-    ++h.count[b];
-    for (int k = 0; k < 3; ++k) h.sum[b][k] += px[k];
+  if (alpha == QuantiseAlpha::TransparentIndex) {
+    for (size_t i = 0; i < n && !any_transparent; ++i)
+      any_transparent = image.pixels[i * 4 + 3] == 0;
   }
-  const int opaque_slots = any_transparent ? std::max(max_colours - 1, 1) : max_colours;
+  const auto opaque_slots =
+      static_cast<size_t>(any_transparent ? std::max(max_colours - 1, 1) : max_colours);
 
-  std::vector<Box> boxes;
-  Box all{{0, 0, 0}, {31, 31, 31}, 0};
-  shrink(all, h);
-  if (all.count > 0) boxes.push_back(all);
-  while (static_cast<int>(boxes.size()) < opaque_slots) {
-    // Split the most populated box that can still be split.
-    int pick = -1;
-    for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
-      const Box& b = boxes[i];
-      const bool splittable = b.hi[0] > b.lo[0] || b.hi[1] > b.lo[1] || b.hi[2] > b.lo[2];
-      if (splittable && (pick < 0 || b.count > boxes[pick].count)) pick = i;
+  std::vector<uint32_t> colours;
+  if (exact_palette(image, alpha, opaque_slots, colours, out.indices)) {
+    for (uint32_t rgb : colours) out.palette.push_back(channels_of(rgb));
+  } else {
+    ColourMap map(static_cast<int>(opaque_slots));
+    map.learn(image, alpha);
+    out.palette = map.palette();
+    NearestColour nearest(out.palette);
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t* px = image.pixels + i * 4;
+      if (!transparent(px, alpha)) out.indices[i] = nearest(rgb_of(px));
     }
-    if (pick < 0) break;
-    Box other;
-    if (!split(boxes[pick], other, h)) break;
-    boxes.push_back(other);
-  }
-
-  std::vector<uint8_t> bin_index(kBins, 0);
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    const Box& box = boxes[i];
-    uint64_t total = 0, sum[3] = {0, 0, 0};
-    for (int r = box.lo[0]; r <= box.hi[0]; ++r)
-      for (int g = box.lo[1]; g <= box.hi[1]; ++g)
-        for (int b = box.lo[2]; b <= box.hi[2]; ++b) {
-          const int bin = (r << 10) | (g << 5) | b;
-          if (h.count[bin] == 0) continue;
-          bin_index[bin] = static_cast<uint8_t>(i);
-          total += h.count[bin];
-          for (int k = 0; k < 3; ++k) sum[k] += h.sum[bin][k];
-        }
-    std::array<uint8_t, 3> colour{};
-    for (int k = 0; k < 3; ++k)
-      colour[k] = static_cast<uint8_t>(total ? (sum[k] + total / 2) / total : 0);
-    out.palette.push_back(colour);
   }
   if (any_transparent) {
     out.transparent_index = static_cast<int>(out.palette.size());
     out.palette.push_back({0, 0, 0});
+    for (size_t i = 0; i < n; ++i) {
+      if (image.pixels[i * 4 + 3] == 0)
+        out.indices[i] = static_cast<uint8_t>(out.transparent_index);
+    }
   }
   if (out.palette.empty()) out.palette.push_back({0, 0, 0});
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* px = image.pixels + i * 4;
-    out.indices[i] =
-        px[3] == 0 ? static_cast<uint8_t>(out.transparent_index) : bin_index[bin_of(px)];
-  }
   return out;
 }
 

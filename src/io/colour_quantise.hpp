@@ -1,6 +1,7 @@
-// Palette reduction for indexed formats (GIF): median cut over a 15-bit
-// colour histogram, with the palette colours taken as the mean of the real
-// colours that fell into each box.
+// Palette reduction for indexed formats (GIF). A picture with few enough
+// distinct colours keeps them exactly; otherwise a self-organising map (a
+// one-dimensional Kohonen network trained on every pixel) chooses the
+// palette, and each pixel takes its nearest palette colour.
 #pragma once
 
 #include <array>
@@ -11,15 +12,22 @@
 
 namespace morv {
 
+enum class QuantiseAlpha : uint8_t {
+  Ignore,            // every pixel counts by its R, G, B; alpha is not looked at
+  TransparentIndex,  // alpha 0 pixels share one extra, transparent entry
+};
+
 struct QuantisedImage {
-  std::vector<std::array<uint8_t, 3>> palette;  // at most max_colours entries
+  std::vector<std::array<uint8_t, 3>> palette;  // at least one entry
   std::vector<uint8_t> indices;                 // one per pixel, rows top to bottom
   // Index given to fully transparent pixels, or -1 when none is transparent.
   int transparent_index = -1;
 };
 
-// Reduces the image to at most `max_colours` opaque colours (1..256), plus one
-// transparent entry when some pixel has alpha 0 (then at most 255 opaque).
-QuantisedImage quantise_colours(const RgbaView& image, int max_colours = 256);
+// Reduces the image to at most `max_colours` entries (1..256). With
+// TransparentIndex and some pixel of alpha 0, one entry is the transparent
+// one and at most max_colours − 1 remain for the opaque colours. Exact colours
+// are listed in the order they first appear. Deterministic.
+QuantisedImage quantise_colours(const RgbaView& image, int max_colours, QuantiseAlpha alpha);
 
 }  // namespace morv

@@ -5,9 +5,15 @@
 
 #include "i18n.hpp"
 #include "io/base64.hpp"
+#include "io/codecs/bmp_codec.hpp"
+#include "io/codecs/gif_codec.hpp"
 #include "io/codecs/image_decoder.hpp"
+#include "io/codecs/jpeg_codec.hpp"
 #include "io/codecs/png_codec.hpp"
+#include "io/codecs/tiff_codec.hpp"
+#include "io/codecs/webp_codec.hpp"
 #include "png_fixtures.hpp"
+#include "support/image_tools.hpp"
 
 namespace morv {
 namespace {
@@ -154,9 +160,10 @@ TEST(PngCodec, BadInputIsRefusedWithAMessage) {
   std::vector<uint8_t> corrupt = good;
   corrupt[corrupt.size() - 20] ^= 0x5a;  // inside the image data: its checksum fails
   set_current_language(Language::En);
-  EXPECT_EQ(decode_image_pixels(bytes_of("GIF89a....")).error(), "unsupported image format");
-  EXPECT_EQ(decode_image_pixels({}).error(), "unsupported image format");
-  EXPECT_EQ(decode_image_pixels(truncated).error().rfind("unreadable PNG : ", 0), 0u);
+  EXPECT_EQ(decode_image_pixels(bytes_of("XIF89a....")).error(),
+            "unreadable image : unsupported format");
+  EXPECT_EQ(decode_image_pixels({}).error(), "unreadable image : unsupported format");
+  EXPECT_EQ(decode_image_pixels(truncated).error(), "unreadable image : truncated file");
   EXPECT_FALSE(decode_image_pixels(corrupt).ok());
   // The size guard sees the header before any pixel memory is taken.
   const auto huge = write_png({.width = 20000, .height = 2, .rows = {std::vector<uint8_t>(80000)}});
@@ -183,6 +190,78 @@ TEST(PngCodec, EncodedPicturesDecodeWithAnIndependentDecoder) {
 
   EXPECT_FALSE(encode_png_rgba(5, 3, std::span<const uint8_t>(rgba).first(59)).ok());
   EXPECT_FALSE(encode_png_rgba(0, 3, std::span<const uint8_t>()).ok());
+}
+
+TEST(ByteSource, FileReadsMatchMemoryReadsAcrossBufferRefills) {
+  testing::TempDir dir;
+  std::vector<uint8_t> bytes(20000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 256);
+  testing::write_bytes(dir / "data", bytes);
+  auto file = FileSource::open(dir / "data");
+  ASSERT_TRUE(file.ok()) << file.error();
+  MemorySource memory(bytes);
+  ASSERT_EQ(file->size(), 20000u);
+  // Reads of odd sizes, seeks back into the buffer and far beyond it, and a
+  // read over the end: both sources give the same bytes.
+  struct Step {
+    int64_t seek;  // -1: no seek
+    size_t read;
+  };
+  for (const Step& step : {Step{-1, 7}, Step{-1, 8190}, Step{-1, 9000}, Step{100, 5},
+                           Step{19990, 50}, Step{3, 12000}, Step{20000, 4}}) {
+    if (step.seek >= 0) {
+      ASSERT_TRUE(file->seek(static_cast<uint64_t>(step.seek)));
+      ASSERT_TRUE(memory.seek(static_cast<uint64_t>(step.seek)));
+    }
+    std::vector<uint8_t> a(step.read), b(step.read);
+    const size_t got_a = file->read(a.data(), a.size());
+    const size_t got_b = memory.read(b.data(), b.size());
+    ASSERT_EQ(got_a, got_b);
+    a.resize(got_a);
+    b.resize(got_b);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(file->position(), memory.position());
+  }
+  EXPECT_FALSE(file->seek(20001));
+  EXPECT_TRUE(file->read_error().empty());
+  EXPECT_FALSE(FileSource::open(dir / "none").ok());
+}
+
+TEST(ImageDecoder, EmbeddedPixelsAreRecognisedByTheirFirstBytes) {
+  // 3 × 2 with partial and zero alpha; the writers and readers meet here.
+  const std::vector<uint8_t> rgba = {255, 0,   0,   255, 0,   255, 0,   255, 0, 0, 255, 255,
+                                     255, 255, 255, 255, 128, 128, 128, 128, 9, 9, 9,   0};
+  const RgbaView view{rgba.data(), 3, 2};
+  struct Case {
+    const char* name;
+    Result<std::vector<uint8_t>> bytes;
+    ImageFileFormat format;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"png", encode_png_rgba(3, 2, rgba), ImageFileFormat::Png, true},
+      {"webp", encode_webp_lossless(view), ImageFileFormat::Webp, true},
+      {"tiff", encode_tiff(view), ImageFileFormat::Tiff, false},
+      {"bmp", encode_bmp(view), ImageFileFormat::Bmp, true},
+      {"gif", encode_gif(view, {.transparent_index = true}), ImageFileFormat::Gif, false},
+      {"jpeg", encode_jpeg(view, 95), ImageFileFormat::Jpeg, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.bytes.ok()) << c.bytes.error();
+    EXPECT_EQ(format_from_magic(*c.bytes), c.format);
+    auto decoded = decode_image_pixels(*c.bytes);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_EQ((*decoded)->width, 3u);
+    EXPECT_EQ((*decoded)->height, 2u);
+    if (c.exact) {
+      EXPECT_EQ((*decoded)->bytes, rgba);
+    }
+  }
+  // The TIFF reader un-premultiplies: half alpha costs at most one level.
+  auto tiff = decode_image_pixels(*encode_tiff(view));
+  for (size_t i = 0; i < 20; ++i) EXPECT_NEAR((*tiff)->bytes[i], rgba[i], 1) << i;
+  EXPECT_EQ((*tiff)->bytes[23], 0);
 }
 
 }  // namespace

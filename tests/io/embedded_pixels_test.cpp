@@ -112,7 +112,7 @@ TEST(EmbeddedPixels, ReadingRefusesWhatDoesNotDecode) {
   EXPECT_EQ(raster_from_png_base64("%%%%", {}).error(),
             "invalid base64 : character outside the alphabet");
   EXPECT_EQ(raster_from_png_base64(base64_encode(std::vector<uint8_t>{'G', 'I', 'F'}), {}).error(),
-            "unsupported image format");
+            "unreadable image : unsupported format");
   // Wider than the embedded guard: refused from the header.
   const auto strip = testing::write_png(
       {.width = 49408, .height = 1, .rows = {std::vector<uint8_t>(49408 * 4, 0)}});

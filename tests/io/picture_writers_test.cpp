@@ -23,10 +23,10 @@ const std::vector<uint8_t> kPixels = {255, 0,   0,   255, 0,   255, 0,   255, 0,
                                       255, 255, 255, 255, 128, 128, 128, 128, 9, 9, 9,   0};
 const RgbaView kImage{kPixels.data(), 3, 2};
 
-std::vector<uint8_t> stb_decode(const std::string& bytes, int& w, int& h) {
+std::vector<uint8_t> stb_decode(const std::vector<uint8_t>& bytes, int& w, int& h) {
   int channels = 0;
-  unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                              static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  unsigned char* data =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) return {};
   std::vector<uint8_t> out(data, data + size_t(w) * h * 4);
   stbi_image_free(data);
@@ -44,14 +44,11 @@ TEST(PictureWriters, LosslessFormatsRoundTrip) {
   auto webp = encode_webp_lossless(kImage);
   ASSERT_TRUE(webp);
   int ww = 0, wh = 0;
-  uint8_t* decoded =
-      WebPDecodeRGBA(reinterpret_cast<const uint8_t*>(webp->data()), webp->size(), &ww, &wh);
+  uint8_t* decoded = WebPDecodeRGBA(webp->data(), webp->size(), &ww, &wh);
   ASSERT_NE(decoded, nullptr);
   std::vector<uint8_t> webp_pixels(decoded, decoded + ww * wh * 4);
   WebPFree(decoded);
-  // Lossless WebP may change the colour under alpha 0; compare the rest.
-  webp_pixels[20] = webp_pixels[21] = webp_pixels[22] = 9;
-  EXPECT_EQ(webp_pixels, kPixels);
+  EXPECT_EQ(webp_pixels, kPixels) << "exact, the colour under alpha 0 included";
 
   auto tiff = encode_tiff(kImage);
   ASSERT_TRUE(tiff);
@@ -74,7 +71,7 @@ TEST(PictureWriters, LosslessFormatsRoundTrip) {
   EXPECT_EQ(tiff_pixels, kPixels);
 }
 
-TEST(PictureWriters, JpegDropsAlphaAndGifKeepsTransparency) {
+TEST(PictureWriters, JpegDropsAlphaAndTheIconGifKeepsTransparency) {
   int w = 0, h = 0;
   auto jpeg = encode_jpeg(kImage, 75);
   ASSERT_TRUE(jpeg);
@@ -83,15 +80,15 @@ TEST(PictureWriters, JpegDropsAlphaAndGifKeepsTransparency) {
   ASSERT_EQ(decoded.size(), kPixels.size());
   EXPECT_EQ(decoded[3], 255);
 
-  auto gif = encode_gif(kImage);
+  auto gif = encode_gif(kImage, {.transparent_index = true});
   ASSERT_TRUE(gif);
-  EXPECT_EQ(gif->substr(0, 6), "GIF89a");
+  EXPECT_EQ(std::string(gif->begin(), gif->begin() + 6), "GIF89a");
   decoded = stb_decode(*gif, w, h);
   ASSERT_EQ(decoded.size(), kPixels.size());
   EXPECT_EQ(decoded[5 * 4 + 3], 0) << "alpha 0 maps to the transparent index";
   for (int px : {0, 1, 2, 3}) {
     SCOPED_TRACE(px);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(decoded[px * 4 + c], kPixels[px * 4 + c], 4);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(decoded[px * 4 + c], kPixels[px * 4 + c]);
     EXPECT_EQ(decoded[px * 4 + 3], 255);
   }
 
@@ -100,18 +97,37 @@ TEST(PictureWriters, JpegDropsAlphaAndGifKeepsTransparency) {
 }
 
 TEST(ColourQuantise, KeepsFewColoursExactlyAndBoundsMany) {
-  const QuantisedImage q = quantise_colours(kImage, 256);
+  QuantisedImage q = quantise_colours(kImage, 256, QuantiseAlpha::TransparentIndex);
   EXPECT_EQ(q.palette.size(), 6u);  // five colours + transparent
   EXPECT_EQ(q.transparent_index, 5);
   EXPECT_EQ(q.palette[q.indices[0]], (std::array<uint8_t, 3>{255, 0, 0}));
+  EXPECT_EQ(q.indices[5], 5);
+
+  // Ignoring alpha, the transparent pixel is one more colour like the others.
+  q = quantise_colours(kImage, 256, QuantiseAlpha::Ignore);
+  EXPECT_EQ(q.transparent_index, -1);
+  ASSERT_EQ(q.palette.size(), 6u);
+  EXPECT_EQ(q.palette[q.indices[5]], (std::array<uint8_t, 3>{9, 9, 9}));
 
   std::vector<uint8_t> ramp;
   for (int i = 0; i < 4096; ++i) {
     ramp.insert(ramp.end(), {uint8_t(i), uint8_t(i >> 4), uint8_t(i * 7), 255});
   }
-  const QuantisedImage many = quantise_colours(RgbaView{ramp.data(), 64, 64}, 16);
-  EXPECT_LE(many.palette.size(), 16u);
+  const RgbaView view{ramp.data(), 64, 64};
+  const QuantisedImage many = quantise_colours(view, 16, QuantiseAlpha::Ignore);
+  EXPECT_EQ(many.palette.size(), 16u);
   EXPECT_EQ(many.transparent_index, -1);
+  // Every pixel takes its nearest palette colour.
+  for (size_t i = 0; i < 4096; i += 97) {
+    auto dist = [&](const std::array<uint8_t, 3>& c) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d += (c[k] - ramp[i * 4 + k]) * (c[k] - ramp[i * 4 + k]);
+      return d;
+    };
+    for (const auto& c : many.palette) EXPECT_LE(dist(many.palette[many.indices[i]]), dist(c));
+  }
+  // The same picture gives the same palette every time.
+  EXPECT_EQ(quantise_colours(view, 16, QuantiseAlpha::Ignore).palette, many.palette);
 }
 
 }  // namespace

@@ -5,15 +5,47 @@
 #include <vector>
 
 #include "i18n.hpp"
+#include "io/codecs/bmp_codec.hpp"
+#include "io/codecs/gif_codec.hpp"
+#include "io/codecs/jpeg_codec.hpp"
 #include "io/codecs/png_codec.hpp"
+#include "io/codecs/tiff_codec.hpp"
+#include "io/codecs/webp_codec.hpp"
 #include "model/image_size.hpp"
 
 namespace morv {
 namespace {
 
+// Passes everything to the caller's sink and remembers whether `begin`
+// refused, so that the size guard's message is not dressed as a decoding
+// failure.
+class RefusalWatch final : public PixelRowSink {
+ public:
+  explicit RefusalWatch(PixelRowSink& inner) : inner_(inner) {}
+  Status accept_decoded_bytes(uint64_t bytes) override {
+    return inner_.accept_decoded_bytes(bytes);
+  }
+  Status begin(uint32_t width, uint32_t height) override {
+    Status ok = inner_.begin(width, height);
+    refused_ = !ok;
+    return ok;
+  }
+  void put_pixels(uint32_t y, uint32_t x0, uint32_t step, const uint8_t* rgba,
+                  uint32_t count) override {
+    inner_.put_pixels(y, x0, step, rgba, count);
+  }
+  bool refused() const { return refused_; }
+
+ private:
+  PixelRowSink& inner_;
+  bool refused_ = false;
+};
+
 // Collects the picture into one packed RGBA8 buffer.
 class BufferSink final : public PixelRowSink {
  public:
+  Status accept_decoded_bytes(uint64_t bytes) override { return check_decoded_bytes(bytes); }
+
   Status begin(uint32_t width, uint32_t height) override {
     Status size_ok = check_image_size(width, height);
     if (!size_ok) return size_ok;
@@ -43,18 +75,88 @@ class BufferSink final : public PixelRowSink {
   std::vector<uint8_t> bytes_;
 };
 
+Status run_decoder(ImageFileFormat format, ByteSource& source, PixelRowSink& sink) {
+  switch (format) {
+    case ImageFileFormat::Png:
+      return decode_png(source, sink);
+    case ImageFileFormat::Jpeg:
+      return decode_jpeg(source, sink);
+    case ImageFileFormat::Gif:
+      return decode_gif(source, sink);
+    case ImageFileFormat::Webp:
+      return decode_webp(source, sink);
+    case ImageFileFormat::Tiff:
+      return decode_tiff(source, sink);
+    case ImageFileFormat::Bmp:
+      return decode_bmp(source, sink);
+  }
+  return Error{std::string(tr("format non pris en charge", "unsupported format"))};
+}
+
+bool starts_with(std::span<const uint8_t> bytes, std::string_view magic, size_t at = 0) {
+  return bytes.size() >= at + magic.size() &&
+         std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
+}
+
 }  // namespace
 
+Status check_decoded_bytes(uint64_t bytes) {
+  if (bytes <= kMaxDecodedBytes) return Status::success();
+  return Error{std::string(tr("limite de mémoire dépassée (", "memory limit exceeded (")) +
+               std::to_string(bytes) + tr(" octets, max ", " bytes, max ").data() +
+               std::to_string(kMaxDecodedBytes) + ")"};
+}
+
+std::optional<ImageFileFormat> format_from_magic(std::span<const uint8_t> bytes) {
+  if (starts_with(bytes, "\x89PNG\r\n\x1a\n")) return ImageFileFormat::Png;
+  if (starts_with(bytes, "\xff\xd8\xff")) return ImageFileFormat::Jpeg;
+  if (starts_with(bytes, "GIF87a") || starts_with(bytes, "GIF89a")) return ImageFileFormat::Gif;
+  if (starts_with(bytes, "RIFF") && starts_with(bytes, "WEBP", 8)) return ImageFileFormat::Webp;
+  if (starts_with(bytes, std::string_view("II*\0", 4)) ||
+      starts_with(bytes, std::string_view("MM\0*", 4)) ||
+      starts_with(bytes, std::string_view("II+\0", 4)) ||
+      starts_with(bytes, std::string_view("MM\0+", 4))) {
+    return ImageFileFormat::Tiff;
+  }
+  if (starts_with(bytes, "BM")) return ImageFileFormat::Bmp;
+  return std::nullopt;
+}
+
+Error unreadable_image(std::string_view description) {
+  return Error{std::string(tr("image illisible", "unreadable image")) + " : " +
+               std::string(description)};
+}
+
+Error unsupported_image_format() {
+  return unreadable_image(tr("format non pris en charge", "unsupported format"));
+}
+
+Status decode_picture(ImageFileFormat format, ByteSource& source, PixelRowSink& sink) {
+  RefusalWatch watch(sink);
+  Status decoded = run_decoder(format, source, watch);
+  if (decoded || watch.refused()) return decoded;
+  return unreadable_image(decoded.error());
+}
+
+Result<SharedPixels> decode_picture_pixels(ImageFileFormat format, ByteSource& source) {
+  BufferSink sink;
+  Status decoded = decode_picture(format, source, sink);
+  if (!decoded) return Error{decoded.error()};
+  return sink.take();
+}
+
 Status decode_image(std::span<const uint8_t> bytes, PixelRowSink& sink) {
-  if (is_png(bytes)) return decode_png(bytes, sink);
-  return Error{std::string(tr("format d'image non pris en charge", "unsupported image format"))};
+  const auto format = format_from_magic(bytes);
+  if (!format) return unsupported_image_format();
+  MemorySource source(bytes);
+  return decode_picture(*format, source, sink);
 }
 
 Result<SharedPixels> decode_image_pixels(std::span<const uint8_t> bytes) {
-  BufferSink sink;
-  Status decoded = decode_image(bytes, sink);
-  if (!decoded) return Error{decoded.error()};
-  return sink.take();
+  const auto format = format_from_magic(bytes);
+  if (!format) return unsupported_image_format();
+  MemorySource source(bytes);
+  return decode_picture_pixels(*format, source);
 }
 
 }  // namespace morv

@@ -13,14 +13,22 @@ namespace morv {
 class PixelRowSink {
  public:
   virtual ~PixelRowSink() = default;
+  // Called first, from the header, with the size of the picture decoded in
+  // the file's own sample format (see packed_picture_bytes). A refusal ends the
+  // decoding with that message. No limit unless a sink sets one.
+  virtual Status accept_decoded_bytes(uint64_t /*bytes*/) { return Status::success(); }
   // Called once with the size read from the file's header, before any pixel
   // memory is taken; a refusal ends the decoding with that message.
   virtual Status begin(uint32_t width, uint32_t height) = 0;
   // `count` pixels of row y (4 bytes each), placed at x = x0, x0 + step, …
   // (step > 1 for the passes of an interlaced picture). Every pixel of the
-  // picture arrives exactly once.
+  // picture arrives exactly once; rows may come in any order.
   virtual void put_pixels(uint32_t y, uint32_t x0, uint32_t step, const uint8_t* rgba,
                           uint32_t count) = 0;
 };
+
+// Bytes of a picture stored as packed rows of `channels` samples of `bits`
+// bits each (rows padded to whole bytes); UINT64_MAX when that overflows.
+uint64_t packed_picture_bytes(uint64_t width, uint64_t height, uint64_t channels, uint64_t bits);
 
 }  // namespace morv

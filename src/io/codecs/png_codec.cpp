@@ -7,6 +7,7 @@
 #include "io/codecs/png_codec.hpp"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -19,7 +20,8 @@
 namespace morv {
 namespace {
 
-constexpr int kFastCompression = 1;  // zlib's fastest level
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+constexpr png_uint_32 kMaxAncillaryChunks = 1000;
 
 struct PngState {
   char message[200] = {};
@@ -33,19 +35,24 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+void set_message(PngState& state, const char* message) {
+  std::snprintf(state.message, sizeof state.message, "%s", message);
+}
+
 struct ReadState : PngState {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  size_t pos = 0;
+  ByteSource* source = nullptr;
   std::vector<uint8_t> row;
   Status refusal = Status::success();
 };
 
-void read_from_memory(png_structp png, png_bytep out, size_t count) {
+void read_from_source(png_structp png, png_bytep out, size_t count) {
   auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
-  if (count > state->size - state->pos) png_error(png, "truncated data");
-  std::memcpy(out, state->data + state->pos, count);
-  state->pos += count;
+  if (state->source->read(out, count) == count) return;
+  if (!state->source->read_error().empty()) {
+    set_message(*state, state->source->read_error().c_str());
+    png_longjmp(png, 1);
+  }
+  png_error(png, tr("fichier tronqué", "truncated file").data());
 }
 
 struct WriteState : PngState {
@@ -88,17 +95,15 @@ enum class Outcome { Done, Failed, Refused };
 // Out of line so that the Status and its text live in this frame, not in the
 // frame that called setjmp.
 [[gnu::noinline]] bool accept_size(ReadState& state, PixelRowSink& sink, uint32_t width,
-                                   uint32_t height) {
-  state.refusal = sink.begin(width, height);
+                                   uint32_t height, int channels, int bit_depth) {
+  state.refusal =
+      sink.accept_decoded_bytes(packed_picture_bytes(width, height, channels, bit_depth));
+  if (state.refusal.ok()) state.refusal = sink.begin(width, height);
   return state.refusal.ok();
 }
 
 [[gnu::noinline]] void allocate_row(ReadState& state, uint32_t width) {
   state.row.assign(size_t{width} * 4, 0);
-}
-
-void set_message(PngState& state, const char* message) {
-  std::snprintf(state.message, sizeof state.message, "%s", message);
 }
 
 Outcome read_png(ReadState& state, PixelRowSink& sink) {
@@ -118,12 +123,18 @@ Outcome read_png(ReadState& state, PixelRowSink& sink) {
     png_destroy_read_struct(&png, &info, nullptr);
     return Outcome::Failed;
   }
-  png_set_read_fn(png, &state, read_from_memory);
+  png_set_read_fn(png, &state, read_from_source);
+  // Our own limits judge the picture's size; libpng's only bound what it
+  // allocates for the chunks before the pixels.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, kMaxAncillaryChunks);
   png_read_info(png, info);
   const uint32_t width = png_get_image_width(png, info);
   const uint32_t height = png_get_image_height(png, info);
   // The size is judged from the header, before libpng sizes its own buffers.
-  if (!accept_size(state, sink, width, height)) {
+  if (!accept_size(state, sink, width, height, png_get_channels(png, info),
+                   png_get_bit_depth(png, info))) {
     png_destroy_read_struct(&png, &info, nullptr);
     return Outcome::Refused;
   }
@@ -175,7 +186,8 @@ Outcome write_png(WriteState& state, uint32_t width, uint32_t height, const PngR
     return Outcome::Failed;
   }
   png_set_write_fn(png, &state, write_to_memory, flush_memory);
-  png_set_compression_level(png, kFastCompression);
+  png_set_compression_level(png, Z_BEST_SPEED);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -189,13 +201,7 @@ Outcome write_png(WriteState& state, uint32_t width, uint32_t height, const PngR
   return Outcome::Done;
 }
 
-Error decode_error(const char* detail) {
-  return Error{std::string(tr("PNG illisible", "unreadable PNG")) + " : " + detail};
-}
-
-Error encode_error(const char* detail) {
-  return Error{std::string(tr("encodage PNG impossible", "PNG encoding failed")) + " : " + detail};
-}
+Error encode_error(const char* detail) { return Error{detail}; }
 
 }  // namespace
 
@@ -203,11 +209,9 @@ bool is_png(std::span<const uint8_t> bytes) {
   return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 }
 
-Status decode_png(std::span<const uint8_t> bytes, PixelRowSink& sink) {
-  if (!is_png(bytes)) return decode_error("signature");
+Status decode_png(ByteSource& source, PixelRowSink& sink) {
   ReadState state;
-  state.data = bytes.data();
-  state.size = bytes.size();
+  state.source = &source;
   switch (read_png(state, sink)) {
     case Outcome::Done:
       return Status::success();
@@ -216,12 +220,12 @@ Status decode_png(std::span<const uint8_t> bytes, PixelRowSink& sink) {
     case Outcome::Failed:
       break;
   }
-  return decode_error(state.message);
+  return Error{state.message};
 }
 
 Result<std::vector<uint8_t>> encode_png_rgba(uint32_t width, uint32_t height,
                                              const PngRowSource& rows) {
-  if (width == 0 || height == 0) return encode_error("empty image");
+  if (width == 0 || height == 0) return encode_error(tr("image vide", "empty image").data());
   WriteState state;
   if (write_png(state, width, height, rows) != Outcome::Done) return encode_error(state.message);
   return std::move(state.out);
@@ -229,7 +233,9 @@ Result<std::vector<uint8_t>> encode_png_rgba(uint32_t width, uint32_t height,
 
 Result<std::vector<uint8_t>> encode_png_rgba(uint32_t width, uint32_t height,
                                              std::span<const uint8_t> rgba) {
-  if (rgba.size() != size_t{width} * height * 4) return encode_error("buffer size");
+  if (rgba.size() != size_t{width} * height * 4) {
+    return encode_error(tr("taille de tampon incorrecte", "wrong buffer size").data());
+  }
   const size_t stride = size_t{width} * 4;
   return encode_png_rgba(width, height,
                          [&](uint32_t y) { return rgba.data() + size_t{y} * stride; });

@@ -1,25 +1,123 @@
 #include "io/codecs/webp_codec.hpp"
 
+#include <webp/decode.h>
 #include <webp/encode.h>
 
-namespace morv {
+#include <algorithm>
+#include <string>
 
-Result<std::string> encode_webp_lossless(const RgbaView& image) {
-  if (image.width == 0 || image.height == 0 || !image.pixels) return Error{"empty image"};
-  if (image.width > WEBP_MAX_DIMENSION || image.height > WEBP_MAX_DIMENSION) {
-    return Error{"image too large for WebP"};
+#include "i18n.hpp"
+
+namespace morv {
+namespace {
+
+// libwebp reports a code without a text; these are ours.
+std::string encoder_text(WebPEncodingError code) {
+  switch (code) {
+    case VP8_ENC_ERROR_OUT_OF_MEMORY:
+    case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY:
+      return std::string(tr("WebP : mémoire insuffisante", "WebP: out of memory"));
+    case VP8_ENC_ERROR_BAD_DIMENSION:
+      return std::string(tr("WebP : dimensions non prises en charge (max 16383 px de côté)",
+                            "WebP: unsupported dimensions (at most 16383 px per side)"));
+    case VP8_ENC_ERROR_FILE_TOO_BIG:
+      return std::string(tr("WebP : fichier trop grand", "WebP: file too big"));
+    default:
+      return std::string(tr("WebP : échec de l'encodage (code ", "WebP: encoding failed (code ")) +
+             std::to_string(static_cast<int>(code)) + ")";
   }
-  uint8_t* out = nullptr;
-  const size_t size = WebPEncodeLosslessRGBA(image.pixels, static_cast<int>(image.width),
-                                             static_cast<int>(image.height),
-                                             static_cast<int>(image.width * 4), &out);
-  if (size == 0 || !out) {
-    WebPFree(out);
-    return Error{"WebP encoding failed"};
+}
+
+std::string decoder_text(VP8StatusCode code) {
+  switch (code) {
+    case VP8_STATUS_OUT_OF_MEMORY:
+      return std::string(tr("WebP : mémoire insuffisante", "WebP: out of memory"));
+    case VP8_STATUS_UNSUPPORTED_FEATURE:
+      return std::string(tr("WebP : fonction non prise en charge (animation ?)",
+                            "WebP: unsupported feature (animation?)"));
+    case VP8_STATUS_NOT_ENOUGH_DATA:
+      return std::string(tr("WebP : fichier tronqué", "WebP: truncated file"));
+    default:
+      return std::string(tr("WebP : données invalides", "WebP: invalid data"));
   }
-  std::string bytes(reinterpret_cast<const char*>(out), size);
-  WebPFree(out);
+}
+
+// The RIFF header and the first chunk's header hold the size and the flags.
+constexpr size_t kHeaderBytes = 64;
+
+}  // namespace
+
+Result<std::vector<uint8_t>> encode_webp_lossless(const RgbaView& image) {
+  WebPConfig config;
+  WebPPicture picture;
+  if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) {
+    return Error{encoder_text(VP8_ENC_ERROR_INVALID_CONFIGURATION)};
+  }
+  config.lossless = 1;
+  // Keep the colour under alpha 0: the file gives back exactly what it got.
+  config.exact = 1;
+  picture.use_argb = 1;
+  picture.width = static_cast<int>(std::min<uint32_t>(image.width, 1u << 30));
+  picture.height = static_cast<int>(std::min<uint32_t>(image.height, 1u << 30));
+  WebPMemoryWriter writer;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  // The import checks the dimensions before allocating; its failure code says why.
+  if (!WebPPictureImportRGBA(&picture, image.pixels, static_cast<int>(image.width * 4)) ||
+      !WebPEncode(&config, &picture)) {
+    const WebPEncodingError code = picture.error_code;
+    WebPPictureFree(&picture);
+    WebPMemoryWriterClear(&writer);
+    return Error{encoder_text(code)};
+  }
+  std::vector<uint8_t> bytes(writer.mem, writer.mem + writer.size);
+  WebPPictureFree(&picture);
+  WebPMemoryWriterClear(&writer);
   return bytes;
+}
+
+Status decode_webp(ByteSource& source, PixelRowSink& sink) {
+  uint8_t header[kHeaderBytes];
+  const size_t got = source.read(header, sizeof header);
+  if (!source.read_error().empty()) return Error{source.read_error()};
+  WebPBitstreamFeatures features;
+  const VP8StatusCode status = WebPGetFeatures(header, got, &features);
+  if (status != VP8_STATUS_OK) return Error{decoder_text(status)};
+  if (features.has_animation) return Error{decoder_text(VP8_STATUS_UNSUPPORTED_FEATURE)};
+  const auto width = static_cast<uint32_t>(features.width);
+  const auto height = static_cast<uint32_t>(features.height);
+  if (Status ok = sink.accept_decoded_bytes(
+          packed_picture_bytes(width, height, features.has_alpha ? 4 : 3, 8));
+      !ok) {
+    return ok;
+  }
+  // The file itself is held whole while it is decoded.
+  if (Status ok = sink.accept_decoded_bytes(source.size()); !ok) return ok;
+  if (Status ok = sink.begin(width, height); !ok) return ok;
+
+  if (!source.seek(0)) return Error{decoder_text(VP8_STATUS_NOT_ENOUGH_DATA)};
+  auto file = read_all(source);
+  if (!file) return Error{file.error()};
+  std::vector<uint8_t> rgba(size_t{width} * height * 4);
+  const size_t stride = size_t{width} * 4;
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) return Error{decoder_text(VP8_STATUS_INVALID_PARAM)};
+  config.output.colorspace = MODE_RGBA;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = rgba.data();
+  config.output.u.RGBA.stride = static_cast<int>(stride);
+  config.output.u.RGBA.size = rgba.size();
+  const std::vector<uint8_t>& bytes = *file;
+  const VP8StatusCode decoded = WebPDecode(bytes.data(), bytes.size(), &config);
+  WebPFreeDecBuffer(&config.output);
+  if (decoded != VP8_STATUS_OK) return Error{decoder_text(decoded)};
+  // The header seen first must describe the picture decoded.
+  if (config.input.width != features.width || config.input.height != features.height) {
+    return Error{decoder_text(VP8_STATUS_BITSTREAM_ERROR)};
+  }
+  for (uint32_t y = 0; y < height; ++y) sink.put_pixels(y, 0, 1, rgba.data() + y * stride, width);
+  return Status::success();
 }
 
 }  // namespace morv

@@ -38,6 +38,8 @@ class UiDriver {
     app_ = app_new(env_);
     ImGuiIO& io = ImGui::GetIO();
     io.KeyMap[ImGuiKey_Escape] = kEscapeKey;
+    // The bars take their height from the frame before.
+    frame();
     frame();
   }
   ~UiDriver() { set_current_language(Language::Fr); }
@@ -64,6 +66,17 @@ class UiDriver {
                    {},
                    [&] { show_footer(*app_); },
                    [&] { run_canvas_panel_closure(*app_); }});
+    });
+  }
+
+  // One frame drawing only `body`, inside a window of its own.
+  template <class Body>
+  void draw_alone(const char* window, Body&& body) {
+    gui_.frame([&] {
+      app_->widget_trace.begin_frame();
+      ImGui::Begin(window);
+      body();
+      ImGui::End();
     });
   }
 
@@ -101,7 +114,9 @@ class UiDriver {
     frame();
   }
   // The close button in the title bar of the floating window with this title.
+  // A window that fits its content takes its size over its first frames.
   void click_close(std::string_view title) {
+    frame();
     const RecordedWidget w = find(title);
     const ImGuiStyle& style = ImGui::GetStyle();
     const float half = ImGui::GetFontSize() * 0.5f;

@@ -37,15 +37,16 @@
 #include "history.hpp"
 #include "keybindings.hpp"
 #include "model/document.hpp"
+#include "platform/gui/frame_input.hpp"
+#include "platform/os/env.hpp"
 #include "prefs/brush_preset.hpp"
 #include "prefs/export_profile.hpp"
 #include "prefs/style_preset.hpp"
 #include "prefs/theme_choice.hpp"
 #include "render/compositor.hpp"
 #include "render/stroke_mesh.hpp"
-#include "platform/gui/frame_input.hpp"
-#include "platform/os/env.hpp"
 #include "ui/panel_layout.hpp"
+#include "ui/widget_recorder.hpp"
 
 namespace morv {
 
@@ -88,6 +89,14 @@ class App {
   void set_error(std::string text);
   void set_error(std::string_view text);
   void set_error(const char* text) { set_error(std::string_view(text)); }
+
+  // One step back (forward) in the history, then the refresh that every
+  // caller (shortcut, menu, quick control) needs: the stroke meshes when
+  // element geometry moved, the image textures, the element selection and
+  // path editing. With nothing to undo (redo) only the refresh happens. No
+  // status message.
+  void undo();
+  void redo();
 
   // The per-frame step: housekeeping, asynchronous answers, the frame's input,
   // then the panels, in a fixed order (app/frame.cpp).
@@ -232,6 +241,8 @@ class App {
   // test gives another).
   const Env* env = &process_env();
   PanelLayout panel_layout;
+  // What the panels drew in the current frame, for tests and MORV_UI_TRACE.
+  WidgetRecorder widget_trace;
   // The theme last given to the toolkit; none before the first frame.
   std::optional<ThemeChoice> applied_theme;
 

@@ -5,6 +5,7 @@
 #include "platform/gui/native_menu.hpp"
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
+#include "ui/fonts.hpp"
 
 namespace morv {
 
@@ -49,6 +50,8 @@ void load_settings_state(App& app, const Env& env) {
 }
 
 std::unique_ptr<App> app_new(const Env& env) {
+  // Without the face the toolkit's own font draws; the icons are there either way.
+  install_ui_fonts(std::string(kInterfaceFontPath));
   auto app = std::make_unique<App>();
   app->env = &env;
   const auto recovery = recovery_path(env);

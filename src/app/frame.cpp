@@ -47,10 +47,12 @@ void leave_tools(App& app) {
 }
 
 void show_panels_of_frame(App& app, const FrameInput& input) {
+  app.widget_trace.begin_frame();
   const float width =
       show_panels(app.panel_layout, app.layers_panel_width,
                   {[&] { run_top_area_closure(app); }, [&] { run_layers_panel_closure(app); },
                    [&] { show_footer(app); }, [&] { run_canvas_panel_closure(app); }});
+  app.widget_trace.write_trace(*app.env);
   if (std::fabs(width - app.layers_panel_width) > 0.5f) {
     app.layers_panel_width = width;
     app.layers_panel_width_unsaved = true;

@@ -32,7 +32,8 @@ void show_resize_dialog(App& app);
 // Stage 11: writes the layers panel width to the settings.
 void persist_layers_panel_width(App& app);
 
-// Stage 11 panel bodies.
+// Stage 11 panel bodies: the top area (ui/toolbar/top_area.cpp), the layers
+// panel, the status bar (ui/footer.cpp) and the canvas.
 void run_top_area_closure(App& app);
 void run_layers_panel_closure(App& app);
 void show_footer(App& app);

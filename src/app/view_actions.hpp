@@ -11,6 +11,15 @@ void reset_view_zoom(App& app);
 
 inline constexpr float kMinZoom = 0.1f;
 inline constexpr float kMaxZoom = 16.0f;
+// One step of "+" and "−". The second is a float just below 5/6, so a step in
+// and a step out return to the same zoom only up to float precision.
+inline constexpr float kZoomInFactor = 1.2f;
+inline constexpr float kZoomOutFactor = 0.8333333f;
+
+// Multiplies the zoom by `factor`, held to kMinZoom…kMaxZoom, keeping the
+// document point under the centre of the canvas rectangle where it is. At a
+// limit of the range the view does not move at all.
+void zoom_view_about_center(App& app, float factor);
 
 // Fits the document into the canvas rectangle with a 5 % margin:
 // zoom = 0.95 × min(16, max(0.05, min(canvas w / doc w, canvas h / doc h)))

@@ -10,6 +10,11 @@ struct ImFont;
 namespace morv {
 
 inline constexpr float kUiFontSize = 16.0f;
+// The filled icons are only drawn as tool glyphs, at this size.
+inline constexpr float kToolGlyphSize = 18.0f;
+
+// The interface text face (Debian's fonts-dejavu-core).
+inline constexpr const char* kInterfaceFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Adds the fonts to the current toolkit context's atlas (before its first
 // frame). `text_font_path` is the interface text face; without one the
@@ -17,8 +22,8 @@ inline constexpr float kUiFontSize = 16.0f;
 // read and the toolkit's font took its place.
 bool install_ui_fonts(const std::optional<std::string>& text_font_path);
 
-// The face that draws filled icons ("phosphor-fill"), or null before
-// install_ui_fonts.
+// The face that draws filled icons ("phosphor-fill", kToolGlyphSize), or null
+// before install_ui_fonts.
 ImFont* fill_icon_font();
 
 }  // namespace morv

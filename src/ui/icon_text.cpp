@@ -1,6 +1,7 @@
 #include "ui/icon_text.hpp"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "text_util.hpp"
@@ -8,7 +9,9 @@
 namespace morv {
 namespace {
 
-constexpr std::array<std::pair<char32_t, char32_t>, 11> kIconGlyphs{{
+// Characters the toolkit cannot draw (above U+FFFF) or the interface face
+// lacks, with the icon glyph drawn in their place.
+constexpr std::array<std::pair<char32_t, char32_t>, 13> kIconGlyphs{{
     {0x1F58C, 0xE6F0},  // paintbrush
     {0x1F3A8, 0xE6C8},  // palette
     {0x1F4D6, 0xE0E6},  // open book
@@ -20,29 +23,37 @@ constexpr std::array<std::pair<char32_t, char32_t>, 11> kIconGlyphs{{
     {0x1F39E, 0xE792},  // film frames
     {0x1D406, 0xE5BE},  // bold G
     {0x1D43C, 0xE5C0},  // italic I
+    {0x2728, 0xE6A2},   // sparkles
+    {0x2B2D, 0xE18A},   // horizontal ellipse
 }};
+
+std::optional<char32_t> substitute(char32_t c) {
+  for (auto [from, to] : kIconGlyphs) {
+    if (from == c) return to;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
 std::string icon_text(std::string_view text) {
-  bool wide = false;
+  bool maybe = false;
   for (unsigned char c : text) {
-    if (c >= 0xEF) {  // lead bytes of U+F000 and above
-      wide = true;
+    // Lead bytes of U+2000 and above: every character that may be replaced.
+    if (c >= 0xE2) {
+      maybe = true;
       break;
     }
   }
-  if (!wide) return std::string(text);
+  if (!maybe) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (char32_t c : decode_utf8_lossy(text)) {
     if (c == 0xFE0F) continue;  // emoji presentation selector: nothing to draw
-    if (c > 0xFFFF) {
-      char32_t glyph = 0xFFFD;
-      for (auto [from, to] : kIconGlyphs) {
-        if (from == c) glyph = to;
-      }
-      c = glyph;
+    if (auto glyph = substitute(c)) {
+      c = *glyph;
+    } else if (c > 0xFFFF) {
+      c = 0xFFFD;
     }
     append_utf8(out, c);
   }

@@ -1,6 +1,7 @@
 // Interface texts as the toolkit can draw them: its characters are 16-bit, so
-// characters beyond U+FFFF (emoji and mathematical letters in some labels)
-// are replaced at draw time by the matching glyph of the embedded icon font.
+// characters beyond U+FFFF (emoji and mathematical letters in some labels),
+// and the few symbols the interface face lacks (✨ ⬭), are replaced at draw
+// time by the matching glyph of the embedded icon font.
 #pragma once
 
 #include <string>
@@ -8,8 +9,9 @@
 
 namespace morv {
 
-// The text with every character above U+FFFF replaced by its icon glyph
-// (U+FFFD when it has none) and emoji presentation selectors dropped.
+// The text with every such character replaced by its icon glyph (U+FFFD for
+// a character above U+FFFF that has none) and emoji presentation selectors
+// dropped.
 std::string icon_text(std::string_view text);
 
 }  // namespace morv

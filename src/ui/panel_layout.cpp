@@ -14,7 +14,8 @@ constexpr ImGuiWindowFlags kFixedFlags =
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse |
     ImGuiWindowFlags_NoBringToFrontOnFocus;
 
-// Runs one panel window; returns the height its content took.
+// Runs one panel window; returns the height its content took, with the
+// padding and any menu bar.
 float panel(const char* id, const PanelRect& r, ImVec2 padding, bool framed,
             const std::function<void()>& body, ImGuiWindowFlags extra = 0) {
   ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
@@ -22,15 +23,15 @@ float panel(const char* id, const PanelRect& r, ImVec2 padding, bool framed,
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, framed ? 1.0f : 0.0f);
-  float content = 0.0f;
+  float height = 0.0f;
   if (ImGui::Begin(id, nullptr, kFixedFlags | extra)) {
-    const float start = ImGui::GetCursorPosY();
     if (body) body();
-    content = ImGui::GetCursorPosY() - start - ImGui::GetStyle().ItemSpacing.y;
+    // The cursor's window position counts the menu bar and the top padding.
+    height = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + padding.y;
   }
   ImGui::End();
   ImGui::PopStyleVar(3);
-  return content + 2.0f * padding.y;
+  return height;
 }
 
 }  // namespace
@@ -60,7 +61,9 @@ float show_panels(PanelLayout& layout, float start_width, const PanelBodies& bod
   const PanelRects r = layout_panels(layout, io.DisplaySize.x, io.DisplaySize.y);
   const ImVec2 bar_padding(10.0f, 6.0f);
 
-  layout.top_height = std::max(panel("##morv_top", r.top, bar_padding, false, bodies.top), 20.0f);
+  // The top panel's own menu bar holds the editor's menus.
+  layout.top_height = std::max(
+      panel("##morv_top", r.top, bar_padding, false, bodies.top, ImGuiWindowFlags_MenuBar), 20.0f);
 
   panel("##morv_side", r.side, ImGui::GetStyle().WindowPadding, true, [&] {
     // The drag handle on the left edge resizes the panel.

@@ -4,6 +4,7 @@
 #include <SDL_opengl.h>
 
 #include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 
@@ -132,17 +133,24 @@ SDL_Window* create_window(const WindowOptions& options, int samples) {
 }
 
 // Reads one event into the frame input; returns false for the close request.
-bool take_event(const SDL_Event& e, SDL_Window* window, FrameInput& input, bool& had_input) {
+// `pointer` keeps the pointer's window position from its motion events (none
+// while it is outside the window).
+bool take_event(const SDL_Event& e, SDL_Window* window, FrameInput& input, bool& had_input,
+                std::optional<ImVec2>& pointer) {
   if (e.type == g_wake_event.load()) return true;
   had_input = true;
   ImGui_ImplSDL2_ProcessEvent(&e);
   switch (e.type) {
+    case SDL_MOUSEMOTION:
+      pointer = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      break;
     case SDL_QUIT:
       return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE && e.window.windowID == SDL_GetWindowID(window)) {
         return false;
       }
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer.reset();
       break;
     case SDL_KEYDOWN:
       if (auto key = key_from_sdl(e.key.keysym.sym)) {
@@ -250,6 +258,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
 
   std::unique_ptr<RunnerApp> app = creator();
   FrameInput input;
+  std::optional<ImVec2> pointer;
   int frames_due = 1;
   for (;;) {
     SDL_Event e;
@@ -271,10 +280,10 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     bool keep_running = true;
     if (got) {
       if (e.type == g_wake_event.load()) frames_due = std::max(frames_due, 1);
-      keep_running = take_event(e, win.window, input, had_input);
+      keep_running = take_event(e, win.window, input, had_input, pointer);
       while (keep_running && SDL_PollEvent(&e)) {
         if (e.type == g_wake_event.load()) frames_due = std::max(frames_due, 1);
-        keep_running = take_event(e, win.window, input, had_input);
+        keep_running = take_event(e, win.window, input, had_input, pointer);
       }
     }
     if (!keep_running) {
@@ -297,6 +306,11 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     fill_frame_state(win.window, input);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The backend reads the pointer from the global mouse state, which X11
+    // updates only from XInput2 raw events; a server that sends none (a
+    // virtual one, synthetic input) would leave the pointer where it was.
+    // Motion events always carry it.
+    if (pointer && ImGui::GetIO().MousePos.x > -FLT_MAX) ImGui::GetIO().MousePos = *pointer;
     ImGui::NewFrame();
     input.time = ImGui::GetTime();
     app->update(input);

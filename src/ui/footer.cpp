@@ -1,0 +1,130 @@
+#include "ui/footer.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/app.hpp"
+#include "app/frame_stages.hpp"
+#include "app/view_actions.hpp"
+#include "imgui.h"
+#include "num_format.hpp"
+#include "ui/icon_text.hpp"
+#include "ui/toolbar/menu_bar.hpp"
+#include "ui/widgets.hpp"
+
+namespace morv {
+namespace {
+
+float tool_size(const App& app, StatusSize size) {
+  switch (size) {
+    case StatusSize::Eraser:
+      return app.eraser_size;
+    case StatusSize::Text:
+      return app.text_size;
+    case StatusSize::Brush:
+      break;
+  }
+  return app.brush_width;
+}
+
+bool status_button(App& app, const char* label, const char* id, const char* hover) {
+  const std::string shown = icon_text(label) + id;
+  const bool clicked = ImGui::Button(shown.c_str());
+  app.widget_trace.record_item(label);
+  show_hover_text(app, hover);
+  return clicked;
+}
+
+void same_line_separator() {
+  ImGui::SameLine();
+  vertical_separator();
+  ImGui::SameLine();
+}
+
+// Moves the cursor so that an item `width` wide ends at the right of the area.
+void align_right(float width, float available_width) {
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, available_width - width));
+}
+
+ImVec4 colour(std::array<uint8_t, 3> c) {
+  return ImVec4(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f);
+}
+
+}  // namespace
+
+StatusBarTexts status_bar_texts(const App& app) {
+  StatusBarTexts texts;
+  const StatusToolLabel& tool = kStatusToolLabels[static_cast<size_t>(app.tool) % kToolCount];
+  texts.tool = tool.label.get();
+  texts.tool += " · ";
+  texts.tool += format_fixed(tool_size(app, tool.size), 0);
+  texts.tool += " px";
+
+  const Document& doc = app.document;
+  const size_t active = doc.active_layer;
+  const size_t strokes = active < doc.layers.size() ? doc.layers[active].strokes.size() : 0;
+  texts.strokes = kStatusStrokes.get();
+  texts.strokes += " : " + std::to_string(strokes);
+  texts.layer = kStatusLayer.get();
+  texts.layer += " " + std::to_string(active + 1) + " · " + std::to_string(doc.size.width) + "×" +
+                 std::to_string(doc.size.height);
+  return texts;
+}
+
+void show_footer(App& app) { show_status_bar(app, status_bar_texts(app)); }
+
+void show_status_bar(App& app, const StatusBarTexts& texts) {
+  ImGui::AlignTextToFramePadding();
+  for (const std::string* text : {&texts.tool, &texts.strokes, &texts.layer}) {
+    if (text != &texts.tool) same_line_separator();
+    const std::string shown = icon_text(*text);
+    ImGui::TextUnformatted(shown.c_str());
+    app.widget_trace.record_item(*text);
+  }
+  same_line_separator();
+  // The canvas is drawn after this bar: these buttons use its rectangle of
+  // the previous frame.
+  if (status_button(app, kMinusSign, "###status_zoom_out", kStatusZoomOutHover.get())) {
+    zoom_view_about_center(app, kZoomOutFactor);
+  }
+  ImGui::SameLine();
+  // Read after "−" acted; the others show from the next frame.
+  if (status_button(app, zoom_percent_label(app.view.zoom).c_str(), "###status_zoom_reset",
+                    kResetZoomHover.get())) {
+    reset_view_zoom(app);
+  }
+  ImGui::SameLine();
+  if (status_button(app, "+", "###status_zoom_in", kStatusZoomInHover.get())) {
+    zoom_view_about_center(app, kZoomInFactor);
+  }
+  ImGui::SameLine();
+  if (status_button(app, kFitGlyph, "###status_fit", kStatusFitHover.get())) {
+    fit_view_to_canvas(app);
+  }
+  ImGui::SameLine();
+  show_shortcut_hint(app, ImGui::GetContentRegionAvail().x);
+}
+
+void show_shortcut_hint(App& app, float available_width) {
+  const StatusLine& status = app.status;
+  if (status.message) {
+    const std::string shown = icon_text(*status.message);
+    align_right(ImGui::CalcTextSize(shown.c_str()).x, available_width);
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          colour(status.error ? kStatusErrorColour : kStatusOkColour));
+    ImGui::TextUnformatted(shown.c_str());
+    ImGui::PopStyleColor();
+    app.widget_trace.record_item(*status.message);
+    return;
+  }
+  const char* hint = kShortcutHint.get();
+  // Measured in bytes of the text, not in characters.
+  const bool fits = available_width > 6.0f * static_cast<float>(std::strlen(hint));
+  const char* shown = fits ? hint : kHintGlyph;
+  align_right(ImGui::CalcTextSize(shown).x, available_width);
+  ImGui::TextUnformatted(shown);
+  app.widget_trace.record_item(shown);
+  if (!fits) show_hover_text(app, hint);
+}
+
+}  // namespace morv

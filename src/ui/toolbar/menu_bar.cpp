@@ -1,0 +1,138 @@
+// Sections: the menus and window buttons · the quick controls · the menu
+// bodies.
+#include "ui/toolbar/menu_bar.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "app/app.hpp"
+#include "app/settings_report.hpp"
+#include "app/view_actions.hpp"
+#include "imgui.h"
+#include "prefs/language_choice.hpp"
+#include "ui/icon_text.hpp"
+#include "ui/widgets.hpp"
+
+namespace morv {
+namespace {
+
+using MenuBody = void (*)(App&);
+
+constexpr std::array<MenuBody, 6> kLeadingMenus{file_menu,  edit_menu, layer_menu,
+                                                image_menu, view_menu, filters_menu};
+constexpr std::array<MenuBody, 2> kTrailingMenus{preferences_menu, about_menu};
+
+void menu(App& app, const UiText& title, MenuBody body) {
+  const char* label = title.get();
+  // The title's rectangle as the toolkit lays it out in a menu bar: the text
+  // with half the item spacing on each side.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float width = text_width(label) + ImGui::GetStyle().ItemSpacing.x;
+  app.widget_trace.record_rect(label, at.x, at.y, at.x + width, at.y + ImGui::GetFrameHeight());
+  if (ImGui::BeginMenu(label)) {
+    body(app);
+    ImGui::EndMenu();
+  }
+}
+
+void window_button(App& app, const UiText& label, bool& open_state) {
+  if (ImGui::MenuItem(label.get())) open_state = !open_state;
+  app.widget_trace.record_item(label.get());
+}
+
+// A plain button of the bar; true when clicked.
+bool quick_button(App& app, const char* label, const char* id, const UiText& hover,
+                  bool enabled = true) {
+  ImGui::BeginDisabled(!enabled);
+  const std::string shown = icon_text(label) + id;
+  const bool clicked = ImGui::Button(shown.c_str());
+  app.widget_trace.record_item(label);
+  ImGui::EndDisabled();
+  show_hover_text(app, hover.get(), true);
+  return clicked;
+}
+
+void language_label(App& app, const char* label, Language language) {
+  const bool current = current_language() == language;
+  const bool clicked = ImGui::Selectable(label, current, 0, ImVec2(text_width(label), 0.0f));
+  app.widget_trace.record_item(label);
+  if (clicked && !current) report_settings_save(app, set_language(language, *app.env));
+}
+
+}  // namespace
+
+void menu_bar(App& app, const WindowBodies& bodies) {
+  for (size_t i = 0; i < kLeadingMenus.size(); ++i) {
+    menu(app, kLeadingMenuTitles[i], kLeadingMenus[i]);
+  }
+  if (bodies.histogram) window_button(app, kWindowButtonLabels[0], app.histogram_open);
+  if (bodies.lut) window_button(app, kWindowButtonLabels[1], app.lut_open);
+  if (bodies.perspective) window_button(app, kWindowButtonLabels[2], app.perspective_open);
+  for (size_t i = 0; i < kTrailingMenus.size(); ++i) {
+    menu(app, kTrailingMenuTitles[i], kTrailingMenus[i]);
+  }
+  menu_bar_quick_controls(app);
+}
+
+void menu_bar_quick_controls(App& app) {
+  // The bar's menu style: 2 points beside a button's text, no frame at rest.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, style.FramePadding.y));
+  ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+
+  // The toolkit lays rows out from the left only: the group starts where its
+  // measured width makes it end at the row's right end.
+  const std::string percent_before = zoom_percent_label(app.view.zoom);
+  const float widths[] = {button_width(kUndoGlyph),
+                          button_width(kRedoGlyph),
+                          kVerticalSeparatorWidth,
+                          button_width(kMinusSign),
+                          button_width(percent_before),
+                          button_width("+"),
+                          kVerticalSeparatorWidth,
+                          text_width("FR"),
+                          text_width("EN")};
+  float total = style.ItemSpacing.x * static_cast<float>(std::size(widths) - 1);
+  for (float w : widths) total += w;
+  const float right = ImGui::GetWindowWidth() - style.WindowPadding.x;
+  // Window coordinates: SameLine(x) would count from the bar's inner start.
+  ImGui::SetCursorPosX(std::max(right - total, ImGui::GetCursorPosX()));
+
+  if (quick_button(app, kUndoGlyph, "###undo", kUndoHover, !app.history.undo_list.empty())) {
+    app.undo();
+  }
+  if (quick_button(app, kRedoGlyph, "###redo", kRedoHover, !app.history.redo_list.empty())) {
+    app.redo();
+  }
+  vertical_separator();
+  if (quick_button(app, kMinusSign, "###zoom_out", kQuickZoomOutHover)) {
+    zoom_view_about_center(app, kZoomOutFactor);
+  }
+  // Read after "−" acted, so its effect shows at once.
+  if (quick_button(app, zoom_percent_label(app.view.zoom).c_str(), "###zoom_reset",
+                   kResetZoomHover)) {
+    reset_view_zoom(app);
+  }
+  if (quick_button(app, "+", "###zoom_in", kQuickZoomInHover)) {
+    zoom_view_about_center(app, kZoomInFactor);
+  }
+  vertical_separator();
+  language_label(app, "FR", Language::Fr);
+  language_label(app, "EN", Language::En);
+
+  ImGui::PopStyleVar(2);
+  ImGui::PopStyleColor();
+}
+
+// The commands of these menus come with their own pieces of the editor.
+void file_menu(App&) {}
+void edit_menu(App&) {}
+void layer_menu(App&) {}
+void image_menu(App&) {}
+void view_menu(App&) {}
+void filters_menu(App&) {}
+void preferences_menu(App&) {}
+void about_menu(App&) {}
+
+}  // namespace morv

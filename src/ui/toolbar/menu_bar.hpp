@@ -1,0 +1,62 @@
+// The menu bar, the first row of the top area: the eight menus, the buttons
+// of the Histogram, LUT and Perspective windows, and at the right end the
+// quick controls (undo, redo, zoom out, zoom percentage, zoom in, FR/EN).
+#pragma once
+
+#include <array>
+
+#include "ui/toolbar/window_bodies.hpp"
+#include "ui/ui_text.hpp"
+
+namespace morv {
+
+class App;
+
+// Draws the bar's items; runs inside the top panel's own menu bar. A window
+// button shows once its window has a body.
+void menu_bar(App& app, const WindowBodies& bodies);
+
+// The quick controls, placed from the right end of the row.
+void menu_bar_quick_controls(App& app);
+
+// Menu bodies, each run inside its open menu. An entry appears once the
+// command behind it exists in the editor.
+void file_menu(App& app);
+void edit_menu(App& app);
+void layer_menu(App& app);
+void image_menu(App& app);
+void view_menu(App& app);
+void filters_menu(App& app);
+void preferences_menu(App& app);
+void about_menu(App& app);
+
+// Texts of the bar, in bar order.
+inline constexpr std::array<UiText, 6> kLeadingMenuTitles{{
+    {"Fichier", "File"},
+    {"Édition", "Edit"},
+    {"Calque", "Layer"},
+    {"Image", "Image"},
+    {"Vue", "View"},
+    {"Filtres", "Filters"},
+}};
+inline constexpr std::array<UiText, 3> kWindowButtonLabels{{
+    {"Histogramme", "Histogram"},
+    {"LUT", "LUT"},
+    {"Perspective", "Perspective"},
+}};
+inline constexpr std::array<UiText, 2> kTrailingMenuTitles{{
+    {"Préférences", "Preferences"},
+    {"À propos", "About"},
+}};
+
+// Quick controls: labels that are not texts of a language, and hover texts.
+inline constexpr const char* kUndoGlyph = "\uE08A";
+inline constexpr const char* kRedoGlyph = "\uE08C";
+inline constexpr const char* kMinusSign = "\u2212";
+inline constexpr UiText kUndoHover{"Annuler (⌘Z)", "Undo (⌘Z)"};
+inline constexpr UiText kRedoHover{"Rétablir (⌘⇧Z)", "Redo (⌘⇧Z)"};
+inline constexpr UiText kQuickZoomOutHover{"Zoom arrière (⌘−)", "Zoom out (⌘−)"};
+inline constexpr UiText kQuickZoomInHover{"Zoom avant (⌘+)", "Zoom in (⌘+)"};
+inline constexpr UiText kResetZoomHover{"Réinitialiser le zoom (100 %)", "Reset zoom (100%)"};
+
+}  // namespace morv

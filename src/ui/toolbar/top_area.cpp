@@ -1,0 +1,205 @@
+// Sections: titles · the window frame · the thirteen rows · the top area.
+#include "ui/toolbar/top_area.hpp"
+
+#include <string>
+
+#include "app/app.hpp"
+#include "app/document_actions.hpp"
+#include "app/frame_stages.hpp"
+#include "imgui.h"
+#include "ui/icon_text.hpp"
+#include "ui/toolbar/menu_bar.hpp"
+#include "ui/toolbar/tool_strip.hpp"
+
+namespace morv {
+namespace {
+
+constexpr std::array<UiText, kFloatingWindowCount> kTitles{{
+    {"Nouveau depuis un modèle", "New from template"},
+    {"Raccourcis clavier", "Keyboard shortcuts"},
+    {"Exporter en plusieurs tailles", "Export multiple sizes"},
+    {"Aperçu de l'export", "Export preview"},
+    {"Animation", "Animation"},
+    {"Contour progressif", "Feather"},
+    {"🎨 Presets de style", "🎨 Style presets"},
+    {"✨ Bibliothèque d'éléments", "✨ Element library"},
+    {"🖌 Bibliothèque de brosses", "🖌 Brush library"},
+    {"📊 Histogramme", "📊 Histogram"},
+    {"🎞 LUT (.cube)", "🎞 LUT (.cube)"},
+    {"◪ Perspective", "◪ Perspective"},
+    {"📖 Documentation de Morvantine", "📖 Documentation de Morvantine"},
+}};
+
+constexpr UiText kDilateTitle{"Dilater la sélection", "Dilate selection"};
+constexpr UiText kContractTitle{"Contracter la sélection", "Contract selection"};
+
+// Shows the window frame around a body: centred on the application window,
+// never moved or collapsed, sized to its content except Documentation. The
+// close button clears `open`. Returns whether the body is to run; End() is the
+// caller's in every case.
+bool begin_window(App& app, FloatingWindow window, bool& open) {
+  const std::optional<RefineKind> kind = app.refine_kind;
+  const char* title = floating_window_title(window, kind).get();
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
+                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove;
+  if (window == FloatingWindow::Documentation) {
+    ImGui::SetNextWindowSize(ImVec2(kDocumentationWidth, kDocumentationHeight),
+                             ImGuiCond_Appearing);
+  } else {
+    flags |= ImGuiWindowFlags_AlwaysAutoResize;
+  }
+  // The toolkit knows the window by its title, as shown.
+  const std::string shown = icon_text(title);
+  const bool visible = ImGui::Begin(shown.c_str(), &open, flags);
+  app.widget_trace.record_window(title);
+  return visible;
+}
+
+// The rows whose only step after the body is closing with the close button.
+template <class Body>
+void plain_row(App& app, FloatingWindow window, bool& state, const Body& body) {
+  if (!state || !body) return;
+  bool open = true;
+  if (begin_window(app, window, open)) body(app);
+  ImGui::End();
+  if (!open) state = false;
+}
+
+void new_from_template_row(App& app, const WindowBodies& b) {
+  if (!app.new_from_template_open || !b.new_from_template) return;
+  bool open = true;
+  NewFromTemplateResults results;
+  if (begin_window(app, FloatingWindow::NewFromTemplate, open)) b.new_from_template(app, results);
+  ImGui::End();
+  // A template picked in the same frame as a size wins.
+  if (results.picked_template) {
+    if (b.load_starter_template) b.load_starter_template(app, *results.picked_template);
+    app.new_from_template_open = false;
+  } else if (results.picked_size) {
+    new_document(app, results.picked_size->width, results.picked_size->height);
+    app.new_from_template_open = false;
+  } else if (!open) {
+    app.new_from_template_open = false;
+  }
+}
+
+void shortcuts_row(App& app, const WindowBodies& b) {
+  if (!app.shortcuts_open || !b.shortcuts) return;
+  bool open = true;
+  if (begin_window(app, FloatingWindow::Shortcuts, open)) b.shortcuts(app);
+  ImGui::End();
+  // A pending command capture is left to the window's own buttons.
+  if (!open) {
+    app.shortcuts_open = false;
+    app.rebinding_tool.reset();
+  }
+}
+
+void multi_size_export_row(App& app, const WindowBodies& b) {
+  if (!app.multi_size_export_open || !b.multi_size_export) return;
+  bool open = true;
+  MultiSizeExportResults results{app.document.size.width, app.document.size.height};
+  if (begin_window(app, FloatingWindow::MultiSizeExport, open)) b.multi_size_export(app, results);
+  ImGui::End();
+  if (results.export_clicked) {
+    // The export closes the window itself once at least one size is chosen.
+    if (b.export_multiple_sizes) b.export_multiple_sizes(app);
+  } else if (results.cancel_clicked || !open) {
+    app.multi_size_export_open = false;
+  }
+}
+
+void export_preview_row(App& app, const WindowBodies& b) {
+  if (!app.export_preview || !b.export_preview) return;
+  bool open = true;
+  ExportPreviewResults results;
+  results.format = app.export_preview->format;
+  results.selection_only = app.export_preview->selection_only;
+  results.has_selection = !app.selection.empty();
+  if (begin_window(app, FloatingWindow::ExportPreview, open)) b.export_preview(app, results);
+  ImGui::End();
+  if (b.save_export_preview) b.save_export_preview(app, results, open);
+}
+
+void close_refine(App& app) {
+  app.refine_kind.reset();
+  app.refine_radius = 0.0f;
+}
+
+void refine_row(App& app, const WindowBodies& b) {
+  if (!app.refine_kind || !b.refine_selection) return;
+  const RefineKind kind = *app.refine_kind;
+  bool open = true;
+  RefineResults results{app.refine_radius};
+  if (begin_window(app, FloatingWindow::RefineSelection, open)) b.refine_selection(app, results);
+  ImGui::End();
+  if (results.apply_clicked) {
+    if (b.refine_selection_mask) b.refine_selection_mask(app, kind, results.radius);
+    close_refine(app);
+  } else if (results.cancel_clicked || !open) {
+    close_refine(app);
+  } else {
+    app.refine_radius = results.radius;
+  }
+}
+
+void element_library_row(App& app, const WindowBodies& b) {
+  if (!app.element_library_open || !b.element_library) return;
+  bool open = true;
+  ElementLibraryResults results;
+  if (begin_window(app, FloatingWindow::ElementLibrary, open)) b.element_library(app, results);
+  ImGui::End();
+  if (results.picked_shape) {
+    if (b.add_library_element) b.add_library_element(app, *results.picked_shape);
+    app.element_library_open = false;
+  } else if (results.close_requested || !open) {
+    app.element_library_open = false;
+  }
+}
+
+void show_floating_windows(App& app, const WindowBodies& b) {
+  new_from_template_row(app, b);
+  shortcuts_row(app, b);
+  multi_size_export_row(app, b);
+  export_preview_row(app, b);
+  plain_row(app, FloatingWindow::Animation, app.animation_open, b.animation);
+  refine_row(app, b);
+  plain_row(app, FloatingWindow::StylePresets, app.style_presets_open, b.style_presets);
+  element_library_row(app, b);
+  plain_row(app, FloatingWindow::BrushLibrary, app.brush_library_open, b.brush_library);
+  plain_row(app, FloatingWindow::Histogram, app.histogram_open, b.histogram);
+  plain_row(app, FloatingWindow::Lut, app.lut_open, b.lut);
+  plain_row(app, FloatingWindow::Perspective, app.perspective_open, b.perspective);
+  plain_row(app, FloatingWindow::Documentation, app.documentation_open, b.documentation);
+}
+
+}  // namespace
+
+UiText floating_window_title(FloatingWindow window, std::optional<RefineKind> refine_kind) {
+  if (window == FloatingWindow::RefineSelection && refine_kind) {
+    if (*refine_kind == RefineKind::Dilate) return kDilateTitle;
+    if (*refine_kind == RefineKind::Contract) return kContractTitle;
+  }
+  return kTitles[static_cast<size_t>(window) % kTitles.size()];
+}
+
+const WindowBodies& editor_window_bodies() {
+  static const WindowBodies bodies;
+  return bodies;
+}
+
+void show_top_area_and_windows(App& app, const WindowBodies& bodies) {
+  if (ImGui::BeginMenuBar()) {
+    menu_bar(app, bodies);
+    ImGui::EndMenuBar();
+  }
+  ImGui::Separator();
+  show_toolbar(app);
+  show_floating_windows(app, bodies);
+}
+
+void run_top_area_closure(App& app) { show_top_area_and_windows(app); }
+
+}  // namespace morv

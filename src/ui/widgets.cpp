@@ -1,0 +1,43 @@
+#include "ui/widgets.hpp"
+
+#include <string>
+
+#include "app/app.hpp"
+#include "imgui.h"
+#include "num_format.hpp"
+#include "ui/icon_text.hpp"
+
+namespace morv {
+
+void show_hover_text(App& app, std::string_view text, bool when_disabled) {
+  const ImGuiHoveredFlags flags = when_disabled ? ImGuiHoveredFlags_AllowWhenDisabled : 0;
+  if (!ImGui::IsItemHovered(flags)) return;
+  const std::string shown = icon_text(text);
+  ImGui::SetTooltip("%s", shown.c_str());
+  app.widget_trace.record_hover_text(text);
+}
+
+void vertical_separator() {
+  const float height = ImGui::GetFrameHeight();
+  const ImVec2 pos = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(kVerticalSeparatorWidth, height));
+  const float x = pos.x + kVerticalSeparatorWidth * 0.5f;
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(x, pos.y), ImVec2(x, pos.y + height),
+                                      ImGui::GetColorU32(ImGuiCol_Separator));
+}
+
+float text_width(std::string_view text) {
+  const std::string shown = icon_text(text);
+  return ImGui::CalcTextSize(shown.c_str(), nullptr, true).x;
+}
+
+float button_width(std::string_view label) {
+  return text_width(label) + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+std::string zoom_percent_label(float zoom) {
+  const float percent = zoom * 100.0f;
+  return format_fixed(percent, 0) + " %";
+}
+
+}  // namespace morv

@@ -1,0 +1,31 @@
+// Small pieces shared by the bars and windows: hover texts that the widget
+// recorder sees, the bars' vertical separator, and the widths of plain
+// widgets, for rows laid out from their right end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace morv {
+
+class App;
+
+// The hover text of the last item while the pointer rests on it; also on a
+// disabled item when `when_disabled`.
+void show_hover_text(App& app, std::string_view text, bool when_disabled = false);
+
+// Space of kVerticalSeparatorWidth points with a vertical line in its middle,
+// as tall as a framed widget.
+inline constexpr float kVerticalSeparatorWidth = 6.0f;
+void vertical_separator();
+
+// Widths of the toolkit's own widgets for a text: a label, and a button or
+// small button (the text with the frame padding on both sides).
+float text_width(std::string_view text);
+float button_width(std::string_view label);
+
+// The zoom as the bars show it: zoom × 100 without decimals (ties to even),
+// a space and "%": "150 %".
+std::string zoom_percent_label(float zoom);
+
+}  // namespace morv

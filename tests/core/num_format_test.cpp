@@ -1,0 +1,25 @@
+#include "num_format.hpp"
+
+#include <gtest/gtest.h>
+
+namespace morv {
+namespace {
+
+TEST(FormatFixed, RoundsTiesToEven) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* want;
+  };
+  const Case cases[] = {
+      {150.0, 0, "150"}, {12.5, 0, "12"},  {13.5, 0, "14"},    {0.5, 0, "0"},
+      {-2.5, 0, "-2"},   {2.0, 2, "2.00"}, {0.125, 2, "0.12"}, {83.33333206, 0, "83"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(format_fixed(c.value, c.decimals), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace morv

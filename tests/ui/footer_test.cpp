@@ -1,0 +1,158 @@
+// The status bar, on a headless toolkit context.
+#include "ui/footer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/view_actions.hpp"
+#include "support/ui_driver.hpp"
+#include "ui/toolbar/menu_bar.hpp"
+#include "ui/widgets.hpp"
+
+namespace morv {
+namespace {
+
+using testing::UiDriver;
+
+constexpr std::string_view kBottom = "##morv_bottom";
+
+TEST(StatusBar, ToolSizeStrokesAndLayerTexts) {
+  UiDriver ui;
+  App& app = ui.app();
+  struct Case {
+    Language language;
+    Tool tool;
+    std::string want;
+  };
+  app.text_size = 28.0f;
+  app.eraser_size = 24.0f;
+  app.brush_width = 2.5f;  // no decimals, an exact half to the even digit
+  const Case cases[] = {
+      {Language::Fr, Tool::Text, "Texte · 28 px"},
+      {Language::En, Tool::PixelEraser, "Pixel eraser · 24 px"},
+      {Language::Fr, Tool::Eraser, "Gomme · 24 px"},
+      {Language::Fr, Tool::Select, "↖ Sélection · 2 px"},
+      {Language::En, Tool::Star, "★ Star · 2 px"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    set_current_language(c.language);
+    app.tool = c.tool;
+    EXPECT_EQ(status_bar_texts(app).tool, c.want);
+  }
+  for (size_t t = 0; t < kToolCount; ++t) {
+    app.tool = static_cast<Tool>(t);
+    EXPECT_TRUE(status_bar_texts(app).tool.ends_with(" px"));
+  }
+
+  set_current_language(Language::En);
+  app.document.layers.emplace_back("Top", 2);
+  app.document.active_layer = 1;
+  Layer& layer = app.document.layers[1];
+  layer.strokes.resize(3);
+  layer.texts.resize(2);
+  layer.images.resize(1);
+  const StatusBarTexts texts = status_bar_texts(app);
+  EXPECT_EQ(texts.strokes, "Strokes : 3");
+  EXPECT_EQ(texts.layer, "Layer 2 · 1280×800");
+  set_current_language(Language::Fr);
+  EXPECT_EQ(status_bar_texts(app).strokes, "Traits : 3");
+  ui.frame();
+  EXPECT_TRUE(ui.shown("Calque 2 · 1280×800", kBottom));
+}
+
+TEST(StatusBar, ZoomPercentLabel) {
+  struct Case {
+    float zoom;
+    const char* want;
+  };
+  for (const Case& c : {Case{1.5f, "150 %"}, Case{1.0f, "100 %"}, Case{0.125f, "12 %"},
+                        Case{0.1f, "10 %"}, Case{16.0f, "1600 %"}}) {
+    EXPECT_EQ(zoom_percent_label(c.zoom), c.want);
+  }
+}
+
+TEST(StatusBar, ZoomButtonsAndTheirHoverTexts) {
+  UiDriver ui;
+  App& app = ui.app();
+  struct Case {
+    const char* label;
+    const char* hover;
+  };
+  const Case hovers[] = {{kMinusSign, "Zoom arrière"},
+                         {"100 %", "Réinitialiser le zoom (100 %)"},
+                         {"+", "Zoom avant"},
+                         {kFitGlyph, "Ajuster à la fenêtre"}};
+  for (const Case& c : hovers) {
+    ui.hover(c.label, kBottom);
+    EXPECT_EQ(ui.widgets().hover_text(), c.hover);
+  }
+  ui.click(kMinusSign, kBottom);
+  EXPECT_EQ(app.view.zoom, 0.8333333f);
+  EXPECT_TRUE(ui.shown("83 %", kBottom)) << "the zoom-out shows in its own frame";
+  ui.click("83 %", kBottom);
+  EXPECT_EQ(app.view.zoom, 1.0f);
+  ui.click("+", kBottom);
+  EXPECT_EQ(app.view.zoom, 1.2f);
+  ui.click(kFitGlyph, kBottom);
+  const ScreenRect canvas = app.canvas_rect;
+  const float fit = 0.95f * std::min(canvas.width() / 1280.0f, canvas.height() / 800.0f);
+  EXPECT_FLOAT_EQ(app.view.zoom, fit);
+  EXPECT_FLOAT_EQ(app.view.pan.x, (canvas.width() - fit * 1280.0f) * 0.5f);
+}
+
+// Whether a vertex of the last frame has this opaque colour.
+bool drew_colour(std::array<uint8_t, 3> c) {
+  const ImU32 want = IM_COL32(c[0], c[1], c[2], 255);
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int i = 0; i < data->CmdListsCount; ++i) {
+    for (const ImDrawVert& v : data->CmdLists[i]->VtxBuffer) {
+      if (v.col == want) return true;
+    }
+  }
+  return false;
+}
+
+TEST(ShortcutHint, MessageColoursAndHintByAvailableBytes) {
+  UiDriver ui;
+  App& app = ui.app();
+  app.set_error("Échec");
+  ui.frame();
+  EXPECT_TRUE(ui.shown("Échec", kBottom));
+  EXPECT_TRUE(drew_colour(kStatusErrorColour));
+  app.set_status("Fait");
+  ui.frame();
+  EXPECT_TRUE(drew_colour(kStatusOkColour));
+  EXPECT_FALSE(drew_colour(kStatusErrorColour));
+
+  app.status = {};
+  struct Case {
+    Language language;
+    float width;
+    bool full;
+  };
+  // 102 bytes of French hint, 100 of English: more than 6 points per byte.
+  const Case cases[] = {{Language::Fr, 613, true},
+                        {Language::Fr, 612, false},
+                        {Language::En, 601, true},
+                        {Language::En, 600, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    set_current_language(c.language);
+    const char* hint = kShortcutHint.get();
+    ASSERT_EQ(std::strlen(hint), c.language == Language::Fr ? 102u : 100u);
+    ui.draw_alone("hint", [&] { show_shortcut_hint(app, c.width); });
+    EXPECT_EQ(ui.shown(hint, "hint"), c.full);
+    EXPECT_EQ(ui.shown(kHintGlyph, "hint"), !c.full);
+  }
+  // The glyph carries the hint as its hover text; at 1100 points the status
+  // bar leaves less room than the French hint needs.
+  set_current_language(Language::Fr);
+  ui.frame();
+  ui.hover(kHintGlyph, kBottom);
+  EXPECT_EQ(ui.widgets().hover_text(), kShortcutHint.fr);
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,84 @@
+// Every text of the top area and the status bar can be drawn: each character
+// is in the font atlas or has a display substitute (icon_text).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/settings_report.hpp"
+#include "app/tool_actions.hpp"
+#include "support/headless_imgui.hpp"
+#include "text_util.hpp"
+#include "ui/fonts.hpp"
+#include "ui/footer.hpp"
+#include "ui/icon_text.hpp"
+#include "ui/toolbar/menu_bar.hpp"
+#include "ui/toolbar/tool_strip.hpp"
+#include "ui/toolbar/top_area.hpp"
+
+namespace morv {
+namespace {
+
+std::vector<std::string> texts_of_language(Language language) {
+  set_current_language(language);
+  std::vector<std::string> texts;
+  auto add = [&](std::string_view t) { texts.emplace_back(t); };
+  for (const ToolGroup& g : tool_descriptions()) {
+    add(g.title);
+    add(group_hover_text(g.title, true));
+    for (const ToolEntry& e : g.entries) {
+      App app;
+      add(tool_hover_text(app, e.tool, e.name, e.description));
+      choose_tool(app, e.tool);
+      if (app.status.message) add(*app.status.message);
+    }
+  }
+  for (const StatusToolLabel& l : kStatusToolLabels) add(l.label.get());
+  for (const UiText& t : {kStatusStrokes, kStatusLayer, kStatusZoomOutHover, kStatusZoomInHover,
+                          kStatusFitHover, kShortcutHint, kUndoHover, kRedoHover,
+                          kQuickZoomOutHover, kQuickZoomInHover, kResetZoomHover}) {
+    add(t.get());
+  }
+  App app;
+  app.document.size = {1280, 800};
+  const StatusBarTexts bar = status_bar_texts(app);
+  for (const std::string* t : {&bar.tool, &bar.strokes, &bar.layer}) add(*t);
+  for (const UiText& t : kLeadingMenuTitles) add(t.get());
+  for (const UiText& t : kWindowButtonLabels) add(t.get());
+  for (const UiText& t : kTrailingMenuTitles) add(t.get());
+  for (size_t i = 0; i < kFloatingWindowCount; ++i) {
+    for (RefineKind kind : {RefineKind::Feather, RefineKind::Dilate, RefineKind::Contract}) {
+      add(floating_window_title(static_cast<FloatingWindow>(i), kind).get());
+    }
+  }
+  add(settings_save_failure("x"));
+  for (const char* t : {kUndoGlyph, kRedoGlyph, kMinusSign, kFitGlyph, kHintGlyph, "FR", "EN",
+                        "100 %", "+", "\uE136", "\uE13A", "\uE296"}) {
+    add(t);
+  }
+  return texts;
+}
+
+TEST(InterfaceTexts, EveryCharacterCanBeDrawn) {
+  testing::HeadlessImGui gui;
+  ASSERT_TRUE(install_ui_fonts(std::string(kInterfaceFontPath)));
+  const ImFont* text_font = ImGui::GetIO().Fonts->Fonts[0];
+  for (Language language : {Language::Fr, Language::En}) {
+    for (const std::string& text : texts_of_language(language)) {
+      for (char32_t c : decode_utf8_lossy(icon_text(text))) {
+        if (c == '\n') continue;
+        EXPECT_NE(text_font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+            << "U+" << std::hex << static_cast<uint32_t>(c) << " in " << text;
+      }
+    }
+  }
+  set_current_language(Language::Fr);
+  for (size_t t = 0; t < kToolCount; ++t) {
+    const char32_t glyph = tool_glyph(static_cast<Tool>(t));
+    EXPECT_NE(fill_icon_font()->FindGlyphNoFallback(static_cast<ImWchar>(glyph)), nullptr) << t;
+  }
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,109 @@
+# The top area and the status bar as a user meets them: French labels from
+# the settings, "EN" switches every label to English and is remembered, a
+# tool's hover text, groups collapse and open, a shape is picked, the zoom
+# moves with the quick controls and the status bar, and a narrow window wraps
+# the tool strip and shows the hint glyph. Widgets are found through the
+# widget trace (MORV_UI_TRACE); with MORV_SCREENSHOT_DIR set the four
+# screenshots are kept there.
+source "$(dirname "$0")/common.sh"
+under_xvfb "$@"
+
+FOLDER="$HOME/Library/Application Support/Morvantine"
+mkdir -p "$FOLDER"
+echo '{"lang":"fr"}' > "$FOLDER/settings.json"
+TRACE=$WORK/trace.txt
+SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
+mkdir -p "$SHOTS"
+MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
+PID=$!
+WIN=$(wait_window)
+# Room for the whole keyboard hint until the narrow step.
+xdotool windowmove "$WIN" 0 0
+xdotool windowsize "$WIN" 1280 760
+
+UNDO=$'\xee\x82\x8a'
+FIT=$'\xee\x98\xa6'
+HINT_GLYPH=$'\xee\x8b\x8e'
+
+# has LABEL [WINDOW-PREFIX]: the widget is in the latest trace.
+has() {
+  awk -F'\t' -v l="$1" -v w="${2:-}" '$2 == l && index($1, w) == 1 { f = 1 } END { exit !f }' \
+    "$TRACE" 2> /dev/null
+}
+# rect LABEL [WINDOW-PREFIX]: "x0 y0 x1 y1" of the widget.
+rect() {
+  awk -F'\t' -v l="$1" -v w="${2:-}" '$2 == l && index($1, w) == 1 { print $3; exit }' "$TRACE"
+}
+hover_text() { awk -F'\t' '$1 == "hover" { print $2 }' "$TRACE"; }
+wait_for() {
+  for _ in $(seq 150); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+point_at() {
+  local r
+  r=($(rect "$1" "${2:-}"))
+  [[ ${#r[@]} -eq 4 ]] || fail "no widget $1"
+  xdotool mousemove --window "$WIN" $(((r[0] + r[2]) / 2)) $(((r[1] + r[3]) / 2))
+  sleep 0.3
+}
+click() {
+  point_at "$1" "${2:-}"
+  xdotool click 1
+  sleep 0.3
+}
+shot() { sleep 0.3; import -window "$WIN" "$SHOTS/$1"; }
+
+wait_for 'has "Fichier" "##morv_top" && has "Pinceau · 6 px" "##morv_bottom"'
+wait_for 'has "V/B/E/L/R/O/T/I/H · Suppr efface · ⌘D duplique · Espace=pan · ⌘±/0 zoom · ⌘Z · ⌘N/O/S/E"'
+for label in Édition Calque Image Vue Filtres Préférences "À propos" "$UNDO" FR EN; do
+  has "$label" "##morv_top" || fail "no $label in the bar"
+done
+shot 1-french.png
+
+click EN "##morv_top"
+wait_for 'has "File" "##morv_top"'
+for label in File Edit Layer Image View Filters Preferences About "Drawing" "Select (V)" \
+  "Brush · 6 px" "Strokes : 0" "Layer 1 · 1280×800"; do
+  has "$label" || fail "no $label in English"
+done
+for label in Fichier Préférences Dessin "Traits : 0"; do
+  has "$label" && fail "$label still in French"
+done
+grep -q '"lang": "en"' "$FOLDER/settings.json" || fail "the language was not stored"
+shot 2-english.png
+
+point_at "Select (V)" "##morv_top"
+wait_for '[[ "$(hover_text)" == "Select (V) — Select, move, resize and rotate elements\nShortcut : V" ]]'
+shot 3-tooltip.png
+
+# A new user's round: fold Drawing and open it again, pick a shape, zoom.
+click Drawing "##morv_top"
+wait_for '! has Pencil "##morv_top"'
+click Drawing "##morv_top"
+wait_for 'has Pencil "##morv_top"'
+click Shapes "##morv_top"
+wait_for 'has "Ellipse (O)" "##Popup"'
+click "Ellipse (O)" "##Popup"
+wait_for 'has "⬭ Ellipse · 6 px" "##morv_bottom" && ! has "Ellipse (O)" "##Popup"'
+click "+" "##morv_top"
+wait_for 'has "120 %" "##morv_top"'
+click "$FIT" "##morv_bottom"
+wait_for '! has "120 %" "##morv_bottom"'
+
+xdotool windowsize "$WIN" 560 600
+xdotool mousemove --window "$WIN" 300 300
+wait_for 'has "$HINT_GLYPH" "##morv_bottom"'
+select_rect=($(rect "Select (V)" "##morv_top"))
+text_rect=($(rect "Text (T)" "##morv_top"))
+((text_rect[1] > select_rect[3])) || fail "the tool strip did not wrap"
+shot 4-narrow.png
+
+"$SEND_CLOSE" "$WIN"
+status=0
+timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
+wait "$PID" || status=$?
+[[ $status -eq 0 ]] || { cat "$WORK/err.log" >&2; fail "exit status $status"; }
+echo "top area ok"

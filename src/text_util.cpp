@@ -4,12 +4,10 @@ namespace morv {
 namespace {
 
 // Decodes one scalar at `i`; returns the number of bytes used, or 0 when the
-// bytes at `i` start no valid sequence. `bad_len` receives the length of the
-// maximal invalid subpart (at least 1), replaced by one U+FFFD.
-size_t decode_one(std::string_view s, size_t i, char32_t& out, size_t& bad_len) {
+// bytes at `i` start no valid sequence (then that one byte is replaced).
+size_t decode_one(std::string_view s, size_t i, char32_t& out) {
   const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
   const uint8_t b0 = byte(i);
-  bad_len = 1;
   if (b0 < 0x80) {
     out = b0;
     return 1;
@@ -39,7 +37,6 @@ size_t decode_one(std::string_view s, size_t i, char32_t& out, size_t& bad_len) 
     const uint8_t min = k == 1 ? lo : 0x80, max = k == 1 ? hi : 0xBF;
     if (b < min || b > max) return 0;
     c = (c << 6) | (b & 0x3F);
-    bad_len = k + 1;
   }
   out = c;
   return need + 1;
@@ -50,29 +47,28 @@ size_t decode_one(std::string_view s, size_t i, char32_t& out, size_t& bad_len) 
 bool is_valid_utf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     char32_t c;
-    size_t bad;
-    const size_t n = decode_one(text, i, c, bad);
+    const size_t n = decode_one(text, i, c);
     if (n == 0) return false;
     i += n;
   }
   return true;
 }
 
-std::vector<char32_t> decode_utf8_lossy(std::string_view text) {
-  std::vector<char32_t> out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    char32_t c;
-    size_t bad;
-    const size_t n = decode_one(text, i, c, bad);
-    if (n == 0) {
-      out.push_back(U'\uFFFD');
-      i += bad;
-    } else {
-      out.push_back(c);
-      i += n;
-    }
+char32_t next_scalar(std::string_view text, size_t& i) {
+  char32_t c;
+  const size_t n = decode_one(text, i, c);
+  if (n == 0) {
+    ++i;
+    return kReplacementChar;
   }
+  i += n;
+  return c;
+}
+
+std::u32string decode_utf8_lossy(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) out.push_back(next_scalar(text, i));
   return out;
 }
 
@@ -101,7 +97,11 @@ std::string utf8_lossy(std::string_view text) {
   return out;
 }
 
-size_t utf8_char_count(std::string_view text) { return decode_utf8_lossy(text).size(); }
+size_t count_scalars(std::string_view text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); ++n) next_scalar(text, i);
+  return n;
+}
 
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -113,8 +113,7 @@ std::string_view trim_unicode(std::string_view text) {
   size_t begin = 0;
   while (begin < text.size()) {
     char32_t c;
-    size_t bad;
-    const size_t n = decode_one(text, begin, c, bad);
+    const size_t n = decode_one(text, begin, c);
     if (n == 0 || !is_unicode_space(c)) break;
     begin += n;
   }
@@ -124,8 +123,7 @@ std::string_view trim_unicode(std::string_view text) {
     size_t start = end - 1;
     while (start > begin && (static_cast<uint8_t>(text[start]) & 0xC0) == 0x80) --start;
     char32_t c;
-    size_t bad;
-    const size_t n = decode_one(text, start, c, bad);
+    const size_t n = decode_one(text, start, c);
     if (n == 0 || start + n != end || !is_unicode_space(c)) break;
     end = start;
   }

@@ -5,20 +5,25 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace morv {
 
 bool is_valid_utf8(std::string_view text);
 
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+// The scalar value at byte i, advancing i past it; an invalid byte is one
+// U+FFFD and advances by one (so every invalid byte counts as one character).
+char32_t next_scalar(std::string_view text, size_t& i);
+
 // Decodes UTF-8 into scalar values; every invalid byte becomes one U+FFFD.
-std::vector<char32_t> decode_utf8_lossy(std::string_view text);
+std::u32string decode_utf8_lossy(std::string_view text);
 void append_utf8(std::string& out, char32_t c);
 // The text with every invalid sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view text);
 
 // Number of scalar values (invalid bytes count one each).
-size_t utf8_char_count(std::string_view text);
+size_t count_scalars(std::string_view text);
 
 // Unicode White_Space property.
 bool is_unicode_space(char32_t c);

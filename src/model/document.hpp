@@ -270,6 +270,8 @@ struct Layer {
 
   // (identifier, z) of every stroke, then every image, then every text.
   std::vector<std::pair<uint64_t, double>> element_ids() const;
+  // The painting order of the elements, first painted first (model/draw_order.hpp).
+  std::vector<struct DrawOrderEntry> draw_order() const;
 
   friend bool operator==(const Layer&, const Layer&) = default;
 };

@@ -11,11 +11,30 @@ TEST(TextUtil, Utf8ValidationAndLossyDecoding) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(is_valid_utf8(bad));
   }
-  EXPECT_EQ(decode_utf8_lossy("a\xff"
-                              "b"),
-            (std::vector<char32_t>{U'a', 0xFFFD, U'b'}));
-  EXPECT_EQ(utf8_lossy("\xe2\x88"), "\xef\xbf\xbd") << "a truncated sequence is one U+FFFD";
-  EXPECT_EQ(utf8_char_count("\xc3\xa9t\xc3\xa9"), 3u);
+  EXPECT_EQ(utf8_lossy("\xe2\x88"), "\xef\xbf\xbd\xef\xbf\xbd") << "one U+FFFD per bad byte";
+}
+
+TEST(TextUtil, DecodesScalarsAndReplacesEachInvalidByte) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {"ascii", "ab", U"ab"},
+      {"two three four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", U"\u00e9\u20ac\U0001F600"},
+      {"stray continuation", "a\x80z", U"a\uFFFDz"},
+      {"truncated sequence", "\xE2\x82z", U"\uFFFD\uFFFDz"},
+      {"truncated at the end", "a\xF0\x9F", U"a\uFFFD\uFFFD"},
+      {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
+      {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decode_utf8_lossy(c.bytes), c.expected);
+    EXPECT_EQ(count_scalars(c.bytes), c.expected.size());
+  }
 }
 
 TEST(TextUtil, TrimAndLowerCase) {

@@ -1,0 +1,71 @@
+// Text geometry that needs no font: the box estimate of a text item used by
+// hit testing, selection boxes, snapping and flips; the font family a text
+// asks for; its extra draw passes (shadow, outline, fake bold); and the
+// placement of its characters on an arc.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "model/document.hpp"
+
+namespace morv {
+
+// An axis-aligned box in document coordinates: (x0, y0) top-left, (x1, y1)
+// bottom-right.
+struct TextBox {
+  float x0 = 0.0f;
+  float y0 = 0.0f;
+  float x1 = 0.0f;
+  float y1 = 0.0f;
+  friend bool operator==(const TextBox&, const TextBox&) = default;
+};
+
+// The family a text is laid out in: one of the two generic families, or a
+// named system family ("Name", or "Name#italic" for its italic face).
+using FontFamily = std::variant<TextFont, std::string>;
+inline constexpr std::string_view kItalicFamilySuffix = "#italic";
+
+// One drawing of a text: offset in document pixels and straight colour.
+struct DrawPass {
+  Vec2 offset;
+  Rgba color{};
+  friend bool operator==(const DrawPass&, const DrawPass&) = default;
+};
+
+// One character of a text on an arc: its position relative to the arc
+// centre (the item's pos) and its rotation in radians.
+struct ArcGlyph {
+  char32_t ch = 0;
+  Vec2 pos;
+  float rotation = 0.0f;
+  friend bool operator==(const ArcGlyph&, const ArcGlyph&) = default;
+};
+
+// The lines of a text: split at line feeds, a carriage return just before a
+// line feed dropped. The empty piece after a final line feed is a line only
+// when `keep_final_empty` (the layout keeps it, the box estimate does not).
+// Always at least one line.
+std::vector<std::string_view> split_text_lines(std::string_view text, bool keep_final_empty);
+
+// The unrotated box of a text item (callers turn it by rot about pos),
+// estimated from the character counts alone: family, bold and italic are
+// ignored. A text on an arc gets a square about the arc centre.
+TextBox text_item_size(const TextItem& item);
+
+// The named family ("#italic" appended when italic), or the generic family of
+// the item's font; bold never changes the family (it is drawn by passes).
+FontFamily text_font_family(const TextItem& item);
+
+// In drawing order: shadow, eight outline passes when outline_w > 0.4, four
+// fake-bold passes, then the body at (0, 0).
+std::vector<DrawPass> text_effect_offsets(const TextItem& item);
+
+// One entry per character (Unicode scalar value), spread symmetrically about
+// the start angle one advance of arc length apart. Angles use a radius of at
+// least 1, positions the radius as given.
+std::vector<ArcGlyph> layout_text_on_arc(const TextItem& item, const TextArc& arc);
+
+}  // namespace morv

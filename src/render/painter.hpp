@@ -1,0 +1,35 @@
+// The drawing surface of the direct canvas drawing: a sink for coloured,
+// optionally textured triangle meshes in screen coordinates. The GUI side
+// implements it on its toolkit; tests record what they are given.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "model/types.hpp"
+
+namespace morv {
+
+// A texture known to the painter's implementation; kNoTexture draws flat
+// colour (the implementation picks its own white texel).
+using TextureHandle = uint64_t;
+inline constexpr TextureHandle kNoTexture = 0;
+
+struct PaintVertex {
+  Vec2 pos;      // screen pixels
+  Vec2 uv;       // normalised texture coordinate; ignored with kNoTexture
+  Rgba color{};  // premultiplied R, G, B, A
+  friend bool operator==(const PaintVertex&, const PaintVertex&) = default;
+};
+
+class Painter {
+ public:
+  virtual ~Painter() = default;
+  // One mesh: three indices per triangle into `vertices`. Indices are 32-bit
+  // because stroke meshes easily pass 65,535 vertices; an implementation with
+  // narrower indices splits the mesh itself.
+  virtual void add_mesh(std::span<const PaintVertex> vertices, std::span<const uint32_t> indices,
+                        TextureHandle texture) = 0;
+};
+
+}  // namespace morv

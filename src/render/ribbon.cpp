@@ -1,0 +1,213 @@
+#include "render/ribbon.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "num.hpp"
+#include "render/outline_fill.hpp"
+
+namespace morv {
+namespace {
+
+constexpr int kDiscRim = 14;
+
+float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+float point_half_width(float width) { return nan_max(width * 0.5f, 0.5f); }
+
+uint32_t index_of(size_t n) { return static_cast<uint32_t>(n); }
+
+void push_triangle(StrokeMesh& mesh, Vec2 a, Vec2 b, Vec2 c) {
+  const uint32_t v = index_of(mesh.positions.size());
+  mesh.positions.insert(mesh.positions.end(), {a, b, c});
+  mesh.indices.insert(mesh.indices.end(), {v, v + 1, v + 2});
+}
+
+StrokeMesh filled_mesh(std::span<const StrokePoint> points) {
+  StrokeMesh mesh;
+  const size_t n = points.size();
+  if (n < 3) return mesh;
+  std::vector<Vec2> outline;
+  outline.reserve(n);
+  Vec2 sum;
+  for (const auto& p : points) {
+    outline.push_back(p.pos);
+    sum = sum + p.pos;
+  }
+  const Vec2 centroid{sum.x / static_cast<float>(n), sum.y / static_cast<float>(n)};
+  if (centroid_fan_is_exact(outline, centroid)) {
+    mesh.positions.reserve(3 * (n - 1));
+    mesh.indices.reserve(3 * (n - 1));
+    for (size_t i = 0; i + 1 < n; ++i) push_triangle(mesh, centroid, outline[i], outline[i + 1]);
+    return mesh;
+  }
+  for (const Triangle2& t : triangulate_outline(outline)) push_triangle(mesh, t[0], t[1], t[2]);
+  return mesh;
+}
+
+Vec2 unit_or_x(Vec2 v) {
+  const float len = length(v);
+  if (len < 1e-6f) return {1.0f, 0.0f};
+  return {v.x / len, v.y / len};
+}
+
+// One strip, two vertices per sample, so that a translucent stroke never
+// covers a pixel twice.
+StrokeMesh translucent_strip(std::span<const RibbonSample> s) {
+  StrokeMesh mesh;
+  const size_t n = s.size();
+  if (n == 0) return mesh;
+  if (n == 1) {
+    push_disc(mesh, s[0].pos, s[0].half_width);
+    return mesh;
+  }
+  mesh.positions.reserve(2 * n);
+  for (size_t i = 0; i < n; ++i) {
+    Vec2 t;
+    if (i == 0) {
+      t = s[1].pos - s[0].pos;
+    } else if (i == n - 1) {
+      t = s[i].pos - s[i - 1].pos;
+    } else {
+      t = unit_or_x(s[i + 1].pos - s[i].pos) + unit_or_x(s[i].pos - s[i - 1].pos);
+    }
+    t = unit_or_x(t);
+    const Vec2 nrm{-t.y, t.x};
+    const float h = s[i].half_width;
+    mesh.positions.push_back(s[i].pos + nrm * h);
+    mesh.positions.push_back(s[i].pos - nrm * h);
+  }
+  mesh.indices.reserve(6 * (n - 1));
+  for (size_t l = 0; l + 1 < n; ++l) {
+    const uint32_t v = index_of(2 * l);
+    mesh.indices.insert(mesh.indices.end(), {v, v + 1, v + 2, v + 1, v + 3, v + 2});
+  }
+  return mesh;
+}
+
+// sRGB transfer in 32-bit floats, with the linear segment below byte 10.
+float srgb_to_linear(uint8_t v) {
+  const float f = v;
+  if (v <= 10) return f / 3294.6f;
+  return std::pow((f + 14.025f) / 269.025f, 2.4f);
+}
+
+uint8_t linear_to_srgb(float x) {
+  if (!(x > 0.0f)) return 0;
+  if (x <= 0.0031308f) return round_byte(x * 3294.6f);
+  if (x <= 1.0f) return round_byte(269.025f * std::pow(x, 1.0f / 2.4f) - 14.025f);
+  return 255;
+}
+
+}  // namespace
+
+void push_disc(StrokeMesh& mesh, Vec2 centre, float radius) {
+  if (!(radius >= 0.75f)) return;
+  const uint32_t c = index_of(mesh.positions.size());
+  mesh.positions.push_back(centre);
+  for (int k = 0; k < kDiscRim; ++k) {
+    const float a = static_cast<float>(k) / static_cast<float>(kDiscRim) * kTwoPiF;
+    mesh.positions.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+  }
+  for (uint32_t k = 1; k < kDiscRim; ++k)
+    mesh.indices.insert(mesh.indices.end(), {c, c + k, c + k + 1});
+  mesh.indices.insert(mesh.indices.end(), {c, c + kDiscRim, c + 1});
+}
+
+std::vector<RibbonSample> smooth_ribbon_samples(std::span<const StrokePoint> points) {
+  std::vector<RibbonSample> out;
+  const size_t n = points.size();
+  if (n < 3) {
+    for (const auto& p : points) out.push_back({p.pos, point_half_width(p.width)});
+    return out;
+  }
+  for (size_t j = 0; j + 1 < n; ++j) {
+    const StrokePoint& q0 = points[j == 0 ? 0 : j - 1];
+    const StrokePoint& q1 = points[j];
+    const StrokePoint& q2 = points[j + 1];
+    const StrokePoint& q3 = points[std::min(j + 2, n - 1)];
+    const Vec2 p0 = q0.pos, p1 = q1.pos, p2 = q2.pos, p3 = q3.pos;
+    const int64_t steps = std::clamp<int64_t>(ceil_to<int64_t>(length(p2 - p1) / 3.0f), 1, 64);
+    for (int64_t k = 0; k < steps; ++k) {
+      const float t = static_cast<float>(k) / static_cast<float>(steps);
+      const float t2 = t * t;
+      const float t3 = t2 * t;
+      const Vec2 a = p1 * 2.0f;
+      const Vec2 b = (p2 - p0) * t;
+      const Vec2 c = (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2;
+      const Vec2 d = (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3;
+      const Vec2 pos = (a + b + c + d) * 0.5f;
+      const float w = q1.width + (q2.width - q1.width) * t;
+      out.push_back({pos, point_half_width(w)});
+    }
+  }
+  out.push_back({points[n - 1].pos, point_half_width(points[n - 1].width)});
+  return out;
+}
+
+StrokeMesh ribbon_from_samples(std::span<const RibbonSample> samples) {
+  StrokeMesh mesh;
+  if (samples.empty()) return mesh;
+  if (samples.size() == 1) {
+    push_disc(mesh, samples[0].pos, samples[0].half_width);
+    return mesh;
+  }
+  mesh.positions.reserve(4 * (samples.size() - 1) + 15 * samples.size());
+  for (size_t i = 0; i + 1 < samples.size(); ++i) {
+    const RibbonSample& a = samples[i];
+    const RibbonSample& b = samples[i + 1];
+    const Vec2 d = b.pos - a.pos;
+    const float len = length(d);
+    const Vec2 nrm = len < 1e-6f ? Vec2{0.0f, 1.0f} : Vec2{-d.y / len, d.x / len};
+    const uint32_t v = index_of(mesh.positions.size());
+    mesh.positions.insert(mesh.positions.end(),
+                          {a.pos + nrm * a.half_width, b.pos + nrm * b.half_width,
+                           b.pos - nrm * b.half_width, a.pos - nrm * a.half_width});
+    mesh.indices.insert(mesh.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+  }
+  for (const RibbonSample& s : samples) push_disc(mesh, s.pos, s.half_width);
+  return mesh;
+}
+
+StrokeMesh stroke_mesh(const Stroke& stroke) {
+  if (stroke.fill) return filled_mesh(stroke.points);
+  std::vector<RibbonSample> samples;
+  if (stroke.smooth) {
+    samples = smooth_ribbon_samples(stroke.points);
+  } else {
+    samples.reserve(stroke.points.size());
+    for (const auto& p : stroke.points) samples.push_back({p.pos, point_half_width(p.width)});
+  }
+  if (stroke.color[3] == 255) return ribbon_from_samples(samples);
+  return translucent_strip(samples);
+}
+
+Rgba premultiply_in_linear_light(Rgba c) {
+  const uint8_t a = c[3];
+  if (a == 0) return {0, 0, 0, 0};
+  if (a == 255) return c;
+  const float k = static_cast<float>(a) / 255.0f;
+  return {linear_to_srgb(srgb_to_linear(c[0]) * k), linear_to_srgb(srgb_to_linear(c[1]) * k),
+          linear_to_srgb(srgb_to_linear(c[2]) * k), a};
+}
+
+void push_ribbon_mesh(Painter& painter, const StrokeMesh& mesh, Rgba premul_color,
+                      const ViewTransform& view) {
+  if (mesh.indices.empty()) return;
+  std::vector<PaintVertex> vertices;
+  vertices.reserve(mesh.positions.size());
+  for (const Vec2 p : mesh.positions) {
+    vertices.push_back({view.doc_to_screen(p), Vec2{0.0f, 0.0f}, premul_color});
+  }
+  painter.add_mesh(vertices, mesh.indices, kNoTexture);
+}
+
+void paint_stroke(Painter& painter, const Stroke& stroke, const ViewTransform& view,
+                  Rgba eraser_color) {
+  const Rgba color =
+      stroke.tool == StrokeTool::Eraser ? eraser_color : premultiply_in_linear_light(stroke.color);
+  push_ribbon_mesh(painter, stroke_mesh(stroke), color, view);
+}
+
+}  // namespace morv

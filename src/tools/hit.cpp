@@ -1,0 +1,78 @@
+#include "tools/hit.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/text_geometry.hpp"
+#include "num.hpp"
+
+namespace morv {
+namespace {
+
+float distance(Vec2 a, Vec2 b) {
+  const Vec2 d = a - b;
+  return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+// The point in the element's unrotated frame: turned by −rot about `pivot`.
+// Rotations below 1e-5 rad count as none, so that nearly unrotated elements
+// keep their exact edges.
+Vec2 unrotate(Vec2 point, Vec2 pivot, float rot) {
+  if (std::abs(rot) < 1e-5f) return point;
+  const Vec2 d = point - pivot;
+  const float c = std::cos(rot);
+  const float s = std::sin(rot);
+  return {pivot.x + c * d.x + s * d.y, pivot.y - s * d.x + c * d.y};
+}
+
+bool inside(Vec2 p, float x0, float y0, float x1, float y1) {
+  return x0 <= p.x && p.x <= x1 && y0 <= p.y && p.y <= y1;
+}
+
+}  // namespace
+
+bool stroke_hits_point(std::span<const StrokePoint> samples, Vec2 point, float tolerance) {
+  if (samples.empty()) return false;
+  if (samples.size() == 1) {
+    return distance(point, samples[0].pos) <= tolerance + nan_max(samples[0].width, 1.0f) * 0.5f;
+  }
+  for (size_t i = 0; i + 1 < samples.size(); ++i) {
+    const StrokePoint& a = samples[i];
+    const StrokePoint& b = samples[i + 1];
+    const Vec2 d = b.pos - a.pos;
+    const float l2 = d.x * d.x + d.y * d.y;
+    float dist;
+    if (l2 < 1e-6f) {
+      dist = distance(point, a.pos);
+    } else {
+      const Vec2 ap = point - a.pos;
+      const float t = std::clamp((ap.x * d.x + ap.y * d.y) / l2, 0.0f, 1.0f);
+      dist = distance(point, a.pos + d * t);
+    }
+    if (nan_max(a.width, b.width) * 0.5f + tolerance + 0.5f >= dist) return true;
+  }
+  return false;
+}
+
+std::optional<uint64_t> hit_test_active_layer(const Document& doc, Vec2 point) {
+  if (doc.active_layer >= doc.layers.size()) return std::nullopt;
+  const Layer& layer = doc.layers[doc.active_layer];
+  if (!layer.visible) return std::nullopt;
+  for (auto it = layer.texts.rbegin(); it != layer.texts.rend(); ++it) {
+    const Vec2 local = unrotate(point, it->pos, it->rot);
+    const TextBox box = text_item_size(*it);
+    if (inside(local, box.x0, box.y0, box.x1, box.y1)) return it->id;
+  }
+  for (auto it = layer.images.rbegin(); it != layer.images.rend(); ++it) {
+    const Vec2 centre = it->pos + it->size * 0.5f;
+    const Vec2 local = unrotate(point, centre, it->rot);
+    const Vec2 end = it->pos + it->size;
+    if (inside(local, it->pos.x, it->pos.y, end.x, end.y)) return it->id;
+  }
+  for (auto it = layer.strokes.rbegin(); it != layer.strokes.rend(); ++it) {
+    if (stroke_hits_point(it->points, point, 0.0f)) return it->id;
+  }
+  return std::nullopt;
+}
+
+}  // namespace morv

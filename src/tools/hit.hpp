@@ -1,0 +1,24 @@
+// Which element lies under a document point: the hit test of the active
+// layer, and the test of one stroke against a point that other pickers share.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "model/document.hpp"
+
+namespace morv {
+
+// The id of the element of the active layer under `point`, or none (also for
+// a hidden active layer). Texts win over images and images over strokes,
+// whatever their z; within one kind the later element in the list wins.
+// Locks are not consulted.
+std::optional<uint64_t> hit_test_active_layer(const Document& doc, Vec2 point);
+
+// Whether `point` lies on the stroke through `samples` widened by `tolerance`
+// (document pixels). A lone sample counts with a width of at least 1; a
+// segment uses the wider of its two widths plus a 0.5 margin.
+bool stroke_hits_point(std::span<const StrokePoint> samples, Vec2 point, float tolerance);
+
+}  // namespace morv

@@ -1,0 +1,47 @@
+#include "platform/os/font_database_fc.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "render/text/font_registry.hpp"
+#include "render/text/text_engine.hpp"
+
+namespace morv {
+namespace {
+
+TEST(FontconfigDatabase, FindsTheInstalledDejaVuFamily) {
+  const FontconfigDatabase db;
+  EXPECT_GT(db.face_count(), 0u);
+  const auto families = db.families();
+  EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
+  EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
+
+  const auto face = db.match_face({.family = "DejaVu Sans"});
+  ASSERT_TRUE(face);
+  EXPECT_TRUE(face_has_family(*face, "DejaVu Sans"));
+  EXPECT_EQ(face->slant, FontSlant::Upright);
+  const auto bytes = db.read_face(*face);
+  ASSERT_TRUE(bytes.ok()) << bytes.error();
+  EXPECT_GT(bytes.value()->size(), 1000u);
+
+  const auto other = db.match_face({.family = "Made Up Family 7f3a"});
+  EXPECT_TRUE(!other || !face_has_family(*other, "Made Up Family 7f3a"));
+}
+
+TEST(FontconfigDatabase, RegistryRegistersRealFamiliesOnly) {
+  FontRegistry registry(std::make_unique<FontconfigDatabase>());
+  TextEngine engine;
+  EXPECT_FALSE(registry.definitions().families.at(TextFont::Proportional).empty());
+  EXPECT_TRUE(registry.register_family(engine, "DejaVu Sans"));
+  EXPECT_TRUE(engine.has_family(std::string("DejaVu Sans#italic")));
+  EXPECT_FALSE(registry.register_family(engine, "Made Up Family 7f3a"));
+}
+
+TEST(FontDatabase, ReadingRefusesWhatIsNotAFontFile) {
+  EXPECT_FALSE(read_font_file("/nonexistent/font.ttf").ok());
+  EXPECT_FALSE(read_font_file("/").ok());
+}
+
+}  // namespace
+}  // namespace morv

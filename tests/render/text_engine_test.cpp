@@ -1,0 +1,220 @@
+#include "render/text/text_engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixture_font_database.hpp"
+#include "freetype_reference.hpp"
+#include "render/text/text_layout_job.hpp"
+
+namespace morv {
+namespace {
+
+using test::dejavu;
+using test::FreeTypeReference;
+
+TextItem text(std::string s, float size) {
+  return TextItem{.text = std::move(s), .size = size, .line_height = 1.25f};
+}
+
+std::vector<unsigned char> texels(const TextEngine& engine, const LayoutGlyph& g) {
+  std::vector<unsigned char> out;
+  const auto coverage = engine.atlas_coverage();
+  for (uint32_t v = g.v0; v < g.v1; ++v) {
+    for (uint32_t u = g.u0; u < g.u1; ++u) out.push_back(coverage[v * engine.atlas_width() + u]);
+  }
+  return out;
+}
+
+class TextEngineTest : public testing::Test {
+ protected:
+  TextEngineTest() { engine.set_fonts(registry.definitions()); }
+
+  std::shared_ptr<const TextLayout> lay(const TextItem& item, float scale = 1) {
+    return text_layout_job(engine, registry, item, scale);
+  }
+
+  TextEngine engine;
+  FontRegistry registry{std::make_unique<test::FixtureFontDatabase>()};
+};
+
+TEST_F(TextEngineTest, GlyphsFollowFreeTypeMetricsAndBitmaps) {
+  const FreeTypeReference ref(dejavu("DejaVuSans.ttf"), 20 * 64);
+  const auto layout = lay(text("Hg", 20));
+  ASSERT_EQ(layout->rows.size(), 1u);
+  const auto& glyphs = layout->rows[0].glyphs;
+  ASSERT_EQ(glyphs.size(), 2u);
+  const float ascender = ref.ascender();
+  EXPECT_FLOAT_EQ(layout->ascender, ascender);
+  float pen = 0;
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const auto expected = ref.glyph(U"Hg"[i]);
+    const LayoutGlyph& g = glyphs[i];
+    EXPECT_EQ(g.pos, (Vec2{pen, 0}));
+    EXPECT_EQ(g.advance, expected.advance);
+    EXPECT_EQ(g.offset, (Vec2{float(expected.left), ascender - float(expected.top)}));
+    EXPECT_EQ(g.size, (Vec2{float(expected.w), float(expected.h)}));
+    EXPECT_EQ(g.u1 - g.u0, int(expected.w));
+    EXPECT_EQ(g.v1 - g.v0, int(expected.h));
+    EXPECT_EQ(texels(engine, g), expected.coverage);
+    pen += expected.advance;
+  }
+  EXPECT_EQ(layout->rect, (TextBox{0, 0, pen, 25}));
+  EXPECT_EQ(layout->font_px, 20);
+  EXPECT_EQ(layout->line_height, 25);
+}
+
+TEST_F(TextEngineTest, RowsBreakAtLineFeedsOnly) {
+  const auto two = lay(text("a\nb", 20));
+  ASSERT_EQ(two->rows.size(), 2u);
+  EXPECT_EQ(two->rows[1].top, 25);
+  EXPECT_EQ(two->rows[1].glyphs[0].pos, (Vec2{0, 25}));
+  EXPECT_EQ(two->rect.y1, 50);
+
+  EXPECT_EQ(lay(text("a\r\nb", 20))->rows[0].glyphs.size(), 1u);
+  EXPECT_EQ(lay(text("a\n", 20))->rows.size(), 2u) << "the empty last row is kept";
+
+  const auto empty = lay(text("", 20));
+  ASSERT_EQ(empty->rows.size(), 1u);
+  ASSERT_EQ(empty->rows[0].glyphs.size(), 1u);
+  const LayoutGlyph& space = empty->rows[0].glyphs[0];
+  EXPECT_EQ(space.ch, U' ');
+  EXPECT_GT(space.advance, 0);
+  EXPECT_EQ(space.size, (Vec2{0, 0}));
+  EXPECT_EQ(space.u0, space.u1);
+}
+
+TEST_F(TextEngineTest, AlignmentWithinTheMeasuredWidthPlusTwo) {
+  TextItem item = text("Hello", 20);
+  const auto left = lay(item);
+  const float w = left->rect.x1;
+  struct Case {
+    TextAlign align;
+    float shift;
+  };
+  for (const Case& c : {Case{TextAlign::Center, 1.0f}, Case{TextAlign::Right, 2.0f}}) {
+    SCOPED_TRACE(static_cast<int>(c.align));
+    item.align = c.align;
+    const auto aligned = lay(item);
+    for (size_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(aligned->rows[0].glyphs[i].pos.x, left->rows[0].glyphs[i].pos.x + c.shift);
+    }
+    EXPECT_EQ(aligned->rect.x1 - aligned->rect.x0, w);
+  }
+
+  item = text("ab\nabcd", 20);
+  item.align = TextAlign::Right;
+  const auto rows = lay(item);
+  EXPECT_EQ(rows->rows[1].left, 2.0f);
+  EXPECT_EQ(rows->rows[0].left + rows->rows[0].width, rows->rows[1].left + rows->rows[1].width);
+}
+
+TEST_F(TextEngineTest, SizesSpacingAndScale) {
+  TextItem item = text("abcd", 10);
+  const auto plain = lay(item, 2);
+  EXPECT_EQ(plain->font_px, 20);
+  item.letter_spacing = 3;
+  const auto spaced = lay(item, 2);
+  EXPECT_EQ(spaced->rect.x1, plain->rect.x1 + 24);
+  EXPECT_EQ(spaced->rows[0].glyphs[1].pos.x, plain->rows[0].glyphs[1].pos.x + 6);
+
+  item.letter_spacing = -50;
+  EXPECT_EQ(lay(item)->rows[0].width, 0) << "a row is never narrower than nothing";
+
+  EXPECT_EQ(lay(text("x", 0.1f))->font_px, 1);
+  EXPECT_EQ(lay(text("x", std::nanf("")))->font_px, 1);
+  TextItem flat = text("x", 10);
+  flat.line_height = 0.1f;
+  EXPECT_EQ(lay(flat)->line_height, 5) << "line height counts at least half the size";
+
+  // Past the raster limit glyphs are rasterised smaller and their quads scaled.
+  const auto huge = lay(text("H", 2048));
+  const LayoutGlyph& g = huge->rows[0].glyphs[0];
+  const FreeTypeReference ref(dejavu("DejaVuSans.ttf"), 512 * 64);
+  const auto at512 = ref.glyph(U'H');
+  EXPECT_FLOAT_EQ(g.advance, at512.advance * 4);
+  EXPECT_FLOAT_EQ(g.size.x, float(at512.w) * 4);
+  EXPECT_EQ(g.u1 - g.u0, int(at512.w));
+}
+
+TEST_F(TextEngineTest, MissingCharactersFallBackToProportionalThenTheBox) {
+  const FreeTypeReference sans(dejavu("DejaVuSans.ttf"), 20 * 64);
+  const FreeTypeReference serif(dejavu("DejaVuSerif.ttf"), 20 * 64);
+  ASSERT_TRUE(sans.has(U'\u2654'));
+  ASSERT_FALSE(serif.has(U'\u2654'));
+  TextItem item = text("H\u2654\uE000", 20);
+  item.font_family = "DejaVu Serif";
+  const auto layout = lay(item);
+  const auto& glyphs = layout->rows[0].glyphs;
+  ASSERT_EQ(glyphs.size(), 3u);
+  EXPECT_EQ(glyphs[0].advance, serif.glyph(U'H').advance);
+  EXPECT_EQ(glyphs[1].advance, sans.glyph(U'\u2654').advance);
+  EXPECT_EQ(glyphs[1].ch, U'\u2654');
+  const auto box = serif.glyph(U'\uE000');  // glyph 0: the face's missing-glyph box
+  EXPECT_EQ(glyphs[2].advance, box.advance);
+  EXPECT_GT(glyphs[2].size.x, 0);
+}
+
+TEST_F(TextEngineTest, UnregisteredFamiliesRegisterOnDemandOrFallBack) {
+  const FreeTypeReference serif(dejavu("DejaVuSerif.ttf"), 20 * 64);
+  TextItem item = text("Hi", 20);
+  item.font_family = "DejaVu Serif";
+  item.italic = true;  // registers the base name, lays out through its italic list
+  ASSERT_FALSE(registry.is_registered("DejaVu Serif"));
+  const auto named = lay(item);
+  EXPECT_TRUE(registry.is_registered("DejaVu Serif"));
+  EXPECT_EQ(named->rows[0].glyphs[0].advance, serif.glyph(U'H').advance);
+
+  const auto proportional = lay(text("Hi", 20));
+  item.font_family = "No Such Family";
+  const auto missing = lay(item);
+  EXPECT_FALSE(registry.is_registered("No Such Family"));
+  EXPECT_EQ(missing->rows, proportional->rows);
+  EXPECT_NE(named->rows[0].glyphs[0].advance, proportional->rows[0].glyphs[0].advance);
+}
+
+TEST(TextEngine, WithoutFontsLaysOutEmptyGlyphs) {
+  TextEngine engine;
+  const auto layout = engine.layout({.text = "ab", .font_px = 10, .line_height = 12});
+  ASSERT_EQ(layout->rows.size(), 1u);
+  EXPECT_EQ(layout->rows[0].glyphs.size(), 2u);
+  EXPECT_EQ(layout->rect, (TextBox{0, 0, 0, 12}));
+}
+
+TEST(TextEngine, PinnedAtlasKeepsGlyphsAndEvictionKeepsRecentSizes) {
+  FontRegistry registry(std::make_unique<test::FixtureFontDatabase>());
+  TextEngine engine(64);
+  engine.set_fonts(registry.definitions());
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  engine.layout({.text = alphabet, .font_px = 80, .line_height = 100});
+  EXPECT_GT(engine.atlas_height(), 64u);
+  EXPECT_FALSE(engine.end_frame()) << "over budget, but the only size is in use";
+  const auto first = engine.layout({.text = alphabet, .font_px = 80, .line_height = 100});
+  const LayoutGlyph a = first->rows[0].glyphs[0];
+  const auto a_texels = texels(engine, a);
+  {
+    AtlasPin pin(engine);
+    const auto version = engine.atlas_version();
+    engine.layout({.text = alphabet, .font_px = 90, .line_height = 100});
+    EXPECT_NE(engine.atlas_version(), version) << "new glyphs are still added while pinned";
+    EXPECT_FALSE(engine.end_frame());
+    EXPECT_EQ(engine.atlas_epoch(), first->atlas_epoch);
+    EXPECT_EQ(texels(engine, a), a_texels);
+  }
+  const auto recent = engine.layout({.text = "Hg", .font_px = 20, .line_height = 25});
+  EXPECT_TRUE(engine.end_frame());
+  EXPECT_NE(engine.atlas_epoch(), recent->atlas_epoch);
+  EXPECT_EQ(engine.atlas_height(), 256u) << "only the recent size is left";
+
+  const auto version = engine.atlas_version();
+  const auto again = engine.layout({.text = "Hg", .font_px = 20, .line_height = 25});
+  EXPECT_EQ(engine.atlas_version(), version) << "the recent size was kept, not rasterised again";
+  const FreeTypeReference ref(dejavu("DejaVuSans.ttf"), 20 * 64);
+  EXPECT_EQ(texels(engine, again->rows[0].glyphs[1]), ref.glyph(U'g').coverage);
+  EXPECT_EQ(again->atlas_epoch, engine.atlas_epoch());
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,116 @@
+#include "tools/hit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace morv {
+namespace {
+
+constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
+
+Stroke line_stroke(uint64_t id, Vec2 a, Vec2 b, float width, double z = 0) {
+  return Stroke{.id = id, .points = {{a, width}, {b, width}}, .z = z};
+}
+
+// A text at (10, 10) whose estimated box runs to (43, 58).
+TextItem text_box_item(uint64_t id, double z) {
+  return TextItem{
+      .id = id, .pos = {10, 10}, .text = "ab\ncde", .size = 20, .z = z, .line_height = 1.2f};
+}
+
+Document one_layer() {
+  Document doc;
+  doc.layers.emplace_back("L", 1);
+  return doc;
+}
+
+TEST(HitTest, KindOrderBeatsZAndLaterElementsWin) {
+  Document doc = one_layer();
+  Layer& layer = doc.layers[0];
+  layer.strokes.push_back(line_stroke(1, {0, 20}, {100, 20}, 4, 9));
+  layer.texts.push_back(text_box_item(2, 1));
+  EXPECT_EQ(hit_test_active_layer(doc, {20, 20}), 2u) << "the text wins over a higher stroke";
+  EXPECT_EQ(hit_test_active_layer(doc, {80, 20}), 1u);
+  EXPECT_EQ(hit_test_active_layer(doc, {80, 80}), std::nullopt);
+
+  layer.images.push_back(ImageItem{.id = 3, .pos = {0, 0}, .size = {100, 100}, .z = 50});
+  EXPECT_EQ(hit_test_active_layer(doc, {20, 20}), 2u);
+  EXPECT_EQ(hit_test_active_layer(doc, {80, 20}), 3u) << "the image wins over the stroke";
+  layer.images.push_back(ImageItem{.id = 4, .pos = {50, 0}, .size = {10, 10}, .z = -1});
+  EXPECT_EQ(hit_test_active_layer(doc, {55, 5}), 4u) << "the later image wins";
+
+  layer.locked = true;
+  EXPECT_EQ(hit_test_active_layer(doc, {55, 5}), 4u) << "locks are not consulted";
+  layer.visible = false;
+  EXPECT_EQ(hit_test_active_layer(doc, {20, 20}), std::nullopt);
+}
+
+TEST(HitTest, BoxesAreInclusiveAndTurnedAboutTheirPivot) {
+  struct Case {
+    const char* name;
+    float rot;
+    Vec2 point;
+    bool hit;
+  };
+  // Text box (10, 10)–(43, 58) turned about pos (10, 10).
+  const Case text_cases[] = {
+      {"corner exactly", 0, {43, 58}, true},
+      {"just outside", 0, {43.01f, 30}, false},
+      {"tiny rotation counts as none", 1e-6f, {43, 58}, true},
+      {"quarter turn about pos", kQuarterTurn, {-20, 30}, true},
+      {"unrotated spot, once turned away", kQuarterTurn, {30, 30}, false},
+  };
+  for (const Case& c : text_cases) {
+    SCOPED_TRACE(c.name);
+    Document doc = one_layer();
+    TextItem t = text_box_item(7, 0);
+    t.rot = c.rot;
+    doc.layers[0].texts.push_back(t);
+    EXPECT_EQ(hit_test_active_layer(doc, c.point).has_value(), c.hit);
+  }
+  // Image (0, 40)–(100, 60), centre (50, 50).
+  const Case image_cases[] = {
+      {"edge exactly", 0, {100, 60}, true},
+      {"tiny rotation counts as none", 1e-6f, {0, 40}, true},
+      {"quarter turn about the centre", kQuarterTurn, {50, 95}, true},
+      {"end of the unrotated image", kQuarterTurn, {95, 50}, false},
+  };
+  for (const Case& c : image_cases) {
+    SCOPED_TRACE(c.name);
+    Document doc = one_layer();
+    doc.layers[0].images.push_back(
+        ImageItem{.id = 8, .pos = {0, 40}, .size = {100, 20}, .rot = c.rot});
+    EXPECT_EQ(hit_test_active_layer(doc, c.point).has_value(), c.hit);
+  }
+}
+
+TEST(StrokeHitsPoint, SampleAndSegmentRules) {
+  struct Case {
+    const char* name;
+    std::vector<StrokePoint> samples;
+    Vec2 point;
+    float tolerance;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"no samples", {}, {0, 0}, 10, false},
+      {"one thin sample counts as width 1", {{{0, 0}, 0.4f}}, {0.5f, 0}, 0, true},
+      {"one thin sample, just beyond", {{{0, 0}, 0.4f}}, {0.6f, 0}, 0, false},
+      {"one sample with tolerance", {{{0, 0}, 2}}, {0, 3}, 2, true},
+      {"coincident pair: 0.5 margin", {{{5, 5}, 0}, {{5, 5}, 0}}, {5.5f, 5}, 0, true},
+      {"coincident pair, beyond", {{{5, 5}, 0}, {{5, 5}, 0}}, {5.6f, 5}, 0, false},
+      {"wider end counts", {{{0, 0}, 2}, {{10, 0}, 6}}, {1, 3.5f}, 0, true},
+      {"beyond the wider end", {{{0, 0}, 2}, {{10, 0}, 6}}, {1, 3.6f}, 0, false},
+      {"tolerance widens", {{{0, 0}, 2}, {{10, 0}, 6}}, {1, 4.5f}, 1, true},
+      {"past the end of the segment", {{{0, 0}, 2}, {{10, 0}, 2}}, {13, 0}, 0, false},
+      {"second segment", {{{0, 0}, 2}, {{10, 0}, 2}, {{10, 10}, 2}}, {11, 8}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(stroke_hits_point(c.samples, c.point, c.tolerance), c.hit);
+  }
+}
+
+}  // namespace
+}  // namespace morv

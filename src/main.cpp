@@ -10,6 +10,7 @@
 #include "icon.hpp"
 #include "platform/gui/sdl_runner.hpp"
 #include "platform/os/env.hpp"
+#include "platform/os/font_database_fc.hpp"
 #include "platform/os/process_runner.hpp"
 #include "prefs/language_choice.hpp"
 
@@ -43,7 +44,10 @@ int main(int argc, char** argv) {
   switch (command.mode) {
     case morv::CliMode::DumpIcon:
       return morv::write_icon_file(command.icon_path, command.icon_size, std::cout, std::cerr);
-    case morv::CliMode::SelfTest:
+    case morv::CliMode::SelfTest: {
+      const morv::FontconfigDatabase fonts;
+      return morv::run_self_test(env, fonts, std::cout);
+    }
     case morv::CliMode::Editor:
       break;
   }

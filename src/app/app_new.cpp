@@ -4,7 +4,9 @@
 #include "io/recovery.hpp"
 #include "platform/gui/native_menu.hpp"
 #include "platform/os/file_io.hpp"
+#include "platform/os/font_database_fc.hpp"
 #include "prefs/settings_store.hpp"
+#include "render/text/font_registry.hpp"
 #include "ui/fonts.hpp"
 
 namespace morv {
@@ -32,7 +34,7 @@ NativeMenuIds build_native_menu() {
   return ids;
 }
 
-void load_settings_state(App& app, const Env& env) {
+void load_settings_state(App& app, const Env& env, std::unique_ptr<FontDatabase> fonts) {
   // Each key from its own reading of the file: the file is never held whole.
   app.palette = load_settings(env).palette;
   app.keybindings = keybindings_from_settings(load_settings(env).shortcuts);
@@ -41,6 +43,7 @@ void load_settings_state(App& app, const Env& env) {
   const auto groups = load_settings(env).collapsed_toolbar_groups;
   app.collapsed_toolbar_groups = std::set<std::string>(groups.begin(), groups.end());
   app.layers_panel_width = load_settings(env).layers_panel_width;
+  app.font_registry = std::make_shared<FontRegistry>(std::move(fonts));
   app.export_profiles = load_settings(env).export_profiles;
   // First run: a settings path without a file opens the template window.
   const auto path = settings_path(env);
@@ -50,14 +53,15 @@ void load_settings_state(App& app, const Env& env) {
 }
 
 std::unique_ptr<App> app_new(const Env& env) {
+  auto fonts = std::make_unique<FontconfigDatabase>();
   // Without the face the toolkit's own font draws; the icons are there either way.
-  install_ui_fonts(std::string(kInterfaceFontPath));
+  install_ui_fonts(interface_font_path(*fonts));
   auto app = std::make_unique<App>();
   app->env = &env;
   const auto recovery = recovery_path(env);
   app->recovery_pending = recovery && file_exists(*recovery);
   app->native_menu_ids = build_native_menu();
-  load_settings_state(*app, env);
+  load_settings_state(*app, env, std::move(fonts));
   return app;
 }
 

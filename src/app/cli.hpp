@@ -33,4 +33,12 @@ uint64_t parse_icon_size(const std::optional<std::string>& text);
 // on `err` and nothing on `out`.
 int write_icon_file(const std::string& path, uint64_t size, std::ostream& out, std::ostream& err);
 
+class Env;
+class FontDatabase;
+
+// The French diagnostic of the sandbox: the language, the system font
+// families, loading the first ten into a windowless interface context, and a
+// write and read-back in the per-user folder. Always returns 0.
+int run_self_test(const Env& env, const FontDatabase& fonts, std::ostream& out);
+
 }  // namespace morv

@@ -5,6 +5,7 @@
 
 #include "imgui.h"
 #include "platform/os/file_io.hpp"
+#include "platform/os/font_database.hpp"
 #include "ui/icon_fonts.hpp"
 
 namespace morv {
@@ -65,5 +66,13 @@ bool install_ui_fonts(const std::optional<std::string>& text_font_path) {
 }
 
 ImFont* fill_icon_font() { return g_fill_font; }
+
+std::optional<std::string> interface_font_path(const FontDatabase& database) {
+  FontQuery query;
+  query.family = "DejaVu Sans";
+  const auto face = database.match_face(query);
+  if (!face || !face_has_family(*face, query.family) || face->index != 0) return std::nullopt;
+  return face->path;
+}
 
 }  // namespace morv

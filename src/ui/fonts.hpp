@@ -14,13 +14,16 @@ inline constexpr float kUiFontSize = 16.0f;
 inline constexpr float kToolGlyphSize = 18.0f;
 
 // The interface text face (Debian's fonts-dejavu-core).
-inline constexpr const char* kInterfaceFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Adds the fonts to the current toolkit context's atlas (before its first
 // frame). `text_font_path` is the interface text face; without one the
 // toolkit's own font is used. Returns false when the text face could not be
 // read and the toolkit's font took its place.
 bool install_ui_fonts(const std::optional<std::string>& text_font_path);
+
+// The interface text face: DejaVu Sans as the font database finds it.
+class FontDatabase;
+std::optional<std::string> interface_font_path(const FontDatabase& database);
 
 // The face that draws filled icons ("phosphor-fill", kToolGlyphSize), or null
 // before install_ui_fonts.

@@ -53,6 +53,12 @@ TEST(AppNew, FirstRunThemeAndNativeMenu) {
     EXPECT_EQ((std::set<std::string>{ids.undo, ids.redo, ids.cut, ids.copy, ids.paste}).size(), 5u);
     EXPECT_EQ(app->document.size, (Size2u{1280, 800}));
     EXPECT_FALSE(app->status.message);
+    EXPECT_NE(app->font_registry, nullptr);
+    // The interface face holds the icons, accented letters and the ⌘ sign.
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    for (ImWchar c : {ImWchar(0xE6F0), ImWchar(0x00E9), ImWchar(0x2318)}) {
+      EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << c;
+    }
   }
 }
 

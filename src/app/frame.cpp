@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "app/app.hpp"
+#include "app/autosave.hpp"
 #include "app/frame_stages.hpp"
 #include "app/text_editing.hpp"
 #include "imgui.h"
-#include "io/recovery.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/theme.hpp"
 
@@ -51,6 +51,7 @@ void show_panels_of_frame(App& app, const FrameInput& input) {
       show_panels(app.panel_layout, app.layers_panel_width,
                   {[&] { run_top_area_closure(app); }, [&] { run_layers_panel_closure(app); },
                    [&] { show_footer(app); }, [&] { run_canvas_panel_closure(app); }});
+  app.widget_trace.write_trace(*app.env);
   if (std::fabs(width - app.layers_panel_width) > 0.5f) {
     app.layers_panel_width = width;
     app.layers_panel_width_unsaved = true;
@@ -65,6 +66,8 @@ void show_panels_of_frame(App& app, const FrameInput& input) {
 }  // namespace
 
 void App::update(const FrameInput& input) {
+  // From the first stage on: the recovery window (stage 4) is traced too.
+  widget_trace.begin_frame();
   apply_theme(*this);
   autosave_recovery_file(*this);
   request_repaint_after(kIdleRepaintSeconds);
@@ -82,6 +85,6 @@ void App::update(const FrameInput& input) {
   show_panels_of_frame(*this, input);
 }
 
-void App::on_exit() { remove_recovery_file(*env); }
+void App::on_exit() { recovery_on_exit(*this); }
 
 }  // namespace morv

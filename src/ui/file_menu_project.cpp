@@ -30,7 +30,15 @@ void show_file_menu_project_items(App& app) {
 
 void open_recent_menu(bool enabled, const std::vector<std::string>& paths, App& app) {
   const std::string label(tr("Ouvrir récent", "Open recent"));
-  const bool open = ImGui::BeginMenu(label.c_str(), enabled);
+  if (!enabled) {
+    // A disabled entry never opens; the scope lets the trace see it greyed.
+    ImGui::BeginDisabled();
+    ImGui::BeginMenu(label.c_str(), false);
+    app.widget_trace.record_item(label);
+    ImGui::EndDisabled();
+    return;
+  }
+  const bool open = ImGui::BeginMenu(label.c_str());
   app.widget_trace.record_item(label);
   if (!open) return;
   open_recent_entries(paths, app);

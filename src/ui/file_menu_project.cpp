@@ -30,17 +30,14 @@ void show_file_menu_project_items(App& app) {
 
 void open_recent_menu(bool enabled, const std::vector<std::string>& paths, App& app) {
   const std::string label(tr("Ouvrir récent", "Open recent"));
-  if (!enabled) {
-    // A disabled entry never opens; the scope lets the trace see it greyed.
-    ImGui::BeginDisabled();
-    ImGui::BeginMenu(label.c_str(), false);
-    app.widget_trace.record_item(label);
-    ImGui::EndDisabled();
-    return;
-  }
-  const bool open = ImGui::BeginMenu(label.c_str());
-  app.widget_trace.record_item(label);
-  if (!open) return;
+  // Recorded before the entry is drawn: once its submenu is open, the
+  // toolkit's last item lies in the submenu. A menu entry spans the menu.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float width = ImGui::GetContentRegionAvail().x;
+  ImGui::BeginDisabled(!enabled);
+  app.widget_trace.record_rect(label, at.x, at.y, at.x + width, at.y + ImGui::GetTextLineHeight());
+  ImGui::EndDisabled();
+  if (!ImGui::BeginMenu(label.c_str(), enabled)) return;
   open_recent_entries(paths, app);
   ImGui::EndMenu();
 }

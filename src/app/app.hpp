@@ -10,7 +10,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,6 +37,7 @@
 #include "keybindings.hpp"
 #include "model/document.hpp"
 #include "platform/gui/frame_input.hpp"
+#include "platform/os/clock.hpp"
 #include "platform/os/env.hpp"
 #include "prefs/brush_preset.hpp"
 #include "prefs/export_profile.hpp"
@@ -50,6 +50,7 @@
 
 namespace morv {
 
+class FileDialogs;
 class FontRegistry;
 struct Lut3d;
 
@@ -109,8 +110,16 @@ class App {
   History history;
   uint64_t next_element_id = 1;    // only grows
   std::vector<Rgb> recent_colors;  // most recent first, at most 8 (push_recent_color)
-  std::chrono::steady_clock::time_point autosave_clock = std::chrono::steady_clock::now();
+  // Monotonic time (not owned; the system clock unless a test steps another).
+  const Clock* clock = &system_clock();
+  // The clock's reading when the autosave last passed its 30 s test.
+  double autosave_clock = system_clock().monotonic_seconds();
+  // Raised only by a successful write of the recovery file.
   uint64_t last_autosaved_revision = 0;
+  // The history revision the user last saved or opened; none for a restored
+  // document, which was never saved. Unsaved changes: it differs from the
+  // history revision.
+  std::optional<uint64_t> saved_revision = 0;
   bool recovery_pending = false;
   TextEditState text_edit;
   StrokeCapture stroke_capture;
@@ -243,6 +252,9 @@ class App {
   PanelLayout panel_layout;
   // What the panels drew in the current frame, for tests and MORV_UI_TRACE.
   WidgetRecorder widget_trace;
+  // The open, save and folder dialogs; set by app_new (none: every dialog
+  // counts as cancelled).
+  std::shared_ptr<FileDialogs> file_dialogs;
   // The theme last given to the toolkit; none before the first frame.
   std::optional<ThemeChoice> applied_theme;
 

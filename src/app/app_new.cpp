@@ -2,6 +2,7 @@
 
 #include "app/app.hpp"
 #include "io/recovery.hpp"
+#include "platform/gui/file_chooser.hpp"
 #include "platform/gui/native_menu.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/font_database_fc.hpp"
@@ -48,7 +49,7 @@ void load_settings_state(App& app, const Env& env, std::unique_ptr<FontDatabase>
   // First run: a settings path without a file opens the template window.
   const auto path = settings_path(env);
   app.new_from_template_open = path && !file_exists(*path);
-  app.autosave_clock = std::chrono::steady_clock::now();
+  app.autosave_clock = app.clock->monotonic_seconds();
   app.theme_choice = theme_choice_from_setting(load_settings(env).theme);
 }
 
@@ -58,8 +59,8 @@ std::unique_ptr<App> app_new(const Env& env) {
   install_ui_fonts(interface_font_path(*fonts));
   auto app = std::make_unique<App>();
   app->env = &env;
-  const auto recovery = recovery_path(env);
-  app->recovery_pending = recovery && file_exists(*recovery);
+  app->recovery_pending = recovery_file_present(env);
+  app->file_dialogs = make_system_file_dialogs(env);
   app->native_menu_ids = build_native_menu();
   load_settings_state(*app, env, std::move(fonts));
   return app;

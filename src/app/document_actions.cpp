@@ -112,6 +112,9 @@ InstallReport install_document(App& app, Document doc) {
   app.document = std::move(doc);
   app.history = History{};
   app.last_autosaved_revision = 0;
+  // A document just opened, created or imported counts as saved; the restore
+  // of a recovery file clears this again.
+  app.saved_revision = app.history.revision;
   app.stroke_mesh_cache.clear();
   app.image_texture_cache.clear();
   app.eraser_marks.clear();

@@ -34,7 +34,8 @@ Document make_blank_document(uint32_t width, uint32_t height);
 // follow their layer; an id no layer held becomes 0); the active layer and
 // frame held to their lists; stored pixels decoded; history, selections,
 // caches and text editing reset; the view at zoom 1, centred; the element id
-// and z counters set past the document's largest.
+// and z counters set past the document's largest; the document counts as
+// saved (no unsaved changes).
 [[nodiscard]] InstallReport install_document(App& app, Document document);
 
 // A new empty layer "Calque N" / "Layer N" at the top of the stack, made active.

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "app/app.hpp"
+#include "app/autosave.hpp"
 #include "app/frame_stages.hpp"
 #include "app/text_editing.hpp"
 #include "imgui.h"
-#include "io/recovery.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/theme.hpp"
 
@@ -47,7 +47,6 @@ void leave_tools(App& app) {
 }
 
 void show_panels_of_frame(App& app, const FrameInput& input) {
-  app.widget_trace.begin_frame();
   const float width =
       show_panels(app.panel_layout, app.layers_panel_width,
                   {[&] { run_top_area_closure(app); }, [&] { run_layers_panel_closure(app); },
@@ -67,6 +66,8 @@ void show_panels_of_frame(App& app, const FrameInput& input) {
 }  // namespace
 
 void App::update(const FrameInput& input) {
+  // From the first stage on: the recovery window (stage 4) is traced too.
+  widget_trace.begin_frame();
   apply_theme(*this);
   autosave_recovery_file(*this);
   request_repaint_after(kIdleRepaintSeconds);
@@ -84,6 +85,6 @@ void App::update(const FrameInput& input) {
   show_panels_of_frame(*this, input);
 }
 
-void App::on_exit() { remove_recovery_file(*env); }
+void App::on_exit() { recovery_on_exit(*this); }
 
 }  // namespace morv

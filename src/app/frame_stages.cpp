@@ -9,8 +9,6 @@
 
 namespace morv {
 
-void autosave_recovery_file(App&) {}
-void restore_from_recovery(App&) {}
 void run_screen_capture_requests(App&, const FrameInput&) {}
 void drain_menu_events(App&) {}
 void handle_shortcuts(App&, const FrameInput&) {}

@@ -11,10 +11,12 @@ namespace morv {
 
 class App;
 
-// Stage 2: at most every 30 s, the document goes to the recovery file when
-// the history changed since the last write.
+// Stage 2 (app/autosave.cpp): at most every 30 s, the document goes to the
+// recovery file when the history changed since the last write; held while
+// the recovery window waits for its answer.
 void autosave_recovery_file(App& app);
-// Stage 4, while recovery is pending: the "Session recovery" window and its answer.
+// Stage 4, while recovery is pending (app/autosave.cpp): the "Session
+// recovery" window and its answer.
 void restore_from_recovery(App& app);
 // Stage 5: a pending bucket fill or cutout on the arrived screen capture.
 void run_screen_capture_requests(App& app, const FrameInput& input);

@@ -75,8 +75,9 @@ TEST(AppNew, SettingsDerivedStateAndRecovery) {
   EXPECT_EQ(app->keybindings.tool_key(BindableTool::Brush), Key::N);
   EXPECT_EQ(app->collapsed_toolbar_groups, (std::set<std::string>{"shapes"}));
   EXPECT_EQ(app->layers_panel_width, 222.0f);
+  // Unanswered, the question is asked again at the next start.
   app->on_exit();
-  EXPECT_FALSE(file_exists(*env.user_folder() + "/recovery.json"));
+  EXPECT_TRUE(file_exists(*env.user_folder() + "/recovery.json"));
 }
 
 class FrameTest : public ::testing::Test {

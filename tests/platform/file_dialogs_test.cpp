@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/file_io.hpp"
+#include "support/temp_folder.hpp"
+
 namespace morv {
 namespace {
 
@@ -41,6 +44,44 @@ TEST(ZenityFileDialogs, ArgumentsAndAnswers) {
     ZenityFileDialogs cancelled(runner);
     EXPECT_FALSE(cancelled.open_file(kImages));
   }
+}
+
+TEST(ZenityFileDialogs, OnlyACancellationIsSilent) {
+  struct Case {
+    const char* name;
+    ProcessResult result;
+    std::string stderr_text;
+  };
+  const Case cases[] = {
+      {"cancelled", {.started = true, .exited = true, .exit_code = 1}, ""},
+      {"chosen", {.started = true, .exited = true, .exit_code = 0, .stdout_text = "/a\n"}, ""},
+      {"failed", {.started = true, .exited = true, .exit_code = 5}, "zenity: exit status 5\n"},
+      {"killed",
+       {.started = true, .exited = false},
+       "zenity: the file dialog did not end normally\n"},
+      {"missing", {.started = false}, "zenity: the file dialog could not be started\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeProcessRunner runner(c.result);
+    ZenityFileDialogs dialogs(runner);
+    ::testing::internal::CaptureStderr();
+    (void)dialogs.open_file(kImages);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.stderr_text);
+  }
+}
+
+TEST(ProgramOnPath, LooksInEachFolderOfPath) {
+  testing::TempFolder bin;
+  ASSERT_TRUE(write_file_atomically(bin / "plain", "text"));
+  FakeEnv env;
+  EXPECT_FALSE(program_on_path("sh", env)) << "no PATH";
+  env.set("PATH", "/nonexistent:/bin");
+  EXPECT_TRUE(program_on_path("sh", env));
+  EXPECT_FALSE(program_on_path("no-such-program-here", env));
+  // A file that is not executable does not count.
+  env.set("PATH", bin.path());
+  EXPECT_FALSE(program_on_path("plain", env));
 }
 
 TEST(FakeFileDialogs, ScriptedAnswersInOrderThenNone) {

@@ -1,5 +1,6 @@
 # The editor window opens at its size, draws something, sleeps while idle and
-# ends cleanly (exit 0, recovery file removed) when the window manager closes it.
+# ends cleanly (exit 0) when the window manager closes it; the recovery file
+# of the question left unanswered stays as it was for the next start.
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
@@ -31,6 +32,6 @@ status=0
 timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
 wait "$PID" || status=$?
 [[ $status -eq 0 ]] || { cat "$WORK/err.log" >&2; fail "exit status $status"; }
-[[ ! -e "$HOME/Library/Application Support/Morvantine/recovery.json" ]] ||
-  fail "the clean exit kept the recovery file"
+[[ "$(cat "$HOME/Library/Application Support/Morvantine/recovery.json")" == "{}" ]] ||
+  fail "the clean exit changed the recovery file of an unanswered question"
 echo "window lifecycle ok"

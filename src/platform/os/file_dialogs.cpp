@@ -1,6 +1,9 @@
 #include "platform/os/file_dialogs.hpp"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 
 namespace morv {
 namespace {
@@ -39,10 +42,38 @@ std::string zenity_filter_argument(const FileFilter& filter) {
   return arg;
 }
 
+bool program_on_path(std::string_view program, const Env& env) {
+  const auto path = env.get("PATH");
+  if (!path || program.empty()) return false;
+  std::string_view rest(*path);
+  for (;;) {
+    const auto colon = rest.find(':');
+    const std::string_view dir = rest.substr(0, colon);
+    // An empty entry means the working folder.
+    std::string candidate = dir.empty() ? std::string(".") : std::string(dir);
+    candidate += '/';
+    candidate += program;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
 std::optional<std::string> ZenityFileDialogs::run(const std::vector<std::string>& args) {
   const ProcessResult result = runner_.run("zenity", args, kDialogTimeLimit);
   // zenity answers 0 with the path, 1 when the dialog was cancelled.
-  if (!result.started || !result.exited || result.exit_code != 0) return std::nullopt;
+  if (!result.started) {
+    std::fputs("zenity: the file dialog could not be started\n", stderr);
+    return std::nullopt;
+  }
+  if (!result.exited) {
+    std::fputs("zenity: the file dialog did not end normally\n", stderr);
+    return std::nullopt;
+  }
+  if (result.exit_code != 0) {
+    if (result.exit_code != 1) std::fprintf(stderr, "zenity: exit status %d\n", result.exit_code);
+    return std::nullopt;
+  }
   std::string path = result.stdout_text;
   if (!path.empty() && path.back() == '\n') path.pop_back();
   if (path.empty()) return std::nullopt;

@@ -6,8 +6,10 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/os/env.hpp"
 #include "platform/os/process_runner.hpp"
 
 namespace morv {
@@ -31,7 +33,9 @@ class FileDialogs {
 };
 
 // zenity's file selection. A dialog that cannot be shown (zenity missing or
-// failing) counts as closed without a choice.
+// failing) counts as closed without a choice; every outcome but a choice or a
+// cancellation (exit 1) also writes one line on stderr. zenity's own output
+// on stderr (toolkit warnings) is not passed on.
 class ZenityFileDialogs final : public FileDialogs {
  public:
   explicit ZenityFileDialogs(ProcessRunner& runner) : runner_(runner) {}
@@ -44,6 +48,10 @@ class ZenityFileDialogs final : public FileDialogs {
   std::optional<std::string> run(const std::vector<std::string>& args);
   ProcessRunner& runner_;
 };
+
+// Whether an executable file of this name lies in one of the folders of the
+// PATH variable of `env`.
+bool program_on_path(std::string_view program, const Env& env);
 
 // zenity's argument for one filter: "Name | *.[pP][nN][gG] …", the patterns
 // spelled so that an upper-case extension matches too.

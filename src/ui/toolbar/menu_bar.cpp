@@ -10,6 +10,7 @@
 #include "app/view_actions.hpp"
 #include "imgui.h"
 #include "prefs/language_choice.hpp"
+#include "ui/file_menu_project.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/widgets.hpp"
 
@@ -125,8 +126,9 @@ void menu_bar_quick_controls(App& app) {
   ImGui::PopStyleColor();
 }
 
-// The commands of these menus come with their own pieces of the editor.
-void file_menu(App&) {}
+// The other items of the File menu and the other menus' commands come with
+// their own pieces of the editor.
+void file_menu(App& app) { show_file_menu_project_items(app); }
 void edit_menu(App&) {}
 void layer_menu(App&) {}
 void image_menu(App&) {}

@@ -1,0 +1,96 @@
+#include "app/project_commands.hpp"
+
+#include "app/app.hpp"
+#include "app/document_actions.hpp"
+#include "app/settings_report.hpp"
+#include "i18n.hpp"
+#include "io/embedded_pixels.hpp"
+#include "io/project_file.hpp"
+#include "io/recovery.hpp"
+#include "platform/os/file_dialogs.hpp"
+#include "prefs/settings_store.hpp"
+#include "text_util.hpp"
+
+namespace morv {
+namespace {
+
+std::string labelled(std::string_view label, std::string_view detail) {
+  std::string text(label);
+  text += " : ";
+  text += detail;
+  return text;
+}
+
+void report_save_failure(App& app, std::string_view detail) {
+  app.set_error(
+      labelled(tr("Impossible d'enregistrer le projet", "Couldn't save the project"), detail));
+}
+
+}  // namespace
+
+void save_project(App& app) {
+  // Before the dialog: the stored pixel texts match the rasters whatever the
+  // user answers. A failure here would write a file without those pixels.
+  Status encoded = encode_document_pixels(app.document);
+  if (!encoded) {
+    report_save_failure(app, encoded.error());
+    return;
+  }
+  if (!app.file_dialogs) return;
+  const auto path =
+      app.file_dialogs->save_file(std::string(default_project_file_name()), project_file_filters());
+  if (!path) return;
+  Status written = write_project_file(*path, app.document);
+  if (!written) {
+    report_save_failure(app, written.error());
+    return;
+  }
+  const std::string shown = utf8_lossy(*path);
+  const Status recents = add_recent_project(shown, *app.env);
+  app.set_status(labelled(tr("Projet enregistré", "Project saved"), shown));
+  report_settings_save(app, recents);
+  remove_recovery_file(*app.env);
+  // The saved file now holds this revision: nothing to autosave until the
+  // next change, and nothing unsaved at exit.
+  app.last_autosaved_revision = app.history.revision;
+  app.saved_revision = app.history.revision;
+}
+
+void open_project_dialog(App& app) {
+  if (!app.file_dialogs) return;
+  const auto path = app.file_dialogs->open_file(project_file_filters());
+  if (path) open_project_at(app, *path);
+}
+
+void open_project_at(App& app, const std::string& path) {
+  Result<Document> document = open_project(path);
+  if (!document) {
+    app.set_error(labelled(tr("Impossible d'ouvrir le projet", "Couldn't open the project"),
+                           document.error()));
+    return;
+  }
+  const InstallReport report = install_document(app, std::move(*document));
+  const Status recents = add_recent_project(utf8_lossy(path), *app.env);
+  const std::string_view opened = tr("Projet ouvert.", "Project opened.");
+  if (report.clean()) {
+    app.set_status(opened);
+  } else {
+    app.set_error(std::string(opened) + " " + report.message());
+  }
+  report_settings_save(app, recents);
+}
+
+std::vector<std::string> recent_projects(const App& app) {
+  return load_settings(*app.env).recent_projects;
+}
+
+std::string recent_project_label(const std::string& path) {
+  std::string_view rest(path);
+  while (rest.size() > 1 && rest.back() == '/') rest.remove_suffix(1);
+  const auto slash = rest.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return utf8_lossy(path);
+  return utf8_lossy(name);
+}
+
+}  // namespace morv

@@ -1,0 +1,52 @@
+#include "io/project_file.hpp"
+
+#include "format/document_json.hpp"
+#include "i18n.hpp"
+#include "model/image_size.hpp"
+#include "platform/os/file_io.hpp"
+
+namespace morv {
+namespace {
+
+Error labelled(std::string_view label, std::string_view detail) {
+  std::string text(label);
+  text += " : ";
+  text += detail;
+  return Error{std::move(text)};
+}
+
+}  // namespace
+
+std::vector<FileFilter> project_file_filters() {
+  return {{std::string(tr("Projet Morvantine", "Morvantine project")), {"json"}}};
+}
+
+std::string_view default_project_file_name() { return tr("dessin.json", "drawing.json"); }
+
+Result<Document> open_project(const std::string& path) {
+  Result<std::string> bytes = read_whole_file(path);
+  if (!bytes) return labelled(tr("fichier illisible", "unreadable file"), bytes.error());
+  Result<Document> document = read_document_json(*bytes);
+  if (!document)
+    return labelled(tr("projet JSON invalide", "invalid project JSON"), document.error());
+  // Checked only after the whole parse: a newer file this reader cannot parse
+  // fails as invalid JSON instead.
+  if (document->format_version > kProjectFormatVersion) {
+    return Error{std::string(tr("ce projet a été créé par une version plus récente de Morvantine",
+                                "this project was created by a newer version of Morvantine")) +
+                 " (v" + std::to_string(document->format_version) + " > v" +
+                 std::to_string(kProjectFormatVersion) + ")"};
+  }
+  Status size = check_image_size(document->size.width, document->size.height);
+  if (!size)
+    return labelled(tr("taille de document invalide", "invalid document size"), size.error());
+  return document;
+}
+
+Status write_project_file(const std::string& path, const Document& document) {
+  Document copy = document;
+  copy.format_version = kProjectFormatVersion;
+  return write_file_atomically(path, write_document_json(copy, Layout::Pretty));
+}
+
+}  // namespace morv

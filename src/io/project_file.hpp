@@ -1,0 +1,35 @@
+// Project files: one Document as indented JSON with its pixels embedded as
+// base64 PNG. Reading checks the version and the size guard; writing replaces
+// the file atomically, so a failed save never damages the previous project.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/document.hpp"
+#include "platform/os/file_dialogs.hpp"
+#include "result.hpp"
+
+namespace morv {
+
+// The newest format_version this program reads and the one it writes.
+inline constexpr uint32_t kProjectFormatVersion = 1;
+
+// The one filter of both project dialogs: "Projet Morvantine" /
+// "Morvantine project" with the extension "json" (current language).
+std::vector<FileFilter> project_file_filters();
+// "dessin.json" / "drawing.json" (current language).
+std::string_view default_project_file_name();
+
+// Reads a project (or recovery) file into a Document, or gives the error text
+// in the current language. Touches no application state; the pixels stay as
+// embedded text for install_document to decode.
+Result<Document> open_project(const std::string& path);
+
+// Writes a copy of the document, its format_version set to the current one,
+// as indented JSON through the atomic write. The document must already hold
+// its encoded pixels. The error is the operating system's text.
+Status write_project_file(const std::string& path, const Document& document);
+
+}  // namespace morv

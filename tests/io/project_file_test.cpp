@@ -1,0 +1,158 @@
+// Project files: the reader's refusals, the atomic write of an indented copy
+// with version 1, and the round trip.
+#include "io/project_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "format/document_json.hpp"
+#include "i18n.hpp"
+#include "io/embedded_pixels.hpp"
+#include "model/image_size.hpp"
+#include "platform/os/file_io.hpp"
+#include "support/temp_folder.hpp"
+
+namespace morv {
+namespace {
+
+struct LanguageGuard {
+  explicit LanguageGuard(Language language) { set_current_language(language); }
+  ~LanguageGuard() { set_current_language(Language::Fr); }
+};
+
+Document sample_document() {
+  Document doc;
+  doc.size = {640, 480};
+  doc.layers.emplace_back("Fond", 1);
+  doc.layers.emplace_back("Dessin é", 2);
+  doc.layers[1].strokes.push_back(Stroke{
+      .id = 3, .points = {{{10, 20}, 4}, {{30, 40}, 5}}, .color = {200, 10, 10, 255}, .z = 1});
+  doc.layers[1].raster.set_pixel(5, 7, 0xff00ff00u);
+  doc.layers[0].raster.set_pixel(-300, 900, 0x80102030u);
+  doc.active_layer = 1;
+  doc.next_layer_id = 3;
+  doc.next_z = 2.0;
+  doc.guides.push_back({true, 12.5f});
+  EXPECT_TRUE(encode_document_pixels(doc));
+  return doc;
+}
+
+Status write_text(const std::string& path, const std::string& text) {
+  return write_file_atomically(path, text);
+}
+
+TEST(OpenProject, RefusalsNameTheirCause) {
+  testing::TempFolder dir;
+  Document doc = sample_document();
+  const std::string valid = write_document_json(doc, Layout::Compact);
+  auto with_size = [&](uint32_t w, uint32_t h) {
+    Document d = doc;
+    d.size = {w, h};
+    return write_document_json(d, Layout::Compact);
+  };
+  const std::string size_label = "taille de document invalide : ";
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // none: the path is left missing
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"folder", std::nullopt, std::string("fichier illisible : ") + std::strerror(EISDIR)},
+      {"missing", std::nullopt, std::string("fichier illisible : ") + std::strerror(ENOENT)},
+      {"trailing", valid + " x",
+       "projet JSON invalide : trailing characters at line 1 column " +
+           std::to_string(valid.size() + 2)},
+      {"empty size", with_size(0, 0), size_label + check_image_size(0, 0).error()},
+      {"too wide", with_size(16385, 10), size_label + check_image_size(16385, 10).error()},
+      {"too many pixels", with_size(10000, 6401),
+       size_label + check_image_size(10000, 6401).error()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.name;
+    if (std::string(c.name) == "folder") {
+      ASSERT_TRUE(create_folders(path));
+    }
+    if (c.content) {
+      ASSERT_TRUE(write_text(path, *c.content));
+    }
+    auto opened = open_project(path);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), c.expected);
+  }
+}
+
+TEST(OpenProject, VersionCheckAfterTheParse) {
+  testing::TempFolder dir;
+  Document doc = sample_document();
+  doc.format_version = 2;
+  ASSERT_TRUE(write_text(dir / "v2.json", write_document_json(doc, Layout::Pretty)));
+  {
+    LanguageGuard fr(Language::Fr);
+    EXPECT_EQ(open_project(dir / "v2.json").error(),
+              "ce projet a été créé par une version plus récente de Morvantine (v2 > v1)");
+  }
+  {
+    LanguageGuard en(Language::En);
+    EXPECT_EQ(open_project(dir / "v2.json").error(),
+              "this project was created by a newer version of Morvantine (v2 > v1)");
+    // A newer file this reader cannot parse is invalid JSON, not a newer version.
+    ASSERT_TRUE(write_text(dir / "v9.json", R"({"format_version":9,"layers":7})"));
+    EXPECT_EQ(open_project(dir / "v9.json").error().rfind("invalid project JSON : ", 0), 0u);
+  }
+
+  // Version 0 opens as held; an absent version reads as 1.
+  doc.format_version = 0;
+  const std::string v0 = write_document_json(doc, Layout::Compact);
+  ASSERT_TRUE(write_text(dir / "v0.json", v0));
+  auto opened = open_project(dir / "v0.json");
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_EQ(opened->format_version, 0u);
+  std::string absent = v0;
+  const std::string key = ",\"format_version\":0";
+  ASSERT_NE(absent.find(key), std::string::npos);
+  absent.erase(absent.find(key), key.size());
+  ASSERT_TRUE(write_text(dir / "absent.json", absent));
+  opened = open_project(dir / "absent.json");
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_EQ(opened->format_version, 1u);
+}
+
+TEST(WriteProjectFile, IndentedCopyWithVersionOneReadsBackEqual) {
+  testing::TempFolder dir;
+  Document doc = sample_document();
+  doc.format_version = 0;
+  const std::string path = dir / "p.json";
+  ASSERT_TRUE(write_project_file(path, doc));
+  EXPECT_EQ(doc.format_version, 0u) << "only the copy is changed";
+
+  Document expected = doc;
+  expected.format_version = 1;
+  const std::string bytes = *read_whole_file(path);
+  EXPECT_EQ(bytes, write_document_json(expected, Layout::Pretty));
+  EXPECT_EQ(bytes.back(), '}');
+
+  auto opened = open_project(path);
+  ASSERT_TRUE(opened) << opened.error();
+  // Stored fields: the document read writes the same bytes.
+  EXPECT_EQ(write_document_json(*opened, Layout::Pretty), bytes);
+  EXPECT_EQ(opened->format_version, 1u);
+}
+
+TEST(WriteProjectFile, AFailedWriteLeavesTheOldFile) {
+  testing::TempFolder dir;
+  ASSERT_TRUE(write_text(dir / "old.json", "old bytes"));
+  // A folder in place of the file: the rename fails after the data was written.
+  ASSERT_TRUE(create_folders(dir / "taken.json/inner"));
+  const Status into_folder = write_project_file(dir / "taken.json", sample_document());
+  ASSERT_FALSE(into_folder);
+  EXPECT_EQ(into_folder.error(), std::strerror(EISDIR));
+  // A path crossing a regular file.
+  EXPECT_EQ(write_project_file(dir / "old.json/x.json", sample_document()).error(),
+            std::strerror(ENOTDIR));
+  EXPECT_EQ(*read_whole_file(dir / "old.json"), "old bytes");
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,64 @@
+// The recovery file's place, its compact atomic write and the setting aside
+// of a file that could not be restored.
+#include "io/recovery.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "format/document_json.hpp"
+#include "platform/os/file_io.hpp"
+#include "support/temp_folder.hpp"
+
+namespace morv {
+namespace {
+
+TEST(RecoveryFile, OnlyARegularFileIsPresent) {
+  testing::TempFolder home;
+  const FakeEnv env = home.home_env();
+  const std::string path = *recovery_path(env);
+  EXPECT_EQ(path, home.path() + "/Library/Application Support/Morvantine/recovery.json");
+  EXPECT_FALSE(recovery_file_present(env));
+  ASSERT_TRUE(create_folders(path));
+  EXPECT_FALSE(recovery_file_present(env)) << "a folder is nothing to restore";
+  ASSERT_EQ(::rmdir(path.c_str()), 0);
+  ASSERT_TRUE(write_file_atomically(path, "{}"));
+  EXPECT_TRUE(recovery_file_present(env));
+  EXPECT_FALSE(recovery_file_present(FakeEnv()));
+  FakeEnv empty_home;
+  empty_home.set("HOME", "");
+  EXPECT_FALSE(recovery_file_present(empty_home));
+}
+
+TEST(RecoveryFile, WrittenCompactWithTheVersionAsHeld) {
+  testing::TempFolder home;
+  const FakeEnv env = home.home_env();
+  Document doc;
+  doc.layers.emplace_back("Calque 1", 1);
+  doc.format_version = 0;
+  ASSERT_TRUE(write_recovery_file(env, doc)) << "creates the per-user folder";
+  EXPECT_EQ(*read_whole_file(*recovery_path(env)), write_document_json(doc, Layout::Compact));
+
+  EXPECT_EQ(write_recovery_file(FakeEnv(), doc).error(), "dossier utilisateur introuvable");
+  // The per-user folder cannot be made under a regular file.
+  testing::TempFolder other;
+  ASSERT_TRUE(write_file_atomically(other / "Library", "x"));
+  EXPECT_FALSE(write_recovery_file(other.home_env(), doc));
+}
+
+TEST(RecoveryFile, SetAsideReplacesAnOlderCopy) {
+  testing::TempFolder home;
+  const FakeEnv env = home.home_env();
+  const std::string path = *recovery_path(env);
+  ASSERT_TRUE(create_folders(*env.user_folder()));
+  ASSERT_TRUE(write_file_atomically(path + ".bad", "older"));
+  ASSERT_TRUE(write_file_atomically(path, "broken"));
+  set_aside_recovery_file(env);
+  EXPECT_FALSE(file_exists(path));
+  EXPECT_EQ(*read_whole_file(path + ".bad"), "broken");
+  set_aside_recovery_file(env);  // nothing left to move
+  EXPECT_EQ(*read_whole_file(path + ".bad"), "broken");
+  set_aside_recovery_file(FakeEnv());
+}
+
+}  // namespace
+}  // namespace morv

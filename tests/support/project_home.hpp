@@ -1,0 +1,58 @@
+// An App in a temporary HOME with scripted file dialogs and a clock stepped
+// by hand, for the project, autosave and recovery tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/app.hpp"
+#include "app/frame_stages.hpp"
+#include "i18n.hpp"
+#include "io/recovery.hpp"
+#include "platform/os/clock.hpp"
+#include "platform/os/file_dialogs.hpp"
+#include "platform/os/file_io.hpp"
+#include "support/temp_folder.hpp"
+
+namespace morv::testing {
+
+class ProjectHome {
+ public:
+  ProjectHome() : env(home.home_env()), dialogs(std::make_shared<FakeFileDialogs>()) {
+    set_current_language(Language::Fr);
+    app.env = &env;
+    app.file_dialogs = dialogs;
+    clock.monotonic = 1000.0;
+    app.clock = &clock;
+    app.autosave_clock = clock.monotonic;
+  }
+  ~ProjectHome() { set_current_language(Language::Fr); }
+  ProjectHome(const ProjectHome&) = delete;
+  ProjectHome& operator=(const ProjectHome&) = delete;
+
+  std::string recovery() const { return *recovery_path(env); }
+  // The file's bytes, or "<missing>".
+  static std::string bytes(const std::string& path) {
+    auto read = read_whole_file(path);
+    return read ? *read : "<missing>";
+  }
+  void put_recovery(const std::string& text) const {
+    ASSERT_TRUE(create_folders(*env.user_folder()));
+    ASSERT_TRUE(write_file_atomically(recovery(), text));
+  }
+  // Moves the clock on and runs one autosave check.
+  void autosave_after(double seconds) {
+    clock.monotonic += seconds;
+    autosave_recovery_file(app);
+  }
+
+  TempFolder home;
+  FakeEnv env;
+  std::shared_ptr<FakeFileDialogs> dialogs;
+  FakeClock clock;
+  App app;
+};
+
+}  // namespace morv::testing

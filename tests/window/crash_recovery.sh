@@ -1,0 +1,91 @@
+# A killed editor keeps the recovery file, the next start offers it back, and
+# Restore brings the document back and keeps it on disk; a clean exit with
+# that unsaved document keeps it too. The first run's change is the restore of
+# a seeded file (480 × 320 with one stroke): the restore writes the document
+# back at once, in the compact form.
+source "$(dirname "$0")/common.sh"
+under_xvfb "$@"
+
+DIR="$HOME/Library/Application Support/Morvantine"
+RECOVERY="$DIR/recovery.json"
+mkdir -p "$DIR"
+# Not a first run (the template window stays closed), in French whatever the locale.
+echo '{"lang":"fr"}' > "$DIR/settings.json"
+cp "$(dirname "$0")/recovery_seed.json" "$RECOVERY"
+export MORV_UI_TRACE=$WORK/trace.txt
+
+# The traced rectangle of a widget, "x0 y0 x1 y1", once it has been drawn and
+# has stopped moving (an auto-sized window takes its place after a frame).
+traced() {
+  local label=$1 i rect previous=""
+  for ((i = 0; i < 100; i++)); do
+    rect=""
+    if [[ -f $MORV_UI_TRACE ]]; then
+      rect=$(awk -F'\t' -v l="$label" '$2 == l { print $3; exit }' "$MORV_UI_TRACE")
+    fi
+    if [[ -n $rect && $rect == "$previous" ]]; then echo "$rect"; return 0; fi
+    previous=$rect
+    sleep 0.3
+  done
+  return 1
+}
+
+click_traced() {
+  local rect x0 y0 x1 y1
+  rect=$(traced "$2") || fail "no widget '$2' in the trace"
+  read -r x0 y0 x1 y1 <<< "$rect"
+  xdotool mousemove --window "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
+  sleep 0.3
+  xdotool click 1
+}
+
+page_pixels() {
+  convert "$1" -fill black +opaque "srgb(250,250,252)" -fill white -opaque "srgb(250,250,252)" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# First run: answer the question, then die without any clean-exit work.
+run_editor > /dev/null 2> "$WORK/err1.log" &
+PID=$!
+WIN=$(wait_window)
+click_traced "$WIN" "Restaurer"
+for ((i = 0; i < 450; i++)); do
+  # Written back compact: no line break left.
+  [[ $(wc -l < "$RECOVERY") -eq 0 ]] && break
+  sleep 0.1
+done
+[[ $(wc -l < "$RECOVERY") -eq 0 ]] || fail "the restored document was not written back"
+kill -9 "$PID"
+wait "$PID" 2> /dev/null || true
+grep -q '"size":\[480,320\]' "$RECOVERY" || fail "the recovery file lost the document"
+
+# Second run: the question is on the screen; Restore brings the document back.
+rm -f "$MORV_UI_TRACE"
+run_editor > /dev/null 2> "$WORK/err2.log" &
+PID=$!
+WIN=$(wait_window)
+traced "Récupération de session" > /dev/null || fail "no recovery window"
+sleep 0.5
+import -window "$WIN" "$WORK/question.png"
+if [[ -n "${MORV_SCREENSHOT:-}" ]]; then cp "$WORK/question.png" "$MORV_SCREENSHOT"; fi
+click_traced "$WIN" "Restaurer"
+for ((i = 0; i < 50; i++)); do
+  grep -q 'Récupération de session' "$MORV_UI_TRACE" || break
+  sleep 0.1
+done
+! grep -q 'Récupération de session' "$MORV_UI_TRACE" || fail "the window did not close"
+sleep 0.5
+import -window "$WIN" "$WORK/restored.png"
+page=$(page_pixels "$WORK/restored.png")
+# The 480 × 320 page, centred at zoom 1 (its edges may blend).
+(( page > 145000 && page <= 153600 )) || fail "page of $page pixels, not 480 × 320"
+grep -q '"size":\[480,320\]' "$RECOVERY" || fail "the restore did not keep the file"
+
+# A clean exit with this never-saved document keeps it for the next start.
+"$SEND_CLOSE" "$WIN"
+status=0
+timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
+wait "$PID" || status=$?
+[[ $status -eq 0 ]] || { cat "$WORK/err2.log" >&2; fail "exit status $status"; }
+grep -q '"size":\[480,320\]' "$RECOVERY" || fail "the clean exit dropped the unsaved document"
+echo "crash recovery ok"

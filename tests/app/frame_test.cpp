@@ -145,6 +145,24 @@ TEST_F(FrameTest, PanelWidthIsWrittenOnlyOnceNoButtonIsHeld) {
   EXPECT_EQ(load_settings(env).layers_panel_width, 140.0f);
 }
 
+TEST_F(FrameTest, TheEditorStaysUsableBehindTheRecoveryQuestion) {
+  app_->recovery_pending = true;
+  app_->tool = Tool::Select;
+  app_->measurement = PointSpan{};
+  frame();
+  EXPECT_TRUE(app_->recovery_pending) << "unanswered";
+  EXPECT_FALSE(app_->measurement) << "the tool-leave stage ran";
+  EXPECT_GT(app_->canvas_rect.width(), 0.0f) << "the panels ran";
+}
+
+TEST_F(FrameTest, SmallPanelWidthChangesAreNeitherTakenNorWritten) {
+  frame();
+  app_->layers_panel_width = 170.4f;
+  frame();
+  EXPECT_EQ(app_->layers_panel_width, 170.4f);
+  EXPECT_FALSE(app_->layers_panel_width_unsaved);
+}
+
 TEST_F(FrameTest, KeyCapturePendingTakesTheKeys) {
   app_->rebinding_tool = BindableTool::Pen;
   FrameInput input;

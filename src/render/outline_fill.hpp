@@ -21,10 +21,13 @@ using Triangle2 = std::array<Vec2, 3>;
 bool centroid_fan_is_exact(std::span<const Vec2> outline, Vec2 centroid);
 
 // The outline read as a closed polygon (an implicit edge from the last point
-// back to the first), filled under the non-zero rule, as triangles. Repeated
-// closing points, duplicate, collinear and non-finite points are dropped; a
-// simple outline is ear-clipped as it is; a self-intersecting one is split
-// into simple rings first, each hole joined to its outer ring by a bridge.
+// back to the first) filled under the non-zero rule, as triangles that do
+// not overlap. Repeated closing points, duplicate, collinear and non-finite
+// points are dropped first. A simple outline is ear-clipped; a
+// self-intersecting one is split into simple rings (outer rings with holes,
+// joined by bridges) and ear-clipped. Where rounding defeats that, the
+// outline is cut into horizontal slabs at every vertex and crossing instead,
+// whose trapezoids inside the shape become two triangles each.
 std::vector<Triangle2> triangulate_outline(std::span<const Vec2> outline);
 
 }  // namespace morv

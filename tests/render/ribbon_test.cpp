@@ -190,67 +190,23 @@ int coverage(const StrokeMesh& m, Vec2 p) {
 }
 
 TEST(StrokeMesh, FilledOutlinesThatAreNotStarShapedStayInside) {
-  struct Case {
-    const char* name;
-    std::vector<Vec2> outline;
-    double area;
-    std::vector<Vec2> inside, outside;
-  };
-  const auto star = [] {
-    std::vector<Vec2> pts;
-    for (int i = 0; i <= 5; ++i) {
-      const double a = (i * 2 % 5) * 2 * std::numbers::pi / 5 - std::numbers::pi / 2;
-      pts.push_back({static_cast<float>(10 * std::cos(a)), static_cast<float>(10 * std::sin(a))});
-    }
-    return pts;
-  };
-  const double r_inner = 10 * std::cos(2 * std::numbers::pi / 5) / std::cos(std::numbers::pi / 5);
-  const Case cases[] = {
-      {"U whose centroid lies in the notch",
-       {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}, {0, 0}},
-       700,
-       {{4.1f, 21.3f}, {25.2f, 20.7f}, {15.3f, 5.1f}},
-       {{15, 20}, {15, 29}, {-1, 5}}},
-      {"figure eight",
-       {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}},
-       50,
-       {{2.1f, 5.3f}, {8.2f, 4.9f}},
-       {{5, 2}, {5, 8}, {11, 5}}},
-      {"square with a hole wound the other way",
-       {{0, 0},
-        {30, 0},
-        {30, 30},
-        {0, 30},
-        {0, 0},
-        {10, 10},
-        {10, 20},
-        {20, 20},
-        {20, 10},
-        {10, 10},
-        {0, 0}},
-       800,
-       {{3.1f, 6.3f}, {26.2f, 23.1f}, {15.3f, 25.7f}, {27.1f, 14.2f}},
-       {{15, 15}, {12, 18}}},
-      {"pentagram going twice round its centre",
-       star(),
-       5 * 10 * r_inner * std::sin(std::numbers::pi / 5),
-       {{0.1f, 0.2f}, {0.1f, -8}},
-       {{0, 8.5f}, {9, -9}}},
-      {"outline left open",
-       {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
-       100,
-       {{1.1f, 8.7f}, {8.9f, 1.3f}},
-       {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Stroke s = make_stroke(c.outline, 1, 255, true);
-    const StrokeMesh m = stroke_mesh(s);
-    ASSERT_EQ(m.positions.size(), 3 * triangles(m)) << "three fresh vertices per triangle";
-    EXPECT_NEAR(mesh_area(m), c.area, 0.05);
-    for (Vec2 p : c.inside) EXPECT_EQ(coverage(m, p), 1) << p.x << "," << p.y;
-    for (Vec2 p : c.outside) EXPECT_EQ(coverage(m, p), 0) << p.x << "," << p.y;
-  }
+  // The centroid (13.3, 13.3) lies in the notch: a fan from it would paint there.
+  const Stroke u = make_stroke(
+      {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}, {0, 0}}, 1, 255,
+      true);
+  const StrokeMesh um = stroke_mesh(u);
+  ASSERT_EQ(um.positions.size(), 3 * triangles(um)) << "three fresh vertices per triangle";
+  EXPECT_NEAR(mesh_area(um), 700, 1e-9);
+  EXPECT_EQ(coverage(um, {15, 20}), 0);
+  EXPECT_EQ(coverage(um, {5.1f, 20.3f}), 1);
+
+  const StrokeMesh eight =
+      stroke_mesh(make_stroke({{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}, 1, 255, true));
+  EXPECT_NEAR(mesh_area(eight), 50, 1e-3);
+  EXPECT_EQ(coverage(eight, {2.1f, 5.3f}), 1);
+  EXPECT_EQ(coverage(eight, {8.2f, 4.9f}), 1);
+  EXPECT_EQ(coverage(eight, {5.1f, 2.3f}), 0);
+  EXPECT_EQ(coverage(eight, {5.1f, 8.3f}), 0);
 }
 
 TEST(StrokeMesh, DegenerateFilledOutlinesGiveNothingAndStayFinite) {

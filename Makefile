@@ -1,6 +1,9 @@
 # The two commands of the README: `make run` and `make test`.
 SHELL := /bin/bash
 NPROC := $(shell nproc)
+# Compiler cache hits across checkouts in other folders (CI clones afresh).
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: deps release asan test run bench fuzz clean
 

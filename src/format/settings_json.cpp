@@ -3,108 +3,129 @@
 #include <optional>
 
 #include "format/record_reader.hpp"
-#include "format/stroke_json.hpp"
+#include "format/record_writer.hpp"
 #include "format/subtypes_json.hpp"
 
 namespace morv {
 namespace {
 
-// A list field replaces its default as a whole: a stored list is never merged
-// with the default groups.
-template <class T, class Read>
-bool read_whole_list(JsonReader& r, std::vector<T>& out, Read&& read) {
-  out.clear();
-  return read_list(r, out, read);
-}
+void write_text(JsonWriter& w, const std::string& text) { w.string(text); }
 
-bool read_optional_text(JsonReader& r, std::optional<std::string>& out) {
-  return read_optional(r, out, read_text);
+// Written in ascending id order (the map's order), so the file does not
+// change when nothing in it did.
+void write_shortcut_map(JsonWriter& w, const ShortcutMap& shortcuts) {
+  w.begin_object();
+  for (const auto& [id, key] : shortcuts) {
+    w.key(id);
+    w.string(key);
+  }
+  w.end_object();
 }
 
 constexpr Field<BrushPreset> kBrushPresetFields[] = {
-    {"name", Need::Required, [](JsonReader& r, BrushPreset& p) { return read_text(r, p.name); }},
-    {"width", Need::Required, [](JsonReader& r, BrushPreset& p) { return r.read_f32(p.width); }},
+    {"name", Need::Required, [](JsonReader& r, BrushPreset& p) { return read_text(r, p.name); },
+     [](JsonWriter& w, const BrushPreset& p) { w.string(p.name); }},
+    {"width", Need::Required, [](JsonReader& r, BrushPreset& p) { return r.read_f32(p.width); },
+     [](JsonWriter& w, const BrushPreset& p) { w.f32(p.width); }},
     {"hardness", Need::Required,
-     [](JsonReader& r, BrushPreset& p) { return r.read_f32(p.hardness); }},
+     [](JsonReader& r, BrushPreset& p) { return r.read_f32(p.hardness); },
+     [](JsonWriter& w, const BrushPreset& p) { w.f32(p.hardness); }},
     {"stabilization", Need::Required,
-     [](JsonReader& r, BrushPreset& p) { return r.read_f32(p.stabilization); }},
+     [](JsonReader& r, BrushPreset& p) { return r.read_f32(p.stabilization); },
+     [](JsonWriter& w, const BrushPreset& p) { w.f32(p.stabilization); }},
     {"pressure_strength", Need::Required,
-     [](JsonReader& r, BrushPreset& p) { return r.read_f32(p.pressure_strength); }},
+     [](JsonReader& r, BrushPreset& p) { return r.read_f32(p.pressure_strength); },
+     [](JsonWriter& w, const BrushPreset& p) { w.f32(p.pressure_strength); }},
 };
 constexpr RecordKind<BrushPreset> kBrushPreset{"struct BrushPreset", kBrushPresetFields};
 
 constexpr Field<StylePreset> kStylePresetFields[] = {
-    {"name", Need::Required, [](JsonReader& r, StylePreset& p) { return read_text(r, p.name); }},
-    {"color", Need::Required, [](JsonReader& r, StylePreset& p) { return read_rgba(r, p.color); }},
-    {"width", Need::Required, [](JsonReader& r, StylePreset& p) { return r.read_f32(p.width); }},
-    {"fill", Need::Required, [](JsonReader& r, StylePreset& p) { return r.read_bool(p.fill); }},
+    {"name", Need::Required, [](JsonReader& r, StylePreset& p) { return read_text(r, p.name); },
+     [](JsonWriter& w, const StylePreset& p) { w.string(p.name); }},
+    {"color", Need::Required, [](JsonReader& r, StylePreset& p) { return read_rgba(r, p.color); },
+     [](JsonWriter& w, const StylePreset& p) { write_rgba(w, p.color); }},
+    {"width", Need::Required, [](JsonReader& r, StylePreset& p) { return r.read_f32(p.width); },
+     [](JsonWriter& w, const StylePreset& p) { w.f32(p.width); }},
+    {"fill", Need::Required, [](JsonReader& r, StylePreset& p) { return r.read_bool(p.fill); },
+     [](JsonWriter& w, const StylePreset& p) { w.boolean(p.fill); }},
     {"gradient", Need::Optional,
-     [](JsonReader& r, StylePreset& p) { return read_optional_gradient(r, p.gradient); }},
+     [](JsonReader& r, StylePreset& p) { return read_optional_gradient(r, p.gradient); },
+     [](JsonWriter& w, const StylePreset& p) { write_optional(w, p.gradient, write_gradient); }},
 };
 constexpr RecordKind<StylePreset> kStylePreset{"struct StylePreset", kStylePresetFields};
 
 constexpr Field<ExportProfile> kExportProfileFields[] = {
-    {"name", Need::Required, [](JsonReader& r, ExportProfile& p) { return read_text(r, p.name); }},
+    {"name", Need::Required, [](JsonReader& r, ExportProfile& p) { return read_text(r, p.name); },
+     [](JsonWriter& w, const ExportProfile& p) { w.string(p.name); }},
     {"format", Need::Required,
-     [](JsonReader& r, ExportProfile& p) { return read_export_format(r, p.format); }},
+     [](JsonReader& r, ExportProfile& p) { return read_export_format(r, p.format); },
+     [](JsonWriter& w, const ExportProfile& p) {
+       w.string(kExportFormatNames[static_cast<size_t>(p.format) % kExportFormatNames.size()]);
+     }},
     {"jpeg_quality", Need::Required,
-     [](JsonReader& r, ExportProfile& p) { return read_u8(r, p.jpeg_quality); }},
+     [](JsonReader& r, ExportProfile& p) { return read_u8(r, p.jpeg_quality); },
+     [](JsonWriter& w, const ExportProfile& p) { w.u64(p.jpeg_quality); }},
     {"scale_half", Need::Required,
-     [](JsonReader& r, ExportProfile& p) { return r.read_bool(p.scale_half); }},
+     [](JsonReader& r, ExportProfile& p) { return r.read_bool(p.scale_half); },
+     [](JsonWriter& w, const ExportProfile& p) { w.boolean(p.scale_half); }},
     {"scale_1", Need::Required,
-     [](JsonReader& r, ExportProfile& p) { return r.read_bool(p.scale_1); }},
+     [](JsonReader& r, ExportProfile& p) { return r.read_bool(p.scale_1); },
+     [](JsonWriter& w, const ExportProfile& p) { w.boolean(p.scale_1); }},
     {"scale_2", Need::Required,
-     [](JsonReader& r, ExportProfile& p) { return r.read_bool(p.scale_2); }},
+     [](JsonReader& r, ExportProfile& p) { return r.read_bool(p.scale_2); },
+     [](JsonWriter& w, const ExportProfile& p) { w.boolean(p.scale_2); }},
     {"scale_3", Need::Required,
-     [](JsonReader& r, ExportProfile& p) { return r.read_bool(p.scale_3); }},
+     [](JsonReader& r, ExportProfile& p) { return r.read_bool(p.scale_3); },
+     [](JsonWriter& w, const ExportProfile& p) { w.boolean(p.scale_3); }},
     {"custom_enabled", Need::Required,
-     [](JsonReader& r, ExportProfile& p) { return r.read_bool(p.custom_enabled); }},
+     [](JsonReader& r, ExportProfile& p) { return r.read_bool(p.custom_enabled); },
+     [](JsonWriter& w, const ExportProfile& p) { w.boolean(p.custom_enabled); }},
     {"custom_width", Need::Required,
-     [](JsonReader& r, ExportProfile& p) { return read_text(r, p.custom_width); }},
+     [](JsonReader& r, ExportProfile& p) { return read_text(r, p.custom_width); },
+     [](JsonWriter& w, const ExportProfile& p) { w.string(p.custom_width); }},
 };
 constexpr RecordKind<ExportProfile> kExportProfile{"struct ExportProfile", kExportProfileFields};
 
 // "lang" is optional in the strict sense: it may be null or left out of an
-// object, but an array form must hold it. Every other key may be cut off.
+// object, but an array form must hold it. Every other key may be cut off. A
+// stored list replaces its default whole, never merged with the default groups.
 constexpr Field<Settings> kSettingsFields[] = {
     {"lang", Need::Optional,
-     [](JsonReader& r, Settings& s) { return read_optional_text(r, s.lang); }},
+     [](JsonReader& r, Settings& s) { return read_optional(r, s.lang, read_text); },
+     [](JsonWriter& w, const Settings& s) { write_optional(w, s.lang, write_text); }},
     {"palette", Need::Default,
-     [](JsonReader& r, Settings& s) { return read_whole_list(r, s.palette, read_rgb); }},
+     [](JsonReader& r, Settings& s) { return read_list(r, s.palette, read_rgb); },
+     [](JsonWriter& w, const Settings& s) { write_list(w, s.palette, write_rgb); }},
     {"shortcuts", Need::Default,
-     [](JsonReader& r, Settings& s) { return read_shortcut_map(r, s.shortcuts); }},
+     [](JsonReader& r, Settings& s) { return read_shortcut_map(r, s.shortcuts); },
+     [](JsonWriter& w, const Settings& s) { write_shortcut_map(w, s.shortcuts); }},
     {"style_presets", Need::Default,
-     [](JsonReader& r, Settings& s) { return read_style_presets(r, s.style_presets); }},
+     [](JsonReader& r, Settings& s) { return read_style_presets(r, s.style_presets); },
+     [](JsonWriter& w, const Settings& s) { write_list(w, s.style_presets, write_style_preset); }},
     {"brush_presets", Need::Default,
-     [](JsonReader& r, Settings& s) { return read_brush_presets(r, s.brush_presets); }},
+     [](JsonReader& r, Settings& s) { return read_brush_presets(r, s.brush_presets); },
+     [](JsonWriter& w, const Settings& s) { write_list(w, s.brush_presets, write_brush_preset); }},
     {"collapsed_toolbar_groups", Need::Default,
-     [](JsonReader& r, Settings& s) {
-       return read_whole_list(r, s.collapsed_toolbar_groups, read_text);
+     [](JsonReader& r, Settings& s) { return read_list(r, s.collapsed_toolbar_groups, read_text); },
+     [](JsonWriter& w, const Settings& s) {
+       write_list(w, s.collapsed_toolbar_groups, write_text);
      }},
     {"layers_panel_width", Need::Default,
-     [](JsonReader& r, Settings& s) { return r.read_f32(s.layers_panel_width); }},
+     [](JsonReader& r, Settings& s) { return r.read_f32(s.layers_panel_width); },
+     [](JsonWriter& w, const Settings& s) { w.f32(s.layers_panel_width); }},
     {"recent_projects", Need::Default,
-     [](JsonReader& r, Settings& s) { return read_whole_list(r, s.recent_projects, read_text); }},
+     [](JsonReader& r, Settings& s) { return read_list(r, s.recent_projects, read_text); },
+     [](JsonWriter& w, const Settings& s) { write_list(w, s.recent_projects, write_text); }},
     {"export_profiles", Need::Default,
-     [](JsonReader& r, Settings& s) { return read_export_profiles(r, s.export_profiles); }},
+     [](JsonReader& r, Settings& s) { return read_export_profiles(r, s.export_profiles); },
+     [](JsonWriter& w, const Settings& s) {
+       write_list(w, s.export_profiles, write_export_profile);
+     }},
     {"theme", Need::Default,
-     [](JsonReader& r, Settings& s) { return read_optional_text(r, s.theme); }},
+     [](JsonReader& r, Settings& s) { return read_optional(r, s.theme, read_text); },
+     [](JsonWriter& w, const Settings& s) { write_optional(w, s.theme, write_text); }},
 };
 constexpr RecordKind<Settings> kSettings{"struct Settings", kSettingsFields};
-
-void write_optional_text(JsonWriter& w, const std::optional<std::string>& text) {
-  if (text) {
-    w.string(*text);
-  } else {
-    w.null();
-  }
-}
-
-void write_texts(JsonWriter& w, const std::vector<std::string>& texts) {
-  w.begin_array();
-  for (const std::string& t : texts) w.string(t);
-  w.end_array();
-}
 
 }  // namespace
 
@@ -115,7 +136,7 @@ bool read_brush_preset(JsonReader& r, BrushPreset& out) {
 }
 
 bool read_brush_presets(JsonReader& r, std::vector<BrushPreset>& out) {
-  return read_whole_list(r, out, read_brush_preset);
+  return read_list(r, out, read_brush_preset);
 }
 
 bool read_style_preset(JsonReader& r, StylePreset& out) {
@@ -123,7 +144,7 @@ bool read_style_preset(JsonReader& r, StylePreset& out) {
 }
 
 bool read_style_presets(JsonReader& r, std::vector<StylePreset>& out) {
-  return read_whole_list(r, out, read_style_preset);
+  return read_list(r, out, read_style_preset);
 }
 
 bool read_export_profile(JsonReader& r, ExportProfile& out) {
@@ -131,7 +152,7 @@ bool read_export_profile(JsonReader& r, ExportProfile& out) {
 }
 
 bool read_export_profiles(JsonReader& r, std::vector<ExportProfile>& out) {
-  return read_whole_list(r, out, read_export_profile);
+  return read_list(r, out, read_export_profile);
 }
 
 bool read_shortcut_map(JsonReader& r, ShortcutMap& out) {
@@ -182,95 +203,15 @@ Result<std::vector<BrushPreset>> deserialize_brush_file(std::string_view text) {
 
 // --- writers ------------------------------------------------------------------
 
-void write_brush_preset(JsonWriter& w, const BrushPreset& p) {
-  w.begin_object();
-  w.key("name");
-  w.string(p.name);
-  w.key("width");
-  w.f32(p.width);
-  w.key("hardness");
-  w.f32(p.hardness);
-  w.key("stabilization");
-  w.f32(p.stabilization);
-  w.key("pressure_strength");
-  w.f32(p.pressure_strength);
-  w.end_object();
-}
+void write_brush_preset(JsonWriter& w, const BrushPreset& p) { write_record(w, kBrushPreset, p); }
 
-void write_style_preset(JsonWriter& w, const StylePreset& p) {
-  w.begin_object();
-  w.key("name");
-  w.string(p.name);
-  w.key("color");
-  write_rgba(w, p.color);
-  w.key("width");
-  w.f32(p.width);
-  w.key("fill");
-  w.boolean(p.fill);
-  write_gradient_field_pretty(w, p.gradient);
-  w.end_object();
-}
+void write_style_preset(JsonWriter& w, const StylePreset& p) { write_record(w, kStylePreset, p); }
 
 void write_export_profile(JsonWriter& w, const ExportProfile& p) {
-  w.begin_object();
-  w.key("name");
-  w.string(p.name);
-  w.key("format");
-  w.string(kExportFormatNames[static_cast<size_t>(p.format) % kExportFormatNames.size()]);
-  w.key("jpeg_quality");
-  w.u64(p.jpeg_quality);
-  w.key("scale_half");
-  w.boolean(p.scale_half);
-  w.key("scale_1");
-  w.boolean(p.scale_1);
-  w.key("scale_2");
-  w.boolean(p.scale_2);
-  w.key("scale_3");
-  w.boolean(p.scale_3);
-  w.key("custom_enabled");
-  w.boolean(p.custom_enabled);
-  w.key("custom_width");
-  w.string(p.custom_width);
-  w.end_object();
+  write_record(w, kExportProfile, p);
 }
 
-void write_settings(JsonWriter& w, const Settings& s) {
-  w.begin_object();
-  w.key("lang");
-  write_optional_text(w, s.lang);
-  w.key("palette");
-  w.begin_array();
-  for (const Rgb& c : s.palette) write_rgb(w, c);
-  w.end_array();
-  w.key("shortcuts");
-  w.begin_object();
-  for (const auto& [id, key] : s.shortcuts) {
-    w.key(id);
-    w.string(key);
-  }
-  w.end_object();
-  w.key("style_presets");
-  w.begin_array();
-  for (const StylePreset& p : s.style_presets) write_style_preset(w, p);
-  w.end_array();
-  w.key("brush_presets");
-  w.begin_array();
-  for (const BrushPreset& p : s.brush_presets) write_brush_preset(w, p);
-  w.end_array();
-  w.key("collapsed_toolbar_groups");
-  write_texts(w, s.collapsed_toolbar_groups);
-  w.key("layers_panel_width");
-  w.f32(s.layers_panel_width);
-  w.key("recent_projects");
-  write_texts(w, s.recent_projects);
-  w.key("export_profiles");
-  w.begin_array();
-  for (const ExportProfile& p : s.export_profiles) write_export_profile(w, p);
-  w.end_array();
-  w.key("theme");
-  write_optional_text(w, s.theme);
-  w.end_object();
-}
+void write_settings(JsonWriter& w, const Settings& s) { write_record(w, kSettings, s); }
 
 std::string serialize_settings(const Settings& s) {
   std::string out;

@@ -236,6 +236,43 @@ TEST(SettingsJson, WritesTheIndentedFileByteForByte) {
       << text;
 }
 
+// Every record of the file, its keys in stored order: reading accepts any
+// order, so a round trip alone would not catch a reordered writer.
+TEST(SettingsJson, WritesEveryRecordInStoredKeyOrder) {
+  Settings s;
+  s.theme = "light";
+  s.palette = {{9, 8, 7}};
+  s.shortcuts = {{"zoom", "Z"}, {"brush", "B"}};
+  s.style_presets = {
+      {"Plain", {10, 20, 30, 255}, 4.0f, false, std::nullopt},
+      {"Glow",
+       {0, 0, 0, 128},
+       0.5f,
+       true,
+       Gradient{GradientKind::Conic, {1.5f, 2.0f}, {-3.0f, 4.0f}, {{0.25f, {1, 2, 3, 4}}}}},
+  };
+  s.brush_presets = {{"Ink", 2.5f, 1.0f, 0.0f, 0.75f}};
+  s.collapsed_toolbar_groups = {"pen_text"};
+  s.layers_panel_width = 180.5f;
+  s.recent_projects = {"/tmp/a.json"};
+  s.export_profiles = {{"Web", ExportFormat::Webp, 90, true, false, true, false, true, "1024"}};
+  std::string out;
+  JsonWriter w(out, Layout::Compact);
+  write_settings(w, s);
+  EXPECT_EQ(out,
+            R"({"lang":null,"palette":[[9,8,7]],"shortcuts":{"brush":"B","zoom":"Z"},)"
+            R"("style_presets":[{"name":"Plain","color":[10,20,30,255],"width":4.0,"fill":false,)"
+            R"("gradient":null},{"name":"Glow","color":[0,0,0,128],"width":0.5,"fill":true,)"
+            R"("gradient":{"kind":"Conic","from":[1.5,2.0],"to":[-3.0,4.0],)"
+            R"("stops":[[0.25,[1,2,3,4]]]}}],"brush_presets":[{"name":"Ink","width":2.5,)"
+            R"("hardness":1.0,"stabilization":0.0,"pressure_strength":0.75}],)"
+            R"("collapsed_toolbar_groups":["pen_text"],"layers_panel_width":180.5,)"
+            R"("recent_projects":["/tmp/a.json"],"export_profiles":[{"name":"Web",)"
+            R"("format":"Webp","jpeg_quality":90,"scale_half":true,"scale_1":false,)"
+            R"("scale_2":true,"scale_3":false,"custom_enabled":true,"custom_width":"1024"}],)"
+            R"("theme":"light"})");
+}
+
 TEST(SettingsJson, WriteReadWriteGivesTheSameBytes) {
   Settings s;
   s.lang = "fr";

@@ -35,8 +35,10 @@ void unpack(const uint32_t* px, float scale, Planes& out) {
 inline float min_f(float a, float b) { return b < a ? b : a; }
 inline float max_f(float a, float b) { return a < b ? b : a; }
 
-// Un-premultiplied colour: c / α, 0 where α is 0, never above 1.
-inline float straight(float c, float inv_alpha) { return min_f(c * inv_alpha, 1.0f); }
+// Un-premultiplied colour: c / α, 0 where α is 0, never above 1. A true
+// division, so that c = α gives exactly 1 (color-burn and color-dodge jump
+// there).
+inline float straight(float c, float alpha) { return min_f(c / max_f(alpha, 1e-12f), 1.0f); }
 
 inline float screen(float b, float s) { return b + s - b * s; }
 
@@ -85,15 +87,14 @@ void blend_chunk(uint32_t* dst, const uint32_t* src, float opacity) {
   unpack(dst, 1.0f / 255.0f, d);
   for (size_t i = 0; i < kChunk; ++i) {
     const float as = s.a[i], ab = d.a[i];
-    const float inv_s = 1.0f / max_f(as, 1e-12f), inv_b = 1.0f / max_f(ab, 1e-12f);
     const float both = as * ab, keep_s = 1.0f - ab, keep_b = 1.0f - as;
     const float ao = min_f(as + ab * keep_b, 1.0f);
     const float r = s.r[i] * keep_s + d.r[i] * keep_b +
-                    both * blend_fn<M>(straight(d.r[i], inv_b), straight(s.r[i], inv_s));
+                    both * blend_fn<M>(straight(d.r[i], ab), straight(s.r[i], as));
     const float g = s.g[i] * keep_s + d.g[i] * keep_b +
-                    both * blend_fn<M>(straight(d.g[i], inv_b), straight(s.g[i], inv_s));
+                    both * blend_fn<M>(straight(d.g[i], ab), straight(s.g[i], as));
     const float b = s.b[i] * keep_s + d.b[i] * keep_b +
-                    both * blend_fn<M>(straight(d.b[i], inv_b), straight(s.b[i], inv_s));
+                    both * blend_fn<M>(straight(d.b[i], ab), straight(s.b[i], as));
     // Clamped into 0..αo, so the stored pixel stays premultiplied.
     d.r[i] = min_f(max_f(r, 0.0f), ao);
     d.g[i] = min_f(max_f(g, 0.0f), ao);

@@ -300,14 +300,10 @@ const std::array<uint8_t, 65536>& flatten_table() {
 
 }  // namespace
 
-std::optional<FlatImage> flatten_document_rgba(CompositorCache& cache, TextContext text,
-                                               const Document& document, Rgb background) {
-  std::optional<CompositeImage> composite =
-      compose_document(cache, text, document, std::nullopt, background);
-  if (!composite) return std::nullopt;
+FlatImage flatten_premultiplied(const PremulImage& image) {
   const auto& table = flatten_table();
-  FlatImage flat{composite->width, composite->height, {}};
-  const std::span<const uint32_t> pixels = composite->pixels();
+  FlatImage flat{image.width, image.height, {}};
+  const std::vector<uint32_t>& pixels = image.pixels;
   flat.bytes.resize(pixels.size() * 4);
   uint8_t* out = flat.bytes.data();
   for (uint32_t p : pixels) {
@@ -320,6 +316,14 @@ std::optional<FlatImage> flatten_document_rgba(CompositorCache& cache, TextConte
     out += 4;
   }
   return flat;
+}
+
+std::optional<FlatImage> flatten_document_rgba(CompositorCache& cache, TextContext text,
+                                               const Document& document, Rgb background) {
+  const std::optional<CompositeImage> composite =
+      compose_document(cache, text, document, std::nullopt, background);
+  if (!composite) return std::nullopt;
+  return flatten_premultiplied(*composite->image);
 }
 
 }  // namespace morv

@@ -145,6 +145,11 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
 std::optional<FlatImage> flatten_document_rgba(CompositorCache& cache, TextContext text,
                                                const Document& document, Rgb background);
 
+// A premultiplied image as straight RGBA8 in linear light: each colour byte
+// decoded from sRGB, divided by α = A / 255 (when not 0) and encoded back;
+// alpha kept. Opaque pixels come out unchanged.
+FlatImage flatten_premultiplied(const PremulImage& image);
+
 // The 64-bit fingerprint of what a layer renders: FNV-1a style over whole
 // values (floats as bit patterns, colours as R-lowest words), the sampled
 // Raster::content_hash of the raster (and mask), every 257th byte of each

@@ -50,12 +50,16 @@ PixelRect bounds_pixels(const PathBounds& b, PixelRect limit) {
                    limit);
 }
 
-CoverageMask rasterize_path(const Path& path, PixelRect limit) {
+CoverageMask rasterize_path(const Path& path, PixelRect limit, PixelRect rows) {
   CoverageMask mask;
   const std::optional<PathBounds> bounds = path_bounds(path);
   if (!bounds) return mask;
-  const PixelRect rect = bounds_pixels(*bounds, limit);
-  if (rect.empty()) return mask;
+  PixelRect rect = bounds_pixels(*bounds, limit);
+  if (intersect(rect, rows).empty()) return mask;
+  // cairo clips edges at the surface's left and right sides in a way that
+  // changes the coverage next to them; at its top and bottom it does not.
+  rect.y0 = std::max(rect.y0, rows.y0);
+  rect.y1 = std::min(rect.y1, rows.y1);
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, rect.width());
   if (stride <= 0) return mask;
   mask.bytes.assign(static_cast<size_t>(stride) * static_cast<size_t>(rect.height()), 0);

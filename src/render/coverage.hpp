@@ -48,11 +48,16 @@ struct CoverageMask {
   }
 };
 
-// The path's coverage over bounds_pixels(bounds, limit). Contours with a
-// non-finite point are left out; coordinates beyond ±4,194,304 are clamped
-// there (cairo's fixed-point range). Coverage of one pixel does not depend
-// on the limit, so a mask of part of the path equals that part of the
-// whole path's mask.
-CoverageMask rasterize_path(const Path& path, PixelRect limit);
+// The path's coverage over bounds_pixels(bounds, limit), of which only the
+// rows inside `rows` are computed (an empty mask when that area misses
+// `rows` altogether, columns included). Contours with a non-finite point are
+// left out; coordinates beyond ±4,194,304 are clamped there (cairo's
+// fixed-point range). A pixel's coverage does not depend on `rows`, so a
+// painter may redo a band of the image and get the bytes of a whole paint;
+// it does depend on the columns of `limit`, which must stay the image's.
+CoverageMask rasterize_path(const Path& path, PixelRect limit, PixelRect rows);
+inline CoverageMask rasterize_path(const Path& path, PixelRect limit) {
+  return rasterize_path(path, limit, limit);
+}
 
 }  // namespace morv

@@ -25,15 +25,13 @@ struct PixelRect {
 };
 
 inline PixelRect intersect(PixelRect a, PixelRect b) {
-  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
-          std::min(a.y1, b.y1)};
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 // The smallest rectangle holding both; an empty one adds nothing.
 inline PixelRect unite(PixelRect a, PixelRect b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
-  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-          std::max(a.y1, b.y1)};
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 // Invariant: pixels.size() == width × height, rows from the top-left, and no

@@ -78,17 +78,25 @@ bool drawable(const PremulImage& image) {
          image.pixels.size() == size_t{image.width} * image.height;
 }
 
-// Source-over of the paint through an A8 coverage mask (or none).
+pixman_image_t* wrap_mask(const CoverageMask& mask) {
+  // pixman only reads a mask; the cast fits its C signature.
+  return pixman_image_create_bits(
+      PIXMAN_a8, mask.rect.width(), mask.rect.height(),
+      reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(mask.bytes.data())),
+      static_cast<int>(mask.stride));
+}
+
+Shader make_shader(pixman_image_t* image, bool uniform) {
+  return Shader{std::unique_ptr<pixman_image, PixmanImageRelease>(image), uniform};
+}
+
+// Source-over of the paint through an A8 coverage mask (or none) inside rect
+// (which lies inside the mask).
 void composite_over(PremulImage& image, pixman_image_t* paint, const CoverageMask* mask,
                     PixelRect rect) {
+  if (rect.empty()) return;
   pixman_image_t* dst = wrap(image);
-  pixman_image_t* m = nullptr;
-  if (mask) {
-    m = pixman_image_create_bits(
-        PIXMAN_a8, mask->rect.width(), mask->rect.height(),
-        reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(mask->bytes.data())),
-        static_cast<int>(mask->stride));
-  }
+  pixman_image_t* m = mask ? wrap_mask(*mask) : nullptr;
   if (dst && (m || !mask)) {
     const int mx = mask ? rect.x0 - mask->rect.x0 : 0, my = mask ? rect.y0 - mask->rect.y0 : 0;
     pixman_image_composite32(PIXMAN_OP_OVER, paint, m, dst, rect.x0, rect.y0, mx, my, rect.x0,
@@ -96,6 +104,42 @@ void composite_over(PremulImage& image, pixman_image_t* paint, const CoverageMas
   }
   if (m) pixman_image_unref(m);
   if (dst) pixman_image_unref(dst);
+}
+
+// The same for a paint that varies from pixel to pixel. pixman steps its
+// gradients and transformed pictures along each row from the first pixel
+// it is asked for, so the paint is first taken over the mask's whole rows
+// (IN the mask) and only then drawn inside rect: a repaint of part of an
+// image gives the bytes of a whole paint.
+void composite_varying_over(PremulImage& image, pixman_image_t* paint, const CoverageMask& mask,
+                            PixelRect rect) {
+  if (rect.empty()) return;
+  PremulImage band(static_cast<uint32_t>(mask.rect.width()),
+                   static_cast<uint32_t>(mask.rect.height()));
+  pixman_image_t* b = wrap(band);
+  pixman_image_t* m = wrap_mask(mask);
+  if (b && m) {
+    pixman_image_composite32(PIXMAN_OP_SRC, paint, m, b, mask.rect.x0, mask.rect.y0, 0, 0, 0, 0,
+                             mask.rect.width(), mask.rect.height());
+    if (pixman_image_t* dst = wrap(image)) {
+      pixman_image_composite32(PIXMAN_OP_OVER, b, nullptr, dst, rect.x0 - mask.rect.x0,
+                               rect.y0 - mask.rect.y0, 0, 0, rect.x0, rect.y0, rect.width(),
+                               rect.height());
+      pixman_image_unref(dst);
+    }
+  }
+  if (m) pixman_image_unref(m);
+  if (b) pixman_image_unref(b);
+}
+
+void paint_through(PremulImage& image, const Shader& paint, const CoverageMask& mask,
+                   PixelRect clip) {
+  const PixelRect rect = intersect(mask.rect, clip);
+  if (paint.uniform) {
+    composite_over(image, paint.image.get(), &mask, rect);
+  } else {
+    composite_varying_over(image, paint.image.get(), mask, rect);
+  }
 }
 
 // --- Conic gradient ---
@@ -144,13 +188,13 @@ void blend_straight_pixel(uint32_t& px, Rgba src, float alpha) {
 
 Shader solid_shader(Rgba straight) {
   const pixman_color_t c = premultiplied_16(straight);
-  return Shader(pixman_image_create_solid_fill(&c));
+  return make_shader(pixman_image_create_solid_fill(&c), true);
 }
 
 Shader make_gradient_shader(const Gradient& g) {
   const size_t n = g.stops.size();
   if (g.kind == GradientKind::Linear) {
-    if (n == 0) return nullptr;
+    if (n == 0) return {};
     if (n == 1) return solid_shader(g.stops[0].color);
     // NaN end points fall through to the gradient, whose fixed-point ends
     // then coincide and pixman paints the last stop.
@@ -158,52 +202,55 @@ Shader make_gradient_shader(const Gradient& g) {
     const std::vector<pixman_gradient_stop_t> stops = gradient_stops(g.stops);
     const pixman_point_fixed_t p1{to_fixed(g.from.x), to_fixed(g.from.y)};
     const pixman_point_fixed_t p2{to_fixed(g.to.x), to_fixed(g.to.y)};
-    Shader s(pixman_image_create_linear_gradient(&p1, &p2, stops.data(), static_cast<int>(n)));
-    if (s) pixman_image_set_repeat(s.get(), PIXMAN_REPEAT_PAD);
+    Shader s = make_shader(
+        pixman_image_create_linear_gradient(&p1, &p2, stops.data(), static_cast<int>(n)), false);
+    if (s) pixman_image_set_repeat(s.image.get(), PIXMAN_REPEAT_PAD);
     return s;
   }
   if (g.kind == GradientKind::Radial) {
     const float r = distance(g.from, g.to);
-    if (!(r > 1.0f / 4096.0f) || n == 0) return nullptr;
+    if (!(r > 1.0f / 4096.0f) || n == 0) return {};
     if (n == 1) return solid_shader(g.stops[0].color);
     const std::vector<pixman_gradient_stop_t> stops = gradient_stops(g.stops);
     const pixman_point_fixed_t c{to_fixed(g.from.x), to_fixed(g.from.y)};
-    Shader s(pixman_image_create_radial_gradient(&c, &c, 0, to_fixed(r), stops.data(),
-                                                 static_cast<int>(n)));
-    if (s) pixman_image_set_repeat(s.get(), PIXMAN_REPEAT_PAD);
+    Shader s = make_shader(pixman_image_create_radial_gradient(&c, &c, 0, to_fixed(r), stops.data(),
+                                                               static_cast<int>(n)),
+                           false);
+    if (s) pixman_image_set_repeat(s.image.get(), PIXMAN_REPEAT_PAD);
     return s;
   }
-  return nullptr;
+  return {};
 }
 
 void fill_path(PremulImage& image, const Path& path, const Shader& paint, PixelRect clip) {
   if (!paint || !drawable(image)) return;
-  const CoverageMask mask = rasterize_path(path, intersect(clip, image.bounds()));
+  const CoverageMask mask = rasterize_path(path, image.bounds(), clip);
   if (mask.empty()) return;
-  composite_over(image, paint.get(), &mask, mask.rect);
+  paint_through(image, paint, mask, clip);
 }
 
 void fill_rect(PremulImage& image, const Shader& paint, PixelRect clip) {
   if (!paint || !drawable(image)) return;
   const PixelRect rect = intersect(clip, image.bounds());
   if (rect.empty()) return;
-  composite_over(image, paint.get(), nullptr, rect);
+  composite_over(image, paint.image.get(), nullptr, rect);
 }
 
 void conic_fill_path(PremulImage& image, const Path& path, const Gradient& gradient,
                      PixelRect clip) {
   if (!drawable(image)) return;
-  const CoverageMask mask = rasterize_path(path, intersect(clip, image.bounds()));
-  if (mask.empty()) return;
+  const CoverageMask mask = rasterize_path(path, image.bounds(), clip);
+  const PixelRect area = intersect(mask.rect, clip);
+  if (area.empty()) return;
   const Vec2 from = gradient.from, to = gradient.to;
   const float a0 = std::atan2(to.y - from.y, to.x - from.x);
   std::vector<GradientStop> stops = gradient.stops;
   std::stable_sort(stops.begin(), stops.end(), [](const GradientStop& a, const GradientStop& b) {
     return total_order_key(a.pos) < total_order_key(b.pos);
   });
-  for (int32_t y = mask.rect.y0; y < mask.rect.y1; ++y) {
+  for (int32_t y = area.y0; y < area.y1; ++y) {
     uint32_t* row = image.pixels.data() + size_t(y) * image.width;
-    for (int32_t x = mask.rect.x0; x < mask.rect.x1; ++x) {
+    for (int32_t x = area.x0; x < area.x1; ++x) {
       const float k = static_cast<float>(mask.at(x, y)) / 255.0f;
       if (k <= 0.003f) continue;
       const float dx = static_cast<float>(x) + 0.5f - from.x;
@@ -248,8 +295,9 @@ void draw_image_item(PremulImage& image, const ImageItem& item, PixelRect clip) 
     quad.contours[0].push_back({static_cast<float>(m[0] * u + m[1] * v + m[2]),
                                 static_cast<float>(m[3] * u + m[4] * v + m[5])});
   }
-  const CoverageMask mask = rasterize_path(quad, intersect(clip, image.bounds()));
-  if (mask.empty()) return;
+  const CoverageMask mask = rasterize_path(quad, image.bounds(), clip);
+  const PixelRect area = intersect(mask.rect, clip);
+  if (area.empty()) return;
 
   std::vector<uint32_t> premul(size_t{pw} * ph);
   for (size_t i = 0; i < premul.size(); ++i) {
@@ -269,15 +317,17 @@ void draw_image_item(PremulImage& image, const ImageItem& item, PixelRect clip) 
   inverse.m[2][2] = 1.0;
   pixman_transform_t t;
   if (!pixman_transform_from_pixman_f_transform(&t, &inverse)) return;
-  Shader src(pixman_image_create_bits(PIXMAN_a8b8g8r8, static_cast<int>(pw), static_cast<int>(ph),
-                                      premul.data(), static_cast<int>(pw * 4)));
+  Shader src = make_shader(
+      pixman_image_create_bits(PIXMAN_a8b8g8r8, static_cast<int>(pw), static_cast<int>(ph),
+                               premul.data(), static_cast<int>(pw * 4)),
+      false);
   if (!src) return;
-  pixman_image_set_transform(src.get(), &t);
-  pixman_image_set_filter(src.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_transform(src.image.get(), &t);
+  pixman_image_set_filter(src.image.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
   // Padding keeps the picture's edge pixels whole up to the quad's edge;
   // the quad's own coverage gives the anti-aliased border.
-  pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_PAD);
-  composite_over(image, src.get(), &mask, mask.rect);
+  pixman_image_set_repeat(src.image.get(), PIXMAN_REPEAT_PAD);
+  paint_through(image, src, mask, clip);
 }
 
 // --- Strokes ---

@@ -29,8 +29,13 @@ struct PixmanImageRelease {
   void operator()(pixman_image* image) const;
 };
 // A paint of the rasteriser in document coordinates: a solid colour or a
-// gradient. Null means "no shader".
-using Shader = std::unique_ptr<pixman_image, PixmanImageRelease>;
+// gradient (or a transformed picture). Empty means "no shader".
+struct Shader {
+  std::unique_ptr<pixman_image, PixmanImageRelease> image;
+  bool uniform = false;  // the same colour everywhere
+
+  explicit operator bool() const { return image != nullptr; }
+};
 
 // Read access to the text engine's coverage atlas during one compositor
 // call. The caller keeps the atlas pinned for the whole call, so texel

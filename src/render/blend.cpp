@@ -22,7 +22,7 @@ struct Planes {
   std::array<float, kChunk> r, g, b, a;
 };
 
-void unpack(const uint32_t* px, float scale, Planes& out) {
+[[gnu::always_inline]] inline void unpack(const uint32_t* px, float scale, Planes& out) {
   for (size_t i = 0; i < kChunk; ++i) {
     const uint32_t p = px[i];
     out.r[i] = static_cast<float>(static_cast<int32_t>(p & 255u)) * scale;
@@ -35,10 +35,13 @@ void unpack(const uint32_t* px, float scale, Planes& out) {
 inline float min_f(float a, float b) { return b < a ? b : a; }
 inline float max_f(float a, float b) { return a < b ? b : a; }
 
-// Un-premultiplied colour: c / α, 0 where α is 0, never above 1. A true
-// division, so that c = α gives exactly 1 (color-burn and color-dodge jump
-// there).
-inline float straight(float c, float alpha) { return min_f(c / max_f(alpha, 1e-12f), 1.0f); }
+// Un-premultiplied colour c · (1 / α), never above 1: 0 where α is 0, and
+// exactly 1 where c = α (color-burn and color-dodge jump there), which a
+// product with the reciprocal may miss by an ulp.
+inline float straight(float c, float alpha, float inv_alpha) {
+  const float v = min_f(c * inv_alpha, 1.0f);
+  return c == alpha ? (alpha > 0.0f ? 1.0f : 0.0f) : v;
+}
 
 inline float screen(float b, float s) { return b + s - b * s; }
 
@@ -81,20 +84,21 @@ inline uint32_t to_byte(float v) {
 }
 
 template <BlendMode M>
-void blend_chunk(uint32_t* dst, const uint32_t* src, float opacity) {
+[[gnu::always_inline]] inline void blend_chunk(uint32_t* dst, const uint32_t* src, float opacity) {
   Planes s, d;
   unpack(src, opacity / 255.0f, s);
   unpack(dst, 1.0f / 255.0f, d);
   for (size_t i = 0; i < kChunk; ++i) {
     const float as = s.a[i], ab = d.a[i];
+    const float inv_s = 1.0f / max_f(as, 1e-12f), inv_b = 1.0f / max_f(ab, 1e-12f);
     const float both = as * ab, keep_s = 1.0f - ab, keep_b = 1.0f - as;
     const float ao = min_f(as + ab * keep_b, 1.0f);
     const float r = s.r[i] * keep_s + d.r[i] * keep_b +
-                    both * blend_fn<M>(straight(d.r[i], ab), straight(s.r[i], as));
+                    both * blend_fn<M>(straight(d.r[i], ab, inv_b), straight(s.r[i], as, inv_s));
     const float g = s.g[i] * keep_s + d.g[i] * keep_b +
-                    both * blend_fn<M>(straight(d.g[i], ab), straight(s.g[i], as));
+                    both * blend_fn<M>(straight(d.g[i], ab, inv_b), straight(s.g[i], as, inv_s));
     const float b = s.b[i] * keep_s + d.b[i] * keep_b +
-                    both * blend_fn<M>(straight(d.b[i], ab), straight(s.b[i], as));
+                    both * blend_fn<M>(straight(d.b[i], ab, inv_b), straight(s.b[i], as, inv_s));
     // Clamped into 0..αo, so the stored pixel stays premultiplied.
     d.r[i] = min_f(max_f(r, 0.0f), ao);
     d.g[i] = min_f(max_f(g, 0.0f), ao);
@@ -106,8 +110,11 @@ void blend_chunk(uint32_t* dst, const uint32_t* src, float opacity) {
   }
 }
 
+// Built twice, for AVX2 and for the baseline, picked at load time: the same
+// IEEE operations lane by lane, so both give the same bytes.
 template <BlendMode M>
-void blend_row(uint32_t* dst, const uint32_t* src, size_t n, float opacity) {
+[[gnu::target_clones("avx2", "default")]] void blend_row(uint32_t* dst, const uint32_t* src,
+                                                         size_t n, float opacity) {
   size_t i = 0;
   for (; i + kChunk <= n; i += kChunk) blend_chunk<M>(dst + i, src + i, opacity);
   if (i == n) return;

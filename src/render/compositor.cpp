@@ -303,7 +303,7 @@ const std::array<uint8_t, 65536>& flatten_table() {
 FlatImage flatten_premultiplied(const PremulImage& image) {
   const auto& table = flatten_table();
   FlatImage flat{image.width, image.height, {}};
-  const std::vector<uint32_t>& pixels = image.pixels;
+  const PixelVector& pixels = image.pixels;
   flat.bytes.resize(pixels.size() * 4);
   uint8_t* out = flat.bytes.data();
   for (uint32_t p : pixels) {

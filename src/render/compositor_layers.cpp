@@ -179,34 +179,35 @@ const std::array<uint8_t, 65536>& unpremultiply_table() {
 
 }  // namespace
 
+namespace {
+
+// Straight copy of part of the composite: (0, 0, 0, 0) where alpha is 0.
+void straight_copy(const PremulImage& composite, PixelRect part, std::vector<uint8_t>& out) {
+  const auto& unpremul = unpremultiply_table();
+  const size_t w = static_cast<size_t>(part.width());
+  out.resize(w * static_cast<size_t>(part.height()) * 4);
+  uint8_t* o = out.data();
+  for (int32_t y = part.y0; y < part.y1; ++y) {
+    const uint32_t* row = composite.pixels.data() + size_t(y) * composite.width + size_t(part.x0);
+    for (size_t x = 0; x < w; ++x, o += 4) {
+      const uint32_t p = row[x], a = p >> 24;
+      o[0] = unpremul[a << 8 | (p & 255u)];
+      o[1] = unpremul[a << 8 | ((p >> 8) & 255u)];
+      o[2] = unpremul[a << 8 | ((p >> 16) & 255u)];
+      o[3] = static_cast<uint8_t>(a);
+    }
+  }
+}
+
+}  // namespace
+
 void apply_adjustment_layer(PremulImage& composite, const Layer& layer, float opacity,
                             const PremulImage* clip_base, PixelRect rect) {
   rect = intersect(rect, composite.bounds());
   if (rect.empty() || !layer.adjustment) return;
-  const size_t w = static_cast<size_t>(rect.width()), h = static_cast<size_t>(rect.height());
-  const auto& unpremul = unpremultiply_table();
-  std::vector<uint8_t> before(w * h * 4);
-  for (size_t y = 0; y < h; ++y) {
-    const uint32_t* row =
-        composite.pixels.data() + (size_t(rect.y0) + y) * composite.width + size_t(rect.x0);
-    uint8_t* out = before.data() + y * w * 4;
-    for (size_t x = 0; x < w; ++x, out += 4) {
-      const uint32_t p = row[x], a = p >> 24;
-      if (a == 0) {
-        out[0] = out[1] = out[2] = out[3] = 0;
-        continue;
-      }
-      out[0] = unpremul[a << 8 | (p & 255u)];
-      out[1] = unpremul[a << 8 | ((p >> 8) & 255u)];
-      out[2] = unpremul[a << 8 | ((p >> 16) & 255u)];
-      out[3] = static_cast<uint8_t>(a);
-    }
-  }
-  std::vector<uint8_t> after = before;
-  apply_adjustment(*layer.adjustment, after, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
-
+  const Adjustment& adjustment = *layer.adjustment;
   // v = round((after − before) · opacity + before), by (after, before) pair.
-  std::vector<uint8_t> mix(65536);
+  std::array<uint8_t, 65536> mix;
   for (uint32_t aft = 0; aft < 256; ++aft) {
     for (uint32_t bef = 0; bef < 256; ++bef) {
       const float b = static_cast<float>(bef);
@@ -214,19 +215,31 @@ void apply_adjustment_layer(PremulImage& composite, const Layer& layer, float op
     }
   }
   const bool clipped = layer.clip && clip_base;
-  for (size_t y = 0; y < h; ++y) {
-    const size_t offset = (size_t(rect.y0) + y) * composite.width + size_t(rect.x0);
-    uint32_t* row = composite.pixels.data() + offset;
-    const uint32_t* base = clipped ? clip_base->pixels.data() + offset : nullptr;
-    const uint8_t* b = before.data() + y * w * 4;
-    const uint8_t* a = after.data() + y * w * 4;
-    for (size_t x = 0; x < w; ++x, a += 4, b += 4) {
-      if (base && (base[x] >> 24) == 0) continue;
-      const uint32_t va = mix[uint32_t{a[3]} << 8 | b[3]];
-      const auto channel = [&](int c) {
-        return div255(uint32_t{mix[uint32_t{a[c]} << 8 | b[c]]} * va + 127u);
-      };
-      row[x] = channel(0) | channel(1) << 8 | channel(2) << 16 | va << 24;
+  const size_t w = static_cast<size_t>(rect.width());
+  // An adjustment that reads each pixel alone runs band by band, in buffers
+  // that stay in the processor's cache; any other sees the whole rectangle.
+  const int32_t band = compositor_detail::adjustment_is_pointwise(adjustment) ? 32 : rect.height();
+  std::vector<uint8_t> before, after;
+  for (int32_t y0 = rect.y0; y0 < rect.y1; y0 += band) {
+    const PixelRect part{rect.x0, y0, rect.x1, std::min(y0 + band, rect.y1)};
+    straight_copy(composite, part, before);
+    after = before;
+    apply_adjustment(adjustment, after, static_cast<uint32_t>(w),
+                     static_cast<uint32_t>(part.height()));
+    const uint8_t* b = before.data();
+    const uint8_t* a = after.data();
+    for (int32_t y = part.y0; y < part.y1; ++y) {
+      const size_t offset = size_t(y) * composite.width + size_t(part.x0);
+      uint32_t* row = composite.pixels.data() + offset;
+      const uint32_t* base = clipped ? clip_base->pixels.data() + offset : nullptr;
+      for (size_t x = 0; x < w; ++x, a += 4, b += 4) {
+        if (base && (base[x] >> 24) == 0) continue;
+        const uint32_t va = mix[uint32_t{a[3]} << 8 | b[3]];
+        const auto channel = [&](int c) {
+          return div255(uint32_t{mix[uint32_t{a[c]} << 8 | b[c]]} * va + 127u);
+        };
+        row[x] = channel(0) | channel(1) << 8 | channel(2) << 16 | va << 24;
+      }
     }
   }
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/os/zeroed_memory.hpp"
+
 namespace morv {
 
 // A rectangle of whole pixels, [x0, x1) × [y0, y1); empty when either side
@@ -36,14 +38,28 @@ inline PixelRect unite(PixelRect a, PixelRect b) {
 
 // Invariant: pixels.size() == width × height, rows from the top-left, and no
 // colour byte of a pixel exceeds its alpha (premultiplied).
+// Pixel storage of whole images: new ones are zero without a clearing pass.
+using PixelVector = std::vector<uint32_t, ZeroedAllocator<uint32_t>>;
+
 struct PremulImage {
   uint32_t width = 0;
   uint32_t height = 0;
-  std::vector<uint32_t> pixels;
+  PixelVector pixels;
 
   PremulImage() = default;
-  // A fully transparent image.
-  PremulImage(uint32_t w, uint32_t h) : width(w), height(h), pixels(size_t{w} * h, 0u) {}
+  // A fully transparent image (fresh zero memory, not written).
+  PremulImage(uint32_t w, uint32_t h) : width(w), height(h), pixels(size_t{w} * h) {}
+  // Copies go through one memmove, not an element loop of the allocator.
+  PremulImage(const PremulImage& other)
+      : width(other.width), height(other.height), pixels(other.pixels.size()) {
+    std::copy(other.pixels.begin(), other.pixels.end(), pixels.begin());
+  }
+  PremulImage& operator=(const PremulImage& other) {
+    if (this != &other) *this = PremulImage(other);
+    return *this;
+  }
+  PremulImage(PremulImage&&) noexcept = default;
+  PremulImage& operator=(PremulImage&&) noexcept = default;
 
   PixelRect bounds() const {
     return {0, 0, static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX)),

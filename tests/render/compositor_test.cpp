@@ -94,6 +94,16 @@ TEST_F(CompositorTest, ClippedLayersFollowTheNearestUnclippedLayerBelow) {
   EXPECT_EQ(pixel_at(image, 1, 7), (Rgba{96, 32, 160, 224}));
   EXPECT_EQ(pixel_at(image, 6, 1), (Rgba{0, 255, 0, 255}));
 
+  // A hidden or clear unclipped layer between A and B ends nothing.
+  Document between = doc;
+  between.layers.insert(between.layers.begin() + 2, raster_layer(0, 0, 8, 8, kBlue));
+  between.layers[2].id = 9;
+  for (bool hide : {true, false}) {
+    between.layers[2].visible = !hide;
+    between.layers[2].opacity = hide ? 1.0f : 0.0f;
+    EXPECT_EQ(*compose(between), image);
+  }
+
   doc.layers[1].visible = false;  // the group falls to Z
   image = *compose(doc);
   EXPECT_EQ(pixel_at(image, 1, 1), kClear);

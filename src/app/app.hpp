@@ -52,6 +52,7 @@ namespace morv {
 
 class FileDialogs;
 class FontRegistry;
+class TextEngine;
 struct Lut3d;
 
 // The status bar's one message; the error flag marks a failure.
@@ -271,6 +272,9 @@ class App {
 
   // --- Fonts ---
   std::shared_ptr<FontRegistry> font_registry;
+  // Lays out and rasterises document text for the compositor and the canvas
+  // (app/document_text.hpp makes both on first use).
+  std::shared_ptr<TextEngine> text_engine;
 };
 
 }  // namespace morv

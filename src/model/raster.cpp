@@ -64,8 +64,10 @@ Raster remap_opaque_pixels(const Raster& src, Map map) {
 
 }  // namespace
 
-Tile::Tile() { g_live_tiles.fetch_add(1, std::memory_order_relaxed); }
-Tile::Tile(const Tile& other) : bytes(other.bytes) {
+Tile::Tile() : generation_(next_generation()) {
+  g_live_tiles.fetch_add(1, std::memory_order_relaxed);
+}
+Tile::Tile(const Tile& other) : bytes(other.bytes), generation_(next_generation()) {
   g_live_tiles.fetch_add(1, std::memory_order_relaxed);
 }
 Tile::~Tile() { g_live_tiles.fetch_sub(1, std::memory_order_relaxed); }
@@ -94,6 +96,8 @@ Tile& Raster::tile_for_write(TileKey key) {
   } else if (it->second.use_count() > 1) {
     // Shared with a copy (history, frame, snapshot): write into our own clone.
     it->second = std::make_shared<Tile>(*it->second);
+  } else {
+    it->second->generation_ = next_generation();
   }
   changed_ = true;
   return *it->second;

@@ -53,6 +53,15 @@ struct Tile {
   Tile(const Tile& other);
   Tile& operator=(const Tile&) = delete;
   ~Tile();
+
+  // Identifies these bytes for caches: new for every tile made, renewed by
+  // Raster::tile_for_write before each write, so two reads that see the same
+  // value saw the same bytes (sampled fingerprints miss most small changes).
+  uint64_t generation() const { return generation_; }
+
+ private:
+  friend class Raster;
+  uint64_t generation_;
 };
 
 using SharedTile = std::shared_ptr<const Tile>;

@@ -1,9 +1,194 @@
-// What the compositor keeps between frames for the canvas and the picture
-// exports. Empty at start: no composite texture, no layer images, no key.
+// The document compositor: renders a whole Document into one premultiplied
+// RGBA8 image of the document size (layers bottom to top with their content
+// or fill, mask, styles, clipping, opacity and blend mode; adjustment layers
+// rework what lies below), flattens it over a background for exports, and
+// keeps per-layer and per-tile results between calls in a CompositorCache.
+//
+// Change detection: every layer has a sampled content fingerprint
+// (layer_content_hash), which also mixes in the 64-bit generations of its
+// raster, its mask and its image buffers, so that a change the samples miss
+// still renders the layer again; raster tiles are refreshed by their own
+// generations. A call that finds only some raster tiles changed recomposes
+// just their area (grown by the reach of the layer's styles), with the same
+// bytes as a whole recomposition.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "model/document.hpp"
+#include "model/raster.hpp"
+#include "render/painter.hpp"
+#include "render/premul_image.hpp"
+#include "render/text_context.hpp"
 
 namespace morv {
 
-struct CompositorCache {};
+// Widest document the compositor renders (2^29 − 1).
+inline constexpr uint32_t kMaxCompositeWidth = 536870911;
+
+// The result of compose_document: premultiplied RGBA8, one word per pixel
+// with R in the lowest byte. The pixels are the cache's own composite, shared
+// and never changed while a caller holds them (the next call copies them
+// first).
+struct CompositeImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::shared_ptr<const PremulImage> image;
+  // The area that may differ from the previous image of the same cache: the
+  // whole image after a change of the layer stack, the background or the
+  // size; empty when nothing changed. Lets a canvas upload only that part.
+  PixelRect changed;
+
+  std::span<const uint32_t> pixels() const { return image->pixels; }
+};
+
+// The result of flatten_document_rgba: straight RGBA8, width × height × 4
+// bytes, rows from the top-left.
+struct FlatImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> bytes;
+};
+
+// What a tile of a raster image was last refreshed from: the sampled
+// fingerprint and the tile's generation (which catches what samples miss).
+struct TileStamp {
+  uint64_t fingerprint = 0;
+  uint64_t generation = 0;
+  friend bool operator==(const TileStamp&, const TileStamp&) = default;
+};
+using TileStamps = std::unordered_map<TileKey, TileStamp, TileKeyHash>;
+
+// A layer's rendered content after its mask and styles, before clipping,
+// opacity and blend, at the document size.
+struct LayerImageEntry {
+  uint64_t content_hash = 0;
+  PremulImage image;
+  // layer_content_hash without the raster's part, to recognise a change of
+  // raster tiles alone.
+  uint64_t rest_hash = 0;
+};
+
+// A layer's Raster as a premultiplied image of the document size.
+struct RasterImageEntry {
+  PremulImage image;
+  TileStamps tile_hashes;
+};
+
+// The "composite" texture the canvas uploaded, with the size it was made at.
+struct CompositeTexture {
+  TextureHandle texture = kNoTexture;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+namespace compositor_detail {
+
+// One layer of the last composite, as it was drawn.
+struct StackEntry {
+  uint64_t layer_id = 0;
+  bool clip = false;
+  std::optional<Adjustment> adjustment;  // adjustment layers
+  float opacity = 0.0f;                  // adjustment layers (ordinary ones hash it)
+  uint64_t content_hash = 0;             // ordinary layers
+};
+
+struct Fingerprints {
+  uint64_t light = 0;  // all fields, with generations in place of sampled data
+  uint64_t full = 0;   // layer_content_hash
+};
+
+// What the next call compares against, to recompose only what changed.
+struct LastComposite {
+  std::shared_ptr<PremulImage> image;
+  std::optional<Rgb> background;
+  std::vector<StackEntry> stack;
+};
+
+}  // namespace compositor_detail
+
+// Owned by its caller (the App keeps one for the canvas and the exports;
+// one-off renders use a fresh one). A fresh cache gives the same image, only
+// more slowly.
+struct CompositorCache {
+  // Read and written by the canvas only.
+  std::optional<CompositeTexture> composite_texture;
+  std::optional<uint64_t> composite_key;
+
+  // By layer id.
+  std::unordered_map<uint64_t, LayerImageEntry> layer_images;
+  std::unordered_map<uint64_t, RasterImageEntry> raster_images;
+
+  // Layer images rendered (whole or in part) by all calls so far.
+  uint64_t layer_renders = 0;
+
+  compositor_detail::LastComposite last;
+  std::unordered_map<uint64_t, compositor_detail::Fingerprints> fingerprints;
+};
+
+// The document as one premultiplied image of its size, or none when a side
+// is 0 or the width exceeds kMaxCompositeWidth (the cache is then left as it
+// was). The edited text is left out of its layer; with a background every
+// pixel starts as that opaque colour, otherwise transparent.
+std::optional<CompositeImage> compose_document(CompositorCache& cache, TextContext text,
+                                               const Document& document,
+                                               std::optional<uint64_t> edited_text,
+                                               std::optional<Rgb> background);
+
+// compose_document over the opaque background, converted to straight alpha
+// in linear light (opaque pixels come out unchanged).
+std::optional<FlatImage> flatten_document_rgba(CompositorCache& cache, TextContext text,
+                                               const Document& document, Rgb background);
+
+// A premultiplied image as straight RGBA8 in linear light: each colour byte
+// decoded from sRGB, divided by α = A / 255 (when not 0) and encoded back;
+// alpha kept. Opaque pixels come out unchanged.
+FlatImage flatten_premultiplied(const PremulImage& image);
+
+// The 64-bit fingerprint of what a layer renders: FNV-1a style over whole
+// values (floats as bit patterns, colours as R-lowest words), the sampled
+// Raster::content_hash of the raster (and mask), every 257th byte of each
+// image's pixels, every byte of each text; then the fields the samples and
+// the list leave out: stroke tool and smoothing, the text layout fields,
+// and the generations of the raster, the mask and each image buffer. The
+// edited text adds only 0xdead.
+uint64_t layer_content_hash(const Layer& layer, std::optional<uint64_t> edited_text);
+
+// FNV-1a 64 over the tile bytes at 0, 97, 194, … (2,703 bytes).
+uint64_t tile_fingerprint(const Tile& tile);
+
+// Steps through the keys of `stamps` that `raster` no longer holds: returns
+// the next one at or after `it` (leaving `it` just past it), or none.
+std::optional<TileKey> next_stale_tile(TileStamps::const_iterator& it, const TileStamps& stamps,
+                                       const Raster& raster);
+
+// Brings the layer's raster image up to date with its Raster: made anew at
+// the document size when missing or of another size, stale tiles blanked,
+// changed tiles premultiplied (⌊c · a / 255⌋) and written. Returns the
+// document area that changed.
+PixelRect refresh_raster_image(CompositorCache& cache, const Layer& layer, Size2u size);
+
+// The content of a fill layer on a transparent image: a solid colour, or
+// the fill gradient's shader over the whole image (nothing without one).
+void fill_layer_image(PremulImage& image, const LayerFill& fill);
+
+// Draws the layer image onto the composite inside rect with the layer's
+// blend mode and opacity; a clipped layer is first cut to the clip base's
+// alpha (⌊(c · b + 127) / 255⌋ on all four bytes).
+void composite_layer_image(PremulImage& composite, const PremulImage& layer_image,
+                           const Layer& layer, float opacity, const PremulImage* clip_base,
+                           PixelRect rect);
+
+// Reworks the composite inside rect by the layer's adjustment at the given
+// opacity, mixing before and after in straight RGBA (alpha included); with
+// the clip flag and a clip base, pixels where the base is transparent are
+// left alone.
+void apply_adjustment_layer(PremulImage& composite, const Layer& layer, float opacity,
+                            const PremulImage* clip_base, PixelRect rect);
 
 }  // namespace morv

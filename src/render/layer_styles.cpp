@@ -157,12 +157,19 @@ int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1)
 }  // namespace
 
 void apply_layer_mask(PremulImage& image, const Raster& mask) {
+  apply_layer_mask(image, mask, image.bounds());
+}
+
+void apply_layer_mask(PremulImage& image, const Raster& mask, PixelRect rect) {
   if (image.pixels.size() != size_t{image.width} * image.height) return;
-  const int64_t w = image.width, h = image.height;
+  const int64_t w = image.width;
+  rect = intersect(rect, image.bounds());
   for (const auto& [key, tile] : mask.tiles()) {
     const int64_t tx = int64_t{key.tx} * kTileSize, ty = int64_t{key.ty} * kTileSize;
-    const int64_t x0 = std::max<int64_t>(tx, 0), x1 = std::min<int64_t>(tx + kTileSize, w);
-    const int64_t y0 = std::max<int64_t>(ty, 0), y1 = std::min<int64_t>(ty + kTileSize, h);
+    const int64_t x0 = std::max<int64_t>(tx, rect.x0),
+                  x1 = std::min<int64_t>(tx + kTileSize, rect.x1);
+    const int64_t y0 = std::max<int64_t>(ty, rect.y0),
+                  y1 = std::min<int64_t>(ty + kTileSize, rect.y1);
     for (int64_t y = y0; y < y1; ++y) {
       const uint8_t* mrow = tile->bytes.data() + (y - ty) * kTileSize * 4;
       uint32_t* row = image.pixels.data() + y * w;

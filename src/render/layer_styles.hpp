@@ -17,6 +17,8 @@ namespace morv {
 // pixel's alpha is not 0. Pixels under a transparent mask pixel or outside the
 // mask's tiles stay as they are. The mask is in document coordinates.
 void apply_layer_mask(PremulImage& image, const Raster& mask);
+// The same inside rect only (the compositor's partial refresh).
+void apply_layer_mask(PremulImage& image, const Raster& mask, PixelRect rect);
 
 // Applies the styles in list order, each seeing the result of those before it.
 PremulImage apply_layer_styles(PremulImage image, const std::vector<LayerStyle>& styles);

@@ -175,6 +175,30 @@ TEST(Raster, GenerationChangesOnlyWithContent) {
   EXPECT_NE(r.generation(), g1);
 }
 
+TEST(Raster, TileGenerationChangesWithEveryWrite) {
+  Raster r;
+  r.set_pixel(0, 0, kRed);
+  const uint64_t g0 = r.find_tile({0, 0})->generation();
+  EXPECT_EQ(r.find_tile({0, 0})->generation(), g0) << "reading changes nothing";
+  r.set_pixel(1, 0, kRed);  // an unshared tile written in place
+  const uint64_t g1 = r.find_tile({0, 0})->generation();
+  EXPECT_NE(g1, g0);
+
+  // A copy shares the tile (and its generation); its first write clones it.
+  Raster copy = r;
+  EXPECT_EQ(copy.find_tile({0, 0})->generation(), g1);
+  copy.set_pixel(2, 0, kRed);
+  EXPECT_NE(copy.find_tile({0, 0})->generation(), g1);
+  EXPECT_EQ(r.find_tile({0, 0})->generation(), g1);
+
+  // A tile put back (an undo) brings its own generation back.
+  SharedTile before = r.shared_tile({0, 0});
+  r.set_pixel(3, 0, kRed);
+  EXPECT_NE(r.find_tile({0, 0})->generation(), g1);
+  r.put_tile({0, 0}, before);
+  EXPECT_EQ(r.find_tile({0, 0})->generation(), g1);
+}
+
 TEST(Raster, RememberPixelReplacesEarlierEntries) {
   Raster r;
   PixelMap map;

@@ -167,7 +167,7 @@ TEST(LayerStyles, EachStyleSeesTheOnesBefore) {
 TEST(LayerStyles, ColorizeMask) {
   const PremulImage img = colorize_mask({255, 0, 128, 7}, {255, 0, 0, 128}, 3, 1);
   EXPECT_EQ(img.pixels,
-            (std::vector<uint32_t>{pack_rgba(128, 0, 0, 128), 0u, pack_rgba(64, 0, 0, 64)}))
+            (PixelVector{pack_rgba(128, 0, 0, 128), 0u, pack_rgba(64, 0, 0, 64)}))
       << "values past width × height are ignored";
   EXPECT_EQ(colorize_mask({255}, {1, 2, 3, 4}, 2, 2).pixels.size(), 4u);
 }

@@ -23,11 +23,11 @@ TEST(PremulImage, DrawOverCoversTheSharedArea) {
   PremulImage dst(3, 2), src(2, 3);
   for (uint32_t& p : src.pixels) p = 0xffffffffu;
   draw_over(dst, src);
-  EXPECT_EQ(dst.pixels, (std::vector<uint32_t>{~0u, ~0u, 0u, ~0u, ~0u, 0u}));
+  EXPECT_EQ(dst.pixels, (PixelVector{~0u, ~0u, 0u, ~0u, ~0u, 0u}));
   PremulImage broken(2, 2);
   broken.pixels.pop_back();
   draw_over(broken, src);
-  EXPECT_EQ(broken.pixels, (std::vector<uint32_t>{0u, 0u, 0u})) << "size invariant broken";
+  EXPECT_EQ(broken.pixels, (PixelVector{0u, 0u, 0u})) << "size invariant broken";
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// Drawing the document on the canvas through a Painter, in screen
+// coordinates: the composite as one textured quad, and plain documents
+// element by element (stroke meshes, image quads, text glyph quads on the
+// text engine's atlas) without rendering any pixel. Colours handed to the
+// painter are premultiplied.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "model/document.hpp"
+#include "render/painter.hpp"
+#include "render/stroke_mesh.hpp"
+#include "render/text_context.hpp"
+#include "render/view_transform.hpp"
+
+namespace morv {
+
+// Text drawn on the canvas: the text services and the texture under which
+// the canvas uploaded the text engine's coverage atlas, premultiplied as
+// (a, a, a, a). Texture coordinates are normalised by the atlas size after
+// each item's layout: the canvas uploads the atlas after all texts of the
+// frame are laid out.
+struct CanvasText {
+  TextContext text;
+  TextureHandle atlas = kNoTexture;
+};
+
+// The document rectangle (0, 0)–(width, height) as one textured quad through
+// the view, texture coordinates (0, 0) to (1, 1), every vertex in `tint`.
+void paint_document_texture(Painter& painter, uint32_t width, uint32_t height,
+                            const ViewTransform& view, TextureHandle texture, Rgba tint);
+
+// The image's texture on its placement, tinted (v, v, v, v) with
+// v = ⌊opacity · 255 + 0.5⌋: an axis-aligned rectangle when neither the image
+// (|rot| < 0.0001) nor the view is turned, else the turned quad.
+void paint_image_item(Painter& painter, const ImageItem& item, TextureHandle texture,
+                      const ViewTransform& view, float opacity);
+
+// The text laid out at the view's zoom, one glyph mesh per draw pass (per
+// character and pass on an arc), turned with the item and the view, in each
+// pass's colour premultiplied in linear light and scaled by the opacity.
+void paint_text_item(Painter& painter, const CanvasText& text, const TextItem& item,
+                     const ViewTransform& view, float opacity);
+
+// Drops the meshes of strokes no longer in the document, once the cache has
+// more entries than the document has strokes (the animation frames' own
+// layers do not count).
+void prune_stroke_mesh_cache(StrokeMeshCache& cache, const std::vector<Layer>& layers);
+
+// Whether the canvas may draw the document element by element: every
+// visible layer has blend Normal, opacity of at least 0.999, no clip flag,
+// no raster tiles, no adjustment, mask, fill or styles and no gradient
+// stroke. Hidden layers do not count.
+bool is_plain_document(const Document& document);
+
+// What the canvas decides while a plain document is drawn directly.
+class DirectDrawChoices {
+ public:
+  virtual ~DirectDrawChoices() = default;
+  // The premultiplied colour of a stroke of a layer drawn at `opacity`, or
+  // none to leave the stroke out.
+  virtual std::optional<Rgba> stroke_color(const Layer& layer, const Stroke& stroke,
+                                           float opacity) = 0;
+  // The texture of an image item's pixels, or none to leave the item out.
+  virtual std::optional<TextureHandle> image_texture(const Layer& layer, const ImageItem& item) = 0;
+  // Whether to draw a text item (the canvas leaves out the edited one).
+  virtual bool draws_text(const Layer& layer, const TextItem& item) = 0;
+};
+
+// Every visible layer with opacity above 0, from the bottom, each element in
+// Layer::draw_order: a stroke as its cached mesh (built and kept when
+// missing), image items and text items at the layer's opacity (at most 1).
+void paint_document_directly(Painter& painter, const Document& document, const ViewTransform& view,
+                             StrokeMeshCache& meshes, const CanvasText& text,
+                             DirectDrawChoices& choices);
+
+}  // namespace morv

@@ -1,0 +1,329 @@
+// Index: the handled layers and their fingerprints · text pre-pass · layer
+// images (whole or in part) · the area to recompose · the composite ·
+// flattening.
+#include "render/compositor.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_set>
+
+#include "num.hpp"
+#include "render/blend.hpp"
+#include "render/compositor_internal.hpp"
+#include "render/layer_styles.hpp"
+#include "render/text/text_engine.hpp"
+#include "render/text/text_layout_job.hpp"
+#include "render/vector_paint.hpp"
+#include "text_util.hpp"
+
+namespace morv {
+namespace {
+
+using compositor_detail::Fingerprints;
+using compositor_detail::StackEntry;
+
+// One layer that the call draws: visible, opacity above 0.
+struct Handled {
+  const Layer* layer = nullptr;
+  float opacity = 1.0f;  // clamped to 1
+  bool adjustment = false;
+  uint64_t content_hash = 0;  // ordinary layers
+  uint64_t rest_hash = 0;     // ordinary layers
+};
+
+bool has_size(const PremulImage& image, Size2u size) {
+  return image.width == size.width && image.height == size.height &&
+         image.pixels.size() == size_t{size.width} * size.height;
+}
+
+// layer_content_hash, computed only when the layer changed since the last
+// call: the light hash (no pixel read) tells.
+Handled handle_ordinary(CompositorCache& cache, const Layer& layer, float opacity,
+                        std::optional<uint64_t> edited_text) {
+  Handled h{&layer, opacity, false};
+  h.rest_hash = compositor_detail::layer_rest_hash(layer, edited_text);
+  const uint64_t light = compositor_detail::light_hash(h.rest_hash, layer);
+  Fingerprints& memo = cache.fingerprints[layer.id];
+  if (memo.light != light || memo.full == 0) {
+    memo.light = light;
+    memo.full = layer_content_hash(layer, edited_text);
+  }
+  h.content_hash = memo.full;
+  return h;
+}
+
+bool reusable(const CompositorCache& cache, const Handled& h, Size2u size) {
+  auto it = cache.layer_images.find(h.layer->id);
+  return it != cache.layer_images.end() && it->second.content_hash == h.content_hash &&
+         has_size(it->second.image, size);
+}
+
+void text_pre_pass(const CompositorCache& cache, const std::vector<Handled>& handled, Size2u size,
+                   TextContext text, std::optional<uint64_t> edited_text) {
+  for (const Handled& h : handled) {
+    if (h.adjustment || reusable(cache, h, size)) continue;
+    for (const TextItem& item : h.layer->texts) {
+      if (edited_text && *edited_text == item.id) continue;
+      if (trim_unicode(item.text).empty()) continue;
+      text_layout_job(text.engine, text.fonts, item, 1.0f);
+    }
+  }
+}
+
+struct CallState {
+  CompositorCache& cache;
+  TextContext text;
+  Size2u size;
+  std::optional<uint64_t> edited_text;
+  std::optional<FontAtlasSnapshot> atlas;
+};
+
+PremulImage render_layer(CallState& call, const Layer& layer) {
+  PremulImage image;
+  if (!layer.fill) {
+    refresh_raster_image(call.cache, layer, call.size);
+    image = call.cache.raster_images[layer.id].image;
+    draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, image.bounds());
+  } else {
+    image = PremulImage(call.size.width, call.size.height);
+    fill_layer_image(image, *layer.fill);
+  }
+  if (layer.mask) apply_layer_mask(image, *layer.mask);
+  return apply_layer_styles(std::move(image), layer.styles);
+}
+
+// The raster's changed tiles re-rendered in place: the raster image copied,
+// the elements painted and the mask applied over that area only, which
+// gives the bytes a whole render gives there.
+void rerender_area(CallState& call, const Layer& layer, PremulImage& image, PixelRect area) {
+  const PremulImage& raster = call.cache.raster_images[layer.id].image;
+  for (int32_t y = area.y0; y < area.y1; ++y) {
+    const size_t row = size_t(y) * image.width;
+    std::copy(raster.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x0)),
+              raster.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x1)),
+              image.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x0)));
+  }
+  draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, area);
+  if (layer.mask) apply_layer_mask(image, *layer.mask, area);
+}
+
+PixelRect grow(PixelRect r, int64_t by, PixelRect limit) {
+  if (r.empty()) return r;
+  const auto clamp32 = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return intersect({clamp32(r.x0 - by), clamp32(r.y0 - by), clamp32(r.x1 + by), clamp32(r.y1 + by)},
+                   limit);
+}
+
+// Brings the layer's cached image up to date; returns the area in which it
+// may differ from the image the last composite used (whole when unknown).
+PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry* last) {
+  const Layer& layer = *h.layer;
+  const PixelRect whole{0, 0, static_cast<int32_t>(call.size.width),
+                        static_cast<int32_t>(call.size.height)};
+  auto it = call.cache.layer_images.find(layer.id);
+  const bool sized = it != call.cache.layer_images.end() && has_size(it->second.image, call.size);
+  // Whether the last composite was made from this entry's current image.
+  const bool in_last = sized && last && last->layer_id == layer.id && !last->adjustment &&
+                       last->content_hash == it->second.content_hash;
+  if (sized && it->second.content_hash == h.content_hash) return in_last ? PixelRect{} : whole;
+
+  ++call.cache.layer_renders;
+  const auto& rasters = call.cache.raster_images;
+  auto raster = rasters.find(layer.id);
+  const bool raster_only = sized && it->second.rest_hash == h.rest_hash && !layer.fill &&
+                           raster != rasters.end() && has_size(raster->second.image, call.size);
+  if (raster_only) {
+    const PixelRect changed = refresh_raster_image(call.cache, layer, call.size);
+    LayerImageEntry& entry = it->second;
+    if (layer.styles.empty()) {
+      if (!changed.empty()) rerender_area(call, layer, entry.image, changed);
+    } else {
+      entry.image = render_layer(call, layer);
+    }
+    entry.content_hash = h.content_hash;
+    const int64_t side = std::max<int64_t>(call.size.width, call.size.height);
+    return in_last ? grow(changed, compositor_detail::style_reach(layer.styles, side), whole)
+                   : whole;
+  }
+  LayerImageEntry& entry = call.cache.layer_images[layer.id];
+  entry.image = render_layer(call, layer);
+  entry.content_hash = h.content_hash;
+  entry.rest_hash = h.rest_hash;
+  return whole;
+}
+
+bool same_stack_shape(const std::vector<StackEntry>& a, const std::vector<StackEntry>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const bool adj = a[i].adjustment.has_value();
+    if (a[i].layer_id != b[i].layer_id || a[i].clip != b[i].clip ||
+        adj != b[i].adjustment.has_value()) {
+      return false;
+    }
+    if (adj &&
+        (!(*a[i].adjustment == *b[i].adjustment) || bits(a[i].opacity) != bits(b[i].opacity))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void clear_area(PremulImage& image, PixelRect rect, std::optional<Rgb> background) {
+  const uint32_t px =
+      background ? pack_rgba((*background)[0], (*background)[1], (*background)[2], 255) : 0u;
+  for (int32_t y = rect.y0; y < rect.y1; ++y) {
+    uint32_t* row = image.pixels.data() + size_t(y) * image.width;
+    std::fill(row + rect.x0, row + rect.x1, px);
+  }
+}
+
+void drop_unseen(CompositorCache& cache, const std::unordered_set<uint64_t>& seen) {
+  std::erase_if(cache.layer_images, [&](const auto& e) { return !seen.contains(e.first); });
+  std::erase_if(cache.raster_images, [&](const auto& e) { return !seen.contains(e.first); });
+  std::erase_if(cache.fingerprints, [&](const auto& e) { return !seen.contains(e.first); });
+}
+
+}  // namespace
+
+std::optional<CompositeImage> compose_document(CompositorCache& cache, TextContext text,
+                                               const Document& document,
+                                               std::optional<uint64_t> edited_text,
+                                               std::optional<Rgb> background) {
+  const Size2u size = document.size;
+  if (size.width == 0 || size.height == 0 || size.width > kMaxCompositeWidth) return std::nullopt;
+  const PixelRect whole{0, 0, static_cast<int32_t>(size.width), static_cast<int32_t>(size.height)};
+
+  // The layers this call draws, with their fingerprints computed once.
+  std::vector<Handled> handled;
+  std::vector<StackEntry> stack;
+  std::unordered_set<uint64_t> seen;
+  for (const Layer& layer : document.layers) {
+    if (!layer.visible || !(layer.opacity > 0.0f)) continue;
+    const float opacity = nan_min(layer.opacity, 1.0f);
+    if (layer.adjustment) {
+      handled.push_back(Handled{&layer, opacity, true});
+      stack.push_back(StackEntry{layer.id, layer.clip, layer.adjustment, opacity, 0});
+      continue;
+    }
+    seen.insert(layer.id);
+    handled.push_back(handle_ordinary(cache, layer, opacity, edited_text));
+    stack.push_back(
+        StackEntry{layer.id, layer.clip, std::nullopt, 0.0f, handled.back().content_hash});
+  }
+
+  // Every glyph is in the atlas before the first is read; the pin keeps them
+  // in place until the call ends.
+  AtlasPin pin(text.engine);
+  text_pre_pass(cache, handled, size, text, edited_text);
+
+  CallState call{cache, text, size, edited_text, std::nullopt};
+  compositor_detail::LastComposite& last = cache.last;
+  const bool same_shape = last.image && has_size(*last.image, size) &&
+                          last.background == background && same_stack_shape(last.stack, stack);
+  PixelRect damage;
+  bool pointwise = true;
+  for (size_t i = 0; i < handled.size(); ++i) {
+    const Handled& h = handled[i];
+    if (h.adjustment) {
+      pointwise = pointwise && compositor_detail::adjustment_is_pointwise(*h.layer->adjustment);
+      continue;
+    }
+    const StackEntry* before = same_shape ? &last.stack[i] : nullptr;
+    damage = unite(damage, update_layer_image(call, h, before));
+  }
+  const PixelRect area = !same_shape || (!damage.empty() && !pointwise) ? whole : damage;
+
+  if (!area.empty()) {
+    // Recompose in place unless a caller still holds the last image.
+    if (!last.image || !has_size(*last.image, size) || last.image.use_count() > 1) {
+      last.image = area == whole ? std::make_shared<PremulImage>(size.width, size.height)
+                                 : std::make_shared<PremulImage>(*last.image);
+    }
+    PremulImage& composite = *last.image;
+    clear_area(composite, area, background);
+    const PremulImage* clip_base = nullptr;
+    for (const Handled& h : handled) {
+      if (h.adjustment) {
+        apply_adjustment_layer(composite, *h.layer, h.opacity, clip_base, area);
+        continue;
+      }
+      const PremulImage& image = cache.layer_images[h.layer->id].image;
+      composite_layer_image(composite, image, *h.layer, h.opacity, clip_base, area);
+      if (!h.layer->clip) clip_base = &image;
+    }
+  }
+  last.background = background;
+  last.stack = std::move(stack);
+  drop_unseen(cache, seen);
+  return CompositeImage{size.width, size.height, last.image, area};
+}
+
+// --- Flattening ---
+
+namespace {
+
+// Premultiplied (c, A) → straight byte in linear light, the same 32-bit
+// float formula for every pair, so a table gives identical bytes.
+const std::array<uint8_t, 65536>& flatten_table() {
+  static const std::array<uint8_t, 65536> table = [] {
+    std::array<float, 256> decode{};
+    for (int x = 0; x < 256; ++x) {
+      const float f = static_cast<float>(x);
+      decode[x] = x <= 10 ? f / 3294.6f : std::pow((f + 14.025f) / 269.025f, 2.4f);
+    }
+    std::array<uint8_t, 65536> t{};
+    for (int a = 0; a < 256; ++a) {
+      const float alpha = static_cast<float>(a) / 255.0f;
+      for (int c = 0; c < 256; ++c) {
+        float v = decode[c];
+        if (alpha != 0.0f) v /= alpha;
+        uint8_t out;
+        if (!(v > 0.0f)) {
+          out = 0;
+        } else if (v <= 0.0031308f) {
+          out = trunc_byte(std::floor(v * 3294.6f + 0.5f));
+        } else if (v <= 1.0f) {
+          out = trunc_byte(std::floor(269.025f * std::pow(v, 0.41666666f) - 14.025f + 0.5f));
+        } else {
+          out = 255;
+        }
+        t[a << 8 | c] = out;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+FlatImage flatten_premultiplied(const PremulImage& image) {
+  const auto& table = flatten_table();
+  FlatImage flat{image.width, image.height, {}};
+  const PixelVector& pixels = image.pixels;
+  flat.bytes.resize(pixels.size() * 4);
+  uint8_t* out = flat.bytes.data();
+  for (uint32_t p : pixels) {
+    const uint32_t a = p >> 24;
+    const uint8_t* row = table.data() + (a << 8);
+    out[0] = row[p & 255u];
+    out[1] = row[(p >> 8) & 255u];
+    out[2] = row[(p >> 16) & 255u];
+    out[3] = static_cast<uint8_t>(a);
+    out += 4;
+  }
+  return flat;
+}
+
+std::optional<FlatImage> flatten_document_rgba(CompositorCache& cache, TextContext text,
+                                               const Document& document, Rgb background) {
+  const std::optional<CompositeImage> composite =
+      compose_document(cache, text, document, std::nullopt, background);
+  if (!composite) return std::nullopt;
+  return flatten_premultiplied(*composite->image);
+}
+
+}  // namespace morv

@@ -1,0 +1,284 @@
+// Index: raster images · fill layers · compositing a layer image ·
+// adjustment layers · reach of styles and adjustments.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <type_traits>
+#include <variant>
+
+#include "num.hpp"
+#include "render/blend.hpp"
+#include "render/compositor.hpp"
+#include "render/compositor_internal.hpp"
+#include "render/vector_paint.hpp"
+#include "tools/adjustments.hpp"
+
+namespace morv {
+namespace {
+
+// ⌊x / 255⌋ for 0 ≤ x ≤ 65534 without a division.
+inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+PixelRect tile_rect(TileKey key) {
+  const int64_t x = int64_t{key.tx} * kTileSize, y = int64_t{key.ty} * kTileSize;
+  const auto clamp32 = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return {clamp32(x), clamp32(y), clamp32(x + kTileSize), clamp32(y + kTileSize)};
+}
+
+// A tile written over its block in source mode, premultiplied by
+// ⌊c · a / 255⌋; pixels outside the image are dropped.
+void write_tile(PremulImage& image, TileKey key, const Tile& tile) {
+  const PixelRect r = intersect(tile_rect(key), image.bounds());
+  if (r.empty()) return;
+  const int32_t tx = key.tx * kTileSize, ty = key.ty * kTileSize;
+  const size_t n = static_cast<size_t>(r.width());
+  for (int32_t y = r.y0; y < r.y1; ++y) {
+    const uint8_t* src = tile.bytes.data() + tile_offset(r.x0 - tx, y - ty);
+    uint32_t* dst = image.pixels.data() + size_t(y) * image.width + size_t(r.x0);
+    for (size_t i = 0; i < n; ++i, src += 4) {
+      const uint32_t a = src[3];
+      dst[i] = div255(src[0] * a) | div255(src[1] * a) << 8 | div255(src[2] * a) << 16 | a << 24;
+    }
+  }
+}
+
+void blank_tile(PremulImage& image, TileKey key) {
+  const PixelRect r = intersect(tile_rect(key), image.bounds());
+  for (int32_t y = r.y0; y < r.y1; ++y) {
+    uint32_t* row = image.pixels.data() + size_t(y) * image.width;
+    std::fill(row + r.x0, row + r.x1, 0u);
+  }
+}
+
+bool has_document_size(const PremulImage& image, Size2u size) {
+  return image.width == size.width && image.height == size.height;
+}
+
+}  // namespace
+
+// --- Raster images ---
+
+std::optional<TileKey> next_stale_tile(TileStamps::const_iterator& it, const TileStamps& stamps,
+                                       const Raster& raster) {
+  while (it != stamps.end()) {
+    const TileKey key = (it++)->first;
+    if (!raster.find_tile(key)) return key;
+  }
+  return std::nullopt;
+}
+
+PixelRect refresh_raster_image(CompositorCache& cache, const Layer& layer, Size2u size) {
+  RasterImageEntry& entry = cache.raster_images[layer.id];
+  PixelRect changed;
+  if (!has_document_size(entry.image, size)) {
+    entry.image = PremulImage(size.width, size.height);
+    entry.tile_hashes.clear();
+    changed = entry.image.bounds();
+  }
+  std::vector<TileKey> stale;
+  auto it = entry.tile_hashes.cbegin();
+  while (std::optional<TileKey> key = next_stale_tile(it, entry.tile_hashes, layer.raster)) {
+    stale.push_back(*key);
+  }
+  for (TileKey key : stale) {
+    blank_tile(entry.image, key);
+    entry.tile_hashes.erase(key);
+    changed = unite(changed, tile_rect(key));
+  }
+  for (const auto& [key, tile] : layer.raster.tiles()) {
+    auto found = entry.tile_hashes.find(key);
+    // An equal generation means the very bytes written last time: their
+    // fingerprint would be equal too, so it is not even computed.
+    if (found != entry.tile_hashes.end() && found->second.generation == tile->generation()) {
+      continue;
+    }
+    write_tile(entry.image, key, *tile);
+    entry.tile_hashes[key] = TileStamp{tile_fingerprint(*tile), tile->generation()};
+    changed = unite(changed, tile_rect(key));
+  }
+  return intersect(changed, entry.image.bounds());
+}
+
+// --- Fill layers ---
+
+void fill_layer_image(PremulImage& image, const LayerFill& fill) {
+  if (const auto* solid = std::get_if<LayerFill::Solid>(&fill.value)) {
+    const Rgba c = solid->color;
+    uint32_t px = pack_rgba(c[0], c[1], c[2], c[3]);
+    if (c[3] != 255) {
+      const float a = static_cast<float>(c[3]) / 255.0f;
+      const auto premul = [a](uint8_t v) {
+        return static_cast<uint8_t>(std::floor(static_cast<float>(v) / 255.0f * a * 255.0f + 0.5f));
+      };
+      px = pack_rgba(premul(c[0]), premul(c[1]), premul(c[2]), c[3]);
+    }
+    std::fill(image.pixels.begin(), image.pixels.end(), px);
+    return;
+  }
+  const Gradient& g = std::holds_alternative<LayerFill::Linear>(fill.value)
+                          ? std::get<LayerFill::Linear>(fill.value).gradient
+                          : std::get<LayerFill::Radial>(fill.value).gradient;
+  fill_rect(image, make_gradient_shader(g), image.bounds());
+}
+
+// --- Compositing a layer image ---
+
+void composite_layer_image(PremulImage& composite, const PremulImage& layer_image,
+                           const Layer& layer, float opacity, const PremulImage* clip_base,
+                           PixelRect rect) {
+  rect = intersect(rect, composite.bounds());
+  if (rect.empty() || layer_image.width != composite.width ||
+      layer_image.height != composite.height) {
+    return;
+  }
+  if (!layer.clip || !clip_base) {
+    composite_image(composite, layer_image, rect, layer.blend, opacity);
+    return;
+  }
+  // The clipped copy of the rectangle; the cached layer image stays as it is.
+  const size_t w = static_cast<size_t>(rect.width());
+  std::vector<uint32_t> clipped(w * static_cast<size_t>(rect.height()));
+  for (int32_t y = rect.y0; y < rect.y1; ++y) {
+    const size_t row = size_t(y) * composite.width + size_t(rect.x0);
+    const uint32_t* src = layer_image.pixels.data() + row;
+    const uint32_t* base = clip_base->pixels.data() + row;
+    uint32_t* out = clipped.data() + size_t(y - rect.y0) * w;
+    for (size_t i = 0; i < w; ++i) {
+      const uint32_t b = base[i] >> 24, p = src[i];
+      if (b == 255) {
+        out[i] = p;
+        continue;
+      }
+      uint32_t v = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        v |= div255(((p >> shift) & 255u) * b + 127u) << shift;
+      out[i] = v;
+    }
+  }
+  composite_pixels(composite, rect, clipped.data(), w, layer.blend, opacity);
+}
+
+// --- Adjustment layers ---
+
+namespace {
+
+// (c, a) → straight byte min(255, ⌊(c · 255 + ⌊a / 2⌋) / a⌋), a > 0.
+const std::array<uint8_t, 65536>& unpremultiply_table() {
+  static const std::array<uint8_t, 65536> table = [] {
+    std::array<uint8_t, 65536> t{};
+    for (uint32_t a = 1; a < 256; ++a) {
+      for (uint32_t c = 0; c < 256; ++c)
+        t[a << 8 | c] = static_cast<uint8_t>(std::min(255u, (c * 255 + a / 2) / a));
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+namespace {
+
+// Straight copy of part of the composite: (0, 0, 0, 0) where alpha is 0.
+void straight_copy(const PremulImage& composite, PixelRect part, std::vector<uint8_t>& out) {
+  const auto& unpremul = unpremultiply_table();
+  const size_t w = static_cast<size_t>(part.width());
+  out.resize(w * static_cast<size_t>(part.height()) * 4);
+  uint8_t* o = out.data();
+  for (int32_t y = part.y0; y < part.y1; ++y) {
+    const uint32_t* row = composite.pixels.data() + size_t(y) * composite.width + size_t(part.x0);
+    for (size_t x = 0; x < w; ++x, o += 4) {
+      const uint32_t p = row[x], a = p >> 24;
+      o[0] = unpremul[a << 8 | (p & 255u)];
+      o[1] = unpremul[a << 8 | ((p >> 8) & 255u)];
+      o[2] = unpremul[a << 8 | ((p >> 16) & 255u)];
+      o[3] = static_cast<uint8_t>(a);
+    }
+  }
+}
+
+}  // namespace
+
+void apply_adjustment_layer(PremulImage& composite, const Layer& layer, float opacity,
+                            const PremulImage* clip_base, PixelRect rect) {
+  rect = intersect(rect, composite.bounds());
+  if (rect.empty() || !layer.adjustment) return;
+  const Adjustment& adjustment = *layer.adjustment;
+  // v = round((after − before) · opacity + before), by (after, before) pair.
+  std::array<uint8_t, 65536> mix;
+  for (uint32_t aft = 0; aft < 256; ++aft) {
+    for (uint32_t bef = 0; bef < 256; ++bef) {
+      const float b = static_cast<float>(bef);
+      mix[aft << 8 | bef] = round_byte((static_cast<float>(aft) - b) * opacity + b);
+    }
+  }
+  const bool clipped = layer.clip && clip_base;
+  const size_t w = static_cast<size_t>(rect.width());
+  // An adjustment that reads each pixel alone runs band by band, in buffers
+  // that stay in the processor's cache; any other sees the whole rectangle.
+  const int32_t band = compositor_detail::adjustment_is_pointwise(adjustment) ? 32 : rect.height();
+  std::vector<uint8_t> before, after;
+  for (int32_t y0 = rect.y0; y0 < rect.y1; y0 += band) {
+    const PixelRect part{rect.x0, y0, rect.x1, std::min(y0 + band, rect.y1)};
+    straight_copy(composite, part, before);
+    after = before;
+    apply_adjustment(adjustment, after, static_cast<uint32_t>(w),
+                     static_cast<uint32_t>(part.height()));
+    const uint8_t* b = before.data();
+    const uint8_t* a = after.data();
+    for (int32_t y = part.y0; y < part.y1; ++y) {
+      const size_t offset = size_t(y) * composite.width + size_t(part.x0);
+      uint32_t* row = composite.pixels.data() + offset;
+      const uint32_t* base = clipped ? clip_base->pixels.data() + offset : nullptr;
+      for (size_t x = 0; x < w; ++x, a += 4, b += 4) {
+        if (base && (base[x] >> 24) == 0) continue;
+        const uint32_t va = mix[uint32_t{a[3]} << 8 | b[3]];
+        const auto channel = [&](int c) {
+          return div255(uint32_t{mix[uint32_t{a[c]} << 8 | b[c]]} * va + 127u);
+        };
+        row[x] = channel(0) | channel(1) << 8 | channel(2) << 16 | va << 24;
+      }
+    }
+  }
+}
+
+// --- Reach ---
+
+namespace compositor_detail {
+
+int64_t style_reach(const std::vector<LayerStyle>& styles, int64_t limit) {
+  int64_t reach = 0;
+  const auto radius = [](float v) { return int64_t{round_to<int32_t>(nan_max(v, 0.0f))}; };
+  for (const LayerStyle& style : styles) {
+    if (const auto* s = std::get_if<LayerStyle::DropShadow>(&style.value)) {
+      const int64_t ox = round_to<int32_t>(s->offset.x), oy = round_to<int32_t>(s->offset.y);
+      reach += radius(s->blur) + std::max(std::abs(ox), std::abs(oy));
+    } else if (const auto* s = std::get_if<LayerStyle::Stroke>(&style.value)) {
+      reach += radius(s->width);
+    } else if (const auto* s = std::get_if<LayerStyle::Glow>(&style.value)) {
+      reach += radius(s->blur);
+    }
+    if (reach >= limit) return limit;
+  }
+  return reach;
+}
+
+bool adjustment_is_pointwise(const Adjustment& adjustment) {
+  return std::visit(
+      [](const auto& kind) {
+        using T = std::decay_t<decltype(kind)>;
+        return std::is_same_v<T, Adjustment::Levels> ||
+               std::is_same_v<T, Adjustment::HueSaturation> ||
+               std::is_same_v<T, Adjustment::Curves> || std::is_same_v<T, Adjustment::CurvesFree> ||
+               std::is_same_v<T, Adjustment::Duotone> || std::is_same_v<T, Adjustment::Exposure> ||
+               std::is_same_v<T, Adjustment::Vibrance> ||
+               std::is_same_v<T, Adjustment::WhiteBalance> ||
+               std::is_same_v<T, Adjustment::ChannelMixerBw>;
+      },
+      adjustment.value);
+}
+
+}  // namespace compositor_detail
+}  // namespace morv

@@ -1,0 +1,93 @@
+#include "render/coverage.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "num.hpp"
+
+namespace morv {
+namespace {
+
+// cairo keeps device coordinates in 24.8 fixed point.
+constexpr double kCoordLimit = 4194304.0;
+
+bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool contour_is_finite(const std::vector<Vec2>& contour) {
+  return std::all_of(contour.begin(), contour.end(), finite);
+}
+
+double clamp_coord(float v) {
+  return std::clamp(static_cast<double>(v), -kCoordLimit, kCoordLimit);
+}
+
+}  // namespace
+
+std::optional<PathBounds> path_bounds(const Path& path) {
+  std::optional<PathBounds> out;
+  for (const auto& contour : path.contours) {
+    if (!contour_is_finite(contour)) continue;
+    for (Vec2 p : contour) {
+      if (!out) {
+        out = PathBounds{p.x, p.y, p.x, p.y};
+        continue;
+      }
+      out->left = std::min(out->left, p.x);
+      out->top = std::min(out->top, p.y);
+      out->right = std::max(out->right, p.x);
+      out->bottom = std::max(out->bottom, p.y);
+    }
+  }
+  return out;
+}
+
+PixelRect bounds_pixels(const PathBounds& b, PixelRect limit) {
+  return intersect(PixelRect{floor_to<int32_t>(b.left), floor_to<int32_t>(b.top),
+                             ceil_to<int32_t>(b.right), ceil_to<int32_t>(b.bottom)},
+                   limit);
+}
+
+CoverageMask rasterize_path(const Path& path, PixelRect limit, PixelRect rows) {
+  CoverageMask mask;
+  const std::optional<PathBounds> bounds = path_bounds(path);
+  if (!bounds) return mask;
+  PixelRect rect = bounds_pixels(*bounds, limit);
+  if (intersect(rect, rows).empty()) return mask;
+  // cairo clips edges at the surface's left and right sides in a way that
+  // changes the coverage next to them; at its top and bottom it does not.
+  rect.y0 = std::max(rect.y0, rows.y0);
+  rect.y1 = std::min(rect.y1, rows.y1);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, rect.width());
+  if (stride <= 0) return mask;
+  mask.bytes.assign(static_cast<size_t>(stride) * static_cast<size_t>(rect.height()), 0);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      mask.bytes.data(), CAIRO_FORMAT_A8, rect.width(), rect.height(), stride);
+  cairo_t* cr = cairo_create(surface);
+  // Whole-pixel translation: every device coordinate keeps its fraction, so
+  // each pixel gets the coverage it has in any other mask of the path.
+  const double ox = rect.x0, oy = rect.y0;
+  for (const auto& contour : path.contours) {
+    if (contour.empty() || !contour_is_finite(contour)) continue;
+    cairo_move_to(cr, clamp_coord(contour[0].x) - ox, clamp_coord(contour[0].y) - oy);
+    for (size_t i = 1; i < contour.size(); ++i) {
+      cairo_line_to(cr, clamp_coord(contour[i].x) - ox, clamp_coord(contour[i].y) - oy);
+    }
+    cairo_close_path(cr);
+  }
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_fill(cr);
+  const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  if (!ok) return CoverageMask{};
+  mask.rect = rect;
+  mask.stride = static_cast<size_t>(stride);
+  return mask;
+}
+
+}  // namespace morv

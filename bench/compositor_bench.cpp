@@ -55,21 +55,21 @@ struct Fixture {
     for (int l = 0; l < kLayers; ++l) {
       Layer layer("Layer", uint64_t(l + 1));
       layer.blend = modes[l];
-      // Every tile present: a smooth colour field whose alpha varies from
-      // transparent to opaque, the same bytes for every tile of a layer
-      // (tiles are shared, as after a fill; each is still read and written).
-      auto tile = std::make_shared<Tile>();
-      for (int y = 0; y < kTileSize; ++y) {
-        for (int x = 0; x < kTileSize; ++x) {
-          uint8_t* p = tile->bytes.data() + tile_offset(x, y);
-          p[0] = uint8_t(x + l * 20);
-          p[1] = uint8_t(y * 2 + l * 7);
-          p[2] = uint8_t((x ^ y) + l * 13);
-          p[3] = uint8_t(l == 0 ? 255 : (x + y) / 2);
-        }
-      }
+      // Every tile present, each its own bytes: a colour field whose alpha
+      // runs from transparent to opaque.
       for (int ty = 0; ty < int(kSide) / kTileSize; ++ty) {
-        for (int tx = 0; tx < int(kSide) / kTileSize; ++tx) layer.raster.put_tile({tx, ty}, tile);
+        for (int tx = 0; tx < int(kSide) / kTileSize; ++tx) {
+          Tile& tile = layer.raster.tile_for_write({tx, ty});
+          for (int y = 0; y < kTileSize; ++y) {
+            for (int x = 0; x < kTileSize; ++x) {
+              uint8_t* p = tile.bytes.data() + tile_offset(x, y);
+              p[0] = uint8_t(x + l * 20 + tx);
+              p[1] = uint8_t(y * 2 + l * 7 + ty);
+              p[2] = uint8_t((x ^ y) + l * 13);
+              p[3] = uint8_t(l == 0 ? 255 : (x + y) / 2);
+            }
+          }
+        }
       }
       doc.layers.push_back(std::move(layer));
     }

@@ -360,8 +360,33 @@ Path outline_path(const Stroke& stroke) {
 
 namespace {
 
+// Whether the stroke's mesh can reach the clip, from its points alone, so
+// that a repaint of a small area skips building the meshes of strokes far
+// from it. The box is grown by the widest half-width and, for smoothed
+// ribbons, by half the points' extent: a uniform Catmull-Rom curve leaves
+// the box of its points by less than 0.15 of that extent.
+bool stroke_may_touch(const Stroke& stroke, PixelRect clip) {
+  float x0 = stroke.points[0].pos.x, x1 = x0, y0 = stroke.points[0].pos.y, y1 = y0, widest = 0;
+  for (const StrokePoint& p : stroke.points) {
+    if (!std::isfinite(p.pos.x) || !std::isfinite(p.pos.y) || !std::isfinite(p.width)) return true;
+    x0 = std::min(x0, p.pos.x);
+    x1 = std::max(x1, p.pos.x);
+    y0 = std::min(y0, p.pos.y);
+    y1 = std::max(y1, p.pos.y);
+    widest = std::max(widest, p.width);
+  }
+  float grow = 2.0f;
+  if (!stroke.fill) {
+    grow += std::max(widest, 1.0f);
+    if (stroke.smooth) grow += 0.5f * std::max(x1 - x0, y1 - y0);
+  }
+  return !(x1 + grow < static_cast<float>(clip.x0) || x0 - grow > static_cast<float>(clip.x1) ||
+           y1 + grow < static_cast<float>(clip.y0) || y0 - grow > static_cast<float>(clip.y1));
+}
+
 void draw_stroke(PremulImage& image, const Stroke& stroke, PixelRect clip) {
   if (stroke.tool == StrokeTool::Eraser || stroke.points.empty()) return;
+  if (!stroke_may_touch(stroke, clip)) return;
   Path path;
   if (stroke.fill) {
     // The outline itself under the non-zero rule: a fan of triangles from

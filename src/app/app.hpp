@@ -37,6 +37,7 @@
 #include "keybindings.hpp"
 #include "model/document.hpp"
 #include "platform/gui/frame_input.hpp"
+#include "platform/gui/texture_store.hpp"
 #include "platform/os/clock.hpp"
 #include "platform/os/env.hpp"
 #include "prefs/brush_preset.hpp"
@@ -149,6 +150,8 @@ class App {
   // --- View ---
   CanvasView view;
   ScreenRect canvas_rect;
+  // Bounding box of the document's four corners on the screen, latest frame.
+  ScreenRect document_screen_box;
   bool view_centred = false;
   bool snap_to_grid = false;
   float grid_step = 25.0f;
@@ -214,6 +217,12 @@ class App {
   StrokeMeshCache stroke_mesh_cache;
   ImageTextureCache image_texture_cache;
   OnionTextures onion_textures;
+  // Where the canvas and the panels put their pictures: the GPU store in the
+  // running editor, a fake in tests, none when nothing may be uploaded.
+  std::shared_ptr<TextureStore> textures;
+  // What this frame asks of the window (cursor, screenshot); the runner reads
+  // it after drawing.
+  FrameOutput frame_output;
 
   // --- Windows ---
   bool new_from_template_open = false;

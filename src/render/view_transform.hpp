@@ -27,6 +27,15 @@ struct ViewTransform {
     return Vec2{q.x * c - q.y * s, q.y * c + q.x * s} + origin;
   }
 
+  // The inverse: the rotation by −rotation, then the division by the zoom.
+  Vec2 screen_to_doc(Vec2 screen_pos) const {
+    const Vec2 d = screen_pos - origin;
+    if (rotation == 0.0f) return Vec2{d.x / zoom, d.y / zoom};
+    const float c = std::cos(rotation);
+    const float s = std::sin(rotation);
+    return Vec2{(c * d.x + s * d.y) / zoom, (c * d.y - s * d.x) / zoom};
+  }
+
   friend bool operator==(const ViewTransform&, const ViewTransform&) = default;
 };
 

@@ -2,10 +2,12 @@
 // read this instead of the window system or the toolkit.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "keybindings.hpp"
+#include "model/types.hpp"
 
 namespace morv {
 
@@ -16,6 +18,23 @@ struct FrameInput {
   bool any_pointer_down() const { return pointer_down[0] || pointer_down[1] || pointer_down[2]; }
   float pixels_per_point = 1.0f;  // drawable pixels per window point
   double time = 0.0;              // input clock, seconds
+  bool space_down = false;        // the Space key is among the keys held
+  // Forces (0..1) of this frame's touch events that carry a real one, in event
+  // order; a device whose touches all report 1.0 carries none.
+  std::vector<float> touch_forces;
+  Vec2 scroll_delta;         // screen points: wheel and two-finger scroll
+  float zoom_factor = 1.0f;  // Ctrl + wheel or pinch; 1 when there is none
+};
+
+// The pointer shape a frame asks for; none leaves the arrow.
+enum class PointerCursor : uint8_t { Arrow, Grabbing, Crosshair, Text, ResizeAll };
+
+// What a frame asks of the window after it is drawn.
+struct FrameOutput {
+  std::optional<PointerCursor> cursor;
+  // A picture of the window's back buffer is wanted in a later frame
+  // (bucket fill and cutout read the screen).
+  bool screenshot_wanted = false;
 };
 
 }  // namespace morv

@@ -1,0 +1,83 @@
+#include "platform/gui/texture_store.hpp"
+
+#include <algorithm>
+
+#include "i18n.hpp"
+
+namespace morv {
+
+Result<void> check_texture_upload(uint32_t width, uint32_t height, size_t byte_count,
+                                  uint32_t max_side) {
+  if (width == 0 || height == 0) {
+    return Error{std::string(tr("texture vide", "empty texture"))};
+  }
+  if (width > max_side || height > max_side) {
+    return Error{std::string(tr("texture trop grande : ", "texture too large: ")) +
+                 std::to_string(width) + " × " + std::to_string(height) + " > " +
+                 std::to_string(max_side)};
+  }
+  if (byte_count != static_cast<size_t>(width) * height * 4) {
+    return Error{std::string(tr("taille des pixels incorrecte pour la texture",
+                                "pixel size does not match the texture"))};
+  }
+  return {};
+}
+
+std::vector<uint8_t> premultiply_rgba(std::span<const uint8_t> rgba) {
+  std::vector<uint8_t> out(rgba.begin(), rgba.end());
+  for (size_t i = 0; i + 3 < out.size(); i += 4) {
+    const uint32_t a = out[i + 3];
+    if (a == 255) continue;
+    for (size_t c = 0; c < 3; ++c) {
+      out[i + c] = static_cast<uint8_t>((out[i + c] * a + 127) / 255);
+    }
+  }
+  return out;
+}
+
+Result<TextureInfo> FakeTextureStore::upload(std::string_view name, uint32_t width, uint32_t height,
+                                             std::span<const uint8_t> rgba, SourceAlpha alpha,
+                                             TextureFiltering filtering) {
+  if (auto ok = check_texture_upload(width, height, rgba.size(), max_side); !ok) {
+    return Error{ok.error()};
+  }
+  Upload up{std::string(name),
+            width,
+            height,
+            alpha,
+            filtering,
+            alpha == SourceAlpha::Straight ? premultiply_rgba(rgba)
+                                           : std::vector<uint8_t>(rgba.begin(), rgba.end()),
+            next_handle_++};
+  const TextureInfo info{up.handle, width, height};
+  live_[up.name] = info;
+  uploads.push_back(std::move(up));
+  return info;
+}
+
+std::optional<TextureInfo> FakeTextureStore::find(std::string_view name) const {
+  const auto it = live_.find(name);
+  if (it == live_.end()) return std::nullopt;
+  return it->second;
+}
+
+void FakeTextureStore::release(std::string_view name) {
+  const auto it = live_.find(name);
+  if (it == live_.end()) return;
+  live_.erase(it);
+  releases.emplace_back(name);
+}
+
+size_t FakeTextureStore::upload_count(std::string_view name) const {
+  return static_cast<size_t>(std::count_if(uploads.begin(), uploads.end(),
+                                           [&](const Upload& u) { return u.name == name; }));
+}
+
+const FakeTextureStore::Upload* FakeTextureStore::last_upload(std::string_view name) const {
+  for (auto it = uploads.rbegin(); it != uploads.rend(); ++it) {
+    if (it->name == name) return &*it;
+  }
+  return nullptr;
+}
+
+}  // namespace morv

@@ -1,0 +1,85 @@
+// GPU textures by name. The canvas and the panels upload RGBA8 pictures under
+// a name ("composite", "img12", "layer_thumb_3", …) and draw them through the
+// handle the store gives back. Every texture held is premultiplied: straight
+// sources are premultiplied once on upload, so all canvas drawing blends the
+// same way and takes a tint (v, v, v, v).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/painter.hpp"
+#include "result.hpp"
+
+namespace morv {
+
+enum class SourceAlpha : uint8_t { Straight, Premultiplied };
+enum class TextureFiltering : uint8_t { Linear, LinearMipmaps };
+
+struct TextureInfo {
+  TextureHandle handle = kNoTexture;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  friend bool operator==(const TextureInfo&, const TextureInfo&) = default;
+};
+
+class TextureStore {
+ public:
+  virtual ~TextureStore() = default;
+  // Uploads `rgba` (width × height × 4 bytes, rows top to bottom) under
+  // `name`, replacing what the name held. Clamp to edge. A buffer of the wrong
+  // length, a zero side or a side the device cannot hold is refused with a
+  // message and leaves the name as it was.
+  virtual Result<TextureInfo> upload(std::string_view name, uint32_t width, uint32_t height,
+                                     std::span<const uint8_t> rgba, SourceAlpha alpha,
+                                     TextureFiltering filtering) = 0;
+  virtual std::optional<TextureInfo> find(std::string_view name) const = 0;
+  // Frees the texture of `name`; an unknown name is ignored.
+  virtual void release(std::string_view name) = 0;
+};
+
+// The store of the tests: keeps no pixels on a device, records every upload
+// and release, and hands out handles 1, 2, 3, … in upload order.
+class FakeTextureStore final : public TextureStore {
+ public:
+  struct Upload {
+    std::string name;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    SourceAlpha alpha = SourceAlpha::Premultiplied;
+    TextureFiltering filtering = TextureFiltering::Linear;
+    std::vector<uint8_t> premultiplied;  // the bytes as the device would hold them
+    TextureHandle handle = kNoTexture;
+  };
+
+  Result<TextureInfo> upload(std::string_view name, uint32_t width, uint32_t height,
+                             std::span<const uint8_t> rgba, SourceAlpha alpha,
+                             TextureFiltering filtering) override;
+  std::optional<TextureInfo> find(std::string_view name) const override;
+  void release(std::string_view name) override;
+
+  // Uploads of `name` so far.
+  size_t upload_count(std::string_view name) const;
+  const Upload* last_upload(std::string_view name) const;
+
+  std::vector<Upload> uploads;
+  std::vector<std::string> releases;
+  uint32_t max_side = 16384;  // larger sides are refused, like a device limit
+
+ private:
+  std::map<std::string, TextureInfo, std::less<>> live_;
+  TextureHandle next_handle_ = 1;
+};
+
+// Checks shared by every store: the byte count and the sides.
+Result<void> check_texture_upload(uint32_t width, uint32_t height, size_t byte_count,
+                                  uint32_t max_side);
+// Straight RGBA8 to premultiplied, ⌊c · a / 255 + 0.5⌋ per colour byte.
+std::vector<uint8_t> premultiply_rgba(std::span<const uint8_t> rgba);
+
+}  // namespace morv

@@ -261,16 +261,18 @@ TEST(LiveStroke, OpaqueStrokesFreezeChunksAndRemeshOnlyTheTail) {
   const Stroke full = wavy_stroke(200);
   app.stroke_capture.stroke = wavy_stroke(1);
   const ViewTransform view{{5, 5}, 2.0f, 0.0f};
-  std::vector<size_t> frozen_counts;
+  // (stroke length, meshed_points) whenever meshed_points changes.
+  std::vector<std::pair<size_t, size_t>> freezes;
   for (size_t n = 1; n <= 200; ++n) {
     app.stroke_capture.stroke->points.assign(full.points.begin(), full.points.begin() + n);
     test::RecordingPainter painter;
     draw_live_stroke(app, painter, view);
-    if (frozen_counts.empty() || frozen_counts.back() != app.live_stroke_mesh.meshed_points) {
-      frozen_counts.push_back(app.live_stroke_mesh.meshed_points);
+    if (freezes.empty() || freezes.back().second != app.live_stroke_mesh.meshed_points) {
+      freezes.emplace_back(n, app.live_stroke_mesh.meshed_points);
     }
   }
-  EXPECT_EQ(frozen_counts, (std::vector<size_t>{0, 64, 128, 192}));
+  EXPECT_EQ(freezes,
+            (std::vector<std::pair<size_t, size_t>>{{1, 0}, {65, 64}, {129, 128}, {193, 192}}));
 
   // Chunks of 64 points, then of 65 sharing their first point with the chunk before.
   StrokeMesh want;

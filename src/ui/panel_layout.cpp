@@ -65,33 +65,32 @@ float show_panels(PanelLayout& layout, float start_width, const PanelBodies& bod
   layout.top_height = std::max(
       panel("##morv_top", r.top, bar_padding, false, bodies.top, ImGuiWindowFlags_MenuBar), 20.0f);
 
-  panel(
-      "##morv_side", r.side, ImGui::GetStyle().WindowPadding, true,
-      [&] {
-        // The drag handle on the left edge resizes the panel.
-        const ImVec2 win = ImGui::GetWindowPos();
-        const ImVec2 keep = ImGui::GetCursorPos();
-        // The handle lies in the window padding, outside the inner clip rectangle.
-        // Its height stays inside the content area so that it never makes the
-        // panel scroll.
-        const float grip_h = std::max(r.side.h - 2.0f * ImGui::GetStyle().WindowPadding.y, 1.0f);
-        ImGui::PushClipRect(win, ImVec2(win.x + kEdgeGrip, win.y + grip_h), false);
-        ImGui::SetCursorScreenPos(ImVec2(win.x, win.y));
-        ImGui::InvisibleButton("##side_edge", ImVec2(kEdgeGrip, grip_h));
-        ImGui::PopClipRect();
-        if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
-          ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
-        }
-        layout.dragging_edge = ImGui::IsItemActive();
-        if (layout.dragging_edge && io.MouseDelta.x != 0.0f) {
-          layout.side_width = std::clamp(layout.side_width - io.MouseDelta.x, kSidePanelMinWidth,
-                                         kSidePanelMaxWidth);
-        }
-        ImGui::SetCursorPos(keep);
-        if (bodies.side) bodies.side();
-        // What does not fit below is cut off: only lists inside it scroll.
-      },
-      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  const auto side_body = [&] {
+    // The drag handle on the left edge resizes the panel.
+    const ImVec2 win = ImGui::GetWindowPos();
+    const ImVec2 keep = ImGui::GetCursorPos();
+    // The handle lies in the window padding, outside the inner clip rectangle.
+    // Its height stays inside the content area so that it never makes the
+    // panel scroll.
+    const float grip_h = std::max(r.side.h - 2.0f * ImGui::GetStyle().WindowPadding.y, 1.0f);
+    ImGui::PushClipRect(win, ImVec2(win.x + kEdgeGrip, win.y + grip_h), false);
+    ImGui::SetCursorScreenPos(ImVec2(win.x, win.y));
+    ImGui::InvisibleButton("##side_edge", ImVec2(kEdgeGrip, grip_h));
+    ImGui::PopClipRect();
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
+      ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    }
+    layout.dragging_edge = ImGui::IsItemActive();
+    if (layout.dragging_edge && io.MouseDelta.x != 0.0f) {
+      layout.side_width =
+          std::clamp(layout.side_width - io.MouseDelta.x, kSidePanelMinWidth, kSidePanelMaxWidth);
+    }
+    ImGui::SetCursorPos(keep);
+    if (bodies.side) bodies.side();
+  };
+  // What does not fit below is cut off: only lists inside the panel scroll.
+  panel("##morv_side", r.side, ImGui::GetStyle().WindowPadding, true, side_body,
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 
   layout.bottom_height =
       std::max(panel("##morv_bottom", r.bottom, bar_padding, false, bodies.bottom), 20.0f);

@@ -105,7 +105,14 @@ void color_tag(App& app, Layer& layer, float row_top) {
   if (ImGui::IsItemActivated()) storage->SetBool(was_open_key, ImGui::IsPopupOpen(kColorTagPopup));
   if (clicked && !storage->GetBool(was_open_key)) ImGui::OpenPopup(kColorTagPopup);
 
-  ImGui::SetNextWindowPos(ImVec2(min.x, max.y));
+  // Below the square, moved left as far as needed to stay in the window:
+  // the panel lies on the window's right edge.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float popup_width =
+      static_cast<float>(color_tag_palette().size()) * (kSwatchSide + style.ItemSpacing.x) +
+      button_width(kNoColorTag.get()) + 2.0f * style.WindowPadding.x;
+  const float right_limit = ImGui::GetIO().DisplaySize.x - popup_width;
+  ImGui::SetNextWindowPos(ImVec2(std::max(std::min(min.x, right_limit), 0.0f), max.y));
   if (ImGui::BeginPopup(kColorTagPopup)) {
     // Without keyboard navigation the toolkit leaves Escape to us.
     if (escape_pressed() || show_color_tag_picker(app, layer.color_tag)) {

@@ -126,6 +126,10 @@ void show_layers_panel(App& app) {
   const ImGuiIO& io = ImGui::GetIO();
   apply_layer_panel_requests(app, requests, ClickModifiers{io.KeyShift, io.KeyCtrl || io.KeySuper});
   show_active_layer_section(app);
+  // The panel never scrolls: a field taking the focus (the 100-point rename
+  // field in a narrow panel) would otherwise shift the whole content.
+  ImGui::SetScrollX(0.0f);
+  ImGui::SetScrollY(0.0f);
 }
 
 void run_layers_panel_closure(App& app) { show_layers_panel(app); }

@@ -161,8 +161,11 @@ void name_label(App& app, const LayerRowInputs& row, float row_top, LayerPanelRe
   const std::string label = layer_row_label(layer);
   const bool selected = row.active || app.picked_layers.contains(layer.id);
   ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.0f, 0.5f));
-  // The rest of the row, inside the drop zone's margin.
-  const float width = std::max(ImGui::GetContentRegionAvail().x - kDropZoneMargin, 1.0f);
+  // The rest of the row, inside the drop zone's margin; the toolkit widens a
+  // selectable's highlight by half the item spacing on each side.
+  const float width = std::max(ImGui::GetContentRegionAvail().x - kDropZoneMargin -
+                                   ImGui::GetStyle().ItemSpacing.x * 0.5f,
+                               1.0f);
   const bool clicked =
       ImGui::Selectable((label + "###name").c_str(), selected,
                         ImGuiSelectableFlags_AllowDoubleClick, ImVec2(width, kLayerRowHeight));

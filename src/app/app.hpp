@@ -4,9 +4,9 @@
 // owns everything it holds. No GUI library appears here: textures are opaque
 // handles (app/textures.hpp) that the GUI side resolves.
 //
-// Sections: document and history · selections · view · tool settings · status
-// · clipboard · pending requests · caches · windows · settings-derived copies
-// · export settings · fonts.
+// Sections: document and history · selections · layers panel · view · tool
+// settings · status · clipboard · pending requests · caches · windows ·
+// settings-derived copies · export settings · fonts.
 #pragma once
 
 #include <array>
@@ -24,6 +24,7 @@
 #include "app/element_selection.hpp"
 #include "app/export_preview.hpp"
 #include "app/image_retouch.hpp"
+#include "app/layers_panel_state.hpp"
 #include "app/native_menu.hpp"
 #include "app/pen_edit.hpp"
 #include "app/resize_dialog.hpp"
@@ -147,6 +148,20 @@ class App {
   std::optional<PointSpan> crop_rect;
   std::optional<float> crop_ratio;  // width / height
   float crop_straighten = 0.0f;     // radians
+
+  // --- Layers panel ---
+  // Bottom-to-top list index of the layer row last clicked without Shift:
+  // the start of Shift+click ranges. May lie beyond a list that shrank.
+  std::optional<size_t> layer_list_anchor;
+  // Row index in the element list, the same for element rows.
+  std::optional<size_t> element_list_anchor;
+  std::string layer_filter;  // applied only while there are more than 8 layers
+  LayerRename layer_rename;
+  LayerThumbnailCache layer_thumbnails;
+  // The layer fingerprints the panel last brought the compositor's entries
+  // up to date for (or waited on the canvas for), so that a refresh that
+  // could not help is not tried again every frame.
+  std::optional<uint64_t> thumbnail_refresh_key;
 
   // --- View ---
   CanvasView view;

@@ -121,6 +121,12 @@ InstallReport install_document(App& app, Document doc) {
   app.selection.clear();
   app.pixel_selection_mask.reset();
   app.text_edit = TextEditState{};
+  // Layer ids start again from 1: picks, anchors and a rename of the old
+  // document would name other layers.
+  app.picked_layers.clear();
+  app.layer_list_anchor.reset();
+  app.element_list_anchor.reset();
+  app.layer_rename = LayerRename{};
   reset_view_zoom(app);
 
   // Frame layers are not consulted: their elements are copies of the document's.

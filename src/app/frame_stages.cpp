@@ -14,7 +14,6 @@ void drain_menu_events(App&) {}
 void handle_shortcuts(App&, const FrameInput&) {}
 void open_dropped_files(App&, const std::vector<std::string>&) {}
 void show_resize_dialog(App&) {}
-void run_layers_panel_closure(App&) {}
 
 void run_canvas_panel_closure(App& app) {
   const ImVec2 min = ImGui::GetCursorScreenPos();

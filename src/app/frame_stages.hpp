@@ -35,7 +35,8 @@ void show_resize_dialog(App& app);
 void persist_layers_panel_width(App& app);
 
 // Stage 11 panel bodies: the top area (ui/toolbar/top_area.cpp), the layers
-// panel, the status bar (ui/footer.cpp) and the canvas.
+// panel (ui/layers/layers_panel.cpp), the status bar (ui/footer.cpp) and the
+// canvas.
 void run_top_area_closure(App& app);
 void run_layers_panel_closure(App& app);
 void show_footer(App& app);

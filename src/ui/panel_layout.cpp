@@ -65,7 +65,7 @@ float show_panels(PanelLayout& layout, float start_width, const PanelBodies& bod
   layout.top_height = std::max(
       panel("##morv_top", r.top, bar_padding, false, bodies.top, ImGuiWindowFlags_MenuBar), 20.0f);
 
-  panel("##morv_side", r.side, ImGui::GetStyle().WindowPadding, true, [&] {
+  const auto side_body = [&] {
     // The drag handle on the left edge resizes the panel.
     const ImVec2 win = ImGui::GetWindowPos();
     const ImVec2 keep = ImGui::GetCursorPos();
@@ -87,7 +87,10 @@ float show_panels(PanelLayout& layout, float start_width, const PanelBodies& bod
     }
     ImGui::SetCursorPos(keep);
     if (bodies.side) bodies.side();
-  });
+  };
+  // What does not fit below is cut off: only lists inside the panel scroll.
+  panel("##morv_side", r.side, ImGui::GetStyle().WindowPadding, true, side_body,
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 
   layout.bottom_height =
       std::max(panel("##morv_bottom", r.bottom, bar_padding, false, bodies.bottom), 20.0f);

@@ -38,6 +38,7 @@ class UiDriver {
     app_ = app_new(env_);
     ImGuiIO& io = ImGui::GetIO();
     io.KeyMap[ImGuiKey_Escape] = kEscapeKey;
+    io.KeyMap[ImGuiKey_Enter] = kEnterKey;
     // The bars take their height from the frame before.
     frame();
     frame();
@@ -122,16 +123,35 @@ class UiDriver {
     const float half = ImGui::GetFontSize() * 0.5f;
     click_at(w.max_x - style.FramePadding.x - half, w.min_y + style.FramePadding.y + half);
   }
-  void press_escape() {
-    ImGuiIO& io = ImGui::GetIO();
-    io.KeysDown[kEscapeKey] = true;
+  void press_escape() { press_key(kEscapeKey); }
+  void press_enter() { press_key(kEnterKey); }
+  // One frame with the pointer at (x, y), the left button held or not.
+  void pointer_frame(float x, float y, bool down) {
+    gui_.pointer(x, y, down);
     frame();
-    io.KeysDown[kEscapeKey] = false;
+  }
+  // Held from now on, until changed again.
+  void set_modifiers(bool shift, bool ctrl) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyShift = shift;
+    io.KeyCtrl = ctrl;
+  }
+  // The characters arrive as typed text in one frame.
+  void type(const char* utf8) {
+    ImGui::GetIO().AddInputCharactersUTF8(utf8);
     frame();
   }
 
  private:
   static constexpr int kEscapeKey = 27;
+  static constexpr int kEnterKey = 13;
+  void press_key(int key) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[key] = true;
+    frame();
+    io.KeysDown[key] = false;
+    frame();
+  }
   TempFolder home_;
   FakeEnv env_;
   HeadlessImGui gui_;

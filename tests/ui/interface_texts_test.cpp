@@ -12,7 +12,10 @@
 #include "text_util.hpp"
 #include "ui/fonts.hpp"
 #include "ui/footer.hpp"
+#include "ui/icon_glyphs.hpp"
 #include "ui/icon_text.hpp"
+#include "ui/layers/layer_row.hpp"
+#include "ui/layers/layers_panel.hpp"
 #include "ui/toolbar/menu_bar.hpp"
 #include "ui/toolbar/tool_strip.hpp"
 #include "ui/toolbar/top_area.hpp"
@@ -51,6 +54,22 @@ std::vector<std::string> texts_of_language(Language language) {
     for (RefineKind kind : {RefineKind::Feather, RefineKind::Dilate, RefineKind::Contract}) {
       add(floating_window_title(static_cast<FloatingWindow>(i), kind).get());
     }
+  }
+  for (const UiText& t :
+       {kLayersHeading, kActiveLayerLabel, kDragHandleHover, kVisibilityHover, kLockHover,
+        kPositionLockHover, kAlphaLockHover, kColorTagHover, kNameHover, kNoColorTag}) {
+    add(t.get());
+  }
+  Layer layer("Ombre", 1);
+  layer.clip = true;
+  layer.opacity = 0.4f;
+  add(layer_row_label(layer));
+  layer.adjustment = Adjustment{Adjustment::Levels{}};
+  add(layer_row_label(layer));
+  for (const char* glyph :
+       {icon_glyph::kDragHandle, icon_glyph::kVisible, icon_glyph::kHidden, icon_glyph::kLocked,
+        icon_glyph::kUnlocked, icon_glyph::kPositionLocked, icon_glyph::kAlphaLocked}) {
+    add(glyph);
   }
   add(settings_save_failure("x"));
   for (const char* t : {kUndoGlyph, kRedoGlyph, kMinusSign, kFitGlyph, kHintGlyph, "FR", "EN",

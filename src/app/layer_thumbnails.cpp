@@ -1,0 +1,157 @@
+// The layers panel's thumbnails: sizes and sampling, and the textures of one
+// frame kept in step with the compositor's per-layer images.
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.hpp"
+#include "app/document_text.hpp"
+#include "app/layers_panel_ops.hpp"
+#include "num.hpp"
+#include "platform/gui/repaint.hpp"
+#include "render/canvas_draw.hpp"
+#include "render/compositor.hpp"
+
+namespace morv {
+namespace {
+
+// What compose_document renders and keeps an image of.
+bool composited(const Layer& layer) {
+  return layer.visible && layer.opacity > 0.0f && !layer.adjustment;
+}
+
+// The compositor's image of the layer, when it shows the layer's current
+// content at the document's size.
+const PremulImage* fresh_image(const CompositorCache& cache, const Document& document,
+                               uint64_t layer_id, uint64_t fingerprint) {
+  const auto it = cache.layer_images.find(layer_id);
+  if (it == cache.layer_images.end() || it->second.content_hash != fingerprint) return nullptr;
+  const PremulImage& image = it->second.image;
+  if (image.width != document.size.width || image.height != document.size.height) return nullptr;
+  return &image;
+}
+
+void forget_thumbnail(App& app, uint64_t layer_id) {
+  if (app.layer_thumbnails.erase(layer_id) > 0) {
+    app.textures->release(layer_thumbnail_name(layer_id));
+  }
+}
+
+// The thumbnail of a fresh image: the kept texture when it was made from
+// this fingerprint at this size, else a new one replacing it.
+std::optional<TextureInfo> thumbnail_texture(App& app, uint64_t layer_id, uint64_t fingerprint,
+                                             const PremulImage& image) {
+  const auto kept = app.layer_thumbnails.find(layer_id);
+  if (kept != app.layer_thumbnails.end() && kept->second.fingerprint == fingerprint &&
+      kept->second.source_width == image.width && kept->second.source_height == image.height) {
+    return kept->second.texture;
+  }
+  forget_thumbnail(app, layer_id);
+  const ThumbnailPixels pixels = build_layer_thumbnail(image);
+  const Result<TextureInfo> uploaded =
+      app.textures->upload(layer_thumbnail_name(layer_id), pixels.width, pixels.height, pixels.rgba,
+                           SourceAlpha::Premultiplied, TextureFiltering::Linear);
+  if (!uploaded) return std::nullopt;
+  app.layer_thumbnails[layer_id] =
+      LayerThumbnail{fingerprint, image.width, image.height, *uploaded};
+  return *uploaded;
+}
+
+struct Fingerprinted {
+  const Layer* layer = nullptr;
+  uint64_t fingerprint = 0;
+};
+
+uint64_t refresh_key(const Document& document, const std::vector<Fingerprinted>& layers) {
+  uint64_t h = fnv_mix(fnv_mix(kFnvOffset, document.size.width), document.size.height);
+  for (const Fingerprinted& f : layers) h = fnv_mix(fnv_mix(h, f.layer->id), f.fingerprint);
+  return h;
+}
+
+// Brings the compositor's entries up to date when the canvas will not: a
+// plain document is drawn without the compositor. Not during a gesture, and
+// once per set of fingerprints, so that a render that cannot help (an empty
+// document) is not repeated every frame.
+void refresh_stale_entries(App& app, const std::vector<Fingerprinted>& layers) {
+  const uint64_t key = refresh_key(app.document, layers);
+  if (app.thumbnail_refresh_key == key) return;
+  app.thumbnail_refresh_key = key;
+  if (!is_plain_document(app.document)) {
+    // The canvas composes later in this frame; the next frame shows it.
+    request_repaint();
+    return;
+  }
+  compose_document(app.compositor_cache, document_text(app), app.document, app.text_edit.text_id,
+                   std::nullopt);
+  // The canvas's uploaded composite was not made from this image: without a
+  // last composite its next render counts the whole image as changed.
+  app.compositor_cache.last = {};
+}
+
+}  // namespace
+
+ThumbnailSize thumbnail_size(uint32_t width, uint32_t height) {
+  if (width == 0 || height == 0) return {};
+  const float scale = std::min(
+      static_cast<float>(kThumbnailMaxSide) / static_cast<float>(std::max(width, height)), 1.0f);
+  const auto side = [&](uint32_t n) {
+    return std::max<uint32_t>(1, round_to<uint32_t>(static_cast<float>(n) * scale));
+  };
+  return {side(width), side(height), scale};
+}
+
+ThumbnailPixels build_layer_thumbnail(const PremulImage& image) {
+  const ThumbnailSize size = thumbnail_size(image.width, image.height);
+  ThumbnailPixels out{size.width, size.height, {}};
+  if (image.pixels.size() != size_t{image.width} * image.height) return {};
+  out.rgba.reserve(size_t{size.width} * size.height * 4);
+  for (uint32_t y = 0; y < size.height; ++y) {
+    const uint32_t sy =
+        std::min(image.height - 1, sat_cast<uint32_t>(static_cast<float>(y) / size.scale));
+    for (uint32_t x = 0; x < size.width; ++x) {
+      const uint32_t sx =
+          std::min(image.width - 1, sat_cast<uint32_t>(static_cast<float>(x) / size.scale));
+      const uint32_t p = image.pixels[size_t{sy} * image.width + sx];
+      for (int shift = 0; shift < 32; shift += 8)
+        out.rgba.push_back(static_cast<uint8_t>(p >> shift));
+    }
+  }
+  return out;
+}
+
+std::string layer_thumbnail_name(uint64_t layer_id) {
+  return "layer_thumb_" + std::to_string(layer_id);
+}
+
+std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool pointer_held) {
+  std::unordered_map<uint64_t, TextureInfo> shown;
+  if (!app.textures) return shown;
+  const Document& document = app.document;
+  // Each fingerprint is computed once per frame.
+  std::vector<Fingerprinted> layers;
+  bool stale = false;
+  for (const Layer& layer : document.layers) {
+    if (!composited(layer)) continue;
+    const uint64_t fingerprint = layer_content_hash(layer, app.text_edit.text_id);
+    layers.push_back({&layer, fingerprint});
+    stale = stale || !fresh_image(app.compositor_cache, document, layer.id, fingerprint);
+  }
+  if (stale && !pointer_held) refresh_stale_entries(app, layers);
+
+  auto next = layers.begin();
+  for (const Layer& layer : document.layers) {
+    const bool has_fingerprint = next != layers.end() && next->layer == &layer;
+    const PremulImage* image =
+        has_fingerprint ? fresh_image(app.compositor_cache, document, layer.id, next->fingerprint)
+                        : nullptr;
+    if (!image) {
+      // Never an outdated picture.
+      forget_thumbnail(app, layer.id);
+    } else if (const auto texture = thumbnail_texture(app, layer.id, next->fingerprint, *image)) {
+      shown[layer.id] = *texture;
+    }
+    if (has_fingerprint) ++next;
+  }
+  return shown;
+}
+
+}  // namespace morv

@@ -1,0 +1,137 @@
+// Sections: separators · one drop zone · the list · the active-layer section
+// · the panel.
+#include "ui/layers/layers_panel.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "app/app.hpp"
+#include "app/frame_stages.hpp"
+#include "app/layers_panel_ops.hpp"
+#include "imgui.h"
+#include "imgui_stdlib.h"
+#include "ui/layers/layer_row.hpp"
+
+namespace morv {
+namespace {
+
+constexpr float kSeparatorHeight = 6.0f;
+
+// A horizontal line across the panel in the middle of 6 points of space.
+void panel_separator() {
+  const ImVec2 pos = ImGui::GetCursorScreenPos();
+  const float width = ImGui::GetContentRegionAvail().x;
+  ImGui::Dummy(ImVec2(width, kSeparatorHeight));
+  const float y = pos.y + kSeparatorHeight * 0.5f;
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + width, y),
+                                      ImGui::GetColorU32(ImGuiCol_Separator));
+}
+
+enum class ZoneLook : uint8_t { Idle, LayerDragOver, OtherDrag };
+
+ZoneLook zone_look(bool hovered) {
+  const ImGuiPayload* payload = ImGui::GetDragDropPayload();
+  if (!payload) return ZoneLook::Idle;
+  if (!payload->IsDataType(kLayerDragPayload)) return ZoneLook::OtherDrag;
+  return hovered ? ZoneLook::LayerDragOver : ZoneLook::Idle;
+}
+
+void paint_zone(ImDrawList* draw, ImVec2 min, ImVec2 max, ZoneLook look) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  ImU32 fill = ImGui::GetColorU32(ImGuiCol_FrameBg);
+  ImU32 stroke = ImGui::GetColorU32(ImGuiCol_Border);
+  if (look == ZoneLook::LayerDragOver) {
+    fill = ImGui::GetColorU32(ImGuiCol_FrameBgActive);
+    stroke = ImGui::GetColorU32(ImGuiCol_ButtonActive);
+  } else if (look == ZoneLook::OtherDrag) {
+    fill = ImGui::GetColorU32(ImGuiCol_FrameBg, style.DisabledAlpha);
+    stroke = ImGui::GetColorU32(ImGuiCol_Border, style.DisabledAlpha);
+  }
+  draw->AddRectFilled(min, max, fill, style.FrameRounding);
+  draw->AddRect(min, max, stroke, style.FrameRounding);
+}
+
+// The row inside a frame with a 2-point margin that takes layer drops. The
+// frame is painted under the row, once the row's size is known.
+void layer_zone(App& app, const LayerRowInputs& row, LayerPanelRequests& requests) {
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  const float width = ImGui::GetContentRegionAvail().x;
+  draw->ChannelsSplit(2);
+  draw->ChannelsSetCurrent(1);
+  ImGui::SetCursorScreenPos(ImVec2(min.x + kDropZoneMargin, min.y + kDropZoneMargin));
+  ImGui::BeginGroup();
+  show_layer_row(app, row, requests);
+  ImGui::EndGroup();
+  const float height = ImGui::GetItemRectSize().y + 2.0f * kDropZoneMargin;
+  const ImVec2 max(min.x + width, min.y + height);
+  ImGui::SetCursorScreenPos(min);
+  ImGui::Dummy(ImVec2(width, height));
+  const uint64_t target = row.layer.id;
+  app.widget_trace.record_item("zone:" + std::to_string(target));
+  draw->ChannelsSetCurrent(0);
+  paint_zone(draw, min, max, zone_look(ImGui::IsMouseHoveringRect(min, max)));
+  draw->ChannelsMerge();
+  // Delivered in the frame of the release.
+  if (ImGui::BeginDragDropTarget()) {
+    if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(
+            kLayerDragPayload, ImGuiDragDropFlags_AcceptNoDrawDefaultRect)) {
+      if (payload->DataSize == sizeof(uint64_t)) {
+        uint64_t dragged = 0;
+        std::memcpy(&dragged, payload->Data, sizeof dragged);
+        requests.drop = LayerDrop{dragged, target};
+      }
+    }
+    ImGui::EndDragDropTarget();
+  }
+}
+
+void show_layer_list(App& app, LayerPanelRequests& requests) {
+  const auto thumbnails = update_layer_thumbnails(app, ImGui::IsAnyMouseDown());
+  Document& document = app.document;
+  for (const LayerListRow& row : layer_list_rows(document, app.layer_filter)) {
+    // The group header row has no widget of its own yet.
+    if (row.kind == LayerListRow::Kind::GroupHeader) continue;
+    Layer& layer = document.layers[row.index];
+    const auto thumbnail = thumbnails.find(layer.id);
+    layer_zone(app,
+               LayerRowInputs{layer, row.index, row.index == document.active_layer,
+                              thumbnail == thumbnails.end()
+                                  ? std::nullopt
+                                  : std::optional<TextureInfo>(thumbnail->second)},
+               requests);
+  }
+}
+
+void show_active_layer_section(App& app) {
+  Layer* layer = active_layer_or_none(app.document);
+  if (!layer) return;
+  panel_separator();
+  ImGui::TextUnformatted(kActiveLayerLabel.get());
+  app.widget_trace.record_item(kActiveLayerLabel.get());
+  // Every keystroke renames the layer; nothing is recorded.
+  ImGui::SetNextItemWidth(-FLT_MIN);
+  ImGui::InputText("##active_layer_name", &layer->name);
+  app.widget_trace.record_item("active_layer_name");
+}
+
+}  // namespace
+
+void show_layers_panel(App& app) {
+  ImGui::TextUnformatted(kLayersHeading.get());
+  app.widget_trace.record_item(kLayersHeading.get());
+  ImGui::Dummy(ImVec2(0.0f, 4.0f));
+  LayerPanelRequests requests;
+  show_layer_list(app, requests);
+  const ImGuiIO& io = ImGui::GetIO();
+  apply_layer_panel_requests(app, requests, ClickModifiers{io.KeyShift, io.KeyCtrl || io.KeySuper});
+  show_active_layer_section(app);
+  // The panel never scrolls: a field taking the focus (the 100-point rename
+  // field in a narrow panel) would otherwise shift the whole content.
+  ImGui::SetScrollX(0.0f);
+  ImGui::SetScrollY(0.0f);
+}
+
+void run_layers_panel_closure(App& app) { show_layers_panel(app); }
+
+}  // namespace morv

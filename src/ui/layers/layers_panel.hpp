@@ -1,0 +1,22 @@
+// The layers panel on the right edge: the heading, the layer list with its
+// drop zones and thumbnails, and the active-layer section. What the rows
+// report is applied after the list, so the section below already shows the
+// layer made active in this frame.
+#pragma once
+
+#include "ui/ui_text.hpp"
+
+namespace morv {
+
+class App;
+
+inline constexpr UiText kLayersHeading{"Calques", "Layers"};
+inline constexpr UiText kActiveLayerLabel{"Calque actif :", "Active layer:"};
+
+// Draws the panel's content into the current window; everything it changes
+// takes effect in this frame. The widgets are traced: the heading and the
+// label by their texts, each drop zone as "zone:<layer id>", the active
+// layer's name field as "active_layer_name", and the rows (ui/layers/layer_row.hpp).
+void show_layers_panel(App& app);
+
+}  // namespace morv

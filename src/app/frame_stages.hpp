@@ -22,7 +22,7 @@ void restore_from_recovery(App& app);
 void run_screen_capture_requests(App& app, const FrameInput& input);
 // Stage 6: Undo, Redo, Cut, Copy, Paste from the native menu.
 void drain_menu_events(App& app);
-// Stage 7 when no key is being rebound: the keyboard shortcuts.
+// Stage 7 when no key is being rebound: the keyboard shortcuts (app/shortcuts.cpp).
 void handle_shortcuts(App& app, const FrameInput& input);
 // Stage 7 while a key is being rebound: the capture of the next key.
 void capture_rebound_key(App& app, const FrameInput& input);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.hpp"
+#include "app/frame_stages.hpp"
 
 namespace morv {
 namespace {
@@ -58,6 +59,45 @@ TEST(HistorySteps, EmptyListsStillRefresh) {
   EXPECT_TRUE(app.image_texture_cache.empty());
   EXPECT_TRUE(app.selection.empty());
   EXPECT_FALSE(app.path_edit);
+}
+
+// Ctrl/⌘ + Z undoes and, with Shift, redoes, whatever has the keyboard focus;
+// Z alone, or Ctrl + another key, does nothing.
+TEST(HistorySteps, KeyboardUndoAndRedo) {
+  struct Case {
+    const char* name;
+    KeyInput keys;
+    size_t strokes_after;  // starting from one stroke with one undone stroke to redo
+  };
+  const auto z = [](bool ctrl, bool command, bool shift, bool focus, Key key = Key::Z) {
+    KeyInput k;
+    k.presses = {KeyPress{key, false, shift}};
+    k.ctrl = ctrl;
+    k.command = command;
+    k.shift = shift;
+    k.focus = focus;
+    return k;
+  };
+  const Case cases[] = {
+      {"Ctrl+Z", z(true, false, false, false), 0},
+      {"Cmd+Z", z(false, true, false, false), 0},
+      {"Ctrl+Z in a text field", z(true, false, false, true), 0},
+      {"Ctrl+Shift+Z", z(true, false, true, false), 2},
+      {"Z alone", z(false, false, false, false), 1},
+      {"Ctrl+Y", z(true, false, false, false, Key::Y), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    const uint64_t layer = app.document.layers[0].id;
+    app.history.push_edit(app.document, AddStroke{layer, stroke(1)});
+    app.history.push_edit(app.document, AddStroke{layer, stroke(2)});
+    app.undo();
+    FrameInput input;
+    input.keys = c.keys;
+    handle_shortcuts(app, input);
+    EXPECT_EQ(app.document.layers[0].strokes.size(), c.strokes_after);
+  }
 }
 
 }  // namespace

@@ -31,6 +31,27 @@ void ImGuiPainter::add_mesh(std::span<const PaintVertex> vertices,
   const bool textured = texture != kNoTexture;
   if (textured) list_->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
   const ImVec2 white = list_->_Data->TexUvWhitePixel;
+  auto write_vertex = [&](const PaintVertex& v) {
+    list_->_VtxWritePtr->pos = ImVec2(v.pos.x, v.pos.y);
+    list_->_VtxWritePtr->uv = textured ? ImVec2(v.uv.x, v.uv.y) : white;
+    list_->_VtxWritePtr->col = packed(v.color);
+    ++list_->_VtxWritePtr;
+  };
+
+  // Most meshes fit one piece as they are.
+  if (vertices.size() <= kMaxChunkVertices &&
+      std::all_of(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(triangles * 3),
+                  [&](uint32_t i) { return i < vertices.size(); })) {
+    list_->PrimReserve(static_cast<int>(triangles * 3), static_cast<int>(vertices.size()));
+    const auto base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
+    for (const PaintVertex& v : vertices) write_vertex(v);
+    for (size_t i = 0; i < triangles * 3; ++i) {
+      *list_->_IdxWritePtr++ = static_cast<ImDrawIdx>(base + indices[i]);
+    }
+    list_->_VtxCurrentIdx += static_cast<unsigned int>(vertices.size());
+    if (textured) list_->PopTextureID();
+    return;
+  }
 
   // Each piece maps the mesh's vertex indices to its own, first use first.
   constexpr uint32_t kUnset = UINT32_MAX;
@@ -41,13 +62,7 @@ void ImGuiPainter::add_mesh(std::span<const PaintVertex> vertices,
     if (piece_idx.empty()) return;
     list_->PrimReserve(static_cast<int>(piece_idx.size()), static_cast<int>(used.size()));
     const auto base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
-    for (uint32_t m : used) {
-      const PaintVertex& v = vertices[m];
-      list_->_VtxWritePtr->pos = ImVec2(v.pos.x, v.pos.y);
-      list_->_VtxWritePtr->uv = textured ? ImVec2(v.uv.x, v.uv.y) : white;
-      list_->_VtxWritePtr->col = packed(v.color);
-      ++list_->_VtxWritePtr;
-    }
+    for (uint32_t m : used) write_vertex(vertices[m]);
     for (ImDrawIdx i : piece_idx) *list_->_IdxWritePtr++ = static_cast<ImDrawIdx>(base + i);
     list_->_VtxCurrentIdx += static_cast<unsigned int>(used.size());
     for (uint32_t m : used) local[m] = kUnset;

@@ -126,6 +126,7 @@ class App {
   bool recovery_pending = false;
   TextEditState text_edit;
   StrokeCapture stroke_capture;
+  LiveStrokeMesh live_stroke_mesh;      // frozen mesh of the stroke in progress
   std::optional<Stroke> pending_shape;  // the shape being dragged out
   std::vector<Anchor> pen_anchors;      // the Pen tool's path in progress, in click order
   std::optional<PathEdit> path_edit;

@@ -2,6 +2,7 @@
 #include "io/colour_quantise.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -73,6 +74,21 @@ bool exact_palette(const RgbaView& image, QuantiseAlpha alpha, size_t limit,
     indices[i] = *index;
   }
   return true;
+}
+
+// The index of the first smallest of n ≥ 1 keys.
+[[gnu::target_clones("avx2", "default")]] int first_minimum(const int32_t* keys, int n) {
+  int32_t lowest = keys[0];
+  for (int i = 1; i < n; ++i) lowest = std::min(lowest, keys[i]);
+  // Eight keys at a time up to the block that holds the minimum, then one by one.
+  int first = 0;
+  for (; first + 8 <= n; first += 8) {
+    bool hit = false;
+    for (int k = 0; k < 8; ++k) hit |= keys[first + k] == lowest;
+    if (hit) break;
+  }
+  while (keys[first] != lowest) ++first;
+  return first;
 }
 
 // ---------------------------------------------------------------------------
@@ -164,27 +180,39 @@ class ColourMap {
 
   // The neuron to train: the closest one after its bias. The closest one
   // without bias wins a little frequency; every other one loses some.
+  // Written as separate passes over the neurons so that each vectorises; the
+  // values and the winners are those of one combined loop (ties go to the
+  // lowest index).
   int contest(float r, float g, float b) {
-    float best = 1e30f, best_biased = 1e30f;
-    int best_pos = 0, best_biased_pos = 0;
+    alignas(32) std::array<int32_t, 256> dist_keys, biased_keys;
+    contest_passes(r, g, b, dist_keys.data(), biased_keys.data());
+    const int best_pos = first_minimum(dist_keys.data(), n_);
+    const int best_biased_pos = first_minimum(biased_keys.data(), n_);
+    freq_[best_pos] += kBeta;
+    bias_[best_pos] -= 1.0f;
+    return best_biased_pos;
+  }
+
+  // Distances and biased distances as integers that order like the floats
+  // (finite values only, which these are), then the frequency and bias decay.
+  [[gnu::target_clones("avx2", "default")]] void contest_passes(float r, float g, float b,
+                                                                int32_t* __restrict dist_keys,
+                                                                int32_t* __restrict biased_keys) {
     for (int i = 0; i < n_; ++i) {
       const float dist = std::fabs(r_[i] - r) + std::fabs(g_[i] - g) + std::fabs(b_[i] - b);
-      if (dist < best) {
-        best = dist;
-        best_pos = i;
-      }
-      const float biased = dist - bias_[i];
-      if (biased < best_biased) {
-        best_biased = biased;
-        best_biased_pos = i;
-      }
+      dist_keys[i] = ordered_key(dist);
+      biased_keys[i] = ordered_key(dist - bias_[i]);
+    }
+    for (int i = 0; i < n_; ++i) {
       const float lost = freq_[i] * kBeta;
       freq_[i] -= lost;
       bias_[i] += lost * 1024.0f;
     }
-    freq_[best_pos] += kBeta;
-    bias_[best_pos] -= 1.0f;
-    return best_biased_pos;
+  }
+
+  static int32_t ordered_key(float v) {
+    const auto bits = std::bit_cast<int32_t>(v);
+    return bits ^ ((bits >> 31) & 0x7FFFFFFF);
   }
 
   int n_;
@@ -200,7 +228,13 @@ class ColourMap {
 class NearestColour {
  public:
   explicit NearestColour(const std::vector<std::array<uint8_t, 3>>& palette)
-      : palette_(palette), keys_(kCacheSize, kEmpty), values_(kCacheSize, 0) {}
+      : palette_(palette), keys_(kCacheSize, kEmpty), values_(kCacheSize, 0) {
+    for (size_t i = 0; i < palette.size(); ++i) {
+      r_[i] = palette[i][0];
+      g_[i] = palette[i][1];
+      b_[i] = palette[i][2];
+    }
+  }
 
   uint8_t operator()(uint32_t rgb) {
     const size_t slot = hash_rgb(rgb) & (kCacheSize - 1);
@@ -216,22 +250,24 @@ class NearestColour {
 
   uint8_t search(uint32_t rgb) const {
     const auto c = channels_of(rgb);
-    int best = 0;
-    int best_dist = 1 << 30;
-    for (size_t i = 0; i < palette_.size(); ++i) {
-      const int dr = palette_[i][0] - c[0], dg = palette_[i][1] - c[1], db = palette_[i][2] - c[2];
-      const int dist = dr * dr + dg * dg + db * db;
-      if (dist < best_dist) {
-        best_dist = dist;
-        best = static_cast<int>(i);
-      }
+    alignas(32) std::array<int32_t, 256> dist;
+    distances(c[0], c[1], c[2], dist.data());
+    return static_cast<uint8_t>(first_minimum(dist.data(), static_cast<int>(palette_.size())));
+  }
+
+  [[gnu::target_clones("avx2", "default")]] void distances(int32_t r, int32_t g, int32_t b,
+                                                           int32_t* __restrict dist) const {
+    const int n = static_cast<int>(palette_.size());
+    for (int i = 0; i < n; ++i) {
+      const int32_t dr = r_[i] - r, dg = g_[i] - g, db = b_[i] - b;
+      dist[i] = dr * dr + dg * dg + db * db;
     }
-    return static_cast<uint8_t>(best);
   }
 
   const std::vector<std::array<uint8_t, 3>>& palette_;
   std::vector<uint32_t> keys_;
   std::vector<uint8_t> values_;
+  std::array<int32_t, 256> r_{}, g_{}, b_{};  // the palette by channel, for the search
 };
 
 }  // namespace

@@ -4,75 +4,14 @@
 #include "num.hpp"
 #include "render/compositor.hpp"
 #include "render/compositor_internal.hpp"
+#include "render/layer_fingerprint.hpp"
 
 namespace morv {
 namespace {
 
 constexpr uint64_t kEditedTextMarker = 0xdead;
 
-struct Mixer {
-  uint64_t h = kFnvOffset;
-  void add(uint64_t v) { h = fnv_mix(h, v); }
-  void add(float v) { add(uint64_t{bits(v)}); }
-  void add(double v) { add(bits(v)); }
-  void add(bool v) { add(uint64_t{v ? 1u : 0u}); }
-  void add(Rgba c) { add(uint64_t{pack_rgba(c[0], c[1], c[2], c[3])}); }
-  void add(Vec2 p) {
-    add(p.x);
-    add(p.y);
-  }
-  template <class E>
-  requires std::is_enum_v<E>
-  void add(E e) { add(static_cast<uint64_t>(e)); }
-};
-
-void add_gradient_geometry(Mixer& m, const Gradient& g) {
-  m.add(g.from);
-  m.add(g.to);
-  for (const GradientStop& s : g.stops) {
-    m.add(s.pos);
-    m.add(s.color);
-  }
-}
-
-void add_fill(Mixer& m, const std::optional<LayerFill>& fill) {
-  if (!fill) return;
-  if (const auto* s = std::get_if<LayerFill::Solid>(&fill->value)) {
-    m.add(uint64_t{0});
-    m.add(s->color);
-    return;
-  }
-  const Gradient* g = nullptr;
-  if (const auto* l = std::get_if<LayerFill::Linear>(&fill->value)) {
-    m.add(uint64_t{1});
-    g = &l->gradient;
-  } else {
-    m.add(uint64_t{2});
-    g = &std::get<LayerFill::Radial>(fill->value).gradient;
-  }
-  m.add(g->kind);
-  add_gradient_geometry(m, *g);
-}
-
-void add_styles(Mixer& m, const std::vector<LayerStyle>& styles) {
-  for (const LayerStyle& style : styles) {
-    if (const auto* s = std::get_if<LayerStyle::DropShadow>(&style.value)) {
-      m.add(uint64_t{1});
-      m.add(s->color);
-      m.add(s->offset);
-      m.add(s->blur);
-    } else if (const auto* s = std::get_if<LayerStyle::Stroke>(&style.value)) {
-      m.add(uint64_t{2});
-      m.add(s->color);
-      m.add(s->width);
-    } else if (const auto* s = std::get_if<LayerStyle::Glow>(&style.value)) {
-      m.add(uint64_t{3});
-      m.add(s->color);
-      m.add(s->blur);
-      m.add(s->inner);
-    }
-  }
-}
+using Mixer = FingerprintMixer;
 
 void add_strokes(Mixer& m, const std::vector<Stroke>& strokes) {
   for (const Stroke& s : strokes) {
@@ -83,7 +22,7 @@ void add_strokes(Mixer& m, const std::vector<Stroke>& strokes) {
     m.add(s.base_width);
     if (s.gradient) {
       m.add(static_cast<uint64_t>(s.gradient->kind) + 1);
-      add_gradient_geometry(m, *s.gradient);
+      mix_gradient_geometry(m, *s.gradient);
     }
     for (const StrokePoint& p : s.points) {
       m.add(p.pos);
@@ -180,8 +119,8 @@ uint64_t hash_layer(const Layer& layer, std::optional<uint64_t> edited, bool sam
     if (layer.mask) h ^= layer.mask->content_hash();
     m.h = h * kFnvPrime;
   }
-  add_fill(m, layer.fill);
-  add_styles(m, layer.styles);
+  mix_fill(m, layer.fill);
+  mix_styles(m, layer.styles);
   add_strokes(m, layer.strokes);
   add_images(m, layer.images, sampled);
   add_texts(m, layer.texts, edited);

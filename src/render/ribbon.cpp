@@ -194,13 +194,19 @@ Rgba premultiply_in_linear_light(Rgba c) {
 
 void push_ribbon_mesh(Painter& painter, const StrokeMesh& mesh, Rgba premul_color,
                       const ViewTransform& view) {
-  if (mesh.indices.empty()) return;
+  push_ribbon_mesh(painter, mesh.positions, mesh.indices, premul_color, view);
+}
+
+void push_ribbon_mesh(Painter& painter, std::span<const Vec2> positions,
+                      std::span<const uint32_t> indices, Rgba premul_color,
+                      const ViewTransform& view) {
+  if (indices.empty()) return;
   std::vector<PaintVertex> vertices;
-  vertices.reserve(mesh.positions.size());
-  for (const Vec2 p : mesh.positions) {
+  vertices.reserve(positions.size());
+  for (const Vec2 p : positions) {
     vertices.push_back({view.doc_to_screen(p), Vec2{0.0f, 0.0f}, premul_color});
   }
-  painter.add_mesh(vertices, mesh.indices, kNoTexture);
+  painter.add_mesh(vertices, indices, kNoTexture);
 }
 
 void paint_stroke(Painter& painter, const Stroke& stroke, const ViewTransform& view,

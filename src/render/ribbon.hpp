@@ -47,6 +47,10 @@ Rgba premultiply_in_linear_light(Rgba straight);
 // in `premul_color`. An empty index list adds nothing.
 void push_ribbon_mesh(Painter& painter, const StrokeMesh& mesh, Rgba premul_color,
                       const ViewTransform& view);
+// The same for a mesh held as separate position and index lists.
+void push_ribbon_mesh(Painter& painter, std::span<const Vec2> positions,
+                      std::span<const uint32_t> indices, Rgba premul_color,
+                      const ViewTransform& view);
 
 // Builds the stroke's mesh and paints it: brush strokes in their own colour
 // (premultiplied in linear light), eraser strokes in `eraser_color` as given

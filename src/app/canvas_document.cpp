@@ -12,6 +12,7 @@
 #include "app/canvas_paint.hpp"
 #include "app/canvas_selection.hpp"
 #include "app/document_text.hpp"
+#include "app/stroke_capture.hpp"
 #include "num.hpp"
 #include "render/canvas_draw.hpp"
 #include "render/ribbon.hpp"
@@ -258,7 +259,7 @@ void draw_document_content(App& app, Painter& canvas, Painter& content, const Vi
     draw_document_directly(app, content, view);
   }
   if (moving(app)) draw_moving_preview(app, content, view);
-  // The live stroke of the stroke capture is drawn here.
+  draw_live_stroke(app, content, view);
   if (app.pending_shape) paint_stroke(content, *app.pending_shape, view, app.document_background);
   paint_rect_outline(canvas, app.document_screen_box, 1.0f, kFrameLine);
   draw_selection_overlay(app, content, view, input_clock_seconds);

@@ -21,9 +21,8 @@ inline constexpr const char* kCompositeTexture = "composite";
 inline constexpr const char* kDocumentTextAtlas = "document_text_atlas";
 
 // `canvas` draws on the whole canvas (the frame line); `content` is the same
-// surface clipped to the document's screen box within the canvas. The live
-// stroke of the stroke capture goes between the moving preview and the
-// shape being dragged out. The input clock moves the selection's ants.
+// surface clipped to the document's screen box within the canvas. The input
+// clock moves the selection's ants.
 void draw_document_content(App& app, Painter& canvas, Painter& content, const ViewTransform& view,
                            double input_clock_seconds);
 

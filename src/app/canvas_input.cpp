@@ -1,7 +1,6 @@
 // The canvas panel's frame. Steps that other parts of the editor fill in
-// are named where they run: 8 onion skin, 9 grid, 12 guides, 13 lock test
-// and tool routing, 14 the Select tool's context click and menu, 16 the
-// overlays.
+// are named where they run: 8 onion skin, 9 grid, 12 guides, 14 the Select
+// tool's context click and menu, 16 the overlays.
 #include "app/canvas_input.hpp"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas_document.hpp"
+#include "app/canvas_routing.hpp"
 #include "app/canvas_view.hpp"
 #include "app/frame_stages.hpp"
 #include "app/imgui_painter.hpp"
@@ -99,8 +99,8 @@ void show_canvas_panel(App& app, const FrameInput& input) {
     app.frame_output.cursor = PointerCursor::Grabbing;
     if (frame.response.dragged) app.view.pan = app.view.pan + frame.response.drag_delta;
   }
-  // Steps 12 (guides) and 13 (lock test and tool routing) run only outside
-  // a pan frame.
+  // Steps 12 (guides) and 13 run only outside a pan frame.
+  if (!frame.pan_frame) route_canvas_pointer(app, frame.response, input, frame.view);
 
   // Step 15.
   ImGuiPainter painter(ImGui::GetWindowDrawList());
@@ -111,21 +111,5 @@ void show_canvas_panel(App& app, const FrameInput& input) {
 }
 
 void run_canvas_panel_closure(App& app, const FrameInput& input) { show_canvas_panel(app, input); }
-
-bool input_primary_clicked() {
-  const ImGuiIO& io = ImGui::GetIO();
-  const float t = io.MouseDragThreshold;
-  return io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] < t * t;
-}
-
-bool input_primary_double_clicked() {
-  return input_primary_clicked() && ImGui::GetIO().MouseClickedLastCount[0] == 2;
-}
-
-bool input_escape_pressed() {
-  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-}
-
-bool input_alt_held() { return ImGui::GetIO().KeyAlt; }
 
 }  // namespace morv

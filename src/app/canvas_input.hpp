@@ -1,7 +1,6 @@
 // The canvas panel: one frame of the central panel in a fixed order
 // (allocation, first-frame centring, backdrop and page, gestures, Space pan,
-// the tool's pointer routing, the document and its overlays), and the
-// input queries the tool handlers share.
+// the tool's pointer routing, the document and its overlays).
 #pragma once
 
 #include "app/canvas_response.hpp"
@@ -32,12 +31,5 @@ bool space_pan_requested(const FrameInput& input);
 // Draws the canvas into the current toolkit window, using all of the space
 // left in it.
 void show_canvas_panel(App& app, const FrameInput& input);
-
-// The toolkit context's pointer events of this frame. They consume nothing:
-// asked twice in a frame they answer the same.
-bool input_primary_clicked();
-bool input_primary_double_clicked();
-bool input_escape_pressed();
-bool input_alt_held();
 
 }  // namespace morv

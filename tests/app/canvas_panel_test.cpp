@@ -185,34 +185,5 @@ TEST(CanvasPanel, PremultipliedDrawsSitInOneClippedBracket) {
   EXPECT_EQ(last_drawn->TextureId, ImGui::GetIO().Fonts->TexID);
 }
 
-TEST(CanvasInput, QueriesReadTheFrameWithoutConsumingIt) {
-  testing::HeadlessImGui gui;
-  ImGuiIO& io = ImGui::GetIO();
-  io.KeyMap[ImGuiKey_Escape] = 27;
-  bool answers[2][4] = {};
-  auto ask = [&](int i) {
-    answers[i][0] = input_primary_clicked();
-    answers[i][1] = input_primary_double_clicked();
-    answers[i][2] = input_escape_pressed();
-    answers[i][3] = input_alt_held();
-  };
-  gui.pointer(10, 10, true);
-  gui.frame([] {});
-  gui.pointer(10, 10, false);
-  gui.frame([] {});
-  gui.pointer(10, 10, true);
-  gui.frame([] {});
-  gui.pointer(10, 10, false);
-  io.KeysDown[27] = true;
-  io.KeyAlt = true;
-  gui.frame([&] {
-    ask(0);
-    ask(1);
-  });
-  for (int i = 0; i < 2; ++i) {
-    for (int q = 0; q < 4; ++q) EXPECT_TRUE(answers[i][q]) << i << " " << q;
-  }
-}
-
 }  // namespace
 }  // namespace morv

@@ -81,14 +81,16 @@ TEST(CanvasComposite, FillAndStyleChangesRebuildIt) {
   const std::function<void(Layer&)> changes[] = {
       [](Layer& l) { std::get<LayerFill::Solid>(l.fill->value).color[0] = 9; },
       [](Layer& l) {
-        l.fill = LayerFill{LayerFill::Linear{Gradient{.stops = {{0, {1, 2, 3, 4}}}}}};
+        l.fill->value = LayerFill::Linear{};
+        std::get<LayerFill::Linear>(l.fill->value).gradient.stops.push_back({0, {1, 2, 3, 4}});
       },
       [](Layer& l) { l.styles.push_back(LayerStyle::default_drop_shadow()); },
       [](Layer& l) { std::get<LayerStyle::DropShadow>(l.styles[0].value).blur = 7; },
       [](Layer& l) { l.styles.clear(); },
   };
   Canvas c;
-  c.app.document.layers[0].fill = LayerFill{LayerFill::Solid{{10, 20, 30, 255}}};
+  c.app.document.layers[0].fill.emplace();
+  std::get<LayerFill::Solid>(c.app.document.layers[0].fill->value).color = {10, 20, 30, 255};
   c.draw();
   size_t uploads = c.store->upload_count(kCompositeTexture);
   Layer& layer = c.app.document.layers[0];

@@ -21,6 +21,7 @@ class EditorWindow final : public morv::platform::RunnerApp {
  public:
   explicit EditorWindow(std::unique_ptr<morv::App> app) : app_(std::move(app)) {}
   void update(const morv::FrameInput& input) override { app_->update(input); }
+  const morv::FrameOutput& frame_output() const override { return app_->frame_output; }
   void on_exit() override { app_->on_exit(); }
   void clear_color(float rgba[4]) const override {
     const float c[4] = {12 / 255.0f, 12 / 255.0f, 12 / 255.0f, 180 / 255.0f};

@@ -27,6 +27,7 @@
 #include "app/layers_panel_state.hpp"
 #include "app/native_menu.hpp"
 #include "app/pen_edit.hpp"
+#include "app/pointer_tracker.hpp"
 #include "app/resize_dialog.hpp"
 #include "app/selection.hpp"
 #include "app/stroke_capture.hpp"
@@ -144,6 +145,7 @@ class App {
   std::optional<Vec2> selection_drag;
   std::optional<PointSpan> marquee;
   Vec2 pending_move_offset;
+  std::vector<SnapLine> snap_lines;  // of the selection drag in progress
   bool crop_mode = false;
   std::optional<PointSpan> crop_rect;
   std::optional<float> crop_ratio;  // width / height
@@ -169,6 +171,8 @@ class App {
   // Bounding box of the document's four corners on the screen, latest frame.
   ScreenRect document_screen_box;
   bool view_centred = false;
+  // The canvas's pointer signals, kept from frame to frame.
+  PointerTracker canvas_pointer;
   bool snap_to_grid = false;
   float grid_step = 25.0f;
   bool onion_skin = false;
@@ -233,6 +237,14 @@ class App {
   StrokeMeshCache stroke_mesh_cache;
   ImageTextureCache image_texture_cache;
   OnionTextures onion_textures;
+  // The pixel selection on the canvas: the darkening texture and the outline
+  // loops (document points), each with the mask generation it was built from.
+  std::optional<TextureInfo> selection_overlay_texture;
+  uint64_t selection_overlay_hash = 0;
+  std::optional<std::vector<std::vector<Vec2>>> selection_outline;
+  uint64_t selection_outline_hash = 0;
+  // The document text atlas version last uploaded for the canvas.
+  uint64_t text_atlas_version = 0;
   // Where the canvas and the panels put their pictures: the GPU store in the
   // running editor, a fake in tests, none when nothing may be uploaded.
   std::shared_ptr<TextureStore> textures;

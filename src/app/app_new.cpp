@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 #include "io/recovery.hpp"
 #include "platform/gui/file_chooser.hpp"
+#include "platform/gui/gl_texture_store.hpp"
 #include "platform/gui/native_menu.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/font_database_fc.hpp"
@@ -62,6 +63,8 @@ std::unique_ptr<App> app_new(const Env& env) {
   app->recovery_pending = recovery_file_present(env);
   app->file_dialogs = make_system_file_dialogs(env);
   app->native_menu_ids = build_native_menu();
+  // Without a current graphics context (tests) the store refuses every upload.
+  app->textures = std::make_shared<GlTextureStore>();
   load_settings_state(*app, env, std::move(fonts));
   return app;
 }

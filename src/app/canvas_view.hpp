@@ -3,7 +3,10 @@
 // pixels.
 #pragma once
 
+#include <optional>
+
 #include "model/types.hpp"
+#include "render/view_transform.hpp"
 
 namespace morv {
 
@@ -31,5 +34,20 @@ struct PointSpan {
   Vec2 end;
   friend bool operator==(const PointSpan&, const PointSpan&) = default;
 };
+
+// The frame's mapping: origin = top-left of the canvas + pan.
+ViewTransform view_transform_of(const CanvasView& view, const ScreenRect& canvas);
+
+// Axis-aligned box of the document's four corners through the view; a NaN
+// coordinate is ignored.
+ScreenRect document_box(const ViewTransform& view, Size2u document_size);
+
+// The navigation gestures of one frame over the canvas: the scroll delta is
+// added to the pan first; then a zoom factor other than 1 scales the zoom
+// (held to 0.1…16) about the hover position, so the document point under the
+// pointer stays there (the rotation commutes with the scaling). Without a
+// hover position the factor is dropped.
+void apply_scroll_and_zoom(CanvasView& view, Vec2 canvas_min, Vec2 scroll_delta, float zoom_factor,
+                           std::optional<Vec2> hover_pos);
 
 }  // namespace morv

@@ -50,7 +50,7 @@ void show_panels_of_frame(App& app, const FrameInput& input) {
   const float width =
       show_panels(app.panel_layout, app.layers_panel_width,
                   {[&] { run_top_area_closure(app); }, [&] { run_layers_panel_closure(app); },
-                   [&] { show_footer(app); }, [&] { run_canvas_panel_closure(app); }});
+                   [&] { show_footer(app); }, [&] { run_canvas_panel_closure(app, input); }});
   app.widget_trace.write_trace(*app.env);
   if (std::fabs(width - app.layers_panel_width) > 0.5f) {
     app.layers_panel_width = width;
@@ -66,6 +66,9 @@ void show_panels_of_frame(App& app, const FrameInput& input) {
 }  // namespace
 
 void App::update(const FrameInput& input) {
+  // The cursor is asked for anew by every frame; a wanted screenshot stays
+  // wanted until it is answered.
+  frame_output.cursor.reset();
   // From the first stage on: the recovery window (stage 4) is traced too.
   widget_trace.begin_frame();
   apply_theme(*this);

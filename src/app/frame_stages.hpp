@@ -36,10 +36,10 @@ void persist_layers_panel_width(App& app);
 
 // Stage 11 panel bodies: the top area (ui/toolbar/top_area.cpp), the layers
 // panel (ui/layers/layers_panel.cpp), the status bar (ui/footer.cpp) and the
-// canvas.
+// canvas (app/canvas_input.cpp), which reads the frame's gestures.
 void run_top_area_closure(App& app);
 void run_layers_panel_closure(App& app);
 void show_footer(App& app);
-void run_canvas_panel_closure(App& app);
+void run_canvas_panel_closure(App& app, const FrameInput& input);
 
 }  // namespace morv

@@ -20,4 +20,14 @@ enum class WandScope : uint8_t { Contiguous = 0, Global = 1 };
 
 enum class RefineKind : uint8_t { Feather, Dilate, Contract };
 
+enum class SnapAxis : uint8_t { Vertical, Horizontal };
+
+// A line the dragged selection snapped to: x = position (Vertical) or
+// y = position (Horizontal), in document pixels, across the whole document.
+struct SnapLine {
+  SnapAxis axis = SnapAxis::Vertical;
+  float position = 0.0f;
+  friend bool operator==(const SnapLine&, const SnapLine&) = default;
+};
+
 }  // namespace morv

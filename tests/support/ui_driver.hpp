@@ -66,7 +66,7 @@ class UiDriver {
                   {[&] { show_top_area_and_windows(*app_, *bodies); },
                    {},
                    [&] { show_footer(*app_); },
-                   [&] { run_canvas_panel_closure(*app_); }});
+                   [&] { run_canvas_panel_closure(*app_, FrameInput{}); }});
     });
   }
 

@@ -24,6 +24,7 @@ struct FrameInput {
   std::vector<float> touch_forces;
   Vec2 scroll_delta;         // screen points: wheel and two-finger scroll
   float zoom_factor = 1.0f;  // Ctrl + wheel or pinch; 1 when there is none
+  bool touch_pointer = false;  // the pointer's button events come from a finger
 };
 
 // The pointer shape a frame asks for; none leaves the arrow.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <array>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
 #include "platform/gui/repaint.hpp"
+#include "platform/gui/touch_input.hpp"
 
 namespace morv::platform {
 namespace {
@@ -132,25 +134,129 @@ SDL_Window* create_window(const WindowOptions& options, int samples) {
                           SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
 }
 
+// The pointer as the interface sees it. The touch screen's emulated mouse is
+// withheld from a pinch on until the next touch press, so that two fingers
+// never draw; the buttons are kept from the events (the toolkit's backend
+// would poll the emulated ones), a press shorter than a frame still showing
+// for one frame.
+struct PointerState {
+  std::optional<ImVec2> pos;  // window position from motion events; none outside
+  bool down[3] = {false, false, false};
+  bool pressed[3] = {false, false, false};  // went down since the last frame
+  bool touch_withheld = false;
+  bool touch_pointer = false;  // the latest button event came from a finger
+};
+
+int button_index(uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+struct InputFeed {
+  FrameInput input;
+  PointerState pointer;
+  TouchGestures gestures;
+  TouchForceFilter forces;
+};
+
+Vec2 finger_points(SDL_Window* window, float x, float y) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  return {x * static_cast<float>(w), y * static_cast<float>(h)};
+}
+
+void take_finger_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed) {
+  const SDL_TouchFingerEvent& f = e.tfinger;
+  const Vec2 pos = finger_points(window, f.x, f.y);
+  const bool was_pinching = feed.gestures.pinching();
+  if (e.type == SDL_FINGERDOWN) feed.gestures.finger_down(f.touchId, f.fingerId, pos);
+  if (e.type == SDL_FINGERMOTION) feed.gestures.finger_motion(f.touchId, f.fingerId, pos);
+  if (e.type == SDL_FINGERUP) feed.gestures.finger_up(f.touchId, f.fingerId);
+  if (e.type != SDL_FINGERUP) {
+    if (const auto force = feed.forces.force(f.touchId, f.pressure)) {
+      feed.input.touch_forces.push_back(*force);
+    }
+  }
+  if (feed.gestures.pinching() && !was_pinching) {
+    feed.pointer.touch_withheld = true;
+    // A finger that was drawing lets go as the pinch begins.
+    if (feed.pointer.touch_pointer) feed.pointer.down[0] = false;
+  }
+}
+
+// Mouse events of the touch screen's emulation while they are withheld.
+bool withheld(const SDL_Event& e, InputFeed& feed) {
+  uint32_t which = 0;
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      which = e.motion.which;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      which = e.button.which;
+      break;
+    case SDL_MOUSEWHEEL:
+      which = e.wheel.which;
+      break;
+    default:
+      return false;
+  }
+  if (which != SDL_TOUCH_MOUSEID) return false;
+  if (e.type == SDL_MOUSEBUTTONDOWN && !feed.gestures.pinching())
+    feed.pointer.touch_withheld = false;
+  return feed.pointer.touch_withheld || feed.gestures.pinching();
+}
+
 // Reads one event into the frame input; returns false for the close request.
-// `pointer` keeps the pointer's window position from its motion events (none
-// while it is outside the window).
-bool take_event(const SDL_Event& e, SDL_Window* window, FrameInput& input, bool& had_input,
-                std::optional<ImVec2>& pointer) {
+bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& had_input) {
   if (e.type == g_wake_event.load()) return true;
   had_input = true;
+  FrameInput& input = feed.input;
+  switch (e.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      take_finger_event(e, window, feed);
+      break;
+    default:
+      break;
+  }
+  if (withheld(e, feed)) return true;
   ImGui_ImplSDL2_ProcessEvent(&e);
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      pointer = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      feed.pointer.pos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (const int b = button_index(e.button.button); b >= 0) {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        feed.pointer.down[b] = down;
+        if (down) feed.pointer.pressed[b] = true;
+        feed.pointer.touch_pointer = e.button.which == SDL_TOUCH_MOUSEID;
+      }
+      break;
+    case SDL_MOUSEWHEEL: {
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      add_wheel(input, e.wheel.preciseX * flip, e.wheel.preciseY * flip,
+                (SDL_GetModState() & KMOD_CTRL) != 0);
+      break;
+    }
     case SDL_QUIT:
       return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE && e.window.windowID == SDL_GetWindowID(window)) {
         return false;
       }
-      if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer.reset();
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) feed.pointer.pos.reset();
       break;
     case SDL_KEYDOWN:
       if (auto key = key_from_sdl(e.key.keysym.sym)) {
@@ -170,22 +276,78 @@ bool take_event(const SDL_Event& e, SDL_Window* window, FrameInput& input, bool&
   return true;
 }
 
-void fill_frame_state(SDL_Window* window, FrameInput& input) {
+void fill_frame_state(SDL_Window* window, InputFeed& feed) {
+  FrameInput& input = feed.input;
   const SDL_Keymod mods = SDL_GetModState();
   input.keys.ctrl = (mods & KMOD_CTRL) != 0;
   input.keys.command = (mods & KMOD_GUI) != 0;
   input.keys.alt = (mods & KMOD_ALT) != 0;
   input.keys.shift = (mods & KMOD_SHIFT) != 0;
   input.keys.focus = ImGui::GetIO().WantTextInput;
-  const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
-  input.pointer_down[0] = (buttons & SDL_BUTTON_LMASK) != 0;
-  input.pointer_down[1] = (buttons & SDL_BUTTON_RMASK) != 0;
-  input.pointer_down[2] = (buttons & SDL_BUTTON_MMASK) != 0;
+  for (int b = 0; b < 3; ++b) input.pointer_down[b] = feed.pointer.down[b];
+  input.touch_pointer = feed.pointer.touch_pointer;
+  input.space_down = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_SPACE] != 0;
+  feed.gestures.take_into(input);
   int w = 0, h = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(window, &w, &h);
   SDL_GL_GetDrawableSize(window, &dw, &dh);
   input.pixels_per_point = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
 }
+
+// The pointer state after the backend's own polling, which cannot tell the
+// touch screen's emulated mouse apart.
+void override_toolkit_pointer(PointerState& pointer) {
+  ImGuiIO& io = ImGui::GetIO();
+  // The backend reads the pointer from the global mouse state, which X11
+  // updates only from XInput2 raw events; a server that sends none (a
+  // virtual one, synthetic input) would leave the pointer where it was.
+  // Motion events always carry it.
+  if (pointer.pos && io.MousePos.x > -FLT_MAX) io.MousePos = *pointer.pos;
+  for (int b = 0; b < 3; ++b) {
+    io.MouseDown[b] = pointer.down[b] || pointer.pressed[b];
+    pointer.pressed[b] = false;
+  }
+}
+
+// The frame's cursor request: the toolkit stops setting cursors while one is
+// asked for. SDL has no closed hand: grabbing shows the all-directions arrows.
+class CursorOutput {
+ public:
+  ~CursorOutput() {
+    for (SDL_Cursor* c : cursors_) {
+      if (c) SDL_FreeCursor(c);
+    }
+  }
+  void apply(const std::optional<PointerCursor>& cursor) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (!cursor) {
+      io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+      return;
+    }
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    const auto i = static_cast<size_t>(*cursor);
+    if (i >= cursors_.size()) return;
+    if (!cursors_[i]) cursors_[i] = SDL_CreateSystemCursor(system_cursor(*cursor));
+    if (cursors_[i]) SDL_SetCursor(cursors_[i]);
+  }
+
+ private:
+  static SDL_SystemCursor system_cursor(PointerCursor c) {
+    switch (c) {
+      case PointerCursor::Arrow:
+        return SDL_SYSTEM_CURSOR_ARROW;
+      case PointerCursor::Grabbing:
+      case PointerCursor::ResizeAll:
+        return SDL_SYSTEM_CURSOR_SIZEALL;
+      case PointerCursor::Crosshair:
+        return SDL_SYSTEM_CURSOR_CROSSHAIR;
+      case PointerCursor::Text:
+        return SDL_SYSTEM_CURSOR_IBEAM;
+    }
+    return SDL_SYSTEM_CURSOR_ARROW;
+  }
+  std::array<SDL_Cursor*, 5> cursors_{};
+};
 
 }  // namespace
 
@@ -257,8 +419,8 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   } waker_reset;
 
   std::unique_ptr<RunnerApp> app = creator();
-  FrameInput input;
-  std::optional<ImVec2> pointer;
+  InputFeed feed;
+  CursorOutput cursor_output;
   int frames_due = 1;
   for (;;) {
     SDL_Event e;
@@ -280,10 +442,10 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     bool keep_running = true;
     if (got) {
       if (e.type == g_wake_event.load()) frames_due = std::max(frames_due, 1);
-      keep_running = take_event(e, win.window, input, had_input, pointer);
+      keep_running = take_event(e, win.window, feed, had_input);
       while (keep_running && SDL_PollEvent(&e)) {
         if (e.type == g_wake_event.load()) frames_due = std::max(frames_due, 1);
-        keep_running = take_event(e, win.window, input, had_input, pointer);
+        keep_running = take_event(e, win.window, feed, had_input);
       }
     }
     if (!keep_running) {
@@ -303,17 +465,16 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       ImGui_ImplOpenGL3_CreateFontsTexture();
     }
-    fill_frame_state(win.window, input);
+    fill_frame_state(win.window, feed);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
-    // The backend reads the pointer from the global mouse state, which X11
-    // updates only from XInput2 raw events; a server that sends none (a
-    // virtual one, synthetic input) would leave the pointer where it was.
-    // Motion events always carry it.
-    if (pointer && ImGui::GetIO().MousePos.x > -FLT_MAX) ImGui::GetIO().MousePos = *pointer;
+    override_toolkit_pointer(feed.pointer);
     ImGui::NewFrame();
-    input.time = ImGui::GetTime();
-    app->update(input);
+    feed.input.time = ImGui::GetTime();
+    app->update(feed.input);
+    // Read after drawing; a wanted screenshot stays wanted until a later
+    // frame answers it.
+    cursor_output.apply(app->frame_output().cursor);
     ImGui::Render();
     const ImGuiIO& io = ImGui::GetIO();
     glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
@@ -324,8 +485,11 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     SDL_GL_SwapWindow(win.window);
-    input.keys.presses.clear();
-    input.dropped_files.clear();
+    feed.input.keys.presses.clear();
+    feed.input.dropped_files.clear();
+    feed.input.touch_forces.clear();
+    feed.input.scroll_delta = {};
+    feed.input.zoom_factor = 1.0f;
   }
 }
 

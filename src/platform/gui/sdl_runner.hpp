@@ -28,6 +28,8 @@ class RunnerApp {
  public:
   virtual ~RunnerApp() = default;
   virtual void update(const FrameInput& input) = 0;
+  // What the frame just drawn asks of the window (read after update).
+  virtual const FrameOutput& frame_output() const = 0;
   // Called once when the window is closed normally.
   virtual void on_exit() = 0;
   // Background colour of the window behind the panels, RGBA 0..1.

@@ -1,0 +1,48 @@
+// Step 15 of the canvas frame: the document over the page. Plain documents
+// are drawn element by element from cached meshes and textures; all others
+// as the "composite" texture, rebuilt when the canvas key changes. Then the
+// moving preview with its snap lines, the shape being dragged out, the frame
+// line and the pixel selection. Textures go through the App's TextureStore;
+// nothing here touches the toolkit, so tests draw with recording painters.
+#pragma once
+
+#include <optional>
+
+#include "model/document.hpp"
+#include "render/painter.hpp"
+#include "render/view_transform.hpp"
+
+namespace morv {
+
+class App;
+
+// Names of the canvas textures in the store.
+inline constexpr const char* kCompositeTexture = "composite";
+inline constexpr const char* kDocumentTextAtlas = "document_text_atlas";
+
+// `canvas` draws on the whole canvas (the frame line); `content` is the same
+// surface clipped to the document's screen box within the canvas. The input
+// clock moves the selection's ants.
+void draw_document_content(App& app, Painter& canvas, Painter& content, const ViewTransform& view,
+                           double input_clock_seconds);
+
+// Algorithm 1.1 housekeeping: stroke meshes of deleted strokes, and image
+// textures of deleted images once the cache outgrows the image items.
+void prune_canvas_caches(App& app);
+
+// The compositor path: "composite" rebuilt when missing or when the canvas
+// key changed, then drawn as one quad.
+void draw_composite(App& app, Painter& content, const ViewTransform& view);
+
+// The direct path: every visible layer element by element.
+void draw_document_directly(App& app, Painter& content, const ViewTransform& view);
+
+// While selected elements are dragged: the elements at the offset and the
+// snap lines.
+void draw_moving_preview(App& app, Painter& content, const ViewTransform& view);
+
+// The image's "img<id>" texture from the cache, uploaded on first use; none
+// when its pixels are missing or do not match their size.
+std::optional<TextureHandle> image_item_texture(App& app, const ImageItem& item, bool upload);
+
+}  // namespace morv

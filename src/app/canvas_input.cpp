@@ -1,0 +1,115 @@
+// The canvas panel's frame. Steps that other parts of the editor fill in
+// are named where they run: 8 onion skin, 9 grid, 12 guides, 14 the Select
+// tool's context click and menu, 16 the overlays.
+#include "app/canvas_input.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+
+#include "app/app.hpp"
+#include "app/canvas_document.hpp"
+#include "app/canvas_routing.hpp"
+#include "app/canvas_view.hpp"
+#include "app/frame_stages.hpp"
+#include "app/imgui_painter.hpp"
+#include "app/view_actions.hpp"
+#include "imgui.h"
+
+namespace morv {
+namespace {
+
+ImU32 packed(const Rgba& c) { return IM_COL32(c[0], c[1], c[2], c[3]); }
+ImVec2 im(Vec2 v) { return ImVec2(v.x, v.y); }
+
+// Step 1: the canvas as one interactive area for all three buttons, and its
+// pointer signals.
+CanvasResponse allocate_canvas(App& app, const FrameInput& input) {
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const ImVec2 size(std::max(avail.x, 1.0f), std::max(avail.y, 1.0f));
+  ImGui::InvisibleButton("##canvas", size,
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                             ImGuiButtonFlags_MouseButtonMiddle);
+  app.canvas_rect = {{min.x, min.y}, {min.x + size.x, min.y + size.y}};
+  const ImGuiIO& io = ImGui::GetIO();
+  PointerSample sample;
+  if (io.MousePos.x > -FLT_MAX && io.MousePos.y > -FLT_MAX) {
+    sample.pos = Vec2{io.MousePos.x, io.MousePos.y};
+  }
+  for (size_t b = 0; b < 3; ++b) sample.down[b] = io.MouseDown[b];
+  // The toolkit's own hover test knows the windows that cover the canvas.
+  sample.hovered = ImGui::IsItemHovered();
+  sample.primary_click_count = io.MouseClickedCount[0];
+  sample.touch = input.touch_pointer;
+  sample.time = input.time;
+  return app.canvas_pointer.update(sample);
+}
+
+// Steps 3, 5, 6 and 7: backdrop, document box, shadow and page.
+void paint_backdrop_and_page(App& app, const ViewTransform& view) {
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->AddRectFilled(im(app.canvas_rect.min), im(app.canvas_rect.max), packed(kCanvasBackdrop));
+  app.document_screen_box = document_box(view, app.document.size);
+  const float w = static_cast<float>(app.document.size.width);
+  const float h = static_cast<float>(app.document.size.height);
+  std::array<ImVec2, 4> page{im(view.doc_to_screen({0, 0})), im(view.doc_to_screen({w, 0})),
+                             im(view.doc_to_screen({w, h})), im(view.doc_to_screen({0, h}))};
+  std::array<ImVec2, 4> shadow = page;
+  for (ImVec2& p : shadow) p = ImVec2(p.x + kPageShadowOffset, p.y + kPageShadowOffset);
+  list->AddConvexPolyFilled(shadow.data(), 4, packed(kPageShadow));
+  list->AddConvexPolyFilled(page.data(), 4, packed(app.document_background));
+}
+
+ScreenRect content_clip(const App& app) {
+  const ScreenRect& a = app.document_screen_box;
+  const ScreenRect& b = app.canvas_rect;
+  return {{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y)},
+          {std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y)}};
+}
+
+}  // namespace
+
+bool space_pan_requested(const FrameInput& input) {
+  // A text field with the keyboard takes the Space itself.
+  return input.space_down && !input.keys.focus;
+}
+
+void show_canvas_panel(App& app, const FrameInput& input) {
+  CanvasFrame frame;
+  frame.response = allocate_canvas(app, input);
+  // Step 2: centred once, as soon as the window has been laid out.
+  if (!app.view_centred && app.canvas_rect.width() > 1.0f) {
+    reset_view_zoom(app);
+    app.view_centred = true;
+  }
+  // Step 4: one mapping for the whole frame.
+  frame.view = view_transform_of(app.view, app.canvas_rect);
+  paint_backdrop_and_page(app, frame.view);
+
+  // Step 10: the gestures change the view for the next frame.
+  if (frame.response.hovered) {
+    apply_scroll_and_zoom(app.view, app.canvas_rect.min, input.scroll_delta, input.zoom_factor,
+                          frame.response.hover_pos);
+  }
+  // Step 11.
+  frame.pan_frame = space_pan_requested(input);
+  if (frame.pan_frame) {
+    app.frame_output.cursor = PointerCursor::Grabbing;
+    if (frame.response.dragged) app.view.pan = app.view.pan + frame.response.drag_delta;
+  }
+  // Steps 12 (guides) and 13 run only outside a pan frame.
+  if (!frame.pan_frame) route_canvas_pointer(app, frame.response, input, frame.view);
+
+  // Step 15.
+  ImGuiPainter painter(ImGui::GetWindowDrawList());
+  const ScreenRect clip = content_clip(app);
+  ImGuiClippedPainter content(painter, clip.min, clip.max);
+  draw_document_content(app, painter, content, frame.view, input.time);
+  painter.close_bracket();
+}
+
+void run_canvas_panel_closure(App& app, const FrameInput& input) { show_canvas_panel(app, input); }
+
+}  // namespace morv

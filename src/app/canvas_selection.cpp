@@ -1,0 +1,80 @@
+#include "app/canvas_selection.hpp"
+
+#include "app/app.hpp"
+#include "app/canvas_overlay.hpp"
+#include "app/canvas_paint.hpp"
+#include "model/raster.hpp"
+#include "platform/gui/repaint.hpp"
+#include "render/canvas_draw.hpp"
+
+namespace morv {
+namespace {
+
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kBlack{0, 0, 0, 255};
+
+// The generation, not a sampled fingerprint: a change of one pixel that the
+// samples skip must still rebuild the overlay and the outline. Generations
+// never repeat, also across masks dropped and made anew.
+uint64_t mask_stamp(const Raster& mask) { return mask.generation(); }
+
+void refresh_overlay_texture(App& app, const Raster& mask) {
+  if (!app.textures) return;
+  const uint64_t stamp = mask_stamp(mask);
+  const bool present =
+      app.selection_overlay_texture && app.textures->find(kSelectionOverlayTexture);
+  if (present && stamp == app.selection_overlay_hash) return;
+  const Size2u size = app.document.size;
+  const auto pixels = selection_overlay_pixels(mask_to_bytes(mask, size.width, size.height));
+  const auto info = app.textures->upload(kSelectionOverlayTexture, size.width, size.height, pixels,
+                                         SourceAlpha::Premultiplied, TextureFiltering::Linear);
+  if (info) {
+    app.selection_overlay_texture = *info;
+  } else {
+    // A picture of another selection must not stay on screen.
+    app.textures->release(kSelectionOverlayTexture);
+    app.selection_overlay_texture.reset();
+  }
+  app.selection_overlay_hash = stamp;
+}
+
+void refresh_outline(App& app, const Raster& mask) {
+  const uint64_t stamp = mask_stamp(mask);
+  if (app.selection_outline && stamp == app.selection_outline_hash) return;
+  const Size2u size = app.document.size;
+  app.selection_outline = build_selection_outline(mask_to_bytes(mask, size.width, size.height),
+                                                  size.width, size.height);
+  app.selection_outline_hash = stamp;
+}
+
+}  // namespace
+
+void draw_selection_overlay(App& app, Painter& content, const ViewTransform& view,
+                            double input_clock_seconds) {
+  if (!app.pixel_selection_mask) {
+    app.selection_outline.reset();
+    return;
+  }
+  const Raster& mask = *app.pixel_selection_mask;
+  refresh_overlay_texture(app, mask);
+  if (app.selection_overlay_texture) {
+    paint_document_texture(content, app.document.size.width, app.document.size.height, view,
+                           app.selection_overlay_texture->handle, kWhite);
+  }
+  refresh_outline(app, mask);
+  const float phase = outline_dash_phase(input_clock_seconds);
+  std::vector<Vec2> screen;
+  for (const std::vector<Vec2>& loop : *app.selection_outline) {
+    screen.clear();
+    for (const Vec2& p : loop) screen.push_back(view.doc_to_screen(p));
+    for (size_t i = 0; i < screen.size(); ++i) {
+      paint_segment(content, screen[i], screen[(i + 1) % screen.size()], 1.0f, kWhite);
+    }
+    for (const auto& dash : outline_dashes(screen, phase)) {
+      paint_segment(content, dash[0], dash[1], 1.0f, kBlack);
+    }
+  }
+  if (!app.selection_outline->empty()) request_repaint_after(kAntsRepaintSeconds);
+}
+
+}  // namespace morv

@@ -1,0 +1,54 @@
+// The canvas Painter on a toolkit draw list. Meshes are premultiplied: the
+// painter opens the premultiplied blend bracket before its first mesh and
+// keeps it open until close_bracket, so a run of meshes shares one bracket;
+// whoever draws the toolkit's own (straight) shapes or text on the same list
+// closes it first. The toolkit's indices are 16-bit: every mesh goes in
+// pieces of fewer than 65,536 vertices, cut between triangles, with shared
+// vertices (a fan's centre) copied into each piece.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "render/painter.hpp"
+
+struct ImDrawList;
+
+namespace morv {
+
+class ImGuiPainter final : public Painter {
+ public:
+  // Vertices one reservation may hold.
+  static constexpr uint32_t kMaxChunkVertices = 65535;
+
+  explicit ImGuiPainter(ImDrawList* list) : list_(list) {}
+  ~ImGuiPainter() override { close_bracket(); }
+  ImGuiPainter(const ImGuiPainter&) = delete;
+  ImGuiPainter& operator=(const ImGuiPainter&) = delete;
+
+  void add_mesh(std::span<const PaintVertex> vertices, std::span<const uint32_t> indices,
+                TextureHandle texture) override;
+  void close_bracket();
+  ImDrawList* draw_list() const { return list_; }
+
+ private:
+  ImDrawList* list_;
+  bool bracket_open_ = false;
+};
+
+// The same painter limited to a screen rectangle (intersected with the draw
+// list's clip), sharing its bracket.
+class ImGuiClippedPainter final : public Painter {
+ public:
+  ImGuiClippedPainter(ImGuiPainter& base, Vec2 clip_min, Vec2 clip_max)
+      : base_(base), min_(clip_min), max_(clip_max) {}
+  void add_mesh(std::span<const PaintVertex> vertices, std::span<const uint32_t> indices,
+                TextureHandle texture) override;
+
+ private:
+  ImGuiPainter& base_;
+  Vec2 min_;
+  Vec2 max_;
+};
+
+}  // namespace morv

@@ -1,0 +1,34 @@
+// The texture store of the running editor, on the OpenGL context of the
+// window. A name keeps its texture object when it is uploaded again, so a
+// handle already given to this frame's draws stays good.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/gui/texture_store.hpp"
+
+namespace morv {
+
+class GlTextureStore final : public TextureStore {
+ public:
+  // Reads the device's largest side from the current context; without one
+  // every upload is refused (and nothing is ever given to the device).
+  GlTextureStore();
+  ~GlTextureStore() override;
+  GlTextureStore(const GlTextureStore&) = delete;
+  GlTextureStore& operator=(const GlTextureStore&) = delete;
+
+  Result<TextureInfo> upload(std::string_view name, uint32_t width, uint32_t height,
+                             std::span<const uint8_t> rgba, SourceAlpha alpha,
+                             TextureFiltering filtering) override;
+  std::optional<TextureInfo> find(std::string_view name) const override;
+  void release(std::string_view name) override;
+
+ private:
+  std::map<std::string, TextureInfo, std::less<>> live_;
+  uint32_t max_side_ = 0;
+  void (*generate_mipmap_)(unsigned int target) = nullptr;
+};
+
+}  // namespace morv

@@ -164,6 +164,15 @@ std::optional<TextureHandle> image_item_texture(App& app, const ImageItem& item,
   return info->handle;
 }
 
+void clear_image_textures(App& app) {
+  if (app.textures) {
+    for (const auto& entry : app.image_texture_cache) {
+      app.textures->release(image_texture_name(entry.first));
+    }
+  }
+  app.image_texture_cache.clear();
+}
+
 void prune_canvas_caches(App& app) {
   prune_stroke_mesh_cache(app.stroke_mesh_cache, app.document.layers);
   prune_image_textures(app);

@@ -26,6 +26,10 @@ inline constexpr const char* kDocumentTextAtlas = "document_text_atlas";
 void draw_document_content(App& app, Painter& canvas, Painter& content, const ViewTransform& view,
                            double input_clock_seconds);
 
+// Empties the image texture cache and frees its textures in the store, for
+// the changes after which a cached texture may no longer match its item.
+void clear_image_textures(App& app);
+
 // Algorithm 1.1 housekeeping: stroke meshes of deleted strokes, and image
 // textures of deleted images once the cache outgrows the image items.
 void prune_canvas_caches(App& app);

@@ -20,9 +20,16 @@ namespace {
 // screen points (divided by the zoom to test in document units).
 constexpr float kPolygonCloseTolerance = 8.0f;
 
+// The document point of this frame's pointer. The first frame of a drag
+// stands for the press, but a drag is recognised only some points after the
+// button went down: that frame takes the press's own position, or strokes,
+// marquees and picked elements would start where the threshold was crossed.
 std::optional<Vec2> doc_point(const CanvasResponse& response, const ViewTransform& view) {
-  if (!response.interact_pos) return std::nullopt;
-  return view.screen_to_doc(*response.interact_pos);
+  const std::optional<Vec2>& screen = response.drag_started && response.press_origin
+                                          ? response.press_origin
+                                          : response.interact_pos;
+  if (!screen) return std::nullopt;
+  return view.screen_to_doc(*screen);
 }
 
 float distance(Vec2 a, Vec2 b) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/app.hpp"
+#include "app/canvas_document.hpp"
 #include "app/view_actions.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
@@ -116,7 +117,7 @@ InstallReport install_document(App& app, Document doc) {
   // of a recovery file clears this again.
   app.saved_revision = app.history.revision;
   app.stroke_mesh_cache.clear();
-  app.image_texture_cache.clear();
+  clear_image_textures(app);
   app.eraser_marks.clear();
   app.selection.clear();
   app.pixel_selection_mask.reset();
@@ -190,7 +191,7 @@ void commit_snapshot_edit(App& app, Document document, std::string label) {
   app.history.push_edit(app.document,
                         Snapshot{std::move(before), std::move(document), std::move(label)});
   app.stroke_mesh_cache.clear();
-  app.image_texture_cache.clear();
+  clear_image_textures(app);
   app.selection.clear();
   fit_view_to_canvas(app);
 }

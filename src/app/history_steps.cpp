@@ -1,13 +1,14 @@
 // App::undo and App::redo: the history step and the refresh of what depends
 // on the document's elements.
 #include "app/app.hpp"
+#include "app/canvas_document.hpp"
 
 namespace morv {
 namespace {
 
 void refresh_after_history_step(App& app, bool geometry_changed) {
   if (geometry_changed) app.stroke_mesh_cache.clear();
-  app.image_texture_cache.clear();
+  clear_image_textures(app);
   app.selection.clear();
   app.path_edit.reset();
 }

@@ -154,6 +154,28 @@ TEST(CanvasDispatch, OnlyDragsDrawAndAnyButtonDrags) {
   EXPECT_EQ(app.history.revision, 1u);
 }
 
+// A drag is recognised only once the pointer has left the press point by the
+// threshold: what a press starts begins at the press point all the same.
+TEST(CanvasDispatch, TheFirstDragFrameActsAtThePressPoint) {
+  const ViewTransform view{{0, 0}, 2.0f, 0.0f};
+  CanvasResponse started = press_frame({27, 20});
+  started.press_origin = Vec2{20, 20};
+
+  App brush;
+  route_canvas_pointer(brush, started, input_at(0.0), view);
+  route_canvas_pointer(brush, drag_frame({60, 20}), input_at(0.1), view);
+  route_canvas_pointer(brush, release_frame({60, 20}), input_at(0.2), view);
+  ASSERT_EQ(brush.document.layers[0].strokes.size(), 1u);
+  EXPECT_EQ(brush.document.layers[0].strokes[0].points.front().pos, (Vec2{10, 10}));
+
+  App select;
+  select.tool = Tool::Select;
+  select.document.layers[0].strokes.push_back(dot_stroke(1, {10, 10}));
+  route_canvas_pointer(select, started, input_at(0.0), view);
+  EXPECT_TRUE(select.selection.contains(1)) << "the element under the press is picked";
+  EXPECT_EQ(select.selection_drag, (Vec2{10, 10}));
+}
+
 TEST(SelectRouting, PressOnElementsAndOnEmptyCanvas) {
   const ViewTransform view;
   struct Case {

@@ -1,6 +1,8 @@
 // App::undo and App::redo: the history step and the refresh around it.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/app.hpp"
 #include "app/frame_stages.hpp"
 
@@ -59,6 +61,20 @@ TEST(HistorySteps, EmptyListsStillRefresh) {
   EXPECT_TRUE(app.image_texture_cache.empty());
   EXPECT_TRUE(app.selection.empty());
   EXPECT_FALSE(app.path_edit);
+}
+
+// The cached image textures go with the cache: a stale texture of an image
+// that an undo removed would otherwise stay on the device.
+TEST(HistorySteps, StepsFreeTheImageTexturesTheyForget) {
+  App app;
+  auto store = std::make_shared<FakeTextureStore>();
+  app.textures = store;
+  const std::vector<uint8_t> px(4, 255);
+  ASSERT_TRUE(store->upload("img7", 1, 1, px, SourceAlpha::Straight, TextureFiltering::Linear));
+  app.image_texture_cache[7] = store->find("img7")->handle;
+  app.undo();
+  EXPECT_TRUE(app.image_texture_cache.empty());
+  EXPECT_FALSE(store->find("img7"));
 }
 
 // Ctrl/⌘ + Z undoes and, with Shift, redoes, whatever has the keyboard focus;

@@ -165,6 +165,9 @@ struct InputFeed {
   PointerState pointer;
   TouchGestures gestures;
   TouchForceFilter forces;
+  // Modifiers held at this frame's key presses: a quick Ctrl+Z can be pressed
+  // and released within one batch of events, before the frame reads the state.
+  uint16_t press_mods = KMOD_NONE;
 };
 
 Vec2 finger_points(SDL_Window* window, float x, float y) {
@@ -262,6 +265,7 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
       if (auto key = key_from_sdl(e.key.keysym.sym)) {
         input.keys.presses.push_back(
             {*key, e.key.repeat != 0, (e.key.keysym.mod & KMOD_SHIFT) != 0});
+        feed.press_mods |= e.key.keysym.mod;
       }
       break;
     case SDL_DROPFILE:
@@ -278,7 +282,7 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
 
 void fill_frame_state(SDL_Window* window, InputFeed& feed) {
   FrameInput& input = feed.input;
-  const SDL_Keymod mods = SDL_GetModState();
+  const unsigned mods = SDL_GetModState() | feed.press_mods;
   input.keys.ctrl = (mods & KMOD_CTRL) != 0;
   input.keys.command = (mods & KMOD_GUI) != 0;
   input.keys.alt = (mods & KMOD_ALT) != 0;
@@ -486,6 +490,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     SDL_GL_SwapWindow(win.window);
     feed.input.keys.presses.clear();
+    feed.press_mods = KMOD_NONE;
     feed.input.dropped_files.clear();
     feed.input.touch_forces.clear();
     feed.input.scroll_delta = {};

@@ -33,6 +33,8 @@ CanvasResponse allocate_canvas(App& app, const FrameInput& input) {
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                              ImGuiButtonFlags_MouseButtonMiddle);
   app.canvas_rect = {{min.x, min.y}, {min.x + size.x, min.y + size.y}};
+  // Window tests find the canvas by this name.
+  app.widget_trace.record_item("canvas");
   const ImGuiIO& io = ImGui::GetIO();
   PointerSample sample;
   if (io.MousePos.x > -FLT_MAX && io.MousePos.y > -FLT_MAX) {

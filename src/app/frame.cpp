@@ -77,9 +77,11 @@ void App::update(const FrameInput& input) {
   if (recovery_pending) restore_from_recovery(*this);
   run_screen_capture_requests(*this, input);
   drain_menu_events(*this);
+  // The shortcuts look at the keyboard focus row by row: Ctrl/⌘ + Z undoes
+  // even while a text field has it.
   if (rebinding_command || rebinding_tool) {
     capture_rebound_key(*this, input);
-  } else if (!input.keys.focus) {
+  } else {
     handle_shortcuts(*this, input);
   }
   if (!input.dropped_files.empty()) open_dropped_files(*this, input.dropped_files);

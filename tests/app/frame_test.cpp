@@ -173,5 +173,26 @@ TEST_F(FrameTest, KeyCapturePendingTakesTheKeys) {
   EXPECT_EQ(load_settings(env_).shortcuts.at("pen"), "V");
 }
 
+// The per-frame step hands Ctrl+Z to the shortcuts whatever holds the
+// keyboard focus, and the key capture takes it instead while a key is being
+// rebound.
+TEST_F(FrameTest, CtrlZReachesTheDocumentFromATextField) {
+  const uint64_t layer = app_->document.layers[0].id;
+  Stroke stroke;
+  stroke.points.push_back(StrokePoint{{10, 10}, 6});
+  app_->history.push_edit(app_->document, AddStroke{layer, stroke});
+  FrameInput input;
+  input.keys.presses.push_back({Key::Z, false, false});
+  input.keys.ctrl = true;
+  input.keys.focus = true;
+  frame(input);
+  EXPECT_TRUE(app_->document.layers[0].strokes.empty());
+
+  app_->history.push_edit(app_->document, AddStroke{layer, stroke});
+  app_->rebinding_tool = BindableTool::Pen;
+  frame(input);
+  EXPECT_EQ(app_->document.layers[0].strokes.size(), 1u);
+}
+
 }  // namespace
 }  // namespace morv

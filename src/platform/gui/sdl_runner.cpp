@@ -12,6 +12,7 @@
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
+#include "platform/gui/key_modifiers.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/touch_input.hpp"
 
@@ -165,10 +166,13 @@ struct InputFeed {
   PointerState pointer;
   TouchGestures gestures;
   TouchForceFilter forces;
-  // Modifiers held at this frame's key presses: a quick Ctrl+Z can be pressed
-  // and released within one batch of events, before the frame reads the state.
-  uint16_t press_mods = KMOD_NONE;
+  FrameModifiers modifiers;
 };
+
+ModifierState modifier_state(uint16_t mods) {
+  return {(mods & KMOD_CTRL) != 0, (mods & KMOD_GUI) != 0, (mods & KMOD_ALT) != 0,
+          (mods & KMOD_SHIFT) != 0};
+}
 
 Vec2 finger_points(SDL_Window* window, float x, float y) {
   int w = 0, h = 0;
@@ -262,10 +266,10 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) feed.pointer.pos.reset();
       break;
     case SDL_KEYDOWN:
+      feed.modifiers.key_pressed(modifier_state(e.key.keysym.mod));
       if (auto key = key_from_sdl(e.key.keysym.sym)) {
         input.keys.presses.push_back(
             {*key, e.key.repeat != 0, (e.key.keysym.mod & KMOD_SHIFT) != 0});
-        feed.press_mods |= e.key.keysym.mod;
       }
       break;
     case SDL_DROPFILE:
@@ -282,11 +286,7 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
 
 void fill_frame_state(SDL_Window* window, InputFeed& feed) {
   FrameInput& input = feed.input;
-  const unsigned mods = SDL_GetModState() | feed.press_mods;
-  input.keys.ctrl = (mods & KMOD_CTRL) != 0;
-  input.keys.command = (mods & KMOD_GUI) != 0;
-  input.keys.alt = (mods & KMOD_ALT) != 0;
-  input.keys.shift = (mods & KMOD_SHIFT) != 0;
+  feed.modifiers.take_into(input.keys, modifier_state(SDL_GetModState()));
   input.keys.focus = ImGui::GetIO().WantTextInput;
   for (int b = 0; b < 3; ++b) input.pointer_down[b] = feed.pointer.down[b];
   input.touch_pointer = feed.pointer.touch_pointer;
@@ -490,7 +490,6 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     SDL_GL_SwapWindow(win.window);
     feed.input.keys.presses.clear();
-    feed.press_mods = KMOD_NONE;
     feed.input.dropped_files.clear();
     feed.input.touch_forces.clear();
     feed.input.scroll_delta = {};

@@ -18,7 +18,7 @@
 namespace morv {
 namespace {
 
-using testing::PngSpec;
+using testing::PngLayout;
 using testing::write_png;
 
 std::vector<uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
@@ -62,7 +62,7 @@ std::vector<uint8_t> decode_all(const std::vector<uint8_t>& png) {
 TEST(PngCodec, EveryStoredFormEndsAsStraightRgba8) {
   struct Case {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     std::vector<uint8_t> want;
   };
   const Case cases[] = {
@@ -124,7 +124,7 @@ TEST(PngCodec, EveryStoredFormEndsAsStraightRgba8) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto png = write_png(c.spec);
+    const auto png = write_png(c.layout);
     ASSERT_FALSE(png.empty());
     EXPECT_EQ(decode_all(png), c.want);
   }
@@ -133,7 +133,7 @@ TEST(PngCodec, EveryStoredFormEndsAsStraightRgba8) {
 TEST(PngCodec, InterlacedPicturesArrivePassByPass) {
   // 9 × 7 exercises every Adam7 pass, including partial ones at the edges.
   const uint32_t w = 9, h = 7;
-  PngSpec spec{.width = w, .height = h, .interlaced = true};
+  PngLayout layout{.width = w, .height = h, .interlaced = true};
   std::vector<uint8_t> want;
   for (uint32_t y = 0; y < h; ++y) {
     std::vector<uint8_t> row;
@@ -143,9 +143,9 @@ TEST(PngCodec, InterlacedPicturesArrivePassByPass) {
       row.insert(row.end(), px, px + 4);
     }
     want.insert(want.end(), row.begin(), row.end());
-    spec.rows.push_back(row);
+    layout.rows.push_back(row);
   }
-  const auto png = write_png(spec);
+  const auto png = write_png(layout);
   ASSERT_GT(png.size(), 28u);
   ASSERT_EQ(png[28], 1) << "the header says Adam7";
   EXPECT_EQ(decode_all(png), want);

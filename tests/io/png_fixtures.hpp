@@ -11,7 +11,7 @@
 
 namespace morv::testing {
 
-struct PngSpec {
+struct PngLayout {
   uint32_t width = 0;
   uint32_t height = 0;
   int color_type = PNG_COLOR_TYPE_RGBA;
@@ -40,7 +40,7 @@ inline void fixture_write(png_structp png, png_bytep data, size_t n) {
 inline void fixture_flush(png_structp) {}
 
 // Empty on failure.
-inline std::vector<uint8_t> write_png(const PngSpec& spec) {
+inline std::vector<uint8_t> write_png(const PngLayout& layout) {
   FixtureOutput out;
   std::vector<png_bytep> row_pointers;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -50,28 +50,28 @@ inline std::vector<uint8_t> write_png(const PngSpec& spec) {
     return {};
   }
   png_set_write_fn(png, &out, fixture_write, fixture_flush);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.color_type,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, layout.width, layout.height, layout.bit_depth, layout.color_type,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) {
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  if (!layout.palette.empty()) {
+    png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
   }
-  if (!spec.trns_alpha.empty()) {
-    png_set_tRNS(png, info, spec.trns_alpha.data(), static_cast<int>(spec.trns_alpha.size()),
+  if (!layout.trns_alpha.empty()) {
+    png_set_tRNS(png, info, layout.trns_alpha.data(), static_cast<int>(layout.trns_alpha.size()),
                  nullptr);
   }
-  if (spec.grey_key) {
+  if (layout.grey_key) {
     png_color_16 key{};
-    key.gray = spec.grey_key_value;
+    key.gray = layout.grey_key_value;
     png_set_tRNS(png, info, nullptr, 0, &key);
   }
-  if (spec.rgb_key) {
-    png_color_16 key = spec.rgb_key_value;
+  if (layout.rgb_key) {
+    png_color_16 key = layout.rgb_key_value;
     png_set_tRNS(png, info, nullptr, 0, &key);
   }
   png_write_info(png, info);
-  for (uint32_t y = 0; y < spec.height; ++y) {
-    const auto& row = spec.rows.size() == 1 ? spec.rows[0] : spec.rows.at(y);
+  for (uint32_t y = 0; y < layout.height; ++y) {
+    const auto& row = layout.rows.size() == 1 ? layout.rows[0] : layout.rows.at(y);
     row_pointers.push_back(const_cast<png_bytep>(row.data()));
   }
   png_set_interlace_handling(png);

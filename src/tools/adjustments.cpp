@@ -52,8 +52,9 @@ void levels(const Adjustment::Levels& a, std::vector<uint8_t>& pixels) {
 void hue_saturation(const Adjustment::HueSaturation& a, std::vector<uint8_t>& pixels) {
   const float shift = a.hue / 360.0f;
   const float sat = a.sat + 1.0f;
-  for_each_pixel(pixels, [&](uint8_t* px) {
-    const Hsl hsl = pixel_hsl(px[0], px[1], px[2]);
+  const auto turn = [&](uint32_t rgb) {
+    const Hsl hsl = pixel_hsl(static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
+                              static_cast<uint8_t>(rgb >> 16));
     // fmod(x, 1) with the sign of x: x − trunc(x) is exact in floats and
     // gives the same value (NaN for infinities), without the slow fmod.
     const float turned = hsl.h + shift;
@@ -61,10 +62,34 @@ void hue_saturation(const Adjustment::HueSaturation& a, std::vector<uint8_t>& pi
     if (h < 0.0f) h += 1.0f;
     const float s = std::clamp(hsl.s * sat, 0.0f, 1.0f);
     const float l = std::clamp(hsl.l + a.light, 0.0f, 1.0f);
-    const uint32_t rgb = hsl_to_rgb(h, s, l);
+    return hsl_to_rgb(h, s, l);
+  };
+  const auto colour_of = [](const uint8_t* px) {
+    return uint32_t{px[0]} | uint32_t{px[1]} << 8 | uint32_t{px[2]} << 16;
+  };
+  const auto put = [](uint8_t* px, uint32_t rgb) {
     px[0] = static_cast<uint8_t>(rgb);
     px[1] = static_cast<uint8_t>(rgb >> 8);
     px[2] = static_cast<uint8_t>(rgb >> 16);
+  };
+  // The result depends on the colour alone, and pictures repeat colours: a
+  // direct-mapped memo of recent colours skips most of the HSL round trips.
+  // Small buffers are not worth clearing one.
+  constexpr size_t kMemoBits = 14;
+  if (pixels.size() / 4 < (size_t{1} << kMemoBits)) {
+    for_each_pixel(pixels, [&](uint8_t* px) { put(px, turn(colour_of(px))); });
+    return;
+  }
+  std::vector<uint32_t> memo_key(size_t{1} << kMemoBits, 0);  // colour + 1; 0 is empty
+  std::vector<uint32_t> memo_rgb(size_t{1} << kMemoBits);
+  for_each_pixel(pixels, [&](uint8_t* px) {
+    const uint32_t rgb = colour_of(px);
+    const size_t slot = (rgb * 2654435761u) >> (32 - kMemoBits);
+    if (memo_key[slot] != rgb + 1) {
+      memo_key[slot] = rgb + 1;
+      memo_rgb[slot] = turn(rgb);
+    }
+    put(px, memo_rgb[slot]);
   });
 }
 

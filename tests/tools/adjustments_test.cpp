@@ -83,6 +83,28 @@ TEST(Adjustments, HueSaturation) {
   }
 }
 
+// Colours already seen in a buffer are remembered: a large buffer of many
+// colours, some sharing a memory slot, gives each pixel what it gives alone.
+TEST(Adjustments, HueSaturationRemembersNoWrongColour) {
+  const A a = A::HueSaturation{53, 0.3f, -0.1f};
+  Bytes px;
+  uint32_t seed = 7;
+  for (int i = 0; i < 40000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    // Few distinct values per channel, so colours come back after others.
+    px.insert(px.end(), {static_cast<uint8_t>(seed >> 24 & 0xF0), static_cast<uint8_t>(seed >> 16),
+                         static_cast<uint8_t>(seed >> 8 & 0x3F), 255});
+  }
+  const Bytes whole = applied(a, px, 40000, 1);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    const Bytes alone = applied_to_one(a, {px[i], px[i + 1], px[i + 2], px[i + 3]});
+    ASSERT_EQ(Bytes(whole.begin() + static_cast<std::ptrdiff_t>(i),
+                    whole.begin() + static_cast<std::ptrdiff_t>(i + 4)),
+              alone)
+        << "pixel " << i / 4;
+  }
+}
+
 TEST(Adjustments, Curves) {
   const Bytes ramp = grey_ramp();
   EXPECT_EQ(applied(A::Curves{0, 128, 255}, ramp, 256, 1), ramp);

@@ -126,12 +126,14 @@ std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool
   std::unordered_map<uint64_t, TextureInfo> shown;
   if (!app.textures) return shown;
   const Document& document = app.document;
-  // Each fingerprint is computed once per frame.
+  // Each fingerprint once per frame, its pixel samples read again only after a
+  // change of the layer.
   std::vector<Fingerprinted> layers;
   bool stale = false;
   for (const Layer& layer : document.layers) {
     if (!composited(layer)) continue;
-    const uint64_t fingerprint = layer_content_hash(layer, app.text_edit.text_id);
+    const uint64_t fingerprint =
+        memoized_layer_content_hash(app.compositor_cache, layer, app.text_edit.text_id);
     layers.push_back({&layer, fingerprint});
     stale = stale || !fresh_image(app.compositor_cache, document, layer.id, fingerprint);
   }

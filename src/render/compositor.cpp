@@ -37,19 +37,24 @@ bool has_size(const PremulImage& image, Size2u size) {
          image.pixels.size() == size_t{size.width} * size.height;
 }
 
+uint64_t memoized_content_hash(CompositorCache& cache, const Layer& layer,
+                               std::optional<uint64_t> edited_text, uint64_t rest_hash) {
+  const uint64_t light = compositor_detail::light_hash(rest_hash, layer);
+  Fingerprints& memo = cache.fingerprints[layer.id];
+  if (memo.light != light || memo.full == 0) {
+    memo.light = light;
+    memo.full = layer_content_hash(layer, edited_text);
+  }
+  return memo.full;
+}
+
 // layer_content_hash, computed only when the layer changed since the last
 // call: the light hash (no pixel read) tells.
 Handled handle_ordinary(CompositorCache& cache, const Layer& layer, float opacity,
                         std::optional<uint64_t> edited_text) {
   Handled h{&layer, opacity, false};
   h.rest_hash = compositor_detail::layer_rest_hash(layer, edited_text);
-  const uint64_t light = compositor_detail::light_hash(h.rest_hash, layer);
-  Fingerprints& memo = cache.fingerprints[layer.id];
-  if (memo.light != light || memo.full == 0) {
-    memo.light = light;
-    memo.full = layer_content_hash(layer, edited_text);
-  }
-  h.content_hash = memo.full;
+  h.content_hash = memoized_content_hash(cache, layer, edited_text, h.rest_hash);
   return h;
 }
 
@@ -187,6 +192,12 @@ void drop_unseen(CompositorCache& cache, const std::unordered_set<uint64_t>& see
 }
 
 }  // namespace
+
+uint64_t memoized_layer_content_hash(CompositorCache& cache, const Layer& layer,
+                                     std::optional<uint64_t> edited_text) {
+  return memoized_content_hash(cache, layer, edited_text,
+                               compositor_detail::layer_rest_hash(layer, edited_text));
+}
 
 std::optional<CompositeImage> compose_document(CompositorCache& cache, TextContext text,
                                                const Document& document,

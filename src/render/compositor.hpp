@@ -159,6 +159,12 @@ FlatImage flatten_premultiplied(const PremulImage& image);
 // edited text adds only 0xdead.
 uint64_t layer_content_hash(const Layer& layer, std::optional<uint64_t> edited_text);
 
+// layer_content_hash through the cache's memo: the sampled pixel data is read
+// again only when the layer's light fingerprint (generations, no pixel read)
+// changed since the last call for that layer.
+uint64_t memoized_layer_content_hash(CompositorCache& cache, const Layer& layer,
+                                     std::optional<uint64_t> edited_text);
+
 // FNV-1a 64 over the tile bytes at 0, 97, 194, … (2,703 bytes).
 uint64_t tile_fingerprint(const Tile& tile);
 

@@ -124,10 +124,7 @@ class CanvasChoices final : public DirectDrawChoices {
 
  private:
   bool hidden_on(const Layer& layer, uint64_t id) const {
-    const auto& layers = app_.document.layers;
-    const bool active =
-        app_.document.active_layer < layers.size() && &layers[app_.document.active_layer] == &layer;
-    return active && hidden_.contains(id);
+    return active_layer_or_none(app_.document) == &layer && hidden_.contains(id);
   }
   App& app_;
   const std::unordered_set<uint64_t>& hidden_;
@@ -226,8 +223,8 @@ void draw_document_directly(App& app, Painter& content, const ViewTransform& vie
 
 void draw_moving_preview(App& app, Painter& content, const ViewTransform& view) {
   const Document& doc = app.document;
-  if (doc.active_layer < doc.layers.size()) {
-    const Layer& layer = doc.layers[doc.active_layer];
+  if (const Layer* active = active_layer_or_none(doc)) {
+    const Layer& layer = *active;
     ViewTransform moved = view;
     moved.origin = view.doc_to_screen(app.pending_move_offset);
     for (const Stroke& s : layer.strokes) {

@@ -54,10 +54,9 @@ void paint_backdrop_and_page(App& app, const ViewTransform& view) {
   ImDrawList* list = ImGui::GetWindowDrawList();
   list->AddRectFilled(im(app.canvas_rect.min), im(app.canvas_rect.max), packed(kCanvasBackdrop));
   app.document_screen_box = document_box(view, app.document.size);
-  const float w = static_cast<float>(app.document.size.width);
-  const float h = static_cast<float>(app.document.size.height);
-  std::array<ImVec2, 4> page{im(view.doc_to_screen({0, 0})), im(view.doc_to_screen({w, 0})),
-                             im(view.doc_to_screen({w, h})), im(view.doc_to_screen({0, h}))};
+  const std::array<Vec2, 4> corners = document_corners(view, app.document.size);
+  std::array<ImVec2, 4> page;
+  for (size_t i = 0; i < 4; ++i) page[i] = im(corners[i]);
   std::array<ImVec2, 4> shadow = page;
   for (ImVec2& p : shadow) p = ImVec2(p.x + kPageShadowOffset, p.y + kPageShadowOffset);
   list->AddConvexPolyFilled(shadow.data(), 4, packed(kPageShadow));

@@ -157,8 +157,8 @@ void select_click(App& app, Vec2 p, bool shift, float zoom) {
 bool input_escape_pressed(const FrameInput& input) { return input.keys.pressed(Key::Escape); }
 
 bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response) {
-  const Document& doc = app.document;
-  if (doc.active_layer >= doc.layers.size() || !doc.layers[doc.active_layer].locked) return false;
+  const Layer* active = active_layer_or_none(app.document);
+  if (!active || !active->locked) return false;
   if (app.tool == Tool::Eyedropper || app.tool == Tool::Hand || app.tool == Tool::Measure) {
     return false;
   }

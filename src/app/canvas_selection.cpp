@@ -1,5 +1,8 @@
 #include "app/canvas_selection.hpp"
 
+#include <optional>
+#include <vector>
+
 #include "app/app.hpp"
 #include "app/canvas_overlay.hpp"
 #include "app/canvas_paint.hpp"
@@ -18,14 +21,29 @@ constexpr Rgba kBlack{0, 0, 0, 255};
 // never repeat, also across masks dropped and made anew.
 uint64_t mask_stamp(const Raster& mask) { return mask.generation(); }
 
-void refresh_overlay_texture(App& app, const Raster& mask) {
+// The mask's coverage bytes, read from its tiles at most once a frame however
+// many of the overlay and the outline need them.
+class Coverage {
+ public:
+  Coverage(const Raster& mask, Size2u size) : mask_(mask), size_(size) {}
+  const std::vector<uint8_t>& bytes() {
+    if (!bytes_) bytes_ = mask_to_bytes(mask_, size_.width, size_.height);
+    return *bytes_;
+  }
+
+ private:
+  const Raster& mask_;
+  Size2u size_;
+  std::optional<std::vector<uint8_t>> bytes_;
+};
+
+void refresh_overlay_texture(App& app, uint64_t stamp, Coverage& coverage) {
   if (!app.textures) return;
-  const uint64_t stamp = mask_stamp(mask);
   const bool present =
       app.selection_overlay_texture && app.textures->find(kSelectionOverlayTexture);
   if (present && stamp == app.selection_overlay_hash) return;
   const Size2u size = app.document.size;
-  const auto pixels = selection_overlay_pixels(mask_to_bytes(mask, size.width, size.height));
+  const auto pixels = selection_overlay_pixels(coverage.bytes());
   const auto info = app.textures->upload(kSelectionOverlayTexture, size.width, size.height, pixels,
                                          SourceAlpha::Premultiplied, TextureFiltering::Linear);
   if (info) {
@@ -38,12 +56,10 @@ void refresh_overlay_texture(App& app, const Raster& mask) {
   app.selection_overlay_hash = stamp;
 }
 
-void refresh_outline(App& app, const Raster& mask) {
-  const uint64_t stamp = mask_stamp(mask);
+void refresh_outline(App& app, uint64_t stamp, Coverage& coverage) {
   if (app.selection_outline && stamp == app.selection_outline_hash) return;
   const Size2u size = app.document.size;
-  app.selection_outline = build_selection_outline(mask_to_bytes(mask, size.width, size.height),
-                                                  size.width, size.height);
+  app.selection_outline = build_selection_outline(coverage.bytes(), size.width, size.height);
   app.selection_outline_hash = stamp;
 }
 
@@ -56,12 +72,14 @@ void draw_selection_overlay(App& app, Painter& content, const ViewTransform& vie
     return;
   }
   const Raster& mask = *app.pixel_selection_mask;
-  refresh_overlay_texture(app, mask);
+  const uint64_t stamp = mask_stamp(mask);
+  Coverage coverage(mask, app.document.size);
+  refresh_overlay_texture(app, stamp, coverage);
   if (app.selection_overlay_texture) {
     paint_document_texture(content, app.document.size.width, app.document.size.height, view,
                            app.selection_overlay_texture->handle, kWhite);
   }
-  refresh_outline(app, mask);
+  refresh_outline(app, stamp, coverage);
   const float phase = outline_dash_phase(input_clock_seconds);
   std::vector<Vec2> screen;
   for (const std::vector<Vec2>& loop : *app.selection_outline) {

@@ -3,6 +3,7 @@
 // pixels.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "model/types.hpp"
@@ -38,9 +39,18 @@ struct PointSpan {
 // The frame's mapping: origin = top-left of the canvas + pan.
 ViewTransform view_transform_of(const CanvasView& view, const ScreenRect& canvas);
 
+// The document's corners (0, 0), (w, 0), (w, h), (0, h) through the view.
+std::array<Vec2, 4> document_corners(const ViewTransform& view, Size2u document_size);
+
 // Axis-aligned box of the document's four corners through the view; a NaN
 // coordinate is ignored.
 ScreenRect document_box(const ViewTransform& view, Size2u document_size);
+
+// Multiplies the zoom by `factor`, held to 0.1…16, keeping the document point
+// under the screen point `anchor` where it is; `canvas_min` is the canvas
+// rectangle's top-left. At a limit of the range, or with a factor that is not
+// a positive number, the view does not move at all.
+void zoom_view_about(CanvasView& view, Vec2 canvas_min, Vec2 anchor, float factor);
 
 // The navigation gestures of one frame over the canvas: the scroll delta is
 // added to the pan first; then a zoom factor other than 1 scales the zoom

@@ -23,8 +23,8 @@ std::string numbered_layer_name(size_t number) {
 }
 
 std::optional<uint64_t> active_layer_id(const Document& doc) {
-  if (doc.active_layer >= doc.layers.size()) return std::nullopt;
-  return doc.layers[doc.active_layer].id;
+  const Layer* layer = active_layer_or_none(doc);
+  return layer ? std::optional<uint64_t>(layer->id) : std::nullopt;
 }
 
 // Ids 1…n in stack order. A named selection follows the first layer that held

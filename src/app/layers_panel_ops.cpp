@@ -28,16 +28,6 @@ std::optional<size_t> index_of_layer(const Document& document, uint64_t layer_id
 
 }  // namespace
 
-Layer* active_layer_or_none(Document& document) {
-  return document.active_layer < document.layers.size() ? &document.layers[document.active_layer]
-                                                        : nullptr;
-}
-
-const Layer* active_layer_or_none(const Document& document) {
-  return document.active_layer < document.layers.size() ? &document.layers[document.active_layer]
-                                                        : nullptr;
-}
-
 std::vector<LayerListRow> layer_list_rows(const Document& document, std::string_view filter) {
   const std::vector<Layer>& layers = document.layers;
   const bool filtering = layers.size() >= kLayerFilterMinCount && !filter.empty();

@@ -27,12 +27,6 @@ class App;
 // The filter applies only to lists longer than this.
 inline constexpr size_t kLayerFilterMinCount = 9;
 
-// The active layer, or null when there is no layer or the active index lies
-// outside the list (a project file need not give a valid one). Every read of
-// the active layer by the panel goes through these.
-Layer* active_layer_or_none(Document& document);
-const Layer* active_layer_or_none(const Document& document);
-
 // --- The layer list ---
 
 // One row of the list: a group header (before each run of consecutive layers

@@ -52,14 +52,10 @@ void freeze_full_chunks(LiveStrokeMesh& live, std::span<const StrokePoint> point
   }
 }
 
-std::optional<uint64_t> active_layer_id(const Document& doc) {
-  if (doc.active_layer >= doc.layers.size()) return std::nullopt;
-  return doc.layers[doc.active_layer].id;
-}
-
 void commit_symmetry_copies(App& app, const Stroke& stroke) {
-  const auto layer_id = active_layer_id(app.document);
-  if (!layer_id) return;
+  const Layer* layer = active_layer_or_none(app.document);
+  if (!layer) return;
+  const uint64_t layer_id = layer->id;
   const Vec2 center{static_cast<float>(app.document.size.width) * 0.5f,
                     static_cast<float>(app.document.size.height) * 0.5f};
   std::vector<Stroke> copies;
@@ -73,7 +69,7 @@ void commit_symmetry_copies(App& app, const Stroke& stroke) {
     copies.push_back(std::move(copy));
   }
   push_recent_color(app, {stroke.color[0], stroke.color[1], stroke.color[2]});
-  app.history.push_edit(app.document, AddStrokes{*layer_id, std::move(copies)});
+  app.history.push_edit(app.document, AddStrokes{layer_id, std::move(copies)});
 }
 
 }  // namespace

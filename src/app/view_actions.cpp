@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "app/canvas_view.hpp"
 #include "num.hpp"
 
 namespace morv {
@@ -16,18 +17,8 @@ void reset_view_zoom(App& app) {
 }
 
 void zoom_view_about_center(App& app, float factor) {
-  const float old_zoom = app.view.zoom;
-  const float new_zoom = std::clamp(factor * old_zoom, kMinZoom, kMaxZoom);
-  // Recomputing the pan at an unchanged zoom could still move it by a
-  // rounding step.
-  if (new_zoom == old_zoom) return;
-  const Vec2 min = app.canvas_rect.min;
   const Vec2 centre = (app.canvas_rect.min + app.canvas_rect.max) * 0.5f;
-  const Vec2 doc_point = {(centre.x - (min.x + app.view.pan.x)) / old_zoom,
-                          (centre.y - (min.y + app.view.pan.y)) / old_zoom};
-  app.view.pan = {centre.x - min.x - new_zoom * doc_point.x,
-                  centre.y - min.y - new_zoom * doc_point.y};
-  app.view.zoom = new_zoom;
+  zoom_view_about(app.view, app.canvas_rect.min, centre, factor);
 }
 
 void fit_view_to_canvas(App& app) {

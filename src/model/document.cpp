@@ -66,4 +66,14 @@ const Layer* Document::find_layer(uint64_t layer_id) const {
   return nullptr;
 }
 
+Layer* active_layer_or_none(Document& document) {
+  return document.active_layer < document.layers.size() ? &document.layers[document.active_layer]
+                                                        : nullptr;
+}
+
+const Layer* active_layer_or_none(const Document& document) {
+  return document.active_layer < document.layers.size() ? &document.layers[document.active_layer]
+                                                        : nullptr;
+}
+
 }  // namespace morv

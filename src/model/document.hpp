@@ -315,4 +315,9 @@ struct Document {
   friend bool operator==(const Document&, const Document&) = default;
 };
 
+// The active layer, or null when there is no layer or the active index lies
+// outside the list (a project file need not give a valid one).
+Layer* active_layer_or_none(Document& document);
+const Layer* active_layer_or_none(const Document& document);
+
 }  // namespace morv

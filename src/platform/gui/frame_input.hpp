@@ -22,13 +22,13 @@ struct FrameInput {
   // Forces (0..1) of this frame's touch events that carry a real one, in event
   // order; a device whose touches all report 1.0 carries none.
   std::vector<float> touch_forces;
-  Vec2 scroll_delta;         // screen points: wheel and two-finger scroll
-  float zoom_factor = 1.0f;  // Ctrl + wheel or pinch; 1 when there is none
+  Vec2 scroll_delta;           // screen points: wheel and two-finger scroll
+  float zoom_factor = 1.0f;    // Ctrl + wheel or pinch; 1 when there is none
   bool touch_pointer = false;  // the pointer's button events come from a finger
 };
 
 // The pointer shape a frame asks for; none leaves the arrow.
-enum class PointerCursor : uint8_t { Arrow, Grabbing, Crosshair, Text, ResizeAll };
+enum class PointerCursor : uint8_t { Arrow, Grabbing };
 
 // What a frame asks of the window after it is drawn.
 struct FrameOutput {

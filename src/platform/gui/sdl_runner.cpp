@@ -341,16 +341,11 @@ class CursorOutput {
       case PointerCursor::Arrow:
         return SDL_SYSTEM_CURSOR_ARROW;
       case PointerCursor::Grabbing:
-      case PointerCursor::ResizeAll:
         return SDL_SYSTEM_CURSOR_SIZEALL;
-      case PointerCursor::Crosshair:
-        return SDL_SYSTEM_CURSOR_CROSSHAIR;
-      case PointerCursor::Text:
-        return SDL_SYSTEM_CURSOR_IBEAM;
     }
     return SDL_SYSTEM_CURSOR_ARROW;
   }
-  std::array<SDL_Cursor*, 5> cursors_{};
+  std::array<SDL_Cursor*, 2> cursors_{};
 };
 
 }  // namespace

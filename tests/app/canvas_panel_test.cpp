@@ -116,15 +116,27 @@ TEST(CanvasPanel, WheelPansOnlyWhereTheCanvasShowsAndFromTheNextFrame) {
   EXPECT_EQ(p.app.document_screen_box.min, (Vec2{-140, -50}));
 }
 
+// A pan frame keeps the whole gesture from the tool: no stroke, no lock
+// message, not even on the release; with a text field focused the Brush runs.
 TEST(CanvasPanel, SpaceDragPansUnlessATextFieldHasTheKeyboard) {
   struct Case {
     bool focus;
+    bool locked;
     Vec2 pan;
     bool grabbing;
+    size_t strokes;
+    bool lock_message;
   };
-  for (const Case& c : {Case{false, {-110, -80}, true}, Case{true, {-140, -100}, false}}) {
-    SCOPED_TRACE(c.focus);
+  const Case cases[] = {
+      {false, false, {-110, -80}, true, 0, false},
+      {false, true, {-110, -80}, true, 0, false},
+      {true, false, {-140, -100}, false, 1, false},
+      {true, true, {-140, -100}, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "focus " << c.focus << " locked " << c.locked);
     Panel p;
+    p.app.document.layers[0].locked = c.locked;
     FrameInput space;
     space.space_down = true;
     space.keys.focus = c.focus;
@@ -138,6 +150,10 @@ TEST(CanvasPanel, SpaceDragPansUnlessATextFieldHasTheKeyboard) {
     p.frame(ImVec2(1000, 600), space);
     EXPECT_EQ(p.app.view.pan, c.pan);
     EXPECT_EQ(p.app.frame_output.cursor == PointerCursor::Grabbing, c.grabbing);
+    p.pointer(530, 320, false);
+    p.frame(ImVec2(1000, 600), space);
+    EXPECT_EQ(p.app.document.layers[0].strokes.size(), c.strokes);
+    EXPECT_EQ(p.app.status.message.has_value(), c.lock_message);
   }
 }
 

@@ -15,6 +15,43 @@ void set_current_language(Language language) {
   g_language.store(language, std::memory_order_relaxed);
 }
 
+std::string platform_shortcut_text(std::string_view text) {
+  static constexpr std::string_view kCommand = "\u2318";  // ⌘
+  static constexpr std::string_view kOption = "\u2325";   // ⌥
+  static constexpr std::string_view kShift = "\u21E7";    // ⇧
+  std::string out;
+  out.reserve(text.size() + 8);
+  size_t i = 0;
+  while (i < text.size()) {
+    bool ctrl = false, alt = false, shift = false;
+    size_t j = i;
+    for (;;) {
+      std::string_view rest = text.substr(j);
+      if (rest.starts_with(kCommand)) { ctrl = true; j += kCommand.size(); }
+      else if (rest.starts_with(kOption)) { alt = true; j += kOption.size(); }
+      else if (rest.starts_with(kShift)) { shift = true; j += kShift.size(); }
+      else break;
+    }
+    if (j == i) {
+      out += text[i++];
+      continue;
+    }
+    std::string chord;
+    for (auto [on, name] : {std::pair{ctrl, "Ctrl"}, std::pair{alt, "Alt"}, std::pair{shift, "Shift"}}) {
+      if (!on) continue;
+      if (!chord.empty()) chord += '+';
+      chord += name;
+    }
+    out += chord;
+    const char next = j < text.size() ? text[j] : ' ';
+    const bool key_follows = next != '+' && next != '/' && next != ' ' && next != ')' && next != ',' &&
+                             next != '.' && next != ';';
+    if (key_follows) out += '+';
+    i = j;
+  }
+  return out;
+}
+
 std::string_view language_debug_name(Language language) {
   return language == Language::En ? "En" : "Fr";
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace morv {
@@ -19,5 +20,13 @@ std::string_view language_debug_name(Language language);
 inline std::string_view tr(std::string_view fr, std::string_view en) {
   return current_language() == Language::En ? en : fr;
 }
+
+// A text as this platform writes key chords: the texts of the design use the
+// Apple glyphs ⌘, ⌥ and ⇧, shown here as "Ctrl+", "Alt+" and "Shift+". A run
+// of glyphs is written in the order Ctrl, Alt, Shift whatever order it had
+// ("⌥⌘C" → "Ctrl+Alt+C"); no "+" is added before a "+", a "/" or the end of
+// a word ("⌥+clic" → "Alt+clic", "⇧/⌘+clic" → "Shift/Ctrl+clic"). Stored
+// shortcut names never go through this: it is for display only.
+std::string platform_shortcut_text(std::string_view text);
 
 }  // namespace morv

@@ -23,21 +23,26 @@ namespace {
 
 std::string_view boolean_name(BooleanOp op) {
   switch (op) {
-    case BooleanOp::Union: return tr("Union", "Union");
-    case BooleanOp::Subtract: return tr("Soustraction", "Subtract");
-    case BooleanOp::Intersection: return tr("Intersection", "Intersect");
+    case BooleanOp::Union:
+      return tr("Union", "Union");
+    case BooleanOp::Subtract:
+      return tr("Soustraction", "Subtract");
+    case BooleanOp::Intersection:
+      return tr("Intersection", "Intersect");
   }
   return {};
 }
 
 std::string_view refusal_reason(BooleanOutcome outcome) {
   switch (outcome) {
-    case BooleanOutcome::Empty: return tr("résultat vide.", "empty result.");
+    case BooleanOutcome::Empty:
+      return tr("résultat vide.", "empty result.");
     case BooleanOutcome::Hole:
       return tr("le résultat contiendrait un trou (non pris en charge).",
                 "the result would contain a hole (not supported).");
     case BooleanOutcome::Failed:
-    case BooleanOutcome::Rings: break;
+    case BooleanOutcome::Rings:
+      break;
   }
   return tr("échec du calcul.", "computation failed.");
 }
@@ -60,7 +65,8 @@ Stroke piece_of(const Stroke& a, const std::vector<Vec2>& ring, uint64_t id) {
 
 void apply_shape_boolean(App& app, BooleanOp op) {
   if (app.selection.size() != 2) {
-    app.set_status(tr("Sélectionne exactement 2 formes pleines.", "Select exactly 2 filled shapes."));
+    app.set_status(
+        tr("Sélectionne exactement 2 formes pleines.", "Select exactly 2 filled shapes."));
     return;
   }
   Layer* layer = active_layer_or_none(app.document);
@@ -91,7 +97,8 @@ void apply_shape_boolean(App& app, BooleanOp op) {
   }
   SplitStrokes edit{layer->id, {{ia, a}, {ib, b}}, {}};
   edit.added.reserve(result.rings.size());
-  for (const auto& ring : result.rings) edit.added.push_back(piece_of(a, ring, app.next_element_id++));
+  for (const auto& ring : result.rings)
+    edit.added.push_back(piece_of(a, ring, app.next_element_id++));
   app.selection.clear();
   for (const Stroke& s : edit.added) app.selection.insert(s.id);
   app.history.push_edit(app.document, std::move(edit));
@@ -121,9 +128,8 @@ std::vector<float> distribute_deltas(const std::vector<ElementRect>& boxes, bool
     centre[i] = (s.lo + s.hi) / 2.0f;
     order[i] = i;
   }
-  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-    return std::strong_order(centre[x], centre[y]) < 0;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t x, size_t y) { return std::strong_order(centre[x], centre[y]) < 0; });
   const float c0 = centre[order.front()];
   const float step = (centre[order.back()] - c0) / static_cast<float>(n - 1);
   std::vector<float> delta(n);
@@ -162,14 +168,30 @@ void align_elements(App& app, AlignMode mode) {
     const ElementRect& r = boxes[i];
     Vec2 d;
     switch (mode) {
-      case AlignMode::Left: d.x = left - r.x0; break;
-      case AlignMode::HorizontalCentres: d.x = (left + right) / 2.0f - (r.x0 + r.x1) / 2.0f; break;
-      case AlignMode::Right: d.x = right - r.x1; break;
-      case AlignMode::Top: d.y = top - r.y0; break;
-      case AlignMode::VerticalCentres: d.y = (top + bottom) / 2.0f - (r.y0 + r.y1) / 2.0f; break;
-      case AlignMode::Bottom: d.y = bottom - r.y1; break;
-      case AlignMode::DistributeHorizontally: d.x = spread[i]; break;
-      case AlignMode::DistributeVertically: d.y = spread[i]; break;
+      case AlignMode::Left:
+        d.x = left - r.x0;
+        break;
+      case AlignMode::HorizontalCentres:
+        d.x = (left + right) / 2.0f - (r.x0 + r.x1) / 2.0f;
+        break;
+      case AlignMode::Right:
+        d.x = right - r.x1;
+        break;
+      case AlignMode::Top:
+        d.y = top - r.y0;
+        break;
+      case AlignMode::VerticalCentres:
+        d.y = (top + bottom) / 2.0f - (r.y0 + r.y1) / 2.0f;
+        break;
+      case AlignMode::Bottom:
+        d.y = bottom - r.y1;
+        break;
+      case AlignMode::DistributeHorizontally:
+        d.x = spread[i];
+        break;
+      case AlignMode::DistributeVertically:
+        d.y = spread[i];
+        break;
     }
     if (std::fabs(d.x) > 0.001f || std::fabs(d.y) > 0.001f) kept.push_back({r.id, d});
   }

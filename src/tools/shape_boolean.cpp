@@ -1,8 +1,7 @@
 #include "tools/shape_boolean.hpp"
 
-#include <clipper.hpp>
-
 #include <algorithm>
+#include <clipper.hpp>
 #include <compare>
 #include <utility>
 
@@ -48,9 +47,12 @@ void collect_outer(const cl::PolyNode& node, std::vector<std::vector<Vec2>>& rin
 
 cl::ClipType clip_type(BooleanOp op) {
   switch (op) {
-    case BooleanOp::Union: return cl::ctUnion;
-    case BooleanOp::Subtract: return cl::ctDifference;
-    case BooleanOp::Intersection: return cl::ctIntersection;
+    case BooleanOp::Union:
+      return cl::ctUnion;
+    case BooleanOp::Subtract:
+      return cl::ctDifference;
+    case BooleanOp::Intersection:
+      return cl::ctIntersection;
   }
   return cl::ctUnion;
 }

@@ -80,10 +80,9 @@ std::vector<Vec2> heart() {
   for (int i = 0; i < 48; ++i) {
     const float t = static_cast<float>(i) / 48.0f * kTwoPiF;
     const float s = std::sin(t);
-    pts.push_back({16.0f * s * s * s / 17.0f,
-                   -(13.0f * std::cos(t) - 5.0f * std::cos(2.0f * t) - 2.0f * std::cos(3.0f * t) -
-                     std::cos(4.0f * t)) /
-                       17.0f});
+    pts.push_back({16.0f * s * s * s / 17.0f, -(13.0f * std::cos(t) - 5.0f * std::cos(2.0f * t) -
+                                                2.0f * std::cos(3.0f * t) - std::cos(4.0f * t)) /
+                                                  17.0f});
   }
   pts.push_back(pts.front());
   return pts;
@@ -140,8 +139,8 @@ std::vector<Vec2> gear() {
     const float m = static_cast<float>(j);
     // The root point between two teeth comes twice: as the end of one tooth
     // and the start of the next.
-    pts.insert(pts.end(),
-               {p(0.72f, m), p(1.0f, m), p(1.0f, m + 0.5f), p(0.72f, m + 0.5f), p(0.72f, m + 1.0f)});
+    pts.insert(pts.end(), {p(0.72f, m), p(1.0f, m), p(1.0f, m + 0.5f), p(0.72f, m + 0.5f),
+                           p(0.72f, m + 1.0f)});
   }
   pts.push_back(pts.front());
   return pts;
@@ -185,14 +184,18 @@ Stroke build_stamp_stroke(StampShape shape, Vec2 centre, float size, Rgba color,
 
 std::vector<Vec2> stamp_shape_outline(StampShape shape) {
   switch (shape) {
-    case StampShape::Heart: return heart();
-    case StampShape::SpeechBubble: return speech_bubble();
-    case StampShape::Badge: return rosette(32, 0.88f);
+    case StampShape::Heart:
+      return heart();
+    case StampShape::SpeechBubble:
+      return speech_bubble();
+    case StampShape::Badge:
+      return rosette(32, 0.88f);
     case StampShape::Cross:
-      return {{-0.36f, -1.0f}, {0.36f, -1.0f}, {0.36f, -0.36f}, {1.0f, -0.36f}, {1.0f, 0.36f},
-              {0.36f, 0.36f},  {0.36f, 1.0f},  {-0.36f, 1.0f},  {-0.36f, 0.36f}, {-1.0f, 0.36f},
+      return {{-0.36f, -1.0f}, {0.36f, -1.0f},   {0.36f, -0.36f}, {1.0f, -0.36f},  {1.0f, 0.36f},
+              {0.36f, 0.36f},  {0.36f, 1.0f},    {-0.36f, 1.0f},  {-0.36f, 0.36f}, {-1.0f, 0.36f},
               {-1.0f, -0.36f}, {-0.36f, -0.36f}, {-0.36f, -1.0f}};
-    case StampShape::Checkmark: return {{-0.9f, -0.1f}, {-0.3f, 0.6f}, {0.9f, -0.8f}};
+    case StampShape::Checkmark:
+      return {{-0.9f, -0.1f}, {-0.3f, 0.6f}, {0.9f, -0.8f}};
     case StampShape::Banner:
       return {{-1.0f, -0.35f}, {-0.75f, 0.0f}, {-1.0f, 0.35f}, {1.0f, 0.35f},
               {0.75f, 0.0f},   {1.0f, -0.35f}, {-1.0f, -0.35f}};
@@ -205,32 +208,51 @@ std::vector<Vec2> stamp_shape_outline(StampShape shape) {
     case StampShape::Bolt:
       return {{0.15f, -1.0f},  {-0.55f, 0.15f}, {-0.05f, 0.15f}, {-0.15f, 1.0f},
               {0.55f, -0.05f}, {0.05f, -0.05f}, {0.15f, -1.0f}};
-    case StampShape::Pin: return pin();
+    case StampShape::Pin:
+      return pin();
     case StampShape::Home:
-      return {{-1.0f, 0.0f}, {0.0f, -1.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}, {-1.0f, 0.0f}};
-    case StampShape::Gear: return gear();
-    case StampShape::Sun: return rosette(24, 0.55f);
-    case StampShape::Cloud: return cloud();
+      return {{-1.0f, 0.0f}, {0.0f, -1.0f}, {1.0f, 0.0f},
+              {1.0f, 1.0f},  {-1.0f, 1.0f}, {-1.0f, 0.0f}};
+    case StampShape::Gear:
+      return gear();
+    case StampShape::Sun:
+      return rosette(24, 0.55f);
+    case StampShape::Cloud:
+      return cloud();
   }
   return {};
 }
 
 std::string_view stamp_shape_name(StampShape shape) {
   switch (shape) {
-    case StampShape::Heart: return tr("Cœur", "Heart");
-    case StampShape::SpeechBubble: return tr("Bulle", "Speech bubble");
-    case StampShape::Badge: return tr("Badge", "Badge");
-    case StampShape::Cross: return tr("Croix", "Cross");
-    case StampShape::Checkmark: return tr("Coche", "Checkmark");
-    case StampShape::Banner: return tr("Bannière", "Banner");
-    case StampShape::ArrowRight: return tr("Flèche →", "Arrow →");
-    case StampShape::ArrowUp: return tr("Flèche ↑", "Arrow ↑");
-    case StampShape::Bolt: return tr("Éclair", "Bolt");
-    case StampShape::Pin: return tr("Repère", "Pin");
-    case StampShape::Home: return tr("Maison", "Home");
-    case StampShape::Gear: return tr("Engrenage", "Gear");
-    case StampShape::Sun: return tr("Soleil", "Sun");
-    case StampShape::Cloud: return tr("Nuage", "Cloud");
+    case StampShape::Heart:
+      return tr("Cœur", "Heart");
+    case StampShape::SpeechBubble:
+      return tr("Bulle", "Speech bubble");
+    case StampShape::Badge:
+      return tr("Badge", "Badge");
+    case StampShape::Cross:
+      return tr("Croix", "Cross");
+    case StampShape::Checkmark:
+      return tr("Coche", "Checkmark");
+    case StampShape::Banner:
+      return tr("Bannière", "Banner");
+    case StampShape::ArrowRight:
+      return tr("Flèche →", "Arrow →");
+    case StampShape::ArrowUp:
+      return tr("Flèche ↑", "Arrow ↑");
+    case StampShape::Bolt:
+      return tr("Éclair", "Bolt");
+    case StampShape::Pin:
+      return tr("Repère", "Pin");
+    case StampShape::Home:
+      return tr("Maison", "Home");
+    case StampShape::Gear:
+      return tr("Engrenage", "Gear");
+    case StampShape::Sun:
+      return tr("Soleil", "Sun");
+    case StampShape::Cloud:
+      return tr("Nuage", "Cloud");
   }
   return {};
 }

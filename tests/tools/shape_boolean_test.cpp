@@ -33,8 +33,8 @@ TEST(ShapeBoolean, GridTruncatesTowardZeroAndSaturates) {
     EXPECT_EQ(to_boolean_grid(c.in), c.out);
   }
   // And back: the truncated grid value divided by 100.
-  const BooleanResult r = shape_boolean(rect(-10.129f, -10.129f, 10.129f, 10.129f),
-                                        rect(0, 0, 5, 5), BooleanOp::Union);
+  const BooleanResult r =
+      shape_boolean(rect(-10.129f, -10.129f, 10.129f, 10.129f), rect(0, 0, 5, 5), BooleanOp::Union);
   ASSERT_EQ(r.outcome, BooleanOutcome::Rings);
   for (Vec2 p : r.rings[0]) {
     EXPECT_TRUE(p.x == 10.12f || p.x == -10.12f) << p.x;
@@ -52,24 +52,52 @@ TEST(ShapeBoolean, OutcomesOfTheThreeOperations) {
   };
   const auto big = rect(0, 0, 100, 100);
   // A U-shape whose opening a bar closes: the union encloses an area.
-  const std::vector<DVec2> u{{0, 0}, {10, 0}, {10, 50}, {40, 50}, {40, 0}, {50, 0},
-                             {50, 60}, {0, 60}, {0, 0}};
+  const std::vector<DVec2> u{{0, 0},  {10, 0},  {10, 50}, {40, 50}, {40, 0},
+                             {50, 0}, {50, 60}, {0, 60},  {0, 0}};
   const Case cases[] = {
-      {"overlapping union", rect(0, 0, 10, 10), rect(5, 5, 15, 15), BooleanOp::Union,
-       BooleanOutcome::Rings, {175}},
-      {"disjoint union", rect(0, 0, 10, 10), rect(20, 0, 40, 20), BooleanOp::Union,
-       BooleanOutcome::Rings, {400, 100}},
-      {"cut in two", big, rect(30, -10, 50, 110), BooleanOp::Subtract, BooleanOutcome::Rings,
+      {"overlapping union",
+       rect(0, 0, 10, 10),
+       rect(5, 5, 15, 15),
+       BooleanOp::Union,
+       BooleanOutcome::Rings,
+       {175}},
+      {"disjoint union",
+       rect(0, 0, 10, 10),
+       rect(20, 0, 40, 20),
+       BooleanOp::Union,
+       BooleanOutcome::Rings,
+       {400, 100}},
+      {"cut in two",
+       big,
+       rect(30, -10, 50, 110),
+       BooleanOp::Subtract,
+       BooleanOutcome::Rings,
        {5000, 3000}},
-      {"intersection", big, rect(90, 90, 120, 120), BooleanOp::Intersection,
-       BooleanOutcome::Rings, {100}},
-      {"hole in a subtraction", big, rect(40, 40, 60, 60), BooleanOp::Subtract,
-       BooleanOutcome::Hole, {}},
-      {"hole in a union", u, rect(0, 0, 50, 10), BooleanOp::Union, BooleanOutcome::Hole, {}},
-      {"lower inside upper", rect(40, 40, 60, 60), big, BooleanOp::Subtract, BooleanOutcome::Empty,
+      {"intersection",
+       big,
+       rect(90, 90, 120, 120),
+       BooleanOp::Intersection,
+       BooleanOutcome::Rings,
+       {100}},
+      {"hole in a subtraction",
+       big,
+       rect(40, 40, 60, 60),
+       BooleanOp::Subtract,
+       BooleanOutcome::Hole,
        {}},
-      {"disjoint intersection", rect(0, 0, 10, 10), rect(20, 0, 40, 20), BooleanOp::Intersection,
-       BooleanOutcome::Empty, {}},
+      {"hole in a union", u, rect(0, 0, 50, 10), BooleanOp::Union, BooleanOutcome::Hole, {}},
+      {"lower inside upper",
+       rect(40, 40, 60, 60),
+       big,
+       BooleanOp::Subtract,
+       BooleanOutcome::Empty,
+       {}},
+      {"disjoint intersection",
+       rect(0, 0, 10, 10),
+       rect(20, 0, 40, 20),
+       BooleanOp::Intersection,
+       BooleanOutcome::Empty,
+       {}},
       {"degenerate", {{1, 1}, {1, 1}}, big, BooleanOp::Intersection, BooleanOutcome::Empty, {}},
   };
   for (const Case& c : cases) {

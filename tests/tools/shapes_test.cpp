@@ -33,10 +33,10 @@ TEST(ShapeStroke, OutlinesAndStyleOfEveryKind) {
     size_t points;
     bool filled;  // with the fill flag on
   };
-  const Case cases[] = {{ShapeKind::Line, 6, 2, false},      {ShapeKind::Arrow, 6, 5, false},
-                        {ShapeKind::Rectangle, 6, 5, true},  {ShapeKind::Ellipse, 6, 65, true},
-                        {ShapeKind::Polygon, 2, 4, true},    {ShapeKind::Polygon, 0, 4, true},
-                        {ShapeKind::Polygon, 40, 17, true},  {ShapeKind::Star, 5, 11, true},
+  const Case cases[] = {{ShapeKind::Line, 6, 2, false},     {ShapeKind::Arrow, 6, 5, false},
+                        {ShapeKind::Rectangle, 6, 5, true}, {ShapeKind::Ellipse, 6, 65, true},
+                        {ShapeKind::Polygon, 2, 4, true},   {ShapeKind::Polygon, 0, 4, true},
+                        {ShapeKind::Polygon, 40, 17, true}, {ShapeKind::Star, 5, 11, true},
                         {ShapeKind::Star, 100, 33, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.kind) << " sides " << c.sides);
@@ -121,13 +121,12 @@ TEST(StampStroke, PointCountsFillAndPlacement) {
     StampShape shape;
     size_t points;
   };
-  const Case cases[] = {{StampShape::Heart, 49},      {StampShape::SpeechBubble, 32},
-                        {StampShape::Badge, 33},      {StampShape::Cross, 13},
-                        {StampShape::Checkmark, 3},   {StampShape::Banner, 7},
-                        {StampShape::ArrowRight, 8},  {StampShape::ArrowUp, 8},
-                        {StampShape::Bolt, 7},        {StampShape::Pin, 23},
-                        {StampShape::Home, 6},        {StampShape::Gear, 41},
-                        {StampShape::Sun, 25},        {StampShape::Cloud, 46}};
+  const Case cases[] = {
+      {StampShape::Heart, 49},     {StampShape::SpeechBubble, 32}, {StampShape::Badge, 33},
+      {StampShape::Cross, 13},     {StampShape::Checkmark, 3},     {StampShape::Banner, 7},
+      {StampShape::ArrowRight, 8}, {StampShape::ArrowUp, 8},       {StampShape::Bolt, 7},
+      {StampShape::Pin, 23},       {StampShape::Home, 6},          {StampShape::Gear, 41},
+      {StampShape::Sun, 25},       {StampShape::Cloud, 46}};
   static_assert(std::size(cases) == kStampShapeCount);
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.shape));

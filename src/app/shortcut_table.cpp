@@ -32,7 +32,7 @@ KeyCommand command(KeyAction action) { return KeyCommand{.action = action}; }
 // Rows 1 to 19: Ctrl/⌘ chords and the bound commands, and Delete.
 void decide_chords(const KeyInput& keys, const KeyContext& context, KeyDecision& out) {
   const bool ctrl = keys.ctrl || keys.command;
-  const bool free = !keys.focus;
+  const bool unfocused = !keys.focus;
   const auto chord = [&](Key key) { return ctrl && keys.pressed(key); };
   const auto bound = [&](ShortcutCommand c) {
     return command_shortcut_pressed(context.bindings, c, keys);
@@ -41,12 +41,12 @@ void decide_chords(const KeyInput& keys, const KeyContext& context, KeyDecision&
 
   if (chord(Key::Z)) run.push_back(command(keys.shift ? KeyAction::Redo : KeyAction::Undo));
   if (bound(ShortcutCommand::Duplicate)) run.push_back(command(KeyAction::Duplicate));
-  const bool copy_style = free && keys.alt && chord(Key::C);
+  const bool copy_style = unfocused && keys.alt && chord(Key::C);
   if (copy_style) run.push_back(command(KeyAction::CopyStyle));
-  if (free && !copy_style && chord(Key::C)) run.push_back(command(KeyAction::Copy));
-  if (free && keys.alt && chord(Key::V)) run.push_back(command(KeyAction::PasteStyle));
-  if (free && chord(Key::X)) run.push_back(command(KeyAction::Cut));
-  if (free && (keys.pressed(Key::Delete) || keys.pressed(Key::Backspace))) {
+  if (unfocused && !copy_style && chord(Key::C)) run.push_back(command(KeyAction::Copy));
+  if (unfocused && keys.alt && chord(Key::V)) run.push_back(command(KeyAction::PasteStyle));
+  if (unfocused && chord(Key::X)) run.push_back(command(KeyAction::Cut));
+  if (unfocused && (keys.pressed(Key::Delete) || keys.pressed(Key::Backspace))) {
     run.push_back(command(KeyAction::Delete));
   }
   if (bound(ShortcutCommand::InvertSelection)) run.push_back(command(KeyAction::InvertSelection));
@@ -57,7 +57,7 @@ void decide_chords(const KeyInput& keys, const KeyContext& context, KeyDecision&
   later.save = chord(Key::S);
   later.export_png = bound(ShortcutCommand::Export);
   later.print = chord(Key::P);
-  later.paste = free && !keys.alt && chord(Key::V);
+  later.paste = unfocused && !keys.alt && chord(Key::V);
 
   if (chord(Key::CloseBracket)) {
     run.push_back(KeyCommand{.action = KeyAction::Reorder,

@@ -241,6 +241,9 @@ TEST_F(ClipboardTest, PasteAddsCopiesBesideTheCopiedPlace) {
   EXPECT_EQ(app.tool, Tool::Brush);
   EXPECT_EQ(status(), "avant");
 
+  // The pen path and the gradient go with the points.
+  layer().strokes[1].anchors = PenPath{{Anchor{{100, 10}, {90, 5}, {110, 15}}}, false};
+  layer().strokes[1].gradient = Gradient{GradientKind::Radial, {100, 10}, {120, 30}, {}};
   select({1, 2, 3, 5});
   copy_selection(app);
   const ElementClipboard copied = app.clipboard;
@@ -266,6 +269,9 @@ TEST_F(ClipboardTest, PasteAddsCopiesBesideTheCopiedPlace) {
   EXPECT_EQ(layer().strokes[3].points, s.points);
   EXPECT_EQ(layer().strokes[3].id, 11u);
   EXPECT_EQ(layer().strokes[3].z, 11.0);
+  EXPECT_EQ(layer().strokes[3].anchors->anchors[0], (Anchor{{116, 26}, {106, 21}, {126, 31}}));
+  EXPECT_EQ(layer().strokes[3].gradient->from, (Vec2{116, 26}));
+  EXPECT_EQ(layer().strokes[3].gradient->to, (Vec2{136, 46}));
   ASSERT_EQ(layer().images.size(), 2u);
   EXPECT_EQ(layer().images[0].pos, (Vec2{16, 86}));
   EXPECT_EQ(layer().images[1].pos, (Vec2{16, 86}));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/canvas_view.hpp"
+#include "app/command_hooks.hpp"
 #include "app/element_clipboard.hpp"
 #include "app/element_selection.hpp"
 #include "app/export_preview.hpp"
@@ -267,7 +268,9 @@ class App {
   bool perspective_open = false;
   bool documentation_open = false;
   std::optional<ResizeDialogState> resize_dialog;
-  NativeMenuIds native_menu_ids;
+  // The native Edit menu's items; none in a bare App, whose native-menu
+  // queue is then never read.
+  std::optional<NativeMenuIds> native_menu_ids;
 
   // --- Working copies of the settings (the settings defaults until loaded) ---
   std::vector<Rgb> palette;
@@ -293,6 +296,8 @@ class App {
   // The open, save and folder dialogs; set by app_new (none: every dialog
   // counts as cancelled).
   std::shared_ptr<FileDialogs> file_dialogs;
+  // Commands built by other parts, reached from the keyboard and the native menu.
+  CommandHooks command_hooks = default_command_hooks();
   // The theme last given to the toolkit; none before the first frame.
   std::optional<ThemeChoice> applied_theme;
 

@@ -1,5 +1,7 @@
-// The editor's own clipboard of elements and its copied style. Neither is
-// stored, and neither is cleared when another document is installed.
+// The editor's own clipboard of elements and its copied style, and the
+// commands on the selected elements of the active layer that fill and use
+// them. Neither is stored, and neither is cleared when another document is
+// installed.
 #pragma once
 
 #include <optional>
@@ -38,5 +40,41 @@ struct CopiedStyle {
   bool fill = false;
   std::optional<CopiedTextStyle> text;
 };
+
+class App;
+
+// Deep copies of the selected strokes, text items and image items, each kind
+// in list order, replace the clipboard ("Copié." / "Copied."). When none of
+// the selected ids names an element of the active layer the clipboard is
+// kept and nothing is reported.
+void copy_selection(App& app);
+
+// The style of one selected element: a stroke's colour, base width and fill,
+// or a text item's colour and text attributes. Several selected: the one with
+// the smallest id. An image item has no style; the earlier style stays.
+void copy_style(App& app);
+
+// The copied style onto every selected stroke and text item, in place and
+// outside the history (the revision still advances so the change is saved
+// by the autosave).
+void paste_style(App& app);
+
+// Copies of the selected strokes, 12 px right and down, with new ids and z
+// above everything, recorded as one AddStrokes and selected alone. Selected
+// texts and images are left out; without a selected stroke nothing happens.
+// Reports nothing.
+void duplicate_selection(App& app);
+
+// Copies of the clipboard's elements 16 px right and down of where they were
+// copied, with new ids and z (strokes, then texts, then images), selected,
+// with the Select tool current ("Collé." / "Pasted."). False, with nothing
+// changed, for an empty clipboard: the caller may then paste a picture from
+// the system clipboard.
+bool paste_clipboard(App& app);
+
+// Removes the selected elements of the active layer (one edit per kind that
+// has any) and clears the selection, also when nothing was removed. Lock
+// flags are not consulted. Reports nothing.
+void delete_selection(App& app);
 
 }  // namespace morv

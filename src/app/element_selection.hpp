@@ -20,6 +20,7 @@ class ElementSelection {
   bool empty() const { return ids_.empty(); }
   Set::const_iterator begin() const { return ids_.begin(); }
   Set::const_iterator end() const { return ids_.end(); }
+  const Set& ids() const { return ids_; }
 
  private:
   Set ids_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gui/frame_input.hpp"
+#include "platform/gui/native_menu.hpp"
 
 namespace morv {
 
@@ -20,8 +21,11 @@ void autosave_recovery_file(App& app);
 void restore_from_recovery(App& app);
 // Stage 5: a pending bucket fill or cutout on the arrived screen capture.
 void run_screen_capture_requests(App& app, const FrameInput& input);
-// Stage 6: Undo, Redo, Cut, Copy, Paste from the native menu.
-void drain_menu_events(App& app);
+// Stage 6 (app/native_menu_commands.cpp): Undo, Redo, Cut, Copy, Paste from
+// the native menu, every activation waiting in the queue. An App without
+// native menu ids leaves the queue unread.
+void drain_menu_events(App& app,
+                       platform::NativeMenuQueue& queue = platform::NativeMenuQueue::instance());
 // Stage 7 when no key is being rebound: the keyboard shortcuts (app/shortcuts.cpp).
 void handle_shortcuts(App& app, const FrameInput& input);
 // Stage 7 while a key is being rebound: the capture of the next key.

@@ -1,20 +1,131 @@
-// The keyboard commands of a frame. Undo and redo come first and do not care
-// about the keyboard focus: Ctrl/⌘ + Z undoes in the document even while a
-// text field is focused.
+// The keyboard commands of a frame: decided first from the frame's keys and
+// the editor's state as the frame found it (app/shortcut_table.cpp), then
+// run here in order. The commands that replace or write the document run
+// last, so nothing decided this frame refers to a document already gone.
+#include <algorithm>
+
 #include "app/app.hpp"
+#include "app/document_actions.hpp"
+#include "app/element_clipboard.hpp"
+#include "app/export_png.hpp"
 #include "app/frame_stages.hpp"
+#include "app/project_commands.hpp"
+#include "app/shortcut_table.hpp"
+#include "app/tool_actions.hpp"
+#include "app/view_actions.hpp"
 
 namespace morv {
+namespace {
+
+constexpr float kBrushWidthMin = 1.0f;
+constexpr float kBrushWidthMax = 40.0f;
+constexpr float kEraserSizeMin = 4.0f;
+constexpr float kEraserSizeMax = 80.0f;
+
+void step_size(App& app, float direction) {
+  if (app.tool == Tool::Eraser) {
+    app.eraser_size = std::clamp(app.eraser_size + 2.0f * direction, kEraserSizeMin, kEraserSizeMax);
+  } else {
+    app.brush_width = std::clamp(app.brush_width + direction, kBrushWidthMin, kBrushWidthMax);
+  }
+}
+
+// A dialog layer that is not there: every question counts as cancelled.
+class NoFileDialogs final : public FileDialogs {
+ public:
+  std::optional<std::string> open_file(const std::vector<FileFilter>&) override { return {}; }
+  std::optional<std::string> save_file(const std::string&, const std::vector<FileFilter>&) override {
+    return {};
+  }
+  std::optional<std::string> pick_folder() override { return {}; }
+};
+
+void run_command(App& app, const KeyCommand& command) {
+  CommandHooks& hooks = app.command_hooks;
+  switch (command.action) {
+    case KeyAction::Undo:
+      app.undo();
+      break;
+    case KeyAction::Redo:
+      app.redo();
+      break;
+    case KeyAction::Duplicate:
+      duplicate_selection(app);
+      break;
+    case KeyAction::CopyStyle:
+      copy_style(app);
+      break;
+    case KeyAction::Copy:
+      copy_selection(app);
+      break;
+    case KeyAction::PasteStyle:
+      paste_style(app);
+      break;
+    case KeyAction::Cut:
+      copy_selection(app);
+      delete_selection(app);
+      break;
+    case KeyAction::Delete:
+      delete_selection(app);
+      break;
+    case KeyAction::InvertSelection:
+      hooks.invert_selection(app);
+      break;
+    case KeyAction::Reorder:
+      hooks.reorder_element(app, command.reorder);
+      break;
+    case KeyAction::ZoomReset:
+      reset_view_zoom(app);
+      break;
+    case KeyAction::ZoomIn:
+      zoom_view_about_center(app, kZoomInFactor);
+      break;
+    case KeyAction::ZoomOut:
+      zoom_view_about_center(app, kZoomOutFactor);
+      break;
+    case KeyAction::ChooseTool:
+      choose_tool(app, command.tool);
+      break;
+    case KeyAction::CommitPenPath:
+      hooks.commit_pen_path(app, false);
+      break;
+    case KeyAction::ClearPenAnchors:
+      app.pen_anchors.clear();
+      break;
+    case KeyAction::MoveSelection:
+      // A command earlier in the frame (Delete) may have emptied it.
+      if (!app.selection.empty()) hooks.move_selection(app, command.delta);
+      break;
+    case KeyAction::SizeDown:
+      step_size(app, -1.0f);
+      break;
+    case KeyAction::SizeUp:
+      step_size(app, 1.0f);
+      break;
+  }
+}
+
+void run_deferred(App& app, const DeferredCommands& deferred) {
+  if (deferred.new_document) new_document_same_size(app);
+  if (deferred.open) open_project_dialog(app);
+  if (deferred.save) save_project(app);
+  if (deferred.paste && !paste_clipboard(app)) app.command_hooks.paste_clipboard_image(app);
+  if (deferred.export_png) {
+    NoFileDialogs none;
+    export_png(app, app.file_dialogs ? *app.file_dialogs : none, *app.clock);
+  }
+  if (deferred.print) app.command_hooks.print_via_pdf(app);
+}
+
+}  // namespace
 
 void handle_shortcuts(App& app, const FrameInput& input) {
-  const KeyInput& keys = input.keys;
-  if ((keys.ctrl || keys.command) && keys.pressed(Key::Z)) {
-    if (keys.shift) {
-      app.redo();
-    } else {
-      app.undo();
-    }
-  }
+  const KeyDecision decision = decide_key_commands(
+      input.keys, KeyContext{.bindings = app.keybindings,
+                             .pen_anchors = !app.pen_anchors.empty(),
+                             .selection = !app.selection.empty()});
+  for (const KeyCommand& command : decision.immediate) run_command(app, command);
+  run_deferred(app, decision.deferred);
 }
 
 }  // namespace morv

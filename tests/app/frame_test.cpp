@@ -49,7 +49,8 @@ TEST(AppNew, FirstRunThemeAndNativeMenu) {
     EXPECT_EQ(app->theme_choice, c.theme);
     EXPECT_FALSE(app->recovery_pending);
     EXPECT_EQ(app->layers_panel_width, 170.0f);
-    const auto& ids = app->native_menu_ids;
+    ASSERT_TRUE(app->native_menu_ids);
+    const auto& ids = *app->native_menu_ids;
     EXPECT_EQ((std::set<std::string>{ids.undo, ids.redo, ids.cut, ids.copy, ids.paste}).size(), 5u);
     EXPECT_EQ(app->document.size, (Size2u{1280, 800}));
     EXPECT_FALSE(app->status.message);

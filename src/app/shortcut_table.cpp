@@ -1,0 +1,118 @@
+#include "app/shortcut_table.hpp"
+
+#include <array>
+#include <utility>
+
+namespace morv {
+namespace {
+
+// In the order they are examined: with several bound keys in one frame the
+// last one wins.
+constexpr std::array<std::pair<BindableTool, Tool>, kBindableToolCount> kToolKeys{{
+    {BindableTool::Select, Tool::Select},
+    {BindableTool::Brush, Tool::Brush},
+    {BindableTool::Eraser, Tool::Eraser},
+    {BindableTool::Line, Tool::Line},
+    {BindableTool::Arrow, Tool::Arrow},
+    {BindableTool::Rectangle, Tool::Rectangle},
+    {BindableTool::Ellipse, Tool::Ellipse},
+    {BindableTool::Text, Tool::Text},
+    {BindableTool::Bucket, Tool::PaintBucket},
+    {BindableTool::Pen, Tool::Pen},
+    {BindableTool::Eyedropper, Tool::Eyedropper},
+    {BindableTool::Pan, Tool::Hand},
+}};
+
+// Nudge steps in document pixels.
+constexpr float kNudge = 1.0f;
+constexpr float kShiftNudge = 10.0f;
+
+KeyCommand command(KeyAction action) { return KeyCommand{.action = action}; }
+
+// Rows 1 to 19: Ctrl/⌘ chords and the bound commands, and Delete.
+void decide_chords(const KeyInput& keys, const KeyContext& context, KeyDecision& out) {
+  const bool ctrl = keys.ctrl || keys.command;
+  const bool unfocused = !keys.focus;
+  const auto chord = [&](Key key) { return ctrl && keys.pressed(key); };
+  const auto bound = [&](ShortcutCommand c) {
+    return command_shortcut_pressed(context.bindings, c, keys);
+  };
+  auto& run = out.immediate;
+
+  if (chord(Key::Z)) run.push_back(command(keys.shift ? KeyAction::Redo : KeyAction::Undo));
+  if (bound(ShortcutCommand::Duplicate)) run.push_back(command(KeyAction::Duplicate));
+  const bool copy_style = unfocused && keys.alt && chord(Key::C);
+  if (copy_style) run.push_back(command(KeyAction::CopyStyle));
+  if (unfocused && !copy_style && chord(Key::C)) run.push_back(command(KeyAction::Copy));
+  if (unfocused && keys.alt && chord(Key::V)) run.push_back(command(KeyAction::PasteStyle));
+  if (unfocused && chord(Key::X)) run.push_back(command(KeyAction::Cut));
+  if (unfocused && (keys.pressed(Key::Delete) || keys.pressed(Key::Backspace))) {
+    run.push_back(command(KeyAction::Delete));
+  }
+  if (bound(ShortcutCommand::InvertSelection)) run.push_back(command(KeyAction::InvertSelection));
+
+  DeferredCommands& later = out.deferred;
+  later.new_document = chord(Key::N);
+  later.open = chord(Key::O);
+  later.save = chord(Key::S);
+  later.export_png = bound(ShortcutCommand::Export);
+  later.print = chord(Key::P);
+  later.paste = unfocused && !keys.alt && chord(Key::V);
+
+  if (chord(Key::CloseBracket)) {
+    run.push_back(KeyCommand{.action = KeyAction::Reorder,
+                             .reorder = keys.shift ? ReorderRequest::ToFront
+                                                   : ReorderRequest::Forward});
+  }
+  if (chord(Key::OpenBracket)) {
+    run.push_back(KeyCommand{.action = KeyAction::Reorder,
+                             .reorder = keys.shift ? ReorderRequest::ToBack
+                                                   : ReorderRequest::Backward});
+  }
+  if (bound(ShortcutCommand::ZoomReset)) run.push_back(command(KeyAction::ZoomReset));
+  if (bound(ShortcutCommand::ZoomIn)) run.push_back(command(KeyAction::ZoomIn));
+  if (bound(ShortcutCommand::ZoomOut)) run.push_back(command(KeyAction::ZoomOut));
+}
+
+// Rows 20 to 25: plain keys, which Shift and Alt do not stop.
+void decide_plain_keys(const KeyInput& keys, const KeyContext& context, KeyDecision& out) {
+  if (keys.focus || keys.ctrl || keys.command) return;
+  auto& run = out.immediate;
+
+  const Tool* chosen = nullptr;
+  for (const auto& [bindable, tool] : kToolKeys) {
+    if (keys.pressed(context.bindings.tool_key(bindable))) chosen = &tool;
+  }
+  if (chosen) run.push_back(KeyCommand{.action = KeyAction::ChooseTool, .tool = *chosen});
+
+  // Both read the anchors as they were before Enter acted on them.
+  if (context.pen_anchors && keys.pressed(Key::Enter)) run.push_back(command(KeyAction::CommitPenPath));
+  if (context.pen_anchors && keys.pressed(Key::Escape)) {
+    run.push_back(command(KeyAction::ClearPenAnchors));
+  }
+
+  if (context.selection) {
+    const float step = keys.shift ? kShiftNudge : kNudge;
+    const auto axis = [&](Key minus, Key plus) {
+      return (keys.pressed(minus) ? -step : 0.0f) + (keys.pressed(plus) ? step : 0.0f);
+    };
+    const Vec2 delta{axis(Key::Left, Key::Right), axis(Key::Up, Key::Down)};
+    if (delta.x != 0.0f || delta.y != 0.0f) {
+      run.push_back(KeyCommand{.action = KeyAction::MoveSelection, .delta = delta});
+    }
+  }
+
+  if (keys.pressed(Key::OpenBracket)) run.push_back(command(KeyAction::SizeDown));
+  if (keys.pressed(Key::CloseBracket)) run.push_back(command(KeyAction::SizeUp));
+}
+
+}  // namespace
+
+KeyDecision decide_key_commands(const KeyInput& keys, const KeyContext& context) {
+  KeyDecision decision;
+  decide_chords(keys, context, decision);
+  decide_plain_keys(keys, context, decision);
+  return decision;
+}
+
+}  // namespace morv

@@ -1,0 +1,79 @@
+// What one frame's key presses ask of the editor, decided without touching
+// it: the commands to run at once, in the order they are examined, and the
+// commands that replace or write the document, run after all of them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/command_hooks.hpp"
+#include "app/tool.hpp"
+#include "keybindings.hpp"
+#include "model/types.hpp"
+
+namespace morv {
+
+enum class KeyAction : uint8_t {
+  Undo,
+  Redo,
+  Duplicate,
+  CopyStyle,
+  Copy,
+  PasteStyle,
+  Cut,
+  Delete,
+  InvertSelection,
+  Reorder,
+  ZoomReset,
+  ZoomIn,
+  ZoomOut,
+  ChooseTool,
+  CommitPenPath,
+  ClearPenAnchors,
+  MoveSelection,
+  SizeDown,
+  SizeUp,
+};
+
+// One command; only the field of its action is meaningful.
+struct KeyCommand {
+  KeyAction action = KeyAction::Undo;
+  ReorderRequest reorder = ReorderRequest::Forward;  // Reorder
+  Tool tool = Tool::Select;                          // ChooseTool
+  Vec2 delta;                                        // MoveSelection, document pixels
+  friend bool operator==(const KeyCommand&, const KeyCommand&) = default;
+};
+
+// The commands that run after the table, always in this order.
+struct DeferredCommands {
+  bool new_document = false;
+  bool open = false;
+  bool save = false;
+  bool paste = false;
+  bool export_png = false;
+  bool print = false;
+  friend bool operator==(const DeferredCommands&, const DeferredCommands&) = default;
+};
+
+struct KeyDecision {
+  std::vector<KeyCommand> immediate;
+  DeferredCommands deferred;
+};
+
+// The editor state the decision depends on, as it was when the frame began.
+// The size steps need the tool as the frame's own tool key left it, so they
+// read it when they run.
+struct KeyContext {
+  const Keybindings& bindings;
+  bool pen_anchors = false;  // the Pen tool has a path in progress
+  bool selection = false;    // some element is selected
+};
+
+// Each command appears at most once, however many presses of its key
+// arrived. Ctrl and ⌘ count alike. Undo and redo, the bound commands and the
+// document commands act whatever holds the keyboard focus; the clipboard
+// keys, Delete and the plain keys (tools, pen, arrows, brackets) act only
+// while no widget holds it, so editing a text field never changes elements.
+KeyDecision decide_key_commands(const KeyInput& keys, const KeyContext& context);
+
+}  // namespace morv

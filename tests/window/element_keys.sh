@@ -1,0 +1,129 @@
+# The element keys as a user presses them: a Brush stroke is selected with V
+# and a click, duplicated with Ctrl+D (the copy 12 px down and right), copied
+# and pasted, deleted with Delete; with the layer name field focused Ctrl+X
+# and Delete leave the elements alone; Ctrl+= and Ctrl+0 step and reset the
+# zoom. With MORV_SCREENSHOT_DIR set the screenshots are kept there.
+source "$(dirname "$0")/common.sh"
+under_xvfb "$@"
+
+FOLDER="$HOME/Library/Application Support/Morvantine"
+mkdir -p "$FOLDER"
+# Not a first run: the template window stays closed and leaves the canvas free.
+echo '{"lang":"en"}' > "$FOLDER/settings.json"
+TRACE=$WORK/trace.txt
+SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
+mkdir -p "$SHOTS"
+MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
+PID=$!
+WIN=$(wait_window)
+
+wait_for() {
+  for _ in $(seq 150); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
+has() { grep -qF "$1" "$TRACE" 2> /dev/null; }
+window_origin() {
+  xdotool getwindowgeometry "$WIN" 2> /dev/null | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
+}
+shot() { sleep 0.4; import -window root "$SHOTS/$1"; }
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
+}
+# near FILE X Y R G B: every channel within 12 of the colour given.
+near() {
+  local rgb
+  rgb=($(pixel "$1" "$2" "$3"))
+  ((${#rgb[@]} == 3)) || return 1
+  ((${rgb[0]} - $4 <= 12 && $4 - ${rgb[0]} <= 12 && ${rgb[1]} - $5 <= 12 && $5 - ${rgb[1]} <= 12 &&
+    ${rgb[2]} - $6 <= 12 && $6 - ${rgb[2]} <= 12))
+}
+expect_colour() {
+  near "$1" "$2" "$3" $4 || fail "$5: pixel ($2, $3) is $(pixel "$1" "$2" "$3"), not near $4"
+}
+# click X Y: a press and release at a screen point, a frame apart.
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.3
+}
+strokes() { wait_for "has 'Strokes : $1'"; }
+
+wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && has "Strokes : 0"'
+wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
+read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
+read -r ox oy <<< "$(window_origin)"
+cx0=${cx0%.*} cy0=${cy0%.*} cx1=${cx1%.*} cy1=${cy1%.*}
+# A level stroke across the middle third; the document shows at 100 %, so a
+# document pixel is a screen pixel.
+X0=$((ox + cx0 + (cx1 - cx0) / 3))
+X1=$((ox + cx0 + (cx1 - cx0) * 2 / 3))
+Y=$((oy + cy0 + (cy1 - cy0) / 2))
+XM=$(((X0 + X1) / 2))
+PAGE="250 250 252"
+INK="20 20 30"
+
+xdotool mousemove "$X0" "$Y"
+sleep 0.3
+xdotool mousedown 1
+for ((i = 1; i <= 12; i++)); do
+  xdotool mousemove $((X0 + (X1 - X0) * i / 12)) "$Y"
+  sleep 0.05
+done
+xdotool mouseup 1
+strokes 1
+
+xdotool key v
+wait_for "has 'Select · '"
+click "$XM" "$Y"
+xdotool key ctrl+d
+strokes 2
+shot 1-duplicated.png
+expect_colour "$SHOTS/1-duplicated.png" "$XM" "$Y" "$INK" "the original"
+expect_colour "$SHOTS/1-duplicated.png" $((XM + 12)) $((Y + 12)) "$INK" "the copy"
+expect_colour "$SHOTS/1-duplicated.png" "$XM" $((Y + 24)) "$PAGE" "below the copy"
+
+xdotool key ctrl+c
+sleep 0.3
+xdotool key ctrl+v
+wait_for "has 'Pasted.'"
+strokes 3
+shot 2-pasted.png
+expect_colour "$SHOTS/2-pasted.png" $((XM + 28)) $((Y + 28)) "$INK" "the pasted copy"
+
+xdotool key Delete
+strokes 2
+shot 3-deleted.png
+expect_colour "$SHOTS/3-deleted.png" $((XM + 28)) $((Y + 28)) "$PAGE" "where the paste was"
+
+# The layer name field holds the keys: nothing is cut or deleted.
+click "$XM" "$Y"
+read -r nx0 ny0 nx1 ny1 <<< "$(traced active_layer_name)"
+click $((ox + ${nx0%.*} + 20)) $((oy + (${ny0%.*} + ${ny1%.*}) / 2))
+xdotool key ctrl+x
+xdotool key Delete
+sleep 1
+has 'Strokes : 2' || fail "a key of the name field reached the elements"
+shot 4-name-field.png
+expect_colour "$SHOTS/4-name-field.png" "$XM" "$Y" "$INK" "the stroke under the name field's keys"
+
+# Back on the canvas, away from the strokes: the zoom keys.
+click $((ox + cx0 + 40)) $((oy + cy0 + 40))
+xdotool key ctrl+equal
+wait_for "has $'##morv_top\t120 %'"
+shot 5-zoomed.png
+xdotool key ctrl+0
+wait_for "has $'##morv_top\t100 %'"
+
+"$SEND_CLOSE" "$WIN"
+status=0
+timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
+wait "$PID" || status=$?
+[[ $status -eq 0 ]] || { cat "$WORK/err.log" >&2; fail "exit status $status"; }
+echo "element keys ok"

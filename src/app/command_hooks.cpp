@@ -2,12 +2,21 @@
 // commands built elsewhere. An entry that is not connected yet is a no-op.
 #include "app/command_hooks.hpp"
 
+#include "app/element_commands.hpp"
+
 namespace morv {
 
 CommandHooks default_command_hooks() {
   CommandHooks hooks;
-  hooks.reorder_element = [](App&, ReorderRequest) {};
-  hooks.commit_pen_path = [](App&, bool) {};
+  // The keyboard numbers its requests as the command numbers its modes.
+  static_assert(static_cast<int>(ReorderRequest::ToFront) == static_cast<int>(ReorderMode::BringToFront) &&
+                static_cast<int>(ReorderRequest::Forward) == static_cast<int>(ReorderMode::BringForward) &&
+                static_cast<int>(ReorderRequest::Backward) == static_cast<int>(ReorderMode::SendBackward) &&
+                static_cast<int>(ReorderRequest::ToBack) == static_cast<int>(ReorderMode::SendToBack));
+  hooks.reorder_element = [](App& app, ReorderRequest r) {
+    reorder_element(app, static_cast<ReorderMode>(static_cast<uint8_t>(r)));
+  };
+  hooks.commit_pen_path = [](App& app, bool closed) { commit_pen_path(app, closed); };
   hooks.invert_selection = [](App&) {};
   hooks.move_selection = [](App&, Vec2) {};
   hooks.paste_clipboard_image = [](App&) {};

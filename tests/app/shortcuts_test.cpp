@@ -130,6 +130,31 @@ TEST(Shortcuts, HooksReceiveWhatTheKeysAsk) {
   }
 }
 
+// The running editor's hooks: the ordering keys and Enter reach the element
+// commands themselves.
+TEST(Shortcuts, OrderingKeysAndEnterReachTheElementCommands) {
+  App app;
+  Layer& layer = app.document.layers[0];
+  for (uint64_t id : {1, 2, 3}) {
+    Stroke s = stroke(id, 1);
+    s.z = static_cast<float>(id);
+    layer.strokes.push_back(s);
+  }
+  app.selection.insert(1);
+  handle_shortcuts(app, keys({Key::CloseBracket}, true, true));  // to the front
+  EXPECT_GT(layer.strokes[0].z, 3.0f);
+  handle_shortcuts(app, keys({Key::OpenBracket}, true, true));  // to the back
+  EXPECT_LT(layer.strokes[0].z, 2.0f);
+
+  app.pen_anchors = {Anchor{{5, 5}, {5, 5}, {5, 5}}, Anchor{{105, 5}, {105, 5}, {105, 5}}};
+  handle_shortcuts(app, keys({Key::Enter}));
+  EXPECT_TRUE(app.pen_anchors.empty());
+  ASSERT_EQ(layer.strokes.size(), 4u);
+  ASSERT_TRUE(layer.strokes.back().anchors.has_value());
+  EXPECT_EQ(layer.strokes.back().anchors->anchors.size(), 2u);
+  EXPECT_FALSE(layer.strokes.back().anchors->closed);
+}
+
 TEST(Shortcuts, SizeStepsAndToolKeys) {
   struct Case {
     const char* name;

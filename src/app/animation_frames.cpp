@@ -114,6 +114,12 @@ void delete_animation_frame(App& app, size_t index) {
                 tr("Supprimer la frame", "Delete frame"));
 }
 
+void carry_out_frame_requests(App& app, const FrameRequests& requests) {
+  if (requests.switch_to) switch_animation_frame(app, *requests.switch_to);
+  if (requests.move) move_animation_frame(app, requests.move->first, requests.move->second);
+  if (requests.remove) delete_animation_frame(app, *requests.remove);
+}
+
 void set_frame_delay(App& app, size_t index, uint32_t delay_ms) {
   if (index >= app.document.frames.size()) return;
   const uint32_t held = std::clamp(delay_ms, kMinFrameDelayMs, kMaxFrameDelayMs);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/document.hpp"
@@ -44,6 +45,16 @@ void add_animation_frame(App& app);
 void switch_animation_frame(App& app, size_t index);
 void move_animation_frame(App& app, size_t index, int by);
 void delete_animation_frame(App& app, size_t index);
+
+// What the rows of the Animation window asked for in one frame, at most one
+// of each kind; carried out after the list is drawn, in the order switch,
+// move, delete.
+struct FrameRequests {
+  std::optional<size_t> switch_to;
+  std::optional<std::pair<size_t, int>> move;  // frame, by −1 or +1
+  std::optional<size_t> remove;
+};
+void carry_out_frame_requests(App& app, const FrameRequests& requests);
 
 // Writes frame `index`'s delay, held to 20…5000 ms. Not an undo step, but a
 // change of the document: the history revision moves on so that the autosave

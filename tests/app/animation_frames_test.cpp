@@ -172,6 +172,21 @@ TEST(FrameCommands, OneUndoStepEachClearingTheSelectionAndFittingTheView) {
   EXPECT_TRUE(app.selection.empty());
 }
 
+// The rows of one frame asked for all three: switch, then move, then delete.
+TEST(FrameCommands, RequestsOfOneFrameRunInTheirOrder) {
+  App app;
+  app.document = animated(3, 0);
+  FrameRequests requests;
+  requests.switch_to = 2;
+  requests.move = {0, 1};
+  requests.remove = 2;
+  carry_out_frame_requests(app, requests);
+  EXPECT_EQ(frame_names(app.document), (std::vector<std::string>{"f1", "w"}));
+  EXPECT_EQ(app.document.active_frame, 1u);
+  EXPECT_EQ(app.document.layers[0].name, "w");
+  EXPECT_EQ(app.history.undo_list.size(), 3u);
+}
+
 TEST(FrameCommands, ElementIdsOfAFrameFromAFileAreNotGivenAgain) {
   App app;
   Document doc = animated(2, 0);

@@ -60,10 +60,10 @@ Frames photo_frames() {
 
 // A flat page with a few filled shapes in a dozen colours, moving.
 Frames drawing_frames() {
-  static const uint8_t kInks[12][3] = {{20, 20, 30},   {200, 40, 40},  {40, 160, 60},
-                                       {30, 80, 200},  {240, 200, 40}, {140, 60, 180},
-                                       {250, 130, 30}, {20, 170, 170}, {120, 120, 120},
-                                       {255, 255, 255}, {90, 50, 20},  {250, 250, 252}};
+  static const uint8_t kInks[12][3] = {{20, 20, 30},    {200, 40, 40},  {40, 160, 60},
+                                       {30, 80, 200},   {240, 200, 40}, {140, 60, 180},
+                                       {250, 130, 30},  {20, 170, 170}, {120, 120, 120},
+                                       {255, 255, 255}, {90, 50, 20},   {250, 250, 252}};
   Frames frames(kFrames, std::vector<uint8_t>(size_t{kWidth} * kHeight * 4));
   for (int f = 0; f < kFrames; ++f) {
     for (uint32_t y = 0; y < kHeight; ++y) {
@@ -102,9 +102,9 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 // ImageMagick making the GIF from raw files written beforehand.
 double convert_seconds(const Frames& frames, const std::string& dir) {
-  std::vector<std::string> args{"-delay", "10", "-loop", "0", "-size",
-                                std::to_string(kWidth) + "x" + std::to_string(kHeight), "-depth",
-                                "8"};
+  std::vector<std::string> args{
+      "-delay", "10", "-loop", "0", "-size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+      "-depth", "8"};
   for (size_t i = 0; i < frames.size(); ++i) {
     const std::string raw = dir + "/f" + std::to_string(i) + ".rgba";
     (void)write_file_atomically(
@@ -142,14 +142,20 @@ void gif_against_convert(benchmark::State& state, const Frames& frames) {
 }
 
 void BM_AnimatedGifPhoto(benchmark::State& state) { gif_against_convert(state, photo_frames()); }
-BENCHMARK(BM_AnimatedGifPhoto)->Name("AnimatedGif/Photo")->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->UseRealTime();
+BENCHMARK(BM_AnimatedGifPhoto)
+    ->Name("AnimatedGif/Photo")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 void BM_AnimatedGifDrawing(benchmark::State& state) {
   gif_against_convert(state, drawing_frames());
 }
-BENCHMARK(BM_AnimatedGifDrawing)->Name("AnimatedGif/Drawing")->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->UseRealTime();
+BENCHMARK(BM_AnimatedGifDrawing)
+    ->Name("AnimatedGif/Drawing")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // libpng at its fastest level with the Sub filter, one file per frame.
 double libpng_seconds(const Frames& frames, const std::string& dir) {
@@ -198,7 +204,10 @@ void BM_ApngPhoto(benchmark::State& state) {
   state.counters["reference_ms"] = reference * 1000.0;
   state.counters["x_reference"] = ours / reference;
 }
-BENCHMARK(BM_ApngPhoto)->Name("Apng/Photo")->Unit(benchmark::kMillisecond)->Iterations(1)
+BENCHMARK(BM_ApngPhoto)
+    ->Name("Apng/Photo")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->UseRealTime();
 
 }  // namespace

@@ -59,15 +59,15 @@ void export_animation(App& app, FileDialogs& dialogs, const Clock& clock,
   std::vector<AnimationPicture> pictures;
   pictures.reserve(rendered->size());
   for (const ExportPicture& p : *rendered) {
-    pictures.push_back({{p.picture.bytes.data(), p.picture.width, p.picture.height},
-                        std::max(p.delay_ms, 20u)});
+    pictures.push_back(
+        {{p.picture.bytes.data(), p.picture.width, p.picture.height}, std::max(p.delay_ms, 20u)});
   }
   const Result<std::vector<uint8_t>> encoded = format.encode(pictures);
-  Status written = encoded ? write_file_atomically(
-                                 *path, std::string_view(reinterpret_cast<const char*>(
-                                                             encoded->data()),
-                                                         encoded->size()))
-                           : Status(Error{encoded.error()});
+  Status written = encoded
+                       ? write_file_atomically(
+                             *path, std::string_view(reinterpret_cast<const char*>(encoded->data()),
+                                                     encoded->size()))
+                       : Status(Error{encoded.error()});
   if (!written) {
     app.set_error(std::string(format.failed()) + " : " + written.error());
     return;

@@ -30,7 +30,8 @@ void take_frame_layers(Document& doc, size_t index) {
   for (const Layer& layer : doc.layers) {
     doc.next_layer_id = std::max(doc.next_layer_id, layer.id + 1);
   }
-  if (doc.layers.empty()) doc.layers.emplace_back(std::string(tr("Calque 1", "Layer 1")), doc.next_layer_id++);
+  if (doc.layers.empty())
+    doc.layers.emplace_back(std::string(tr("Calque 1", "Layer 1")), doc.next_layer_id++);
   if (doc.active_layer >= doc.layers.size()) doc.active_layer = doc.layers.size() - 1;
 }
 

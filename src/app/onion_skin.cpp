@@ -56,8 +56,8 @@ void paint_neighbour(App& app, Painter& painter, const ViewTransform& view, uint
                      Rgba tint, bool pointer_dragging) {
   const std::optional<TextureHandle> texture = neighbour_texture(app, index, pointer_dragging);
   if (!texture) return;
-  paint_document_texture(painter, app.document.size.width, app.document.size.height, view,
-                         *texture, tint);
+  paint_document_texture(painter, app.document.size.width, app.document.size.height, view, *texture,
+                         tint);
 }
 
 }  // namespace

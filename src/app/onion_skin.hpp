@@ -28,7 +28,6 @@ std::string onion_texture_name(uint64_t frame_index);
 // other frame can change then): the first frame after the release does it.
 // The picture is that frame's layers flattened over black with a fresh
 // compositor cache; one that cannot be flattened is neither drawn nor kept.
-void paint_onion_skin(App& app, Painter& painter, const ViewTransform& view,
-                      bool pointer_dragging);
+void paint_onion_skin(App& app, Painter& painter, const ViewTransform& view, bool pointer_dragging);
 
 }  // namespace morv

@@ -71,8 +71,7 @@ ColourMap local_table(const QuantisedImage& q) {
 }
 
 bool put_loop_extension(GifFileType* gif) {
-  static const GifByteType kApplication[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
-                                             '2', '.', '0'};
+  static const GifByteType kApplication[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
   static const GifByteType kLoopForever[] = {1, 0, 0};
   return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
          EGifPutExtensionBlock(gif, sizeof kApplication, kApplication) != GIF_ERROR &&

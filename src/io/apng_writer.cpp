@@ -52,8 +52,7 @@ void append_chunk(std::vector<uint8_t>& out, const char (&type)[5], std::span<co
   put_u32(out, static_cast<uint32_t>(crc));
 }
 
-void append_chunk(std::vector<uint8_t>& out, const char (&type)[5],
-                  std::span<const uint8_t> data) {
+void append_chunk(std::vector<uint8_t>& out, const char (&type)[5], std::span<const uint8_t> data) {
   append_chunk(out, type, {}, data);
 }
 

@@ -30,10 +30,20 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    {"gif", export_animated_gif, {"GIF animé", {"gif"}}, "gif", "GIF animé enregistré : ",
-     "Animated GIF saved : ", "Animated GIF export failed : "},
-    {"apng", export_apng, {"PNG animé (APNG)", {"png"}}, "png", "APNG animé enregistré : ",
-     "Animated APNG saved : ", "APNG export failed : "},
+    {"gif",
+     export_animated_gif,
+     {"GIF animé", {"gif"}},
+     "gif",
+     "GIF animé enregistré : ",
+     "Animated GIF saved : ",
+     "Animated GIF export failed : "},
+    {"apng",
+     export_apng,
+     {"PNG animé (APNG)", {"png"}},
+     "png",
+     "APNG animé enregistré : ",
+     "Animated APNG saved : ",
+     "APNG export failed : "},
 };
 
 struct LanguageGuard {

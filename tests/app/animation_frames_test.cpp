@@ -23,7 +23,8 @@ Document animated(size_t count, uint64_t active) {
   Document doc;
   doc.size = {4, 3};
   for (size_t i = 0; i < count; ++i) {
-    doc.frames.push_back({{named("f" + std::to_string(i), 1)}, static_cast<uint32_t>(100 * (i + 1))});
+    doc.frames.push_back(
+        {{named("f" + std::to_string(i), 1)}, static_cast<uint32_t>(100 * (i + 1))});
   }
   doc.layers = {named("w", 1)};
   doc.next_layer_id = 2;
@@ -68,8 +69,7 @@ TEST(FrameOperations, TableOfRequests) {
       {"delete the only frame", 1, 0, del(0), false, {}, 0, ""},
       {"delete past the end", 3, 0, del(3), false, {}, 0, ""},
       {"move the current frame up", 3, 1, move(1, -1), true, {"w", "f0", "f2"}, 0, "w"},
-      {"move the frame before the current down", 3, 1, move(0, 1), true, {"w", "f0", "f2"}, 0,
-       "w"},
+      {"move the frame before the current down", 3, 1, move(0, 1), true, {"w", "f0", "f2"}, 0, "w"},
       {"move the frame after the current up", 3, 1, move(2, -1), true, {"f0", "f2", "w"}, 2, "w"},
       {"move the first frame up", 3, 1, move(0, -1), false, {}, 0, ""},
       {"move the last frame down", 3, 1, move(2, 1), false, {}, 0, ""},

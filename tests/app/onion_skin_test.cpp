@@ -63,7 +63,11 @@ TEST_F(OnionSkinTest, OnlyTheNeighboursThatExist) {
       {"switched off", 3, 1, false, {}, {}},
       {"first of three", 3, 0, true, {"onion_1"}, {onion_next_tint()}},
       {"last of three", 3, 2, true, {"onion_1"}, {onion_previous_tint()}},
-      {"middle of three", 3, 1, true, {"onion_0", "onion_2"},
+      {"middle of three",
+       3,
+       1,
+       true,
+       {"onion_0", "onion_2"},
        {onion_previous_tint(), onion_next_tint()}},
   };
   for (const Case& c : cases) {

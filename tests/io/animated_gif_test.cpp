@@ -159,7 +159,8 @@ TEST(AnimatedGif, FramesQuantisedInAnyOrderGiveTheSameBytes) {
   SlurpedGif read(*once);
   ASSERT_NE(read.gif, nullptr);
   ASSERT_EQ(read.gif->ImageCount, 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(read.gif->SavedImages[i].ImageDesc.ColorMap->ColorCount, 256);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(read.gif->SavedImages[i].ImageDesc.ColorMap->ColorCount, 256);
   // The repeated frame repeats the palette and the indices.
   const SavedImage& s1 = read.gif->SavedImages[1];
   const SavedImage& s2 = read.gif->SavedImages[2];

@@ -98,8 +98,8 @@ TEST(ApngWriter, ChunksInOrderWithSequenceNumbersAndDelays) {
     types.push_back(c.type);
     EXPECT_TRUE(c.crc_ok) << c.type;
   }
-  ASSERT_EQ(types, (std::vector<std::string>{"IHDR", "acTL", "fcTL", "IDAT", "fcTL", "fdAT",
-                                             "fcTL", "fdAT", "IEND"}));
+  ASSERT_EQ(types, (std::vector<std::string>{"IHDR", "acTL", "fcTL", "IDAT", "fcTL", "fdAT", "fcTL",
+                                             "fdAT", "IEND"}));
   EXPECT_EQ(chunks[0].data, (std::vector<uint8_t>{0, 0, 0, 7, 0, 0, 0, 5, 8, 6, 0, 0, 0}));
   EXPECT_EQ(be32(&chunks[1].data[0]), 3u);
   EXPECT_EQ(be32(&chunks[1].data[4]), 0u);
@@ -124,9 +124,9 @@ TEST(ApngWriter, ChunksInOrderWithSequenceNumbersAndDelays) {
   EXPECT_EQ(be32(&chunks[7].data[0]), 4u);
 
   // Every picture's pixels, whichever form it took.
-  const std::vector<uint8_t> data[] = {
-      chunks[3].data, {chunks[5].data.begin() + 4, chunks[5].data.end()},
-      {chunks[7].data.begin() + 4, chunks[7].data.end()}};
+  const std::vector<uint8_t> data[] = {chunks[3].data,
+                                       {chunks[5].data.begin() + 4, chunks[5].data.end()},
+                                       {chunks[7].data.begin() + 4, chunks[7].data.end()}};
   for (size_t f = 0; f < 3; ++f) {
     int filter = -1;
     EXPECT_EQ(unfiltered(data[f], 7, 5, filter), pictures[f].rgba) << f;
@@ -234,9 +234,9 @@ TEST(ApngWriter, IndependentReadersAgree) {
   EXPECT_EQ(first.rgba, pictures[0].rgba);
 
   if (tool_present("ffprobe")) {
-    const auto probe = run_tool("ffprobe", {"-v", "error", "-count_frames", "-select_streams",
-                                            "v:0", "-show_entries", "stream=nb_read_frames",
-                                            "-of", "csv=p=0", path});
+    const auto probe =
+        run_tool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0",
+                             "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", path});
     EXPECT_EQ(probe.out.substr(0, 1), "3") << probe.out << probe.err;
   }
 }

@@ -26,7 +26,8 @@ class NoFileDialogs final : public FileDialogs {
   std::optional<std::string> open_file(const std::vector<FileFilter>&) override {
     return std::nullopt;
   }
-  std::optional<std::string> save_file(const std::string&, const std::vector<FileFilter>&) override {
+  std::optional<std::string> save_file(const std::string&,
+                                       const std::vector<FileFilter>&) override {
     return std::nullopt;
   }
   std::optional<std::string> pick_folder() override { return std::nullopt; }
@@ -51,8 +52,9 @@ bool row_button(App& app, std::string_view label, const std::string& record, boo
 void heading(App& app) {
   const size_t count = app.document.frames.size();
   if (count == 0) {
-    const std::string_view text = tr("Document statique — ajoute une frame pour démarrer une animation.",
-                                     "Static document — add a frame to start an animation.");
+    const std::string_view text =
+        tr("Document statique — ajoute une frame pour démarrer une animation.",
+           "Static document — add a frame to start an animation.");
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     app.widget_trace.record_item(text);
     return;
@@ -110,9 +112,9 @@ void animation_frame_row(App& app, size_t index, bool current, size_t count,
   int delay = static_cast<int>(std::clamp(stored, kMinFrameDelayMs, kMaxFrameDelayMs));
   bool changed = static_cast<uint32_t>(delay) != stored;
   ImGui::SetNextItemWidth(kDelayFieldWidth);
-  changed |= ImGui::DragInt("##delay", &delay, kDelayDragSpeed, static_cast<int>(kMinFrameDelayMs),
-                            static_cast<int>(kMaxFrameDelayMs), "%d ms",
-                            ImGuiSliderFlags_AlwaysClamp);
+  changed |=
+      ImGui::DragInt("##delay", &delay, kDelayDragSpeed, static_cast<int>(kMinFrameDelayMs),
+                     static_cast<int>(kMaxFrameDelayMs), "%d ms", ImGuiSliderFlags_AlwaysClamp);
   app.widget_trace.record_item("delay " + std::to_string(index + 1));
   if (changed) {
     set_frame_delay(app, index, static_cast<uint32_t>(std::max(delay, 20)));

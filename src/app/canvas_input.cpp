@@ -14,6 +14,7 @@
 #include "app/canvas_view.hpp"
 #include "app/frame_stages.hpp"
 #include "app/imgui_painter.hpp"
+#include "app/onion_skin.hpp"
 #include "app/view_actions.hpp"
 #include "imgui.h"
 
@@ -88,6 +89,13 @@ void show_canvas_panel(App& app, const FrameInput& input) {
   // Step 4: one mapping for the whole frame.
   frame.view = view_transform_of(app.view, app.canvas_rect);
   paint_backdrop_and_page(app, frame.view);
+  // Step 8: the neighbouring frames, under the grid and the document.
+  {
+    ImGuiPainter painter(ImGui::GetWindowDrawList());
+    const ScreenRect clip = content_clip(app);
+    ImGuiClippedPainter content(painter, clip.min, clip.max);
+    paint_onion_skin(app, content, frame.view, frame.response.dragged);
+  }
 
   // Step 10: the gestures change the view for the next frame.
   if (frame.response.hovered) {

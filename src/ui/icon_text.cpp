@@ -11,7 +11,7 @@ namespace {
 
 // Characters the toolkit cannot draw (above U+FFFF) or the interface face
 // lacks, with the icon glyph drawn in their place.
-constexpr std::array<std::pair<char32_t, char32_t>, 13> kIconGlyphs{{
+constexpr std::array<std::pair<char32_t, char32_t>, 14> kIconGlyphs{{
     {0x1F58C, 0xE6F0},  // paintbrush
     {0x1F3A8, 0xE6C8},  // palette
     {0x1F4D6, 0xE0E6},  // open book
@@ -25,6 +25,7 @@ constexpr std::array<std::pair<char32_t, char32_t>, 13> kIconGlyphs{{
     {0x1D43C, 0xE5C0},  // italic I
     {0x2728, 0xE6A2},   // sparkles
     {0x2B2D, 0xE18A},   // horizontal ellipse
+    {0xFF0B, 0xE3D4},   // full-width plus
 }};
 
 std::optional<char32_t> substitute(char32_t c) {

@@ -18,7 +18,8 @@ TEST(IconText, WideCharactersBecomeIconGlyphs) {
       {"\xF0\x9F\x98\x80!", "\xEF\xBF\xBD!"},                      // other emoji → U+FFFD
       {"\xE2\x8C\x98Z \xC3\xA9", "\xE2\x8C\x98Z \xC3\xA9"},        // BMP stays
       {"\xE2\x9C\xA8 Bib", "\xEE\x9A\xA2 Bib"},                    // sparkles (U+2728) → U+E6A2
-      {"\xE2\xAC\xAD E", "\xEE\x86\x8A E"},  // horizontal ellipse (U+2B2D) → U+E18A
+      {"\xE2\xAC\xAD E", "\xEE\x86\x8A E"},              // horizontal ellipse (U+2B2D) → U+E18A
+      {"\xEF\xBC\x8B Ajouter", "\xEE\x8F\x94 Ajouter"},  // full-width plus (U+FF0B) → U+E3D4
       {"\xE2\xAC\xA1 \xE2\x98\x85", "\xE2\xAC\xA1 \xE2\x98\x85"},  // ⬡ ★ in the face
   };
   for (const auto& c : cases) {

@@ -251,7 +251,13 @@ TEST(WindowHost, WindowWithoutBodyDrawsNothing) {
   EXPECT_TRUE(ui.app().new_from_template_open);
   open_all(ui.app());
   ui.frame();
-  EXPECT_TRUE(window_labels(ui).empty());
+  // Of the editor's windows only the Animation window has its body so far.
+  for (const RecordedWidget& w : ui.widgets().widgets()) {
+    if (!w.window.starts_with("##")) {
+      EXPECT_TRUE(w.window.starts_with("Animation")) << w.label;
+    }
+  }
+  EXPECT_TRUE(ui.shown("Fermer", "Animation"));
   EXPECT_TRUE(ui.app().new_from_template_open);
 }
 

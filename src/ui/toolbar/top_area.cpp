@@ -8,6 +8,7 @@
 #include "app/frame_stages.hpp"
 #include "imgui.h"
 #include "ui/icon_text.hpp"
+#include "ui/toolbar/animation_window.hpp"
 #include "ui/toolbar/menu_bar.hpp"
 #include "ui/toolbar/tool_strip.hpp"
 
@@ -186,7 +187,11 @@ UiText floating_window_title(FloatingWindow window, std::optional<RefineKind> re
 }
 
 const WindowBodies& editor_window_bodies() {
-  static const WindowBodies bodies;
+  static const WindowBodies bodies = [] {
+    WindowBodies b;
+    b.animation = animation_window;
+    return b;
+  }();
   return bodies;
 }
 

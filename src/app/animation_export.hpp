@@ -1,0 +1,22 @@
+// The two animation exports: every frame flattened as the user sees it and
+// written as one looping animated GIF or animated PNG, through the native
+// save dialog and an atomic write (a failure leaves an existing file whole).
+#pragma once
+
+#include "platform/os/clock.hpp"
+#include "platform/os/file_dialogs.hpp"
+
+namespace morv {
+
+class App;
+
+// Below two frames only a hint; otherwise all frames are rendered before the
+// dialog (one filter "GIF animé", default name "Morvantine-<seconds since
+// 1970>-anime.gif"), the path is used as chosen, and the outcome goes to the
+// status line. Neither the document nor the history changes.
+void export_animated_gif(App& app, FileDialogs& dialogs, const Clock& clock);
+
+// The same as an APNG: filter "PNG animé (APNG)", "Morvantine-<s>-anime.png".
+void export_apng(App& app, FileDialogs& dialogs, const Clock& clock);
+
+}  // namespace morv

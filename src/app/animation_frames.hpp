@@ -1,0 +1,79 @@
+// The document's frame animation: the four frame operations (as pure
+// functions of the document, and as undoable App commands), frame delays, and
+// the frames as the exports take them.
+//
+// The document's own layers are the working content of the current frame;
+// the copy in frames[active_frame] is that content as of the last frame
+// operation. Every operation first saves the working layers into it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "model/document.hpp"
+#include "render/compositor.hpp"
+
+namespace morv {
+
+class App;
+
+inline constexpr uint32_t kNewFrameDelayMs = 100;
+inline constexpr uint32_t kMinFrameDelayMs = 20;
+inline constexpr uint32_t kMaxFrameDelayMs = 5000;
+
+// Each gives the new document, or none when the request does not apply
+// (an index out of range, the frame already current, a move past an end,
+// deleting the last frame). When a frame's layers become the document's, a
+// frame without layers gets one empty "Calque 1" / "Layer 1", the active
+// layer stays when it is still a valid index (else the top layer is made
+// active) and next_layer_id is raised past every layer id of those layers.
+std::optional<Document> with_frame_added(const Document& document);
+std::optional<Document> with_frame_switched(const Document& document, size_t index);
+std::optional<Document> with_frame_moved(const Document& document, size_t index, int by);
+std::optional<Document> with_frame_deleted(const Document& document, size_t index);
+
+// The operations on the App's document: one snapshot edit each, labelled
+// "Ajouter une frame" / "Add frame", "Changer de frame" / "Switch frame",
+// "Réordonner les frames" / "Reorder frames", "Supprimer la frame" /
+// "Delete frame"; a request that does not apply records nothing. The
+// element id counter is raised past every element the document then holds.
+// No status message.
+void add_animation_frame(App& app);
+void switch_animation_frame(App& app, size_t index);
+void move_animation_frame(App& app, size_t index, int by);
+void delete_animation_frame(App& app, size_t index);
+
+// What the rows of the Animation window asked for in one frame, at most one
+// of each kind; carried out after the list is drawn, in the order switch,
+// move, delete.
+struct FrameRequests {
+  std::optional<size_t> switch_to;
+  std::optional<std::pair<size_t, int>> move;  // frame, by −1 or +1
+  std::optional<size_t> remove;
+};
+void carry_out_frame_requests(App& app, const FrameRequests& requests);
+
+// Writes frame `index`'s delay, held to 20…5000 ms. Not an undo step, but a
+// change of the document: the history revision moves on so that the autosave
+// writes it. The same value again changes nothing.
+void set_frame_delay(App& app, size_t index, uint32_t delay_ms);
+
+// A copy of the frames in which the current frame (when active_frame is a
+// valid index) holds the document's working layers.
+std::vector<AnimationFrame> collect_export_frames(const App& app);
+
+// One flattened frame: straight RGBA8 at the document size, opaque.
+struct ExportPicture {
+  FlatImage picture;
+  uint32_t delay_ms = 0;
+};
+
+// Every frame of collect_export_frames flattened over the App's
+// document_background with the App's compositor cache, in list order; none
+// as soon as one frame gives no picture.
+std::optional<std::vector<ExportPicture>> render_export_frames(App& app);
+
+}  // namespace morv

@@ -1,0 +1,33 @@
+// The onion skin of the canvas frame: the animation frames before and after
+// the current one, tinted red and green, drawn under the current drawing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "render/painter.hpp"
+#include "render/view_transform.hpp"
+
+namespace morv {
+
+class App;
+
+// The neighbours' tints, premultiplied in linear light: (255, 140, 140, 90)
+// for the previous frame and (140, 255, 140, 70) for the next one.
+Rgba onion_previous_tint();
+Rgba onion_next_tint();
+
+// "onion_" and the frame index.
+std::string onion_texture_name(uint64_t frame_index);
+
+// Pictures of frame indexes the document no longer has are released (all of
+// them below two frames); then, with onion_skin set and at least two frames,
+// the previous and the next frame are drawn through the view, each from its
+// uploaded picture. A picture is rebuilt when the history revision moved
+// since it was made, except while a pointer drag on the canvas goes on (no
+// other frame can change then): the first frame after the release does it.
+// The picture is that frame's layers flattened over black with a fresh
+// compositor cache; one that cannot be flattened is neither drawn nor kept.
+void paint_onion_skin(App& app, Painter& painter, const ViewTransform& view, bool pointer_dragging);
+
+}  // namespace morv

@@ -1,0 +1,107 @@
+#include "tools/pixel_rows.hpp"
+
+#include <cmath>
+#include <cstring>
+
+namespace morv {
+namespace {
+
+constexpr size_t kLanes = 8;
+using F8 = float __attribute__((vector_size(32)));
+using I8 = int32_t __attribute__((vector_size(32)));
+
+
+}  // namespace
+
+[[gnu::target_clones("avx2", "default")]] void add_weighted_row(float* acc, const float* src,
+                                                                 float weight, size_t n) {
+  size_t i = 0;
+  const F8 w = F8{} + weight;
+  for (; i + kLanes <= n; i += kLanes) {
+    F8 a, s;
+    std::memcpy(&a, acc + i, sizeof a);
+    std::memcpy(&s, src + i, sizeof s);
+    a += w * s;
+    std::memcpy(acc + i, &a, sizeof a);
+  }
+  for (; i < n; ++i) acc[i] += weight * src[i];
+}
+
+[[gnu::target_clones("avx2", "default")]] void bytes_to_floats(const uint8_t* src, float* out,
+                                                                size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(src[i]);
+}
+
+[[gnu::target_clones("avx2", "default")]] void round_floats_to_bytes(const float* v, uint8_t* out,
+                                                                      size_t n) {
+  size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    F8 x;
+    std::memcpy(&x, v + i, sizeof x);
+    // x − trunc(x) is exact, so this is std::round for every x ≥ 0; negative
+    // values end at 0 either way.
+    I8 t = __builtin_convertvector(x, I8);
+    const F8 frac = x - __builtin_convertvector(t, F8);
+    t -= (frac >= 0.5f);  // a true comparison is −1
+    t = t < 0 ? I8{} : t;
+    t = t > 255 ? I8{} + 255 : t;
+    for (size_t k = 0; k < kLanes; ++k) out[i + k] = static_cast<uint8_t>(t[k]);
+  }
+  for (; i < n; ++i) {
+    const float r = std::round(v[i]);
+    out[i] = r <= 0.0f ? 0 : r >= 255.0f ? 255 : static_cast<uint8_t>(r);
+  }
+}
+
+[[gnu::target_clones("avx2", "default")]] void add_bytes_row(uint16_t* acc, const uint8_t* src,
+                                                              size_t n) {
+  for (size_t i = 0; i < n; ++i) acc[i] = static_cast<uint16_t>(acc[i] + src[i]);
+}
+
+[[gnu::target_clones("avx2", "default")]] void add_one_row(uint16_t* count, size_t n) {
+  for (size_t i = 0; i < n; ++i) count[i] = static_cast<uint16_t>(count[i] + 1);
+}
+
+[[gnu::target_clones("avx2", "default")]] void add_difference_row(double* acc, const double* hi,
+                                                                   const double* lo, size_t n) {
+  for (size_t i = 0; i < n; ++i) acc[i] += hi[i] - lo[i];
+}
+
+}  // namespace morv
+
+namespace morv {
+namespace {
+
+uint8_t sharpen_value(int c, int l, int r, int u, int d) {
+  const int v = 5 * c - l - r - u - d;
+  return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+void sharpen_pixel(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, uint8_t* out,
+                   size_t x, size_t left, size_t right) {
+  for (size_t c = 0; c < 3; ++c) {
+    const size_t i = x * 4 + c;
+    out[i] = sharpen_value(mid[i], mid[left * 4 + c], mid[right * 4 + c], up[i], dn[i]);
+  }
+  out[x * 4 + 3] = mid[x * 4 + 3];
+}
+
+}  // namespace
+
+// Whole numbers in 16-bit lanes: the same bytes as any wider arithmetic.
+[[gnu::target_clones("avx2", "default")]] void sharpen_row(const uint8_t* up, const uint8_t* mid,
+                                                            const uint8_t* dn, uint8_t* out,
+                                                            size_t w) {
+  sharpen_pixel(up, mid, dn, out, 0, 0, w > 1 ? 1 : 0);
+  if (w == 1) return;
+  const size_t end = (w - 1) * 4;
+  for (size_t i = 4; i < end; ++i) {
+    const int16_t v = static_cast<int16_t>(5 * int16_t{mid[i]} - int16_t{mid[i - 4]} -
+                                           int16_t{mid[i + 4]} - int16_t{up[i]} - int16_t{dn[i]});
+    out[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+  }
+  for (size_t i = 7; i < end; i += 4) out[i] = mid[i];
+  sharpen_pixel(up, mid, dn, out, w - 1, w - 2, w - 1);
+}
+
+}  // namespace morv

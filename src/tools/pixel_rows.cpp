@@ -13,18 +13,37 @@ using I8 = int32_t __attribute__((vector_size(32)));
 
 }  // namespace
 
-[[gnu::target_clones("avx2", "default")]] void add_weighted_row(float* acc, const float* src,
-                                                                 float weight, size_t n) {
+[[gnu::target_clones("avx2", "default")]] void weighted_sum_rows(const float* const* rows,
+                                                                  const float* weights,
+                                                                  size_t taps, float* out,
+                                                                  size_t n) {
+  constexpr size_t kBlock = 4 * kLanes;
   size_t i = 0;
-  const F8 w = F8{} + weight;
-  for (; i + kLanes <= n; i += kLanes) {
-    F8 a, s;
-    std::memcpy(&a, acc + i, sizeof a);
-    std::memcpy(&s, src + i, sizeof s);
-    a += w * s;
-    std::memcpy(acc + i, &a, sizeof a);
+  for (; i + kBlock <= n; i += kBlock) {
+    F8 a0{}, a1{}, a2{}, a3{};
+    for (size_t j = 0; j < taps; ++j) {
+      const F8 w = F8{} + weights[j];
+      const float* r = rows[j] + i;
+      F8 s0, s1, s2, s3;
+      std::memcpy(&s0, r, sizeof s0);
+      std::memcpy(&s1, r + kLanes, sizeof s1);
+      std::memcpy(&s2, r + 2 * kLanes, sizeof s2);
+      std::memcpy(&s3, r + 3 * kLanes, sizeof s3);
+      a0 += w * s0;
+      a1 += w * s1;
+      a2 += w * s2;
+      a3 += w * s3;
+    }
+    std::memcpy(out + i, &a0, sizeof a0);
+    std::memcpy(out + i + kLanes, &a1, sizeof a1);
+    std::memcpy(out + i + 2 * kLanes, &a2, sizeof a2);
+    std::memcpy(out + i + 3 * kLanes, &a3, sizeof a3);
   }
-  for (; i < n; ++i) acc[i] += weight * src[i];
+  for (; i < n; ++i) {
+    float sum = 0.0f;
+    for (size_t j = 0; j < taps; ++j) sum += weights[j] * rows[j][i];
+    out[i] = sum;
+  }
 }
 
 [[gnu::target_clones("avx2", "default")]] void bytes_to_floats(const uint8_t* src, float* out,

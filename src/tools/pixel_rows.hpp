@@ -8,8 +8,11 @@
 
 namespace morv {
 
-// acc[i] += weight × src[i] (a product, then a sum: never fused).
-void add_weighted_row(float* acc, const float* src, float weight, size_t n);
+// out[i] = Σ weights[j] × rows[j][i] for j = 0 … taps − 1, added in that
+// order from 0 for every i; a block of outputs stays in registers across all
+// taps.
+void weighted_sum_rows(const float* const* rows, const float* weights, size_t taps, float* out,
+                       size_t n);
 void bytes_to_floats(const uint8_t* src, float* out, size_t n);
 // Round half away from zero, then clamp to 0..255; v must not be NaN.
 void round_floats_to_bytes(const float* v, uint8_t* out, size_t n);

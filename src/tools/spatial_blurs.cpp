@@ -45,7 +45,10 @@ namespace {
 void convolve_rows(const GaussianKernel& kernel, uint32_t w, uint32_t h, const uint8_t* src,
                    uint8_t* out) {
   const size_t k = static_cast<size_t>(kernel.k), n = size_t{w} * 4;
+  const size_t taps = kernel.weights.size();
   std::vector<float> padded((w + 2 * k) * 4), acc(n);
+  std::vector<const float*> rows(taps);
+  for (size_t j = 0; j < taps; ++j) rows[j] = padded.data() + j * 4;
   for (size_t y = 0; y < h; ++y) {
     const uint8_t* row = src + y * n;
     bytes_to_floats(row, padded.data() + k * 4, n);
@@ -55,10 +58,7 @@ void convolve_rows(const GaussianKernel& kernel, uint32_t w, uint32_t h, const u
         padded[(k + w + p) * 4 + c] = row[n - 4 + c];
       }
     }
-    std::fill(acc.begin(), acc.end(), 0.0f);
-    for (size_t j = 0; j < kernel.weights.size(); ++j) {
-      add_weighted_row(acc.data(), padded.data() + j * 4, kernel.weights[j], n);
-    }
+    weighted_sum_rows(rows.data(), kernel.weights.data(), taps, acc.data(), n);
     round_floats_to_bytes(acc.data(), out + y * n, n);
   }
 }
@@ -71,8 +71,8 @@ void convolve_columns(const GaussianKernel& kernel, uint32_t w, uint32_t h, cons
   const size_t n = size_t{w} * 4;
   std::vector<float> ring(static_cast<size_t>(taps) * n), acc(n);
   std::vector<int64_t> held(static_cast<size_t>(taps), -1);
+  std::vector<const float*> rows(static_cast<size_t>(taps));
   for (int64_t y = 0; y < int64_t{h}; ++y) {
-    std::fill(acc.begin(), acc.end(), 0.0f);
     for (int64_t j = 0; j < taps; ++j) {
       const int64_t row = std::clamp<int64_t>(y + j - k, 0, last);
       const size_t slot = static_cast<size_t>(row % taps);
@@ -81,8 +81,9 @@ void convolve_columns(const GaussianKernel& kernel, uint32_t w, uint32_t h, cons
         bytes_to_floats(src + static_cast<size_t>(row) * n, f, n);
         held[slot] = row;
       }
-      add_weighted_row(acc.data(), f, kernel.weights[static_cast<size_t>(j)], n);
+      rows[static_cast<size_t>(j)] = f;
     }
+    weighted_sum_rows(rows.data(), kernel.weights.data(), rows.size(), acc.data(), n);
     round_floats_to_bytes(acc.data(), out + static_cast<size_t>(y) * n, n);
   }
 }

@@ -9,6 +9,7 @@ namespace {
 constexpr size_t kLanes = 8;
 using F8 = float __attribute__((vector_size(32)));
 using I8 = int32_t __attribute__((vector_size(32)));
+using U8 = uint8_t __attribute__((vector_size(8)));
 
 
 }  // namespace
@@ -64,7 +65,8 @@ using I8 = int32_t __attribute__((vector_size(32)));
     t -= (frac >= 0.5f);  // a true comparison is −1
     t = t < 0 ? I8{} : t;
     t = t > 255 ? I8{} + 255 : t;
-    for (size_t k = 0; k < kLanes; ++k) out[i + k] = static_cast<uint8_t>(t[k]);
+    const U8 bytes = __builtin_convertvector(t, U8);
+    std::memcpy(out + i, &bytes, sizeof bytes);
   }
   for (; i < n; ++i) {
     const float r = std::round(v[i]);

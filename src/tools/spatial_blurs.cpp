@@ -1,6 +1,7 @@
 // Index: Gaussian kernel and passes · motion blur · bokeh · noise reduction.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "num.hpp"
 #include "tools/color_math.hpp"
@@ -107,9 +108,11 @@ void apply_gaussian_blur(const Adjustment::GaussianBlur& a, std::vector<uint8_t>
                          uint32_t h) {
   if (a.radius <= 0.05f || !holds_picture(px, w, h)) return;
   const GaussianKernel kernel = gaussian_kernel(a.radius);
-  const std::vector<uint8_t> tmp = convolve_pass(kernel, w, h, px, true);
-  std::vector<uint8_t> out = convolve_pass(kernel, w, h, tmp, false);
-  replace_picture(px, out);
+  // The first pass goes to scratch memory that is never cleared (every byte
+  // is written); the second writes over the buffer, no longer read by then.
+  const std::unique_ptr<uint8_t[]> tmp(new uint8_t[size_t{w} * h * 4]);
+  convolve_rows(kernel, w, h, px.data(), tmp.get());
+  convolve_columns(kernel, w, h, tmp.get(), px.data());
 }
 
 // --- Motion blur ---

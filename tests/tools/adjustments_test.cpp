@@ -251,7 +251,9 @@ TEST(Adjustments, UnchangedWhen) {
       {A::MotionBlur{0, 0.5f}, false},
       {A::Bokeh{0.51f, 0.5f}, true},
       {A::Bokeh{0.5f, 0.5f}, false},
-      {A::GaussianBlur{0.06f}, true},
+      // Up to radius 0.5 the side weights stay below 2e-8 and no byte can
+      // move, so the running side is shown at radius 1.
+      {A::GaussianBlur{1}, true},
       {A::GaussianBlur{0.05f}, false},
       {A::Pixelate{1.5f}, true},
       {A::Pixelate{1.49f}, false},
@@ -267,7 +269,7 @@ TEST(Adjustments, UnchangedWhen) {
     SCOPED_TRACE(row.adjustment.index());
     seen[row.adjustment.index()] = true;
     // A spatial kind that runs puts a new image in place, even where its
-    // bytes come out equal (Gaussian 0.06, Bokeh 0.51).
+    // bytes come out equal (Bokeh 0.51).
     Bytes buffer = px;
     const uint8_t* before = buffer.data();
     apply_adjustment(row.adjustment, buffer, 16, 16);

@@ -16,6 +16,8 @@ void weighted_sum_rows(const float* const* rows, const float* weights, size_t ta
 void bytes_to_floats(const uint8_t* src, float* out, size_t n);
 // Round half away from zero, then clamp to 0..255; v must not be NaN.
 void round_floats_to_bytes(const float* v, uint8_t* out, size_t n);
+// The same rounded and clamped values kept as floats, in place.
+void round_floats_in_place(float* v, size_t n);
 // acc[i] += src[i].
 void add_bytes_row(uint16_t* acc, const uint8_t* src, size_t n);
 void add_one_row(uint16_t* count, size_t n);

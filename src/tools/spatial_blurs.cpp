@@ -1,7 +1,6 @@
 // Index: Gaussian kernel and passes · motion blur · bokeh · noise reduction.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "num.hpp"
 #include "tools/color_math.hpp"
@@ -104,15 +103,51 @@ std::vector<uint8_t> convolve_pass(const GaussianKernel& kernel, uint32_t w, uin
   return out;
 }
 
+namespace {
+
+// Both passes in one sweep down the picture: each source row is blurred
+// along x (rounded, kept as floats) into a ring of the 2k + 1 rows the
+// current output row needs, so the first pass never goes to memory. An output
+// row is written over the buffer only after every row it needs was read.
+void gaussian_in_place(const GaussianKernel& kernel, uint32_t w, uint32_t h, uint8_t* px) {
+  const size_t k = static_cast<size_t>(kernel.k), n = size_t{w} * 4;
+  const size_t taps = kernel.weights.size();
+  const int64_t last = int64_t{h} - 1;
+  std::vector<float> padded((w + 2 * k) * 4), ring(taps * n), acc(n);
+  std::vector<int64_t> held(taps, -1);
+  std::vector<const float*> along_x(taps), along_y(taps);
+  for (size_t j = 0; j < taps; ++j) along_x[j] = padded.data() + j * 4;
+  for (int64_t y = 0; y < int64_t{h}; ++y) {
+    for (size_t j = 0; j < taps; ++j) {
+      const int64_t row = std::clamp<int64_t>(y + int64_t(j) - int64_t(k), 0, last);
+      const size_t slot = static_cast<size_t>(row) % taps;
+      float* f = ring.data() + slot * n;
+      if (held[slot] != row) {
+        const uint8_t* src = px + static_cast<size_t>(row) * n;
+        bytes_to_floats(src, padded.data() + k * 4, n);
+        for (size_t p = 0; p < k; ++p) {
+          for (size_t c = 0; c < 4; ++c) {
+            padded[p * 4 + c] = src[c];
+            padded[(k + w + p) * 4 + c] = src[n - 4 + c];
+          }
+        }
+        weighted_sum_rows(along_x.data(), kernel.weights.data(), taps, f, n);
+        round_floats_in_place(f, n);
+        held[slot] = row;
+      }
+      along_y[j] = f;
+    }
+    weighted_sum_rows(along_y.data(), kernel.weights.data(), taps, acc.data(), n);
+    round_floats_to_bytes(acc.data(), px + static_cast<size_t>(y) * n, n);
+  }
+}
+
+}  // namespace
+
 void apply_gaussian_blur(const Adjustment::GaussianBlur& a, std::vector<uint8_t>& px, uint32_t w,
                          uint32_t h) {
   if (a.radius <= 0.05f || !holds_picture(px, w, h)) return;
-  const GaussianKernel kernel = gaussian_kernel(a.radius);
-  // The first pass goes to scratch memory that is never cleared (every byte
-  // is written); the second writes over the buffer, no longer read by then.
-  const std::unique_ptr<uint8_t[]> tmp(new uint8_t[size_t{w} * h * 4]);
-  convolve_rows(kernel, w, h, px.data(), tmp.get());
-  convolve_columns(kernel, w, h, tmp.get(), px.data());
+  gaussian_in_place(gaussian_kernel(a.radius), w, h, px.data());
 }
 
 // --- Motion blur ---

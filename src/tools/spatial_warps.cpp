@@ -111,8 +111,8 @@ void apply_vortex(const Adjustment::Vortex& a, std::vector<uint8_t>& px, uint32_
     const float r = std::min(std::sqrt(dx * dx + dy * dy) / f.reach, 1.0f);
     const float phi = (1.0f - r) * theta;
     const float c = std::cos(phi), s = std::sin(phi);
-    sx = f.cx + (dx * c - dy * s);
-    sy = f.cy + (dx * s + dy * c);
+    sx = f.cx + dx * c - dy * s;
+    sy = f.cy + dx * s + dy * c;
     return true;
   });
 }

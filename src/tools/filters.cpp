@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "num.hpp"
 #include "tools/color_math.hpp"
@@ -43,16 +44,19 @@ void saturation(std::vector<uint8_t>& px, float k) {
 
 // --- Sharpen ---
 
+// Written over the buffer row by row: the rows above and at the current one
+// are kept as they were in two row copies, the row below is not yet written.
 void sharpen(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
   const size_t line = size_t{w} * 4;
-  std::vector<uint8_t> out(size_t{h} * line);
+  std::vector<uint8_t> above(line), here(px.begin(), px.begin() + std::ptrdiff_t(line));
   for (size_t y = 0; y < h; ++y) {
-    const uint8_t* mid = px.data() + y * line;
-    const uint8_t* up = y == 0 ? mid : mid - line;
-    const uint8_t* dn = y + 1 == h ? mid : mid + line;
-    sharpen_row(up, mid, dn, out.data() + y * line, w);
+    uint8_t* row = px.data() + y * line;
+    const uint8_t* up = y == 0 ? here.data() : above.data();
+    const uint8_t* dn = y + 1 == h ? here.data() : row + line;
+    sharpen_row(up, here.data(), dn, row, w);
+    above.swap(here);
+    if (y + 1 < h) std::copy_n(row + line, line, here.data());
   }
-  replace_picture(px, out);
 }
 
 // --- Film grain ---

@@ -31,6 +31,11 @@ bool marked_box(const std::vector<uint8_t>& mask, size_t w, size_t h, Box& box) 
   size_t x0 = w, y0 = h, x1 = 0, y1 = 0;
   for (size_t y = 0; y < h; ++y) {
     const uint8_t* row = mask.data() + y * w;
+    // Most rows of a big picture are unmarked: a plain OR over the row (which
+    // vectorises) skips them at memory speed.
+    uint8_t any_byte = 0;
+    for (size_t x = 0; x < w; ++x) any_byte |= row[x];
+    if (any_byte == 0) continue;
     const uint8_t* first = std::find_if(row, row + w, [](uint8_t m) { return m != 0; });
     if (first == row + w) continue;
     const uint8_t* last = row + w;

@@ -16,6 +16,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   zenity poppler-utils clang libclang-rt-14-dev
   pngcheck apngdis
+  libvips-tools
 )
 
 missing=()

@@ -265,10 +265,16 @@ int64_t style_reach(const std::vector<LayerStyle>& styles, int64_t limit) {
   return reach;
 }
 
+// Presets 0–6 read each pixel alone; the others read neighbours, the pixel
+// index (film grain), the picture size (vintage) or the whole picture
+// (automatic levels), and so do the spatial kinds and the vignette.
 bool adjustment_is_pointwise(const Adjustment& adjustment) {
   return std::visit(
       [](const auto& kind) {
         using T = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<T, Adjustment::Preset>) {
+          return kind.preset <= AdjustmentPreset::Invert;
+        }
         return std::is_same_v<T, Adjustment::Levels> ||
                std::is_same_v<T, Adjustment::HueSaturation> ||
                std::is_same_v<T, Adjustment::Curves> || std::is_same_v<T, Adjustment::CurvesFree> ||

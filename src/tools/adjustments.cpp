@@ -8,6 +8,8 @@
 
 #include "num.hpp"
 #include "tools/color_math.hpp"
+#include "tools/filters.hpp"
+#include "tools/spatial_adjustments.hpp"
 
 namespace morv {
 namespace {
@@ -184,59 +186,40 @@ void channel_mixer_bw(const Adjustment::ChannelMixerBw& a, std::vector<uint8_t>&
   });
 }
 
-// The variants apply_adjustment carries out. The 13 spatial variants and
-// Preset are not applied yet: their cases leave the buffer unchanged.
-template <class T>
-constexpr bool kApplied =
-    std::is_same_v<T, Adjustment::Levels> || std::is_same_v<T, Adjustment::HueSaturation> ||
-    std::is_same_v<T, Adjustment::Curves> || std::is_same_v<T, Adjustment::CurvesFree> ||
-    std::is_same_v<T, Adjustment::Duotone> || std::is_same_v<T, Adjustment::Exposure> ||
-    std::is_same_v<T, Adjustment::Vibrance> || std::is_same_v<T, Adjustment::WhiteBalance> ||
-    std::is_same_v<T, Adjustment::Vignette> || std::is_same_v<T, Adjustment::ChannelMixerBw>;
-
-void run(const Adjustment::Levels& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
-  levels(a, px);
-}
-void run(const Adjustment::HueSaturation& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
-  hue_saturation(a, px);
-}
-void run(const Adjustment::Curves& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
-  curves(a, px);
-}
-void run(const Adjustment::CurvesFree& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
-  curves_free(a, px);
-}
-void run(const Adjustment::Duotone& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
-  duotone(a, px);
-}
-void run(const Adjustment::Exposure& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
-  exposure(a, px);
-}
-void run(const Adjustment::Vibrance& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
-  vibrance(a, px);
-}
-void run(const Adjustment::WhiteBalance& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
-  white_balance(a, px);
-}
-void run(const Adjustment::Vignette& a, std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
-  vignette(a, px, w, h);
-}
-void run(const Adjustment::ChannelMixerBw& a, std::vector<uint8_t>& px, uint32_t, uint32_t) {
-  channel_mixer_bw(a, px);
-}
-
 }  // namespace
 
-bool adjustment_is_applied(const Adjustment& adjustment) {
-  return std::visit([](const auto& kind) { return kApplied<std::decay_t<decltype(kind)>>; },
-                    adjustment.value);
-}
-
-void apply_adjustment(const Adjustment& adjustment, std::vector<uint8_t>& pixels, uint32_t width,
-                      uint32_t height) {
+void apply_adjustment(const Adjustment& adjustment, std::vector<uint8_t>& px, uint32_t w,
+                      uint32_t h) {
+  using A = Adjustment;
   std::visit(
-      [&](const auto& kind) {
-        if constexpr (kApplied<std::decay_t<decltype(kind)>>) run(kind, pixels, width, height);
+      [&](const auto& a) {
+        using T = std::decay_t<decltype(a)>;
+        if constexpr (std::is_same_v<T, A::Preset>) apply_adjustment_preset(a.preset, px, w, h);
+        else if constexpr (std::is_same_v<T, A::Levels>) levels(a, px);
+        else if constexpr (std::is_same_v<T, A::HueSaturation>) hue_saturation(a, px);
+        else if constexpr (std::is_same_v<T, A::Curves>) curves(a, px);
+        else if constexpr (std::is_same_v<T, A::CurvesFree>) curves_free(a, px);
+        else if constexpr (std::is_same_v<T, A::Distortion>) apply_distortion(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::ChromaticAberration>)
+          apply_chromatic_aberration(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::MotionBlur>) apply_motion_blur(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::Bokeh>) apply_bokeh(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::Duotone>) duotone(a, px);
+        else if constexpr (std::is_same_v<T, A::ArcWarp>) apply_arc_warp(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::Exposure>) exposure(a, px);
+        else if constexpr (std::is_same_v<T, A::Vibrance>) vibrance(a, px);
+        else if constexpr (std::is_same_v<T, A::WhiteBalance>) white_balance(a, px);
+        else if constexpr (std::is_same_v<T, A::Denoise>) apply_denoise(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::GaussianBlur>) apply_gaussian_blur(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::Pixelate>) apply_pixelate(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::Halftone>) apply_halftone(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::Wave>) apply_wave(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::Sphere>) apply_sphere(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::Vortex>) apply_vortex(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::RadialBlur>) apply_radial_blur(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::Vignette>) vignette(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::ChannelMixerBw>) channel_mixer_bw(a, px);
+        else static_assert(sizeof(T) == 0, "every adjustment kind is dispatched");
       },
       adjustment.value);
 }

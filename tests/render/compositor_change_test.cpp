@@ -166,13 +166,29 @@ TEST_F(CompositorTest, ADabRecomposesOnlyItsAreaWithTheSameBytes) {
   EXPECT_EQ(result->changed, (PixelRect{244, 244, 524, 520}));
   EXPECT_EQ(*result->image, fresh(doc));
 
-  // A spatial adjustment above makes the whole image change.
-  doc.layers[3].adjustment = Adjustment::Vignette{0.5f};
-  compose(doc);
-  paint_rect(doc.layers[1].raster, 10, 10, 12, 12, Rgba{0, 0, 0, 255});
-  const auto whole = compose_document(cache, text.context(), doc, std::nullopt, std::nullopt);
-  EXPECT_EQ(whole->changed, (PixelRect{0, 0, 600, 520}));
-  EXPECT_EQ(*whole->image, fresh(doc));
+  // An adjustment that reads other pixels, the picture size or the whole
+  // picture makes the whole image change; a per-pixel preset does not.
+  const struct {
+    Adjustment adjustment;
+    bool whole;
+  } above[] = {
+      {Adjustment::Vignette{0.5f}, true},
+      {Adjustment::GaussianBlur{3}, true},
+      {Adjustment::Preset{AdjustmentPreset::Sharpen}, true},
+      {Adjustment::Preset{AdjustmentPreset::AutoLevels}, true},
+      {Adjustment::Preset{AdjustmentPreset::Invert}, false},
+  };
+  int x = 10;
+  for (const auto& a : above) {
+    SCOPED_TRACE(a.adjustment.index());
+    doc.layers[3].adjustment = a.adjustment;
+    compose(doc);
+    paint_rect(doc.layers[1].raster, x, 10, x + 2, 12, Rgba{0, 0, 0, 255});
+    x += 40;
+    const auto after = compose_document(cache, text.context(), doc, std::nullopt, std::nullopt);
+    EXPECT_EQ(after->changed == (PixelRect{0, 0, 600, 520}), a.whole);
+    EXPECT_EQ(*after->image, fresh(doc));
+  }
 }
 
 TEST_F(CompositorTest, AHeldResultIsNeverChangedByTheNextCall) {

@@ -150,6 +150,32 @@ TEST_F(CompositorTest, AdjustmentLayersMixInStraightColourAndRespectTheirClip) {
   EXPECT_NE(pixel_at(*compose(doc), 3, 1), (Rgba{200, 100, 0, 255}));
 }
 
+// Spatial kinds and presets run in the compositor: a blur above a stroke
+// spreads its colour past the stroke's edge, and a huge stored radius acts as
+// the largest one applied without changing the stored value.
+TEST_F(CompositorTest, SpatialAndPresetAdjustmentLayersApply) {
+  Layer paint;
+  paint.strokes.push_back(Stroke{.id = 1,
+                                 .points = {{{40, 10}, 20}, {{40, 70}, 20}},
+                                 .color = {200, 30, 30, 255}});
+  Layer blur;
+  blur.adjustment = Adjustment::GaussianBlur{8};
+  Document doc = document_of(80, 80, {paint, blur});
+  const PremulImage blurred = *compose(doc, std::nullopt, Rgb{255, 255, 255});
+  const Rgba beside = pixel_at(blurred, 54, 40);  // 4 px outside the stroke's edge
+  EXPECT_NE(beside, (Rgba{255, 255, 255, 255}));
+  EXPECT_NE(beside, (Rgba{200, 30, 30, 255}));
+
+  doc.layers[1].adjustment = Adjustment::GaussianBlur{1e9f};
+  const PremulImage huge = *compose(doc, std::nullopt, Rgb{255, 255, 255});
+  doc.layers[1].adjustment = Adjustment::GaussianBlur{40};
+  EXPECT_EQ(huge, *compose(doc, std::nullopt, Rgb{255, 255, 255}));
+
+  doc.layers[1].adjustment = Adjustment::Preset{AdjustmentPreset::Invert};
+  EXPECT_EQ(pixel_at(*compose(doc, std::nullopt, Rgb{255, 255, 255}), 40, 40),
+            (Rgba{55, 225, 225, 255}));
+}
+
 TEST_F(CompositorTest, FillLayersShowOnlyTheirFill) {
   Layer fill = raster_layer(0, 0, 8, 8, kRed);
   fill.strokes.push_back(Stroke{.id = 3, .points = {{{0, 0}, 6}, {{8, 8}, 6}}});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -205,45 +206,92 @@ TEST(Adjustments, ColourVariantsKeepAlphaAndTrailingBytes) {
   }
 }
 
-// Which variants run is pinned here: the later spatial and preset work flips
-// these rows knowingly.
-TEST(Adjustments, DispatchTable) {
+// When each kind leaves the buffer unchanged, on both sides of every
+// threshold; the stored value decides, not the limited one.
+TEST(Adjustments, UnchangedWhen) {
+  using P = AdjustmentPreset;
   const struct Row {
     Adjustment adjustment;
-    bool applied;
+    bool changes;
   } rows[] = {
-      {A::Preset{AdjustmentPreset::Invert}, false},
+      {A::Preset{P::Invert}, true},
       {A::Levels{10, 240, 1.2f}, true},
       {A::HueSaturation{30, 0.2f, 0.05f}, true},
       {A::Curves{20, 140, 235}, true},
       {A::CurvesFree{{{0, 255}, {255, 0}}}, true},
-      {A::Distortion{0.5f}, false},
-      {A::ChromaticAberration{3}, false},
-      {A::MotionBlur{30, 5}, false},
-      {A::Bokeh{3, 0.5f}, false},
       {A::Duotone{}, true},
-      {A::ArcWarp{0.5f}, false},
-      {A::Exposure{1}, true},
-      {A::Vibrance{0.5f}, true},
-      {A::WhiteBalance{0.5f, 0.1f}, true},
-      {A::Denoise{1}, false},
-      {A::GaussianBlur{2}, false},
-      {A::Pixelate{4}, false},
-      {A::Halftone{}, false},
-      {A::Wave{5, 10}, false},
-      {A::Sphere{0.5f}, false},
-      {A::Vortex{90}, false},
-      {A::RadialBlur{0.5f}, false},
-      {A::Vignette{1}, true},
       {A::ChannelMixerBw{}, true},
+      {A::Denoise{1}, true},
+      {A::Exposure{-1e-4f}, true},
+      {A::Exposure{-0.9e-4f}, false},
+      {A::Vibrance{-0.5f}, true},
+      {A::Vibrance{-0.9e-4f}, false},
+      {A::WhiteBalance{0.5f, 0}, true},
+      {A::WhiteBalance{0.9e-4f, -0.9e-4f}, false},
+      {A::Vignette{1}, true},
+      {A::Vignette{1e-4f}, false},
+      {A::Distortion{0.5f}, true},
+      {A::Distortion{-0.9e-4f}, false},
+      {A::ChromaticAberration{3}, true},
+      {A::ChromaticAberration{0.9e-4f}, false},
+      {A::ArcWarp{0.5f}, true},
+      {A::ArcWarp{0.9e-4f}, false},
+      {A::Sphere{0.5f}, true},
+      {A::Sphere{-0.9e-4f}, false},
+      {A::Vortex{90}, true},
+      {A::Vortex{0.9e-4f}, false},
+      {A::RadialBlur{0.5f}, true},
+      {A::RadialBlur{1e-4f}, false},
+      {A::Halftone{8, 15}, true},
+      {A::Halftone{1e-4f, 15}, false},
+      {A::Wave{5, 10}, true},
+      {A::Wave{0.9e-4f, 10}, false},
+      {A::Wave{5, 1e-4f}, false},
+      {A::MotionBlur{0, 0.51f}, true},
+      {A::MotionBlur{0, 0.5f}, false},
+      {A::Bokeh{0.51f, 0.5f}, true},
+      {A::Bokeh{0.5f, 0.5f}, false},
+      // Up to radius 0.5 the side weights stay below 2e-8 and no byte can
+      // move, so the running side is shown at radius 1.
+      {A::GaussianBlur{1}, true},
+      {A::GaussianBlur{0.05f}, false},
+      {A::Pixelate{1.5f}, true},
+      {A::Pixelate{1.49f}, false},
+      {A::Pixelate{-7}, false},
   };
-  ASSERT_EQ(std::size(rows), kAdjustmentKindCount);
-  const Bytes px = mixed_pixels();
-  for (size_t i = 0; i < kAdjustmentKindCount; ++i) {
-    SCOPED_TRACE(i);
-    ASSERT_EQ(rows[i].adjustment.index(), i);
-    EXPECT_EQ(adjustment_is_applied(rows[i].adjustment), rows[i].applied);
-    EXPECT_EQ(applied(rows[i].adjustment, px, 8, 8) != px, rows[i].applied);
+  std::vector<bool> seen(kAdjustmentKindCount, false);
+  // A noisy picture: every kind that runs changes some byte of it.
+  Bytes px;
+  for (int i = 0; i < 16 * 16; ++i) {
+    px.insert(px.end(), {uint8_t(i * 97), uint8_t(i * 31 + 7), uint8_t(i * i), uint8_t(255 - i)});
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.adjustment.index());
+    seen[row.adjustment.index()] = true;
+    // A spatial kind that runs puts a new image in place, even where its
+    // bytes come out equal (Bokeh 0.51).
+    Bytes buffer = px;
+    const uint8_t* before = buffer.data();
+    apply_adjustment(row.adjustment, buffer, 16, 16);
+    EXPECT_EQ(buffer != px || buffer.data() != before, row.changes);
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), ptrdiff_t(kAdjustmentKindCount));
+}
+
+// A buffer one byte short of the picture leaves every spatial kind alone,
+// Pixelate included (it would otherwise read past the end).
+TEST(Adjustments, AShortBufferLeavesSpatialKindsUnchanged) {
+  const Adjustment spatial[] = {
+      A::Distortion{0.5f}, A::ChromaticAberration{3}, A::MotionBlur{30, 5}, A::Bokeh{3, 0.5f},
+      A::ArcWarp{0.5f},    A::Denoise{1},             A::GaussianBlur{2},   A::Pixelate{4},
+      A::Halftone{},       A::Wave{5, 10},            A::Sphere{0.5f},      A::Vortex{90},
+      A::RadialBlur{0.5f},
+  };
+  Bytes px = mixed_pixels();  // 64 pixels
+  px.pop_back();
+  for (const Adjustment& a : spatial) {
+    SCOPED_TRACE(a.index());
+    EXPECT_EQ(applied(a, px, 8, 8), px);
   }
 }
 

@@ -1,0 +1,282 @@
+// The heavy pixel loops of the adjustment layers and retouch on one 4096 ×
+// 4096 photo-like picture, single-threaded, with libvips and ImageMagick run
+// on the same picture in the same run as a scale. Each reference is the
+// median of three runs minus the same tool's pass-through time (reading and
+// writing the picture); a tool that is not installed skips its rows.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/os/process_runner.hpp"
+#include "tools/adjustments.hpp"
+#include "tools/inpaint.hpp"
+
+namespace morv {
+namespace {
+
+constexpr uint32_t kSide = 4096;
+namespace fs = std::filesystem;
+
+// Soft gradients, a few hard-edged shapes and fine noise, opaque.
+std::vector<uint8_t> make_photo(uint32_t side) {
+  std::vector<uint8_t> px(size_t{side} * side * 4);
+  uint32_t noise = 12345;
+  for (uint32_t y = 0; y < side; ++y) {
+    for (uint32_t x = 0; x < side; ++x) {
+      noise = noise * 1664525u + 1013904223u;
+      const float fx = float(x) / float(side), fy = float(y) / float(side);
+      float r = 60 + 120 * fx + 40 * std::sin(fy * 9.0f);
+      float g = 90 + 80 * fy + 30 * std::cos(fx * 7.0f);
+      float b = 140 - 70 * fx * fy;
+      const float dx = fx - 0.6f, dy = fy - 0.4f;
+      if (dx * dx + dy * dy < 0.04f) r = 230, g = 210, b = 120;  // a bright disc
+      if ((x / 512 + y / 512) % 5 == 0) g *= 0.4f;                 // hard-edged blocks
+      const float n = float(noise >> 28) - 8.0f;
+      uint8_t* p = px.data() + (size_t{y} * side + x) * 4;
+      p[0] = uint8_t(std::clamp(r + n, 0.0f, 255.0f));
+      p[1] = uint8_t(std::clamp(g + n, 0.0f, 255.0f));
+      p[2] = uint8_t(std::clamp(b + n, 0.0f, 255.0f));
+      p[3] = 255;
+    }
+  }
+  return px;
+}
+
+const std::vector<uint8_t>& photo() {
+  static const std::vector<uint8_t> px = make_photo(kSide);
+  return px;
+}
+
+void run_adjustment(benchmark::State& state, const Adjustment& adjustment) {
+  std::vector<uint8_t> px;
+  for (auto _ : state) {
+    state.PauseTiming();
+    px = photo();
+    state.ResumeTiming();
+    apply_adjustment(adjustment, px, kSide, kSide);
+    benchmark::DoNotOptimize(px.data());
+  }
+}
+
+#define OURS(name, adjustment)                                                           \
+  void BM_Ours_##name(benchmark::State& state) { run_adjustment(state, adjustment); }    \
+  BENCHMARK(BM_Ours_##name)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()
+
+OURS(GaussianBlur3, Adjustment::GaussianBlur{3});
+OURS(GaussianBlur10, Adjustment::GaussianBlur{10});
+OURS(GaussianBlur40, Adjustment::GaussianBlur{40});
+OURS(MotionBlur0deg20, (Adjustment::MotionBlur{0, 20}));
+OURS(MotionBlur30deg20, (Adjustment::MotionBlur{30, 20}));
+OURS(MotionBlur0deg60, (Adjustment::MotionBlur{0, 60}));
+OURS(MotionBlur30deg60, (Adjustment::MotionBlur{30, 60}));
+OURS(Sharpen, Adjustment::Preset{AdjustmentPreset::Sharpen});
+OURS(Bokeh40, (Adjustment::Bokeh{40, 0.5f}));
+OURS(Denoise1, Adjustment::Denoise{1});
+
+// A 200 × 200 marked square in the middle of a side × side picture: the
+// cost should follow the square, not the picture.
+void BM_Ours_Inpaint200(benchmark::State& state) {
+  const uint32_t side = static_cast<uint32_t>(state.range(0));
+  const std::vector<uint8_t> source = make_photo(side);
+  std::vector<uint8_t> mask(size_t{side} * side, 0);
+  for (uint32_t y = side / 2 - 100; y < side / 2 + 100; ++y)
+    std::fill_n(mask.begin() + std::ptrdiff_t(size_t{y} * side + side / 2 - 100), 200, 1);
+  std::vector<uint8_t> px;
+  for (auto _ : state) {
+    state.PauseTiming();
+    px = source;
+    state.ResumeTiming();
+    inpaint_region(px, side, side, mask);
+    benchmark::DoNotOptimize(px.data());
+  }
+}
+BENCHMARK(BM_Ours_Inpaint200)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- References ---
+
+struct Folder {
+  fs::path dir;
+  bool ok = false;
+  Folder() {
+    dir = fs::temp_directory_path() / ("morv-filters-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream raw(dir / "in.rgba", std::ios::binary);
+    raw.write(reinterpret_cast<const char*>(photo().data()), std::streamsize(photo().size()));
+    ok = bool(raw);
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::string operator/(const std::string& name) const { return (dir / name).string(); }
+};
+
+Folder& folder() {
+  static Folder f;
+  return f;
+}
+
+std::string convert_program() {
+  return fs::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
+}
+
+// Seconds of one run, or nothing when the tool cannot be started or fails.
+std::optional<double> timed(const std::string& program, const std::vector<std::string>& args) {
+  PosixProcessRunner runner;
+  const auto start = std::chrono::steady_clock::now();
+  const ProcessResult r = runner.run(program, args, std::chrono::minutes(10));
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!r.started || !r.exited || r.exit_code != 0) return std::nullopt;
+  return s;
+}
+
+std::optional<double> median_of_3(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<double> t;
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<double> s = timed(program, args);
+    if (!s) return std::nullopt;
+    t.push_back(*s);
+  }
+  std::sort(t.begin(), t.end());
+  return t[1];
+}
+
+std::vector<std::string> vips_args(std::vector<std::string> op) {
+  op.insert(op.begin(), {"VIPS_CONCURRENCY=1", "vips"});
+  return op;
+}
+
+bool vips_ready() {
+  static const bool ready = [] {
+    Folder& f = folder();
+    return f.ok && timed("env", vips_args({"rawload", f / "in.rgba", f / "in.v",
+                                            std::to_string(kSide), std::to_string(kSide), "4"}))
+                       .has_value();
+  }();
+  return ready;
+}
+
+std::vector<std::string> convert_args(const std::vector<std::string>& op) {
+  const std::string size = std::to_string(kSide) + "x" + std::to_string(kSide);
+  std::vector<std::string> args = {"-limit", "thread", "1", "-size", size, "-depth", "8",
+                                   "rgba:" + folder() / "in.rgba"};
+  args.insert(args.end(), op.begin(), op.end());
+  args.push_back("rgba:" + folder() / "out.rgba");
+  return args;
+}
+
+// Pass-through medians, measured once per tool.
+std::optional<double> pass_through(bool vips) {
+  static std::map<bool, std::optional<double>> memo;
+  if (!memo.contains(vips)) {
+    memo[vips] = vips ? median_of_3("env", vips_args({"copy", folder() / "in.v", folder() / "out.v"}))
+                      : median_of_3(convert_program(), convert_args({}));
+  }
+  return memo[vips];
+}
+
+void report(benchmark::State& state, std::optional<double> tool, std::optional<double> base,
+            const char* missing) {
+  for (auto _ : state) {
+    if (!tool || !base) {
+      state.SkipWithError(missing);
+      break;
+    }
+    state.SetIterationTime(std::max(*tool - *base, 0.0));
+  }
+}
+
+void run_vips(benchmark::State& state, std::vector<std::string> op) {
+  if (!vips_ready()) {
+    for (auto _ : state) state.SkipWithError("vips is not installed: libvips-tools");
+    return;
+  }
+  op.insert(op.begin() + 1, {folder() / "in.v", folder() / "out.v"});
+  report(state, median_of_3("env", vips_args(op)), pass_through(true), "vips failed");
+}
+
+void run_convert(benchmark::State& state, const std::vector<std::string>& op) {
+  if (!folder().ok || !timed(convert_program(), {"-version"})) {
+    for (auto _ : state) state.SkipWithError("ImageMagick convert is not installed");
+    return;
+  }
+  report(state, median_of_3(convert_program(), convert_args(op)), pass_through(false),
+         "convert failed");
+}
+
+std::string decimal(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", v);
+  return text;
+}
+
+std::string write_matrix(const std::string& name, const std::string& text) {
+  const std::string path = folder() / name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+// Our radius r reaches k = ceil(r) pixels with σ = r / 3.
+void BM_Vips_GaussBlur(benchmark::State& state) {
+  const double r = double(state.range(0));
+  run_vips(state, {"gaussblur", decimal(r / 3), "--min-ampl", "0.011"});
+}
+BENCHMARK(BM_Vips_GaussBlur)->Arg(3)->Arg(10)->Arg(40)->UseManualTime()->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Convert_GaussianBlur(benchmark::State& state) {
+  const double r = double(state.range(0));
+  run_convert(state, {"-gaussian-blur", decimal(r) + "x" + decimal(r / 3)});
+}
+BENCHMARK(BM_Convert_GaussianBlur)->Arg(3)->Arg(10)->UseManualTime()->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Convert_Blur(benchmark::State& state) {
+  const double r = double(state.range(0));
+  run_convert(state, {"-blur", decimal(r) + "x" + decimal(r / 3)});
+}
+BENCHMARK(BM_Convert_Blur)->Arg(3)->Arg(10)->Arg(40)->UseManualTime()->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Vips_Sharpen(benchmark::State& state) {
+  const std::string mat = write_matrix("sharpen.mat", "3 3 1 0\n0 -1 0\n-1 5 -1\n0 -1 0\n");
+  run_vips(state, {"conv", mat, "--precision", "integer"});
+}
+BENCHMARK(BM_Vips_Sharpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Convert_Sharpen(benchmark::State& state) {
+  run_convert(state, {"-morphology", "Convolve", "3x3: 0,-1,0 -1,5,-1 0,-1,0"});
+}
+BENCHMARK(BM_Convert_Sharpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A row of n + 1 ones, scaled to a mean: the work of our n-pixel motion
+// blur along x.
+void BM_Vips_MotionRow(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  std::string text = std::to_string(n + 1) + " 1 " + std::to_string(n + 1) + " 0\n";
+  for (int64_t i = 0; i <= n; ++i) text += i ? " 1" : "1";
+  const std::string mat = write_matrix("motion" + std::to_string(n) + ".mat", text + "\n");
+  run_vips(state, {"conv", mat});
+}
+BENCHMARK(BM_Vips_MotionRow)->Arg(20)->Arg(60)->UseManualTime()->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Convert_MotionBlur(benchmark::State& state) {
+  const int64_t n = state.range(0), angle = state.range(1);
+  run_convert(state, {"-motion-blur", "0x" + decimal(double(n) / 2) + "+" + std::to_string(angle)});
+}
+BENCHMARK(BM_Convert_MotionBlur)->Args({20, 0})->Args({20, 30})->Args({60, 0})->Args({60, 30})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace morv

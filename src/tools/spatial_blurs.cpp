@@ -1,0 +1,312 @@
+// Index: Gaussian kernel and passes · motion blur · bokeh · noise reduction.
+#include <algorithm>
+#include <cmath>
+
+#include "num.hpp"
+#include "tools/color_math.hpp"
+#include "tools/inpaint.hpp"
+#include "tools/pixel_buffer.hpp"
+#include "tools/pixel_rows.hpp"
+#include "tools/spatial_adjustments.hpp"
+
+namespace morv {
+namespace {
+
+float radians(float degrees) { return degrees * kPiF / 180.0f; }
+
+// A stored value limited to the largest one applied; NaN stays NaN, so the
+// formulas treat it as they would without the limit.
+float limited(float v, float limit) { return std::isnan(v) ? v : std::min(v, limit); }
+
+}  // namespace
+
+// --- Gaussian kernel and passes ---
+
+GaussianKernel gaussian_kernel(float radius) {
+  const float r = std::min(nan_max(radius, 0.5f), kMaxGaussianRadius);
+  GaussianKernel kernel;
+  kernel.k = ceil_to<int32_t>(r);
+  const float sigma = r / 3.0f;
+  const float denominator = 2.0f * sigma * sigma;
+  float sum = 0.0f;
+  for (int32_t i = -kernel.k; i <= kernel.k; ++i) {
+    const float w = std::exp(-static_cast<float>(i * i) / denominator);
+    kernel.weights.push_back(w);
+    sum += w;
+  }
+  for (float& w : kernel.weights) w /= sum;
+  return kernel;
+}
+
+namespace {
+
+// Along the rows: each row is widened by k repeated edge pixels on both sides,
+// so every tap of every pixel is one contiguous float run.
+void convolve_rows(const GaussianKernel& kernel, uint32_t w, uint32_t h, const uint8_t* src,
+                   uint8_t* out) {
+  const size_t k = static_cast<size_t>(kernel.k), n = size_t{w} * 4;
+  const size_t taps = kernel.weights.size();
+  std::vector<float> padded((w + 2 * k) * 4), acc(n);
+  std::vector<const float*> rows(taps);
+  for (size_t j = 0; j < taps; ++j) rows[j] = padded.data() + j * 4;
+  for (size_t y = 0; y < h; ++y) {
+    const uint8_t* row = src + y * n;
+    bytes_to_floats(row, padded.data() + k * 4, n);
+    for (size_t p = 0; p < k; ++p) {
+      for (int c = 0; c < 4; ++c) {
+        padded[p * 4 + c] = row[c];
+        padded[(k + w + p) * 4 + c] = row[n - 4 + c];
+      }
+    }
+    weighted_sum_rows(rows.data(), kernel.weights.data(), taps, acc.data(), n);
+    round_floats_to_bytes(acc.data(), out + y * n, n);
+  }
+}
+
+// Along the columns, a whole row per tap: the 2k + 1 source rows of an output
+// row are kept as floats in a ring, each converted once.
+void convolve_columns(const GaussianKernel& kernel, uint32_t w, uint32_t h, const uint8_t* src,
+                      uint8_t* out) {
+  const int64_t k = kernel.k, taps = 2 * k + 1, last = int64_t{h} - 1;
+  const size_t n = size_t{w} * 4;
+  std::vector<float> ring(static_cast<size_t>(taps) * n), acc(n);
+  std::vector<int64_t> held(static_cast<size_t>(taps), -1);
+  std::vector<const float*> rows(static_cast<size_t>(taps));
+  for (int64_t y = 0; y < int64_t{h}; ++y) {
+    for (int64_t j = 0; j < taps; ++j) {
+      const int64_t row = std::clamp<int64_t>(y + j - k, 0, last);
+      const size_t slot = static_cast<size_t>(row % taps);
+      float* f = ring.data() + slot * n;
+      if (held[slot] != row) {
+        bytes_to_floats(src + static_cast<size_t>(row) * n, f, n);
+        held[slot] = row;
+      }
+      rows[static_cast<size_t>(j)] = f;
+    }
+    weighted_sum_rows(rows.data(), kernel.weights.data(), rows.size(), acc.data(), n);
+    round_floats_to_bytes(acc.data(), out + static_cast<size_t>(y) * n, n);
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> convolve_pass(const GaussianKernel& kernel, uint32_t w, uint32_t h,
+                                   const std::vector<uint8_t>& src, bool horizontal) {
+  std::vector<uint8_t> out(size_t{w} * h * 4, 0);
+  const bool whole_kernel = kernel.k >= 0 && kernel.weights.size() == size_t(2 * kernel.k + 1);
+  if (!whole_kernel || !holds_picture(src, w, h)) return out;
+  if (horizontal) {
+    convolve_rows(kernel, w, h, src.data(), out.data());
+  } else {
+    convolve_columns(kernel, w, h, src.data(), out.data());
+  }
+  return out;
+}
+
+namespace {
+
+// Both passes in one sweep down the picture: each source row is blurred
+// along x (rounded, kept as floats) into a ring of the 2k + 1 rows the
+// current output row needs, so the first pass never goes to memory. An output
+// row is written over the buffer only after every row it needs was read.
+void gaussian_in_place(const GaussianKernel& kernel, uint32_t w, uint32_t h, uint8_t* px) {
+  const size_t k = static_cast<size_t>(kernel.k), n = size_t{w} * 4;
+  const size_t taps = kernel.weights.size();
+  const int64_t last = int64_t{h} - 1;
+  std::vector<float> padded((w + 2 * k) * 4), ring(taps * n), acc(n);
+  std::vector<int64_t> held(taps, -1);
+  std::vector<const float*> along_x(taps), along_y(taps);
+  for (size_t j = 0; j < taps; ++j) along_x[j] = padded.data() + j * 4;
+  for (int64_t y = 0; y < int64_t{h}; ++y) {
+    for (size_t j = 0; j < taps; ++j) {
+      const int64_t row = std::clamp<int64_t>(y + int64_t(j) - int64_t(k), 0, last);
+      const size_t slot = static_cast<size_t>(row) % taps;
+      float* f = ring.data() + slot * n;
+      if (held[slot] != row) {
+        const uint8_t* src = px + static_cast<size_t>(row) * n;
+        bytes_to_floats(src, padded.data() + k * 4, n);
+        for (size_t p = 0; p < k; ++p) {
+          for (size_t c = 0; c < 4; ++c) {
+            padded[p * 4 + c] = src[c];
+            padded[(k + w + p) * 4 + c] = src[n - 4 + c];
+          }
+        }
+        weighted_sum_rows(along_x.data(), kernel.weights.data(), taps, f, n);
+        round_floats_in_place(f, n);
+        held[slot] = row;
+      }
+      along_y[j] = f;
+    }
+    weighted_sum_rows(along_y.data(), kernel.weights.data(), taps, acc.data(), n);
+    round_floats_to_bytes(acc.data(), px + static_cast<size_t>(y) * n, n);
+  }
+}
+
+}  // namespace
+
+void apply_gaussian_blur(const Adjustment::GaussianBlur& a, std::vector<uint8_t>& px, uint32_t w,
+                         uint32_t h) {
+  if (a.radius <= 0.05f || !holds_picture(px, w, h)) return;
+  gaussian_in_place(gaussian_kernel(a.radius), w, h, px.data());
+}
+
+// --- Motion blur ---
+
+namespace {
+
+// Source columns of one step t along the line, as runs of pixels that all
+// read at the same distance: column x reads x + shift for x in [x0, x1).
+struct Run {
+  size_t x0, x1;
+  int64_t shift;
+};
+
+std::vector<Run> column_runs(float step, uint32_t w) {
+  std::vector<Run> runs;
+  for (uint32_t x = 0; x < w; ++x) {
+    const int64_t sx = round_to<int32_t>(static_cast<float>(x) + step);
+    if (sx < 0 || sx >= int64_t{w}) continue;
+    const int64_t shift = sx - int64_t{x};
+    if (!runs.empty() && runs.back().x1 == x && runs.back().shift == shift) {
+      ++runs.back().x1;
+    } else {
+      runs.push_back(Run{x, size_t{x} + 1, shift});
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
+void apply_motion_blur(const Adjustment::MotionBlur& a, std::vector<uint8_t>& px, uint32_t w,
+                       uint32_t h) {
+  if (a.distance <= 0.5f || !holds_picture(px, w, h)) return;
+  const int32_t n = std::max(round_to<int32_t>(limited(a.distance, kMaxMotionBlurDistance)), 1);
+  const float theta = radians(a.angle);
+  const float c = std::cos(theta), s = std::sin(theta);
+  // Sample positions depend on (x, t) and (y, t) alone: tabulated once.
+  std::vector<std::vector<Run>> runs;
+  std::vector<std::vector<int32_t>> rows;
+  for (int32_t t = -n; t <= n; ++t) {
+    runs.push_back(column_runs(c * static_cast<float>(t) * 0.5f, w));
+    const float dy = s * static_cast<float>(t) * 0.5f;
+    std::vector<int32_t>& r = rows.emplace_back(h);
+    for (uint32_t y = 0; y < h; ++y) r[y] = round_to<int32_t>(static_cast<float>(y) + dy);
+  }
+  const size_t line = size_t{w} * 4;
+  std::vector<uint8_t> out(size_t{w} * h * 4);
+  // At most 121 samples of 255: the sums fit 16 bits.
+  std::vector<uint16_t> acc(line), count(w);
+  for (uint32_t y = 0; y < h; ++y) {
+    std::fill(acc.begin(), acc.end(), uint16_t{0});
+    std::fill(count.begin(), count.end(), uint16_t{0});
+    for (size_t t = 0; t < runs.size(); ++t) {
+      const int32_t sy = rows[t][y];
+      if (sy < 0 || sy >= int64_t{h}) continue;
+      const uint8_t* src = px.data() + size_t(sy) * line;
+      for (const Run& r : runs[t]) {
+        add_bytes_row(acc.data() + r.x0 * 4,
+                      src + static_cast<size_t>(int64_t(r.x0) + r.shift) * 4, (r.x1 - r.x0) * 4);
+        add_one_row(count.data() + r.x0, r.x1 - r.x0);
+      }
+    }
+    uint8_t* o = out.data() + size_t{y} * line;
+    for (size_t x = 0; x < w; ++x) {
+      const float k = count[x];
+      for (size_t ch = 0; ch < 4; ++ch) {
+        o[x * 4 + ch] = round_byte(static_cast<float>(acc[x * 4 + ch]) / k);
+      }
+    }
+  }
+  replace_picture(px, out);
+}
+
+// --- Bokeh ---
+
+namespace {
+
+constexpr size_t kBokehSums = 5;  // w·R, w·G, w·B, w·A, w
+
+// Running sums along one source row of the five weighted quantities; entry
+// x holds the sums of columns 0..x − 1.
+void bokeh_prefix(const uint8_t* row, uint32_t w, float boost, double* prefix) {
+  double run[kBokehSums] = {0, 0, 0, 0, 0};
+  std::fill_n(prefix, kBokehSums, 0.0);
+  for (size_t x = 0; x < w; ++x, row += 4) {
+    const float l = luma(row[0], row[1], row[2]) / 255.0f;
+    const float weight = 1.0f + l * l * 3.0f * boost;
+    for (size_t c = 0; c < 4; ++c) run[c] += double{weight * static_cast<float>(row[c])};
+    run[4] += double{weight};
+    std::copy_n(run, kBokehSums, prefix + (x + 1) * kBokehSums);
+  }
+}
+
+}  // namespace
+
+void apply_bokeh(const Adjustment::Bokeh& a, std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
+  if (a.radius <= 0.5f || !holds_picture(px, w, h)) return;
+  const float r = limited(a.radius, kMaxBokehRadius);
+  const int64_t reach = round_to<int32_t>(r);
+  const float boost = std::clamp(nan_max(a.boost, 0.0f), 0.0f, 1.0f);
+  const float r2 = r * r;
+  // Half-width of the disc's row at each vertical offset; −1 for no row.
+  std::vector<int64_t> half(static_cast<size_t>(2 * reach + 1), -1);
+  for (int64_t dy = -reach; dy <= reach; ++dy) {
+    for (int64_t dx = 0; dx <= reach; ++dx) {
+      if (static_cast<float>(dx * dx + dy * dy) > r2) break;
+      half[static_cast<size_t>(dy + reach)] = dx;
+    }
+  }
+  const size_t stride = (size_t{w} + 1) * kBokehSums, taps = half.size();
+  std::vector<double> ring(taps * stride), acc(size_t{w} * kBokehSums);
+  std::vector<int64_t> held(taps, -1);
+  std::vector<uint8_t> out(size_t{w} * h * 4);
+  const int64_t iw = w;
+  for (int64_t y = 0; y < int64_t{h}; ++y) {
+    std::fill(acc.begin(), acc.end(), 0.0);
+    for (int64_t dy = -reach; dy <= reach; ++dy) {
+      const int64_t sy = y + dy, x_half = half[static_cast<size_t>(dy + reach)];
+      if (x_half < 0 || sy < 0 || sy >= int64_t{h}) continue;
+      const size_t slot = static_cast<size_t>(sy % int64_t(taps));
+      double* prefix = ring.data() + slot * stride;
+      if (held[slot] != sy) {
+        bokeh_prefix(px.data() + size_t(sy) * w * 4, w, boost, prefix);
+        held[slot] = sy;
+      }
+      // Sums are exact, so a span is the difference of two running sums.
+      const auto span = [&](int64_t x0, int64_t x1) {  // output columns [x0, x1)
+        for (int64_t x = x0; x < x1; ++x) {
+          const int64_t lo = std::max<int64_t>(x - x_half, 0);
+          const int64_t hi = std::min<int64_t>(x + x_half, iw - 1) + 1;
+          add_difference_row(acc.data() + size_t(x) * kBokehSums,
+                             prefix + size_t(hi) * kBokehSums, prefix + size_t(lo) * kBokehSums,
+                             kBokehSums);
+        }
+      };
+      const int64_t inner0 = std::min(x_half, iw), inner1 = std::max(iw - x_half, inner0);
+      span(0, inner0);
+      if (inner1 > inner0) {
+        add_difference_row(acc.data() + size_t(inner0) * kBokehSums,
+                           prefix + size_t(inner0 + x_half + 1) * kBokehSums,
+                           prefix + size_t(inner0 - x_half) * kBokehSums,
+                           size_t(inner1 - inner0) * kBokehSums);
+      }
+      span(inner1, iw);
+    }
+    uint8_t* o = out.data() + size_t(y) * w * 4;
+    for (size_t x = 0; x < w; ++x) {
+      const double* s = acc.data() + x * kBokehSums;
+      for (size_t c = 0; c < 4; ++c) o[x * 4 + c] = round_byte(s[c] / s[4]);
+    }
+  }
+  replace_picture(px, out);
+}
+
+// --- Noise reduction ---
+
+void apply_denoise(const Adjustment::Denoise& a, std::vector<uint8_t>& px, uint32_t w,
+                   uint32_t h) {
+  smooth_all_pixels(px, w, h, std::clamp(nan_max(a.strength, 0.0f), 0.0f, 1.0f));
+}
+
+}  // namespace morv

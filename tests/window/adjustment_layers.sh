@@ -1,0 +1,90 @@
+# Adjustment layers show on the canvas: a restored document whose stroke
+# lies under a Gaussian blur layer shows the blur spreading past the stroke's
+# edge, and under a negative layer shows the stroke's inverted colour.
+source "$(dirname "$0")/common.sh"
+under_xvfb "$@"
+
+DIR="$HOME/Library/Application Support/Morvantine"
+RECOVERY="$DIR/recovery.json"
+mkdir -p "$DIR"
+echo '{"lang":"fr"}' > "$DIR/settings.json"
+export MORV_UI_TRACE=$WORK/trace.txt
+
+# A 480 × 320 document: a vertical stroke of (200, 30, 30), 20 wide, at
+# x = 240 from y = 40 to 280, under one adjustment layer.
+seed() {
+  local common='"visible":true,"opacity":1.0,"blend":"Normal","clip":false,"group":null,"texts":[],"images":[],"raster_png":"","raster_origin":[0,0],"fill":null,"mask_png":"","mask_origin":[0,0],"styles":[],"locked":false,"lock_position":false,"lock_alpha":false,"color_tag":null'
+  local stroke='{"id":1,"points":[{"pos":[240.0,40.0],"width":20.0},{"pos":[240.0,280.0],"width":20.0}],"color":[200,30,30,255],"base_width":20.0,"tool":"Brush","fill":false,"z":1.0,"gradient":null,"anchors":null,"smooth":true}'
+  cat > "$RECOVERY" << JSON
+{"layers":[{"id":1,"name":"Trait",$common,"strokes":[$stroke],"adjustment":null},
+{"id":2,"name":"Reglage",$common,"strokes":[],"adjustment":$1}],
+"active_layer":0,"size":[480,320],"next_layer_id":3,"next_z":2.0,"format_version":1,
+"named_selections":[],"guides":[],"frames":[],"active_frame":0}
+JSON
+}
+
+traced() {
+  local label=$1 i rect previous=""
+  for ((i = 0; i < 100; i++)); do
+    rect=""
+    if [[ -f $MORV_UI_TRACE ]]; then
+      rect=$(awk -F'\t' -v l="$label" '$2 == l { print $3; exit }' "$MORV_UI_TRACE")
+    fi
+    if [[ -n $rect && $rect == "$previous" ]]; then echo "$rect"; return 0; fi
+    previous=$rect
+    sleep 0.3
+  done
+  return 1
+}
+
+click_traced() {
+  local rect x0 y0 x1 y1
+  rect=$(traced "$2") || fail "no widget '$2' in the trace"
+  read -r x0 y0 x1 y1 <<< "$rect"
+  xdotool mousemove --window "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
+  sleep 0.3
+  xdotool click 1
+}
+
+# "R G B" of the screenshot pixel at (x, y).
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt: | tail -1 |
+    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
+}
+
+# Restores the seeded document and screenshots it; prints the page's
+# top-left corner "X Y" on the screen.
+restored_page() {
+  rm -f "$MORV_UI_TRACE"
+  run_editor > /dev/null 2> "$WORK/err.log" &
+  PID=$!
+  WIN=$(wait_window)
+  click_traced "$WIN" "Restaurer"
+  for ((i = 0; i < 50; i++)); do
+    grep -q 'Récupération de session' "$MORV_UI_TRACE" || break
+    sleep 0.1
+  done
+  sleep 1
+  import -window "$WIN" "$1"
+  kill "$PID"
+  wait "$PID" 2> /dev/null || true
+  # The page is the only area of its colour: its box is the trimmed mask's.
+  convert "$1" -alpha off -fill black +opaque "srgb(250,250,252)" -format '%@' info: |
+    sed -E 's/[0-9]+x[0-9]+\+([0-9]+)\+([0-9]+)/\1 \2/'
+}
+
+seed '{"GaussianBlur":{"radius":8.0}}'
+read -r X Y <<< "$(restored_page "$WORK/blur.png")"
+if [[ -n "${MORV_SCREENSHOT:-}" ]]; then cp "$WORK/blur.png" "$MORV_SCREENSHOT"; fi
+# The stroke's right edge is at x = 250; 4 px further the blur shows (the
+# transparent black around the stroke blurs in too, so it reads greyish).
+read -r r g b <<< "$(pixel "$WORK/blur.png" $((X + 254)) $((Y + 160)))"
+[[ "$r $g $b" != "250 250 252" ]] || fail "no blur beside the stroke: page colour"
+[[ "$r $g $b" != "200 30 30" ]] || fail "no blur beside the stroke: stroke colour"
+
+seed '{"Preset":"Invert"}'
+read -r X Y <<< "$(restored_page "$WORK/invert.png")"
+read -r r g b <<< "$(pixel "$WORK/invert.png" $((X + 240)) $((Y + 160)))"
+if [[ -n "${MORV_SCREENSHOT:-}" ]]; then cp "$WORK/invert.png" "${MORV_SCREENSHOT%.png}-invert.png"; fi
+[[ "$r $g $b" == "55 225 225" ]] || fail "the inverted stroke reads $r $g $b"
+echo "adjustment layers ok"

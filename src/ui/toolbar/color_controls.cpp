@@ -95,7 +95,9 @@ void hex_color_field(BarRow& row) {
   ImGui::SetNextItemWidth(kHexFieldWidth);
   ImFont* mono = mono_font();
   if (mono) ImGui::PushFont(mono);
-  const bool edited = ImGui::InputTextWithHint("###hex", "#RRGGBB", &text);
+  // A click selects the whole text, so a new colour is typed over the old.
+  const bool edited = ImGui::InputTextWithHint("###hex", "#RRGGBB", &text,
+                                               ImGuiInputTextFlags_AutoSelectAll);
   if (mono) ImGui::PopFont();
   app.widget_trace.record_item("hex");
   storage->SetBool(active_key, ImGui::IsItemActive());

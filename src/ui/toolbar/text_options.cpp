@@ -33,7 +33,7 @@ size_t installed_faces(const App& app) {
 
 }  // namespace
 
-void show_font_list(App& app, const std::vector<std::string_view>& rows) {
+bool show_font_list(App& app, const std::vector<std::string_view>& rows) {
   std::optional<std::string> picked;
   for (size_t i = 0; i < rows.size(); ++i) {
     const std::string name(rows[i]);
@@ -42,7 +42,9 @@ void show_font_list(App& app, const std::vector<std::string_view>& rows) {
     ImGui::PopID();
     app.widget_trace.record_item(name);
   }
-  if (picked) pick_font_family(app, std::move(picked));
+  if (!picked) return false;
+  pick_font_family(app, std::move(picked));
+  return true;
 }
 
 void font_picker_popup(App& app) {
@@ -58,8 +60,10 @@ void font_picker_popup(App& app) {
   const float height = static_cast<float>(rows.size()) * ImGui::GetTextLineHeightWithSpacing() +
                        ImGui::GetStyle().ItemSpacing.y;
   ImGui::BeginChild("font_list", ImVec2(0.0f, std::min(height, kFontListMaxHeight)), false);
-  show_font_list(app, rows);
+  const bool picked = show_font_list(app, rows);
   ImGui::EndChild();
+  // A row inside the scroll area does not close the popup by itself.
+  if (picked) ImGui::CloseCurrentPopup();
 }
 
 namespace {

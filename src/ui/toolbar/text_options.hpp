@@ -16,8 +16,9 @@ void show_text_options(BarRow& row);
 // The body of the font combo box: the built-in entry, then the filtered
 // family list. A pick is carried out at once (app/text_style.hpp).
 void font_picker_popup(App& app);
-// The rows of the family list (at most kMaxFontRows, already filtered).
-void show_font_list(App& app, const std::vector<std::string_view>& rows);
+// The rows of the family list (at most kMaxFontRows, already filtered);
+// true when one was picked.
+bool show_font_list(App& app, const std::vector<std::string_view>& rows);
 
 inline constexpr float kFontFilterWidth = 100.0f;
 inline constexpr float kFontComboWidth = 170.0f;

@@ -121,6 +121,27 @@ TEST(ColorControls, PaletteClicksRemovalsAndAddsAreSaved) {
   EXPECT_FLOAT_EQ(swatch.max_y - swatch.min_y, 20.0f);
 }
 
+TEST(ColorControls, AFingerHeldOnAPaletteSwatchRemovesIt) {
+  UiDriver ui(std::string(R"({"palette":[[1,2,3],[4,5,6]]})"));
+  App& app = ui.app();
+  // Frames without the per-frame step keep the pointer kind set here.
+  ui.bodies = WindowBodies{};
+  app.tool_options.touch_pointer = true;
+  const Rgba before = app.current_color;
+  const RecordedWidget w = ui.find("swatch:palette:0");
+  ui.pointer_frame(w.centre_x(), w.centre_y(), false);
+  for (int i = 0; i < 40; ++i) ui.pointer_frame(w.centre_x(), w.centre_y(), true);
+  ui.pointer_frame(w.centre_x(), w.centre_y(), false);
+  EXPECT_EQ(app.palette, (std::vector<Rgb>{{4, 5, 6}}));
+  EXPECT_EQ(app.current_color, before) << "the release is no click";
+  // A mouse held as long is a plain click.
+  app.tool_options.touch_pointer = false;
+  for (int i = 0; i < 40; ++i) ui.pointer_frame(w.centre_x(), w.centre_y(), true);
+  ui.pointer_frame(w.centre_x(), w.centre_y(), false);
+  EXPECT_EQ(app.palette.size(), 1u);
+  EXPECT_EQ(app.current_color, (Rgba{4, 5, 6, before[3]}));
+}
+
 TEST(ToolOptionsBar, MeasureShowsOnlyItsReadOut) {
   UiDriver ui;
   App& app = ui.app();

@@ -12,8 +12,6 @@
 namespace morv {
 namespace {
 
-constexpr float kDragWidth = 70.0f;
-
 // The shown text with a language-independent id.
 std::string labelled(std::string_view text, std::string_view id) {
   return icon_text(text) + "###" + std::string(id);
@@ -21,19 +19,34 @@ std::string labelled(std::string_view text, std::string_view id) {
 
 std::string hidden(std::string_view id) { return "###" + std::string(id); }
 
-float box_width(std::string_view text) {
+}  // namespace
+
+float check_box_width(std::string_view text) {
   return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + text_width(text);
 }
 
-}  // namespace
+float colour_button_width() { return ImGui::GetFrameHeight(); }
 
-void BarRow::separator() {
-  row_.next(kVerticalSeparatorWidth);
-  vertical_separator();
+void close_popup_on_escape() {
+  const int key = ImGui::GetKeyIndex(ImGuiKey_Escape);
+  if (key >= 0 && ImGui::IsKeyPressed(key, false)) ImGui::CloseCurrentPopup();
 }
 
-void BarRow::label(std::string_view text) {
-  row_.next(text_width(text));
+void BarRow::place(float width) {
+  if (separator_pending_) {
+    separator_pending_ = false;
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    if (row_.fits(kVerticalSeparatorWidth + spacing + width)) {
+      row_.next(kVerticalSeparatorWidth);
+      vertical_separator();
+    }
+  }
+  row_.next(width);
+}
+
+void BarRow::label(std::string_view text, float next_width) {
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  place(text_width(text) + (next_width > 0.0f ? spacing + next_width : 0.0f));
   // Level with the framed controls around it.
   ImGui::AlignTextToFramePadding();
   const std::string shown = icon_text(text);
@@ -44,7 +57,7 @@ void BarRow::label(std::string_view text) {
 void BarRow::hover(std::string_view text) { show_hover_text(app_, text, true); }
 
 bool BarRow::button(std::string_view text, std::string_view id, bool enabled) {
-  row_.next(button_width(text));
+  place(button_width(text));
   ImGui::BeginDisabled(!enabled);
   const bool clicked = ImGui::Button(labelled(text, id).c_str());
   app_.widget_trace.record_item(text);
@@ -53,7 +66,7 @@ bool BarRow::button(std::string_view text, std::string_view id, bool enabled) {
 }
 
 bool BarRow::small_button(std::string_view text, std::string_view id) {
-  row_.next(button_width(text));
+  place(button_width(text));
   // Level with the framed controls: a small button has no vertical padding.
   ImGui::AlignTextToFramePadding();
   const bool clicked = ImGui::SmallButton(labelled(text, id).c_str());
@@ -63,7 +76,7 @@ bool BarRow::small_button(std::string_view text, std::string_view id) {
 
 bool BarRow::selectable(std::string_view text, std::string_view id, bool selected) {
   const float width = text_width(text);
-  row_.next(width);
+  place(width);
   ImGui::AlignTextToFramePadding();
   const bool clicked = ImGui::Selectable(labelled(text, id).c_str(), selected, 0,
                                          ImVec2(width, 0.0f));
@@ -72,14 +85,14 @@ bool BarRow::selectable(std::string_view text, std::string_view id, bool selecte
 }
 
 bool BarRow::checkbox(std::string_view text, std::string_view id, bool& value) {
-  row_.next(box_width(text));
+  place(check_box_width(text));
   const bool changed = ImGui::Checkbox(labelled(text, id).c_str(), &value);
   app_.widget_trace.record_item(text);
   return changed;
 }
 
 bool BarRow::radio(std::string_view text, std::string_view id, bool active) {
-  row_.next(box_width(text));
+  place(check_box_width(text));
   const bool clicked = ImGui::RadioButton(labelled(text, id).c_str(), active);
   app_.widget_trace.record_item(text);
   return clicked;
@@ -87,7 +100,7 @@ bool BarRow::radio(std::string_view text, std::string_view id, bool active) {
 
 bool BarRow::slider(std::string_view name, float& value, float min, float max,
                     const char* format, float width) {
-  row_.next(width);
+  place(width);
   ImGui::SetNextItemWidth(width);
   const bool changed = ImGui::SliderFloat(hidden(name).c_str(), &value, min, max, format);
   app_.widget_trace.record_item(name);
@@ -96,7 +109,7 @@ bool BarRow::slider(std::string_view name, float& value, float min, float max,
 
 bool BarRow::slider(std::string_view name, int32_t& value, int32_t min, int32_t max,
                     const char* format) {
-  row_.next(kBarSliderWidth);
+  place(kBarSliderWidth);
   ImGui::SetNextItemWidth(kBarSliderWidth);
   const bool changed = ImGui::SliderScalar(hidden(name).c_str(), ImGuiDataType_S32, &value, &min,
                                            &max, format, ImGuiSliderFlags_AlwaysClamp);
@@ -105,7 +118,7 @@ bool BarRow::slider(std::string_view name, int32_t& value, int32_t min, int32_t 
 }
 
 bool BarRow::slider(std::string_view name, uint8_t& value, uint8_t min, uint8_t max) {
-  row_.next(kBarSliderWidth);
+  place(kBarSliderWidth);
   ImGui::SetNextItemWidth(kBarSliderWidth);
   const bool changed = ImGui::SliderScalar(hidden(name).c_str(), ImGuiDataType_U8, &value, &min,
                                            &max, "%u", ImGuiSliderFlags_AlwaysClamp);
@@ -115,8 +128,8 @@ bool BarRow::slider(std::string_view name, uint8_t& value, uint8_t min, uint8_t 
 
 bool BarRow::drag(std::string_view name, uint32_t& value, uint32_t min, uint32_t max, float speed,
                   const char* format) {
-  const float width = std::max(kDragWidth, text_width(format) + 2.0f * ImGui::GetStyle().FramePadding.x);
-  row_.next(width);
+  const float width = std::max(kBarDragWidth, text_width(format) + 2.0f * ImGui::GetStyle().FramePadding.x);
+  place(width);
   ImGui::SetNextItemWidth(width);
   const bool changed = ImGui::DragScalar(hidden(name).c_str(), ImGuiDataType_U32, &value, speed,
                                          &min, &max, format, ImGuiSliderFlags_AlwaysClamp);
@@ -125,15 +138,15 @@ bool BarRow::drag(std::string_view name, uint32_t& value, uint32_t min, uint32_t
 }
 
 bool BarRow::drag(std::string_view name, float& value, float speed, const char* format) {
-  row_.next(kDragWidth);
-  ImGui::SetNextItemWidth(kDragWidth);
+  place(kBarDragWidth);
+  ImGui::SetNextItemWidth(kBarDragWidth);
   const bool changed = ImGui::DragFloat(hidden(name).c_str(), &value, speed, 0.0f, 0.0f, format);
   app_.widget_trace.record_item(name);
   return changed;
 }
 
 bool BarRow::color_button(std::string_view name, Rgba& color) {
-  row_.next(ImGui::GetFrameHeight());
+  place(ImGui::GetFrameHeight());
   // Straight floats: the picker's own colour model, no premultiplied copy.
   float f[4];
   for (int i = 0; i < 4; ++i) f[i] = color[i] / 255.0f;

@@ -16,16 +16,28 @@ class App;
 
 inline constexpr float kBarSliderWidth = 110.0f;
 
+// Widths of controls, for labels that keep them company.
+float check_box_width(std::string_view text);  // check box or radio button with its text
+float colour_button_width();
+inline constexpr float kBarDragWidth = 70.0f;
+
+// Closes the popup being drawn when Escape is pressed: without keyboard
+// navigation the toolkit leaves Escape to us.
+void close_popup_on_escape();
+
 class BarRow {
  public:
   explicit BarRow(App& app) : app_(app) {}
 
   App& app() { return app_; }
-  // Calls WrapRow::next for an item of this width.
-  void place(float width) { row_.next(width); }
+  // Places the next item, this wide, on the row.
+  void place(float width);
 
-  void separator();
-  void label(std::string_view text);
+  // A separator before the next item; dropped when that item starts a line.
+  void separator() { separator_pending_ = true; }
+  // A label; with `next_width`, it goes on the next line unless the control
+  // after it (that wide) fits beside it, so the two stay together.
+  void label(std::string_view text, float next_width = 0.0f);
   // A hover text for the last control.
   void hover(std::string_view text);
 
@@ -51,6 +63,7 @@ class BarRow {
  private:
   App& app_;
   WrapRow row_;
+  bool separator_pending_ = false;
 };
 
 }  // namespace morv

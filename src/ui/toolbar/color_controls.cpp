@@ -82,6 +82,10 @@ SwatchResponse color_swatch_button(BarRow& row, const char* name, Rgb color) {
   return r;
 }
 
+float hex_color_field_width() {
+  return colour_button_width() + ImGui::GetStyle().ItemSpacing.x + kHexFieldWidth;
+}
+
 void hex_color_field(BarRow& row) {
   App& app = row.app();
   row.color_button("color", app.current_color);
@@ -90,14 +94,24 @@ void hex_color_field(BarRow& row) {
   // frames that follow one where the field was not active.
   ImGuiStorage* storage = ImGui::GetStateStorage();
   const ImGuiID active_key = ImGui::GetID("hex_was_active");
-  if (!storage->GetBool(active_key)) text = canonical_hex_text(app.current_color);
+  const bool was_active = storage->GetBool(active_key);
+  if (!was_active) text = canonical_hex_text(app.current_color);
   row.place(kHexFieldWidth);
   ImGui::SetNextItemWidth(kHexFieldWidth);
   ImFont* mono = mono_font();
   if (mono) ImGui::PushFont(mono);
-  // A click selects the whole text, so a new colour is typed over the old.
+  // The field's first active frame selects the whole text, so a new colour
+  // is typed over the old.
+  bool select_all = !was_active;
+  const auto select = [](ImGuiInputTextCallbackData* data) {
+    bool* pending = static_cast<bool*>(data->UserData);
+    if (*pending) data->SelectAll();
+    *pending = false;
+    return 0;
+  };
   const bool edited = ImGui::InputTextWithHint("###hex", "#RRGGBB", &text,
-                                               ImGuiInputTextFlags_AutoSelectAll);
+                                               ImGuiInputTextFlags_CallbackAlways, select,
+                                               &select_all);
   if (mono) ImGui::PopFont();
   app.widget_trace.record_item("hex");
   storage->SetBool(active_key, ImGui::IsItemActive());
@@ -125,6 +139,7 @@ void brush_kind_menu(BarRow& row) {
   if (row.button("Style", "style")) ImGui::OpenPopup(kBrushKindPopup);
   row.hover(tr("Presets de pinceau", "Brush presets"));
   if (ImGui::BeginPopup(kBrushKindPopup)) {
+    close_popup_on_escape();
     show_brush_kind_list(app);
     ImGui::EndPopup();
   }
@@ -140,7 +155,7 @@ void quick_and_recent_colors(BarRow& row) {
   }
   if (app.recent_colors.empty()) return;
   row.separator();
-  row.label(tr("Récentes :", "Recent:"));
+  row.label(tr("Récentes :", "Recent:"), kSwatchSize);
   const std::vector<Rgb> recent = app.recent_colors;
   for (size_t i = 0; i < recent.size(); ++i) {
     if (color_swatch_button(row, swatch_name("recent", i).c_str(), recent[i]).clicked) {
@@ -152,7 +167,7 @@ void quick_and_recent_colors(BarRow& row) {
 void palette_colors(BarRow& row) {
   App& app = row.app();
   row.separator();
-  row.label(tr("Palette :", "Palette:"));
+  row.label(tr("Palette :", "Palette:"), kSwatchSize);
   std::optional<size_t> remove;
   const std::vector<Rgb> palette = app.palette;
   for (size_t i = 0; i < palette.size(); ++i) {
@@ -183,10 +198,10 @@ void palette_colors(BarRow& row) {
 void show_color_and_stroke_controls(BarRow& row) {
   App& app = row.app();
   row.separator();
-  row.label(tr("Couleur :", "Color:"));
+  row.label(tr("Couleur :", "Color:"), hex_color_field_width());
   hex_color_field(row);
 
-  row.label(tr("Opacité :", "Opacity:"));
+  row.label(tr("Opacité :", "Opacity:"), kBarSliderWidth);
   // Shows an alpha of 0 set by the field or the picker; only a move of the
   // slider writes, and then at least 1.
   int32_t alpha = app.current_color[3];
@@ -198,12 +213,12 @@ void show_color_and_stroke_controls(BarRow& row) {
   palette_colors(row);
 
   row.separator();
-  row.label(tr("Pression", "Pressure"));
+  row.label(tr("Pression", "Pressure"), kBarSliderWidth);
   row.slider("pressure", app.pressure_strength, 0.0f, 1.0f, "%.2f");
   row.hover(tr("Intensité de la pression simulée (vitesse → épaisseur)",
                "Simulated pressure strength (speed → thickness)"));
   row.separator();
-  row.label(tr("Stabilisation", "Stabilization"));
+  row.label(tr("Stabilisation", "Stabilization"), kBarSliderWidth);
   row.slider("stabilization", app.stabilization, 0.0f, 1.0f, "%.2f");
   row.hover(tr("Lisse le tracé (plus haut = plus lisse, mais plus de délai)",
                "Smooths the stroke (higher = smoother, but more lag)"));

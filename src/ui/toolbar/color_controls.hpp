@@ -16,6 +16,7 @@ void show_color_and_stroke_controls(BarRow& row);
 
 // The colour button and the hexadecimal field on the current colour.
 void hex_color_field(BarRow& row);
+float hex_color_field_width();
 
 // One 20 × 20 point swatch of the colour at full opacity, recorded under
 // `name`. The caller reads the toolkit's last item (clicks, hover).

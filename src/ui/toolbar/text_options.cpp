@@ -70,11 +70,11 @@ namespace {
 
 void size_and_face(BarRow& row, TextStyleChanges& changes) {
   App& app = row.app();
-  row.label(tr("Taille :", "Size:"));
+  row.label(tr("Taille :", "Size:"), kBarSliderWidth);
   // The size is for new text only: it never restyles.
   row.slider("text_size", app.text_size, 8.0f, 200.0f, "%.0f");
   row.separator();
-  row.label(tr("Police :", "Font:"));
+  row.label(tr("Police :", "Font:"), text_width("Sans"));
   for (const auto& [font, name] :
        {std::pair{TextFont::Proportional, "Sans"}, std::pair{TextFont::Monospace, "Mono"}}) {
     if (row.selectable(name, name, app.text_font == font) && app.text_font != font) {
@@ -98,13 +98,13 @@ void size_and_face(BarRow& row, TextStyleChanges& changes) {
 void spacing(BarRow& row, TextStyleChanges& changes) {
   App& app = row.app();
   row.separator();
-  row.label(tr("Interligne :", "Line height:"));
+  row.label(tr("Interligne :", "Line height:"), kBarSliderWidth);
   if (row.slider("line_height", app.text_line_height, 0.8f, 3.0f, "%.2f")) {
     changes.mark(TextStyleField::LineHeight);
   }
   row.hover(tr("Espacement vertical entre les lignes, en multiple de la taille",
                "Vertical spacing between lines, as a multiple of the size"));
-  row.label(tr("Espacement :", "Tracking:"));
+  row.label(tr("Espacement :", "Tracking:"), kBarSliderWidth);
   if (row.slider("tracking", app.text_letter_spacing, -2.0f, 20.0f, "%.1f")) {
     changes.mark(TextStyleField::Tracking);
   }
@@ -115,7 +115,9 @@ void spacing(BarRow& row, TextStyleChanges& changes) {
 void system_font(BarRow& row) {
   App& app = row.app();
   row.separator();
-  row.label(tr("Police système :", "System font:"));
+  // The label, the filter and the list stay on one line.
+  row.label(tr("Police système :", "System font:"),
+            kFontFilterWidth + ImGui::GetStyle().ItemSpacing.x + kFontComboWidth);
   row.place(kFontFilterWidth);
   ImGui::SetNextItemWidth(kFontFilterWidth);
   const std::string hint = icon_text(tr("Filtrer…", "Filter…"));
@@ -132,6 +134,7 @@ void system_font(BarRow& row) {
   const bool open = ImGui::BeginCombo("###font_combo", preview.c_str(), ImGuiComboFlags_HeightLargest);
   app.widget_trace.record_rect("font_combo", at.x, at.y, at.x + kFontComboWidth,
                                at.y + ImGui::GetFrameHeight());
+  if (open) close_popup_on_escape();
   if (!open) {
     row.hover(std::to_string(installed_faces(app)) + " " +
               std::string(tr("polices détectées sur cet ordinateur",
@@ -145,7 +148,7 @@ void system_font(BarRow& row) {
 void align_and_colour(BarRow& row, TextStyleChanges& changes) {
   App& app = row.app();
   row.separator();
-  row.label(tr("Aligner :", "Align:"));
+  row.label(tr("Aligner :", "Align:"), text_width("⬅"));
   for (const auto& [align, glyph, id] : {std::tuple{TextAlign::Left, "⬅", "align_left"},
                                          std::tuple{TextAlign::Center, "⬌", "align_center"},
                                          std::tuple{TextAlign::Right, "➡", "align_right"}}) {
@@ -155,10 +158,10 @@ void align_and_colour(BarRow& row, TextStyleChanges& changes) {
     }
   }
   row.separator();
-  row.label(tr("Texte :", "Text:"));
+  row.label(tr("Texte :", "Text:"), colour_button_width());
   if (row.color_button("color", app.current_color)) changes.mark(TextStyleField::Color);
   row.separator();
-  row.label(tr("Contour :", "Outline:"));
+  row.label(tr("Contour :", "Outline:"), kBarSliderWidth);
   if (row.slider("outline", app.text_outline_width, 0.0f, 8.0f, "%.1f")) {
     changes.mark(TextStyleField::OutlineWidth);
   }
@@ -176,7 +179,7 @@ void shadow(BarRow& row, TextStyleChanges& changes) {
     changes.mark(TextStyleField::Shadow);
   }
   if (!app.text_shadow) return;
-  row.label(tr("Décalage", "Offset"));
+  row.label(tr("Décalage", "Offset"), kBarDragWidth);
   bool changed = row.drag("shadow_x", app.text_shadow->offset.x, 0.5f, "%.1f");
   changed |= row.drag("shadow_y", app.text_shadow->offset.y, 0.5f, "%.1f");
   changed |= row.color_button("shadow_color", app.text_shadow->color);
@@ -194,9 +197,9 @@ void arc(BarRow& row, TextStyleChanges& changes) {
   row.hover(tr("Place le texte le long d'un cercle centré sur sa position (ignore la rotation)",
                "Places the text along a circle centered on its position (ignores rotation)"));
   if (!app.text_arc) return;
-  row.label(tr("Rayon", "Radius"));
+  row.label(tr("Rayon", "Radius"), kBarSliderWidth);
   bool changed = row.slider("radius", app.text_arc->radius, 20.0f, 400.0f, "%.0f");
-  row.label("Angle");
+  row.label("Angle", kBarSliderWidth);
   changed |= row.slider("angle", app.text_arc->start_angle_deg, -180.0f, 180.0f, "%.0f°");
   changed |= row.checkbox(tr("Retourné", "Flipped"), "flip", app.text_arc->flip);
   if (changed) changes.mark(TextStyleField::Arc);

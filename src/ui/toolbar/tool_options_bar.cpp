@@ -16,6 +16,7 @@
 #include "ui/toolbar/bar_row.hpp"
 #include "ui/toolbar/color_controls.hpp"
 #include "ui/toolbar/text_options.hpp"
+#include "ui/widgets.hpp"
 
 namespace morv {
 namespace {
@@ -43,7 +44,7 @@ void measure_row(BarRow& row) {
 
 void shape_choice(BarRow& row) {
   App& app = row.app();
-  row.label(tr("Mode :", "Mode:"));
+  row.label(tr("Mode :", "Mode:"), text_width("Rectangle"));
   struct Choice {
     SelectionShape shape;
     const char* fr;
@@ -71,7 +72,7 @@ void wand_options(BarRow& row) {
   row.hover(tr("Écart de couleur toléré par canal", "Color tolerance per channel"));
   row.label(tr("Tolérance", "Tolerance"));
   row.separator();
-  row.label(tr("Portée :", "Scope:"));
+  row.label(tr("Portée :", "Scope:"), check_box_width(tr("Contigu", "Contiguous")));
   if (row.radio(tr("Contigu", "Contiguous"), "scope_contiguous",
                 app.wand_scope == WandScope::Contiguous)) {
     app.wand_scope = WandScope::Contiguous;
@@ -87,7 +88,7 @@ void wand_options(BarRow& row) {
 void named_selections(BarRow& row) {
   App& app = row.app();
   row.separator();
-  row.label(tr("Sélections :", "Selections:"));
+  row.label(tr("Sélections :", "Selections:"), kSelectionNameWidth);
   row.place(kSelectionNameWidth);
   ImGui::SetNextItemWidth(kSelectionNameWidth);
   const std::string hint = icon_text(tr("nom…", "name…"));
@@ -116,7 +117,7 @@ void select_controls(BarRow& row) {
   shape_choice(row);
   if (row.app().selection_shape == SelectionShape::Wand) wand_options(row);
   row.separator();
-  row.label(tr("Couleur :", "Color:"));
+  row.label(tr("Couleur :", "Color:"), hex_color_field_width());
   hex_color_field(row);
   selection_options_bar(row);
   named_selections(row);
@@ -126,7 +127,7 @@ void select_controls(BarRow& row) {
 
 void size_row(BarRow& row, Tool tool) {
   App& app = row.app();
-  row.label(tr("Taille :", "Size:"));
+  row.label(tr("Taille :", "Size:"), kBarSliderWidth);
   // Each setting keeps its own value across tool changes, unclamped.
   if (one_of(tool, {Tool::Eraser, Tool::PixelEraser})) {
     row.slider("size", app.eraser_size, 4.0f, 80.0f, "%.0f");
@@ -138,7 +139,7 @@ void size_row(BarRow& row, Tool tool) {
 void eraser_mode_row(BarRow& row) {
   App& app = row.app();
   row.separator();
-  row.label(tr("Gomme :", "Eraser:"));
+  row.label(tr("Gomme :", "Eraser:"), check_box_width(tr("Objet", "Object")));
   if (row.radio(tr("Objet", "Object"), "eraser_object", !app.eraser_partial)) {
     app.eraser_partial = false;
   }
@@ -171,7 +172,7 @@ void symmetry_row(BarRow& row) {
     }
   }
   if (app.symmetry_mode != SymmetryMode::Radial) return;
-  row.label(tr("Axes :", "Axes:"));
+  row.label(tr("Axes :", "Axes:"), kBarDragWidth);
   row.drag("axes", app.symmetry_axes, 2, 12, 0.25f, "%u");
 }
 
@@ -199,7 +200,7 @@ void gradient_row(BarRow& row) {
 void cutout_row(BarRow& row) {
   App& app = row.app();
   row.separator();
-  row.label(tr("Tolérance :", "Tolerance:"));
+  row.label(tr("Tolérance :", "Tolerance:"), kBarSliderWidth);
   row.slider("cutout_tolerance", app.cutout_tolerance, 0, 100);
   row.hover(tr("Écart de couleur toléré par rapport au point cliqué — augmenter pour un fond "
                "dégradé/bruité",
@@ -231,14 +232,14 @@ void tool_rows(BarRow& row, Tool tool) {
   if (retouch ||
       one_of(tool, {Tool::PixelBrush, Tool::PixelEraser, Tool::CloneStamp, Tool::HealingBrush})) {
     row.separator();
-    row.label(tr("Dureté :", "Hardness:"));
+    row.label(tr("Dureté :", "Hardness:"), kBarSliderWidth);
     row.slider("hardness", app.hardness, 0.0f, 1.0f, "%.2f");
     row.hover(tr("0 = bord dégradé (aérographe), 1 = bord net",
                  "0 = soft edge (airbrush), 1 = hard edge"));
   }
   if (retouch) {
     row.separator();
-    row.label(tr("Intensité :", "Strength:"));
+    row.label(tr("Intensité :", "Strength:"), kBarSliderWidth);
     row.slider("strength", app.retouch_strength, 0.05f, 1.0f, "%.2f");
     row.hover(tr("Force de l'effet par passage — repasser plusieurs fois l'accentue",
                  "Effect strength per pass — go over it again to build it up"));

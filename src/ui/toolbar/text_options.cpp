@@ -49,7 +49,8 @@ bool show_font_list(App& app, const std::vector<std::string_view>& rows) {
 
 void font_picker_popup(App& app) {
   const char* builtin = tr("(intégrée : Sans/Mono)", "(built-in: Sans/Mono)").data();
-  if (ImGui::Selectable(builtin, !app.system_font_family.has_value())) {
+  const std::string id = std::string(builtin) + "###builtin";
+  if (ImGui::Selectable(id.c_str(), !app.system_font_family.has_value())) {
     pick_font_family(app, std::nullopt);
   }
   app.widget_trace.record_item(builtin);

@@ -35,6 +35,7 @@
 #include "app/text_edit.hpp"
 #include "app/textures.hpp"
 #include "app/tool.hpp"
+#include "app/tool_options_state.hpp"
 #include "app/transform_drag.hpp"
 #include "history.hpp"
 #include "keybindings.hpp"
@@ -211,6 +212,9 @@ class App {
   bool mask_edit_mode = false;  // paint into the active layer's mask
   std::optional<Vec2> gradient_drag_start;
   std::optional<PointSpan> measurement;
+  GradientKind gradient_kind = GradientKind::Linear;
+  std::optional<Vec2> clone_source;  // document point of the Clone stamp and Healing brush
+  ToolOptionsInput tool_options;     // the options bar's field texts
   // Fractions of the selected image's pixel size: top-left, top-right,
   // bottom-right, bottom-left.
   std::array<Vec2, 4> perspective_corners{};

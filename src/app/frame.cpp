@@ -47,6 +47,7 @@ void leave_tools(App& app) {
 }
 
 void show_panels_of_frame(App& app, const FrameInput& input) {
+  app.tool_options.touch_pointer = input.touch_pointer;
   const float width =
       show_panels(app.panel_layout, app.layers_panel_width,
                   {[&] { run_top_area_closure(app); }, [&] { run_layers_panel_closure(app); },

@@ -1,9 +1,12 @@
-// The boxes of the selected elements of the active layer, for the canvas's
-// selection outlines, snapping and the align commands.
+// The boxes of the elements of the active layer, for the canvas's selection
+// outlines, snapping, the align commands and the selection commands, and the
+// status message that counts the selection.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "model/types.hpp"
 
 namespace morv {
 
@@ -26,5 +29,22 @@ struct ElementRect {
 // rotation ignored. Identifiers of other layers or of no element are left
 // out.
 std::vector<ElementRect> selected_element_rects(const App& app);
+
+// One element of the active layer as an axis-aligned box, document pixels.
+struct ElementBox {
+  Vec2 min;
+  Vec2 max;
+  uint64_t id = 0;
+  Vec2 box_centre() const { return {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f}; }
+  friend bool operator==(const ElementBox&, const ElementBox&) = default;
+};
+
+// Every element of the active layer that has a box (the rules above), in
+// the order strokes, text items, image items, each in list order.
+std::vector<ElementBox> collect_element_boxes(const App& app);
+
+// The number of selected elements on the status line: "No element
+// selected.", "1 element selected." or "N elements selected.".
+void report_selection_count(App& app);
 
 }  // namespace morv

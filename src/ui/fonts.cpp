@@ -22,6 +22,27 @@ const ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0
 const ImWchar kIconRanges[] = {0xE000, 0xF8FF, 0};
 
 ImFont* g_fill_font = nullptr;
+ImFont* g_mono_font = nullptr;
+
+// A text face read from a file; the atlas owns its copy of the bytes.
+ImFont* add_text_face(ImFontAtlas* atlas, const std::string& path, const char* name) {
+  auto bytes = read_whole_file(path);
+  if (!bytes || bytes->empty()) return nullptr;
+  void* data = IM_ALLOC(bytes->size());
+  std::memcpy(data, bytes->data(), bytes->size());
+  ImFontConfig config;
+  std::snprintf(config.Name, sizeof config.Name, "%s", name);
+  return atlas->AddFontFromMemoryTTF(data, static_cast<int>(bytes->size()), kUiFontSize, &config,
+                                     kTextRanges);
+}
+
+std::optional<std::string> face_path(const FontDatabase& database, const char* family) {
+  FontQuery query;
+  query.family = family;
+  const auto face = database.match_face(query);
+  if (!face || !face_has_family(*face, query.family) || face->index != 0) return std::nullopt;
+  return face->path;
+}
 
 ImFont* add_embedded(ImFontAtlas* atlas, std::span<const unsigned char> data, bool merge,
                      float size, const ImWchar* ranges, const char* name) {
@@ -37,21 +58,12 @@ ImFont* add_embedded(ImFontAtlas* atlas, std::span<const unsigned char> data, bo
 
 }  // namespace
 
-bool install_ui_fonts(const std::optional<std::string>& text_font_path) {
+bool install_ui_fonts(const std::optional<std::string>& text_font_path,
+                      const std::optional<std::string>& mono_font_path) {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
   atlas->Clear();
-  bool text_font = false;
-  if (text_font_path) {
-    if (auto bytes = read_whole_file(*text_font_path); bytes && !bytes->empty()) {
-      // The atlas owns this copy and frees it.
-      void* data = IM_ALLOC(bytes->size());
-      std::memcpy(data, bytes->data(), bytes->size());
-      ImFontConfig config;
-      std::snprintf(config.Name, sizeof config.Name, "%s", "interface");
-      text_font = atlas->AddFontFromMemoryTTF(data, static_cast<int>(bytes->size()), kUiFontSize,
-                                              &config, kTextRanges) != nullptr;
-    }
-  }
+  const bool text_font =
+      text_font_path && add_text_face(atlas, *text_font_path, "interface") != nullptr;
   if (!text_font) {
     ImFontConfig config;
     config.SizePixels = kUiFontSize;
@@ -61,18 +73,20 @@ bool install_ui_fonts(const std::optional<std::string>& text_font_path) {
   add_embedded(atlas, icon_font_regular(), true, kUiFontSize, kIconRanges, "phosphor");
   g_fill_font =
       add_embedded(atlas, icon_font_fill(), false, kToolGlyphSize, kIconRanges, "phosphor-fill");
+  g_mono_font = mono_font_path ? add_text_face(atlas, *mono_font_path, "mono") : nullptr;
   atlas->Build();
   return text_font;
 }
 
 ImFont* fill_icon_font() { return g_fill_font; }
+ImFont* mono_font() { return g_mono_font; }
 
 std::optional<std::string> interface_font_path(const FontDatabase& database) {
-  FontQuery query;
-  query.family = "DejaVu Sans";
-  const auto face = database.match_face(query);
-  if (!face || !face_has_family(*face, query.family) || face->index != 0) return std::nullopt;
-  return face->path;
+  return face_path(database, "DejaVu Sans");
+}
+
+std::optional<std::string> interface_mono_font_path(const FontDatabase& database) {
+  return face_path(database, "DejaVu Sans Mono");
 }
 
 }  // namespace morv

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imgui.h"
+#include "platform/gui/repaint.hpp"
 
 namespace morv {
 namespace {
@@ -61,9 +62,17 @@ float show_panels(PanelLayout& layout, float start_width, const PanelBodies& bod
   const PanelRects r = layout_panels(layout, io.DisplaySize.x, io.DisplaySize.y);
   const ImVec2 bar_padding(10.0f, 6.0f);
 
-  // The top panel's own menu bar holds the editor's menus.
-  layout.top_height = std::max(
-      panel("##morv_top", r.top, bar_padding, false, bodies.top, ImGuiWindowFlags_MenuBar), 20.0f);
+  // The top panel's own menu bar holds the editor's menus. It takes the
+  // height of its content, so it never scrolls; a change of that height
+  // (a row that wraps, a tool with more options) shows in the next frame,
+  // which is asked for even without input.
+  const float top_height =
+      std::max(panel("##morv_top", r.top, bar_padding, false, bodies.top,
+                     ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
+                         ImGuiWindowFlags_NoScrollWithMouse),
+               20.0f);
+  if (top_height != layout.top_height) request_repaint();
+  layout.top_height = top_height;
 
   const auto side_body = [&] {
     // The drag handle on the left edge resizes the panel.

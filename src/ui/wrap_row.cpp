@@ -9,12 +9,15 @@ WrapRow::WrapRow(std::optional<float> right_x) {
 }
 
 void WrapRow::next(float width, float gap) {
-  if (first_) {
-    first_ = false;
-    return;
-  }
+  const bool same_line = !first_ && fits(width, gap);
+  first_ = false;
+  if (same_line) ImGui::SameLine(0.0f, ImGui::GetStyle().ItemSpacing.x + gap);
+}
+
+bool WrapRow::fits(float width, float gap) const {
+  if (first_) return true;
   const float spacing = ImGui::GetStyle().ItemSpacing.x + gap;
-  if (ImGui::GetItemRectMax().x + spacing + width <= right_x_) ImGui::SameLine(0.0f, spacing);
+  return ImGui::GetItemRectMax().x + spacing + width <= right_x_;
 }
 
 }  // namespace morv

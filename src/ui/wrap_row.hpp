@@ -17,6 +17,9 @@ class WrapRow {
   // the usual item spacing and `gap` more points, when it ends within the row;
   // otherwise it starts the next line (without the gap).
   void next(float width, float gap = 0.0f);
+  // Whether next(width, gap) would keep the item on the current line (always
+  // for the first item).
+  bool fits(float width, float gap = 0.0f) const;
 
  private:
   float right_x_ = 0.0f;

@@ -21,6 +21,18 @@ TEST(UiFonts, TextAndIconGlyphsShareTheFirstFace) {
   gui.frame([] { ImGui::Text("\xEE\x9B\xB0 \xC3\xA9t\xC3\xA9 \xE2\x8C\x98Z"); });
 }
 
+TEST(UiFonts, TheMonospaceFaceIsASeparateFontWhenFound) {
+  testing::HeadlessImGui gui;
+  ASSERT_TRUE(install_ui_fonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                               "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+  ImFont* mono = mono_font();
+  ASSERT_NE(mono, nullptr);
+  EXPECT_NE(mono, ImGui::GetIO().Fonts->Fonts[0]) << "the text face stays the default";
+  EXPECT_EQ(mono->FindGlyphNoFallback('#')->AdvanceX, mono->FindGlyphNoFallback('E')->AdvanceX);
+  install_ui_fonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/nonexistent/mono.ttf");
+  EXPECT_EQ(mono_font(), nullptr);
+}
+
 TEST(UiFonts, MissingTextFaceFallsBackToTheToolkitFont) {
   testing::HeadlessImGui gui;
   EXPECT_FALSE(install_ui_fonts("/nonexistent/font.ttf"));

@@ -73,7 +73,9 @@ std::vector<std::string> texts_of_language(Language language) {
   }
   add(settings_save_failure("x"));
   for (const char* t : {kUndoGlyph, kRedoGlyph, kMinusSign, kFitGlyph, kHintGlyph, "FR", "EN",
-                        "100 %", "+", "\uE136", "\uE13A", "\uE296"}) {
+                        "100 %", "+", "\uE136", "\uE13A", "\uE296",
+                        // The tool options bar's symbols.
+                        "⬅ ⬌ ➡ ⇋ ⇵ ✓ ✕ · ° … → — 𝐆 𝐼 « »"}) {
     add(t);
   }
   return texts;

@@ -10,6 +10,7 @@
 #include "ui/icon_text.hpp"
 #include "ui/toolbar/animation_window.hpp"
 #include "ui/toolbar/menu_bar.hpp"
+#include "ui/toolbar/tool_options_bar.hpp"
 #include "ui/toolbar/tool_strip.hpp"
 
 namespace morv {
@@ -202,6 +203,7 @@ void show_top_area_and_windows(App& app, const WindowBodies& bodies) {
   }
   ImGui::Separator();
   show_toolbar(app);
+  run_tool_options_closure(app);
   show_floating_windows(app, bodies);
 }
 

@@ -81,6 +81,7 @@ void show_adjustment_kind_row(App& app, Adjustment& copy) {
                         const bool open = ImGui::BeginCombo("##adjustment_kind", face.c_str(),
                                                             ImGuiComboFlags_HeightLarge);
                         app.widget_trace.record_item("adjustment_kind");
+                        app.widget_trace.record_item("adjustment_kind:" + face);
                         if (!open) return;
                         const auto& entries = adjustment_kind_entries();
                         for (size_t i = 0; i < entries.size(); ++i) {

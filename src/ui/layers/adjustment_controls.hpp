@@ -4,7 +4,7 @@
 // They change the panel's working copy in place and nothing else.
 //
 // Traced as: the row labels and list entries by their texts; the kind combo
-// "adjustment_kind"; parameter controls "param:<field>" (the field's index in
+// "adjustment_kind" (and "adjustment_kind:<face text>"); parameter controls "param:<field>" (the field's index in
 // its kind); the channel labels by their texts; the fill colour
 // "fill_color"; gradient stops "stop:<i>".
 #pragma once

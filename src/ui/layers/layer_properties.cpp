@@ -87,6 +87,7 @@ void show_blend_row(App& app, Layer& layer) {
                         ImGui::SetNextItemWidth(width);
                         const bool open = ImGui::BeginCombo("##blend", face.c_str());
                         app.widget_trace.record_item("blend");
+                        app.widget_trace.record_item("blend:" + face);
                         if (!open) return;
                         for (size_t i = 0; i < kBlendModeCount; ++i) {
                           const auto mode = static_cast<BlendMode>(i);

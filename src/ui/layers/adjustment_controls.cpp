@@ -76,13 +76,11 @@ void draw_param(App& app, Adjustment& copy, const AdjustmentParam& param, float 
 
 void show_adjustment_kind_row(App& app, Adjustment& copy) {
   labelled_row(app, {{kAdjustmentRowLabel.get(), kMinSliderWidth, [&](float width) {
-                        const std::string face(adjustment_display_name(copy));
-                        ImGui::SetNextItemWidth(width);
-                        const bool open = ImGui::BeginCombo("##adjustment_kind", face.c_str(),
-                                                            ImGuiComboFlags_HeightLarge);
-                        app.widget_trace.record_item("adjustment_kind");
-                        app.widget_trace.record_item("adjustment_kind:" + face);
-                        if (!open) return;
+                        if (!traced_combo(app, "##adjustment_kind", adjustment_display_name(copy),
+                                          width, "adjustment_kind",
+                                          ImGuiComboFlags_HeightLargest)) {
+                          return;
+                        }
                         const auto& entries = adjustment_kind_entries();
                         for (size_t i = 0; i < entries.size(); ++i) {
                           const AdjustmentKindEntry& entry = entries[i];

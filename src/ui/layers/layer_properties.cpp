@@ -83,12 +83,10 @@ void show_opacity_row(App& app, Layer& layer) {
 
 void show_blend_row(App& app, Layer& layer) {
   labelled_row(app, {{kBlendLabel.get(), kMinSliderWidth, [&](float width) {
-                        const std::string face(blend_mode_display_name(layer.blend));
-                        ImGui::SetNextItemWidth(width);
-                        const bool open = ImGui::BeginCombo("##blend", face.c_str());
-                        app.widget_trace.record_item("blend");
-                        app.widget_trace.record_item("blend:" + face);
-                        if (!open) return;
+                        if (!traced_combo(app, "##blend", blend_mode_display_name(layer.blend),
+                                          width, "blend", ImGuiComboFlags_HeightLargest)) {
+                          return;
+                        }
                         for (size_t i = 0; i < kBlendModeCount; ++i) {
                           const auto mode = static_cast<BlendMode>(i);
                           const std::string name(blend_mode_display_name(mode));
@@ -134,10 +132,10 @@ void show_mask_row(App& app, bool had_mask) {
 
 void show_add_style_row(App& app, std::vector<LayerStyle>& styles) {
   labelled_row(app, {{kStylesLabel.get(), kMinSliderWidth, [&](float width) {
-                        ImGui::SetNextItemWidth(width);
-                        const bool open = ImGui::BeginCombo("##add_style", kAddStyleFace.get());
-                        app.widget_trace.record_item("add_style");
-                        if (!open) return;
+                        if (!traced_combo(app, "##add_style", kAddStyleFace.get(), width,
+                                          "add_style")) {
+                          return;
+                        }
                         for (const LayerStyleKind& kind : layer_style_kinds()) {
                           const std::string id = std::string(kind.label.get()) + "###" +
                                                  kind.label.en;

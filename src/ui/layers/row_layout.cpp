@@ -33,6 +33,18 @@ void unit_alone(App& app, const RowUnit& unit) {
 
 }  // namespace
 
+bool traced_combo(App& app, const char* id, std::string_view face, float width,
+                  std::string_view trace, int flags) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float height = ImGui::GetFrameHeight();
+  app.widget_trace.record_rect(trace, at.x, at.y, at.x + width, at.y + height);
+  app.widget_trace.record_rect(std::string(trace) + ":" + std::string(face), at.x, at.y,
+                               at.x + width, at.y + height);
+  const std::string text(face);
+  ImGui::SetNextItemWidth(width);
+  return ImGui::BeginCombo(id, text.c_str(), flags);
+}
+
 void labelled_row(App& app, const std::vector<RowUnit>& list) {
   std::vector<const RowUnit*> units;
   for (const RowUnit& u : list) units.push_back(&u);

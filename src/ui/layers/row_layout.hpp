@@ -27,6 +27,12 @@ struct RowUnit {
   bool fixed = false;
 };
 
+// A combo box `width` points wide, traced as `trace` and as "<trace>:<face>"
+// in the current window (before its list opens and becomes the current
+// window). Returns whether the list is open; then EndCombo must follow.
+bool traced_combo(App& app, const char* id, std::string_view face, float width,
+                  std::string_view trace, int flags = 0);
+
 // Labels are traced by their text.
 void labelled_row(App& app, const std::vector<RowUnit>& units);
 inline void labelled_row(App& app, std::initializer_list<RowUnit> units) {

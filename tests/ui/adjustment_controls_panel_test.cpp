@@ -10,7 +10,6 @@
 #include "app/curve_edit.hpp"
 #include "history.hpp"
 #include "num.hpp"
-#include "imgui_internal.h"
 #include "support/ui_driver.hpp"
 #include "ui/layers/curve_editor.hpp"
 
@@ -240,12 +239,9 @@ TEST(FillRows, SolidColourAndGradientStops) {
   // The middle stop's picker: a click at the top-left of its square (white).
   ui.click("stop:1", kSide);
   ui.frame();
-  ImGuiContext& g = *GImGui;
-  ASSERT_FALSE(g.OpenPopupStack.empty());
-  const ImGuiWindow* picker = g.OpenPopupStack.back().Window;
-  ASSERT_NE(picker, nullptr);
-  const ImVec2 at(picker->ContentRegionRect.Min.x + 4.0f, picker->ContentRegionRect.Min.y + 4.0f);
-  ui.click_at(at.x, at.y);
+  const RecordedWidget picker = ui.find("stop:1:picker");
+  const float padding = ImGui::GetStyle().WindowPadding.x;
+  ui.click_at(picker.min_x + padding + 4.0f, picker.min_y + padding + 4.0f);
   const auto& stops = std::get<LayerFill::Radial>(layer.fill->value).gradient.stops;
   EXPECT_NE(stops[1].color, (Rgba{1, 2, 3, 77}));
   EXPECT_EQ(stops[1].color[3], 77) << "the alpha stays";

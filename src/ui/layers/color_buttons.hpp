@@ -14,7 +14,7 @@ namespace morv {
 class App;
 
 // Straight RGBA with an alpha bar in the picker. `trace` names the button in
-// the widget trace. Returns whether the bytes changed.
+// the widget trace, its open picker "<trace>:picker". Returns whether the bytes changed.
 bool rgba_button(App& app, const char* id, const char* trace, Rgba& color);
 // Three bytes; anything beside them (a stop's alpha) is left alone.
 bool rgb_button(App& app, const char* id, const char* trace, uint8_t* rgb);

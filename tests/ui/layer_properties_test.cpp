@@ -157,6 +157,22 @@ TEST(ActiveLayerRows, LocksOpacityBlendAndClip) {
   EXPECT_EQ(ui.widgets().hover_text(), kClipAdjustmentHover.fr);
 }
 
+TEST(ActiveLayerRows, AnOpenListSurvivesTheLanguageSwitch) {
+  UiDriver ui;
+  App& app = ui.app();
+  set_layers(app, {"Fond", "Haut"});
+  ui.frame();
+  ui.click("blend", kSide);
+  ui.frame();
+  EXPECT_TRUE(ui.shown("Produit"));
+  set_current_language(Language::En);
+  ui.frame();
+  EXPECT_TRUE(ui.shown("Multiply")) << "same widget, other texts";
+  ui.click("Multiply");
+  EXPECT_EQ(app.document.layers[1].blend, BlendMode::Multiply);
+  set_current_language(Language::Fr);
+}
+
 TEST(ActiveLayerRows, MaskRowAddsRemovesAndShowsEditMaskAFrameLater) {
   UiDriver ui;
   App& app = ui.app();

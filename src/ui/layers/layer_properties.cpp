@@ -90,7 +90,7 @@ void show_blend_row(App& app, Layer& layer) {
                         for (size_t i = 0; i < kBlendModeCount; ++i) {
                           const auto mode = static_cast<BlendMode>(i);
                           const std::string name(blend_mode_display_name(mode));
-                          const std::string id = name + "##blend" + std::to_string(i);
+                          const std::string id = name + "###blend" + std::to_string(i);
                           if (ImGui::Selectable(id.c_str(), mode == layer.blend) &&
                               mode != layer.blend) {
                             layer.blend = mode;

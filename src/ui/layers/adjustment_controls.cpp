@@ -75,7 +75,8 @@ void draw_param(App& app, Adjustment& copy, const AdjustmentParam& param, float 
 }  // namespace
 
 void show_adjustment_kind_row(App& app, Adjustment& copy) {
-  labelled_row(app, {{kAdjustmentRowLabel.get(), kMinSliderWidth, [&](float width) {
+  labelled_row(app, {{kAdjustmentRowLabel.get(), combo_width_for(adjustment_display_name(copy)),
+                      [&](float width) {
                         if (!traced_combo(app, "##adjustment_kind", adjustment_display_name(copy),
                                           width, "adjustment_kind",
                                           ImGuiComboFlags_HeightLargest)) {

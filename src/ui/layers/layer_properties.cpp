@@ -82,7 +82,8 @@ void show_opacity_row(App& app, Layer& layer) {
 }
 
 void show_blend_row(App& app, Layer& layer) {
-  labelled_row(app, {{kBlendLabel.get(), kMinSliderWidth, [&](float width) {
+  labelled_row(app, {{kBlendLabel.get(), combo_width_for(blend_mode_display_name(layer.blend)),
+                      [&](float width) {
                         if (!traced_combo(app, "##blend", blend_mode_display_name(layer.blend),
                                           width, "blend", ImGuiComboFlags_HeightLargest)) {
                           return;

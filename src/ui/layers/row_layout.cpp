@@ -33,6 +33,12 @@ void unit_alone(App& app, const RowUnit& unit) {
 
 }  // namespace
 
+float combo_width_for(std::string_view face) {
+  const float arrow = ImGui::GetFrameHeight();
+  return std::max(kMinSliderWidth,
+                  text_width(face) + 2.0f * ImGui::GetStyle().FramePadding.x + arrow);
+}
+
 bool traced_combo(App& app, const char* id, std::string_view face, float width,
                   std::string_view trace, int flags) {
   const ImVec2 at = ImGui::GetCursorScreenPos();

@@ -30,6 +30,8 @@ struct RowUnit {
 // A combo box `width` points wide, traced as `trace` and as "<trace>:<face>"
 // in the current window (before its list opens and becomes the current
 // window). Returns whether the list is open; then EndCombo must follow.
+// The least width at which a combo box shows this face text whole.
+float combo_width_for(std::string_view face);
 bool traced_combo(App& app, const char* id, std::string_view face, float width,
                   std::string_view trace, int flags = 0);
 

@@ -221,7 +221,9 @@ TEST(LevelsPoints, BlackStaysBelowWhite) {
 }
 
 TEST(FillKind, NamedInBothLanguages) {
-  const LayerFill fills[] = {LayerFill::Solid{}, LayerFill::Linear{}, LayerFill::Radial{}};
+  LayerFill fills[3];
+  fills[1].value.emplace<LayerFill::Linear>();
+  fills[2].value.emplace<LayerFill::Radial>();
   const char* fr[] = {"Uni", "Dégradé linéaire", "Dégradé radial"};
   const char* en[] = {"Solid", "Linear gradient", "Radial gradient"};
   for (size_t i = 0; i < 3; ++i) {

@@ -169,7 +169,9 @@ TEST(DirectLayerChanges, EachChangeCountsOneRevisionAndNoEdit) {
   Layer& layer = app.document.layers[0];
   layer.color_tag = Rgb{0, 0, 0};
   layer.adjustment = Adjustment::default_levels();
-  layer.fill = LayerFill{LayerFill::Solid{{1, 2, 3, 4}}};
+  // Built in place: a moved temporary trips the optimiser's uninitialised-use warning.
+  layer.fill.emplace();
+  std::get<LayerFill::Solid>(layer.fill->value).color = {1, 2, 3, 4};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const LayerPanelSignature before = layer_panel_signature(app.document);

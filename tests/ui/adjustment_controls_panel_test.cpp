@@ -33,6 +33,19 @@ Layer& two_layers(App& app) {
   return app.document.layers[1];
 }
 
+// Fills are built in place: a moved temporary trips the optimiser's
+// uninitialised-use warning in the sanitizer build.
+void set_solid_fill(Layer& layer, Rgba color) {
+  layer.fill.emplace();
+  std::get<LayerFill::Solid>(layer.fill->value).color = color;
+}
+template <class Kind>
+void set_gradient_fill(Layer& layer, const Gradient& gradient) {
+  layer.fill.emplace();
+  layer.fill->value.emplace<Kind>();
+  std::get<Kind>(layer.fill->value).gradient = gradient;
+}
+
 void press_drag_release(UiDriver& ui, float x0, float y0, float x1, float y1) {
   ui.pointer_frame(x0, y0, false);
   ui.pointer_frame(x0, y0, true);
@@ -229,7 +242,7 @@ TEST(FillRows, SolidColourAndGradientStops) {
   Gradient gradient;
   gradient.kind = GradientKind::Radial;
   gradient.stops = {{0.0f, {10, 20, 30, 255}}, {0.4f, {1, 2, 3, 77}}, {1.0f, {200, 100, 0, 255}}};
-  layer.fill = LayerFill{LayerFill::Radial{gradient}};
+  set_gradient_fill<LayerFill::Radial>(layer, gradient);
   ui.frame();
   EXPECT_TRUE(ui.shown("Dégradé radial", kSide));
   for (const char* stop : {"stop:0", "stop:1", "stop:2"}) EXPECT_TRUE(ui.shown(stop, kSide));
@@ -249,14 +262,14 @@ TEST(FillRows, SolidColourAndGradientStops) {
   EXPECT_EQ(stops[0].color, (Rgba{10, 20, 30, 255}));
   ui.press_escape();
 
-  layer.fill = LayerFill{LayerFill::Solid{{9, 8, 7, 6}}};
+  set_solid_fill(layer, {9, 8, 7, 6});
   set_current_language(Language::En);
   ui.frame();
   EXPECT_TRUE(ui.shown("Fill", kSide));
   EXPECT_TRUE(ui.shown("Solid", kSide));
   EXPECT_TRUE(ui.shown("Color", kSide));
   EXPECT_TRUE(ui.shown("fill_color", kSide));
-  layer.fill = LayerFill{LayerFill::Linear{gradient}};
+  set_gradient_fill<LayerFill::Linear>(layer, gradient);
   ui.frame();
   EXPECT_TRUE(ui.shown("Linear gradient", kSide));
 }

@@ -99,9 +99,11 @@ std::vector<std::string> texts_of_language(Language language) {
     add(p.spec->suffix);
     if (p.spec->hover) add(p.spec->hover->get());
   }
-  for (const LayerFill& f : {LayerFill(LayerFill::Solid{}), LayerFill(LayerFill::Linear{}),
-                             LayerFill(LayerFill::Radial{})}) {
-    add(fill_kind_label(f).get());
+  for (size_t kind = 0; kind < 3; ++kind) {
+    LayerFill fill;
+    if (kind == 1) fill.value.emplace<LayerFill::Linear>();
+    if (kind == 2) fill.value.emplace<LayerFill::Radial>();
+    add(fill_kind_label(fill).get());
   }
   for (size_t i = 0; i < kBlendModeCount; ++i) add(blend_mode_display_name(static_cast<BlendMode>(i)));
   add(kTrashGlyph);

@@ -30,6 +30,13 @@ void set_layers(App& app, std::initializer_list<const char*> names) {
   app.document.active_layer = app.document.layers.size() - 1;
 }
 
+// Built in place: a moved temporary trips the optimiser's uninitialised-use
+// warning in the sanitizer build.
+void set_solid_fill(Layer& layer, Rgba color) {
+  layer.fill.emplace();
+  std::get<LayerFill::Solid>(layer.fill->value).color = color;
+}
+
 // Tall enough for every row of an adjustment layer with styles.
 struct TallUi : UiDriver {
   TallUi() : UiDriver(std::string("{}"), 1100.0f, 1000.0f) {}
@@ -61,7 +68,7 @@ TEST(ActiveLayerRows, InOrderInBothLanguages) {
   TallUi ui;
   App& app = ui.app();
   set_layers(app, {"Fond", "Remplissage", "Réglage"});
-  app.document.layers[1].fill = LayerFill{LayerFill::Solid{{10, 20, 30, 255}}};
+  set_solid_fill(app.document.layers[1], {10, 20, 30, 255});
   app.document.layers[2].adjustment = Adjustment{Adjustment::HueSaturation{}};
   app.document.layers[2].mask.emplace();
   app.document.layers[2].styles = {LayerStyle::default_drop_shadow(),
@@ -273,7 +280,7 @@ TEST(PanelRevision, OneRevisionPerChangedFrameNoneWhenIdle) {
   App& app = ui.app();
   set_layers(app, {"Fond", "Remplissage", "Courbes"});
   app.document.layers[0].opacity = std::numeric_limits<float>::quiet_NaN();
-  app.document.layers[1].fill = LayerFill{LayerFill::Solid{{7, 77, 177, 99}}};
+  set_solid_fill(app.document.layers[1], {7, 77, 177, 99});
   Adjustment::CurvesFree curves;
   curves.master = {{200, 10}, {50, 60}, {50, 70}, {255, 255}};
   app.document.layers[2].adjustment = Adjustment{curves};

@@ -1,5 +1,5 @@
-// The adjustment and fill controls' data and rules: the kind list against
-// the list of the design, the parameter table against its table, the Levels
+// The adjustment and fill controls' data and rules: the kind list with its
+// values and names, every parameter row with its control, the Levels
 // black/white rule and the fill kind names.
 #include "app/adjustment_controls.hpp"
 
@@ -88,7 +88,7 @@ size_t kind() {
   return Adjustment::Kind(std::in_place_type<T>).index();
 }
 
-TEST(AdjustmentParams, TheTableOfTheDesign) {
+TEST(AdjustmentParams, EveryRowWithItsControl) {
   struct Row {
     size_t kind;
     uint8_t field;
@@ -179,7 +179,7 @@ TEST(AdjustmentParams, TheTableOfTheDesign) {
         EXPECT_TRUE(std::holds_alternative<uint8_t*>(ref));
     }
   }
-  // The shared rows are one spec each, whichever kind shows them.
+  // The shared rows are one ParamSpec each, whichever kind shows them.
   for (const AdjustmentParam& p : params) {
     if (p.kind == kind<A::Denoise>() || p.kind == kind<A::RadialBlur>() ||
         p.kind == kind<A::Vignette>() || p.kind == kind<A::ChromaticAberration>()) {

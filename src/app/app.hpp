@@ -210,6 +210,8 @@ class App {
   bool cutout_refine_edges = false;
   std::optional<RetouchMode> retouch_mode;
   bool mask_edit_mode = false;  // paint into the active layer's mask
+  // The layer mask editing was turned on for (app/mask_edit_mode.hpp).
+  std::optional<uint64_t> mask_edit_layer;
   std::optional<Vec2> gradient_drag_start;
   std::optional<PointSpan> measurement;
   GradientKind gradient_kind = GradientKind::Linear;

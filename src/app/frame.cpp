@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "app/autosave.hpp"
 #include "app/frame_stages.hpp"
+#include "app/mask_edit_mode.hpp"
 #include "app/text_editing.hpp"
 #include "imgui.h"
 #include "platform/gui/repaint.hpp"
@@ -44,6 +45,7 @@ void apply_theme(App& app) {
 void leave_tools(App& app) {
   if (app.tool != Tool::Text && app.text_edit.active()) end_text_edit(app);
   if (app.tool != Tool::Measure) app.measurement.reset();
+  keep_mask_edit_mode_on_its_layer(app);
 }
 
 void show_panels_of_frame(App& app, const FrameInput& input) {

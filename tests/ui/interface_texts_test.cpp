@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/adjustment_controls.hpp"
 #include "app/app.hpp"
+#include "app/layer_properties_ops.hpp"
 #include "app/settings_report.hpp"
 #include "app/tool_actions.hpp"
 #include "support/headless_imgui.hpp"
@@ -14,6 +16,8 @@
 #include "ui/footer.hpp"
 #include "ui/icon_glyphs.hpp"
 #include "ui/icon_text.hpp"
+#include "ui/layers/curve_editor.hpp"
+#include "ui/layers/layer_properties.hpp"
 #include "ui/layers/layer_row.hpp"
 #include "ui/layers/layers_panel.hpp"
 #include "ui/toolbar/menu_bar.hpp"
@@ -71,6 +75,38 @@ std::vector<std::string> texts_of_language(Language language) {
         icon_glyph::kUnlocked, icon_glyph::kPositionLocked, icon_glyph::kAlphaLocked}) {
     add(glyph);
   }
+  // The active-layer rows, the adjustment and fill controls, the curve editor.
+  for (const UiText& t :
+       {kPositionLockLabel, kAlphaLockLabel, kPositionLockRowHover, kAlphaLockRowHover, kClipLabel,
+        kClipAdjustmentHover, kClipHover, kEditMaskLabel, kEditMaskHover, kRemoveStyleHover,
+        kOffsetXLabel, kOffsetYLabel, kStyleBlurLabel, kStrokeWidthLabel, kOpacityLabel,
+        kBlendLabel, kStylesLabel, kAddStyleFace, kRemoveMaskLabel, kAddMaskLabel,
+        kAdjustmentRowLabel, kFillRowLabel, kFillColorLabel, kCurveEditorHelp}) {
+    add(t.get());
+  }
+  for (const UiText& t : kCurveChannelLabels) add(t.get());
+  for (const LayerStyleKind& kind : layer_style_kinds()) {
+    add(kind.label.get());
+    add(layer_style_header(kind.make()).get());
+  }
+  for (const AdjustmentKindEntry& e : adjustment_kind_entries()) {
+    add(adjustment_kind_entry_label(e));
+    add(adjustment_display_name(e.value));
+  }
+  add(adjustment_display_name(Adjustment{Adjustment::Curves{}}));
+  for (const AdjustmentParam& p : adjustment_params()) {
+    add(p.spec->label.get());
+    add(p.spec->suffix);
+    if (p.spec->hover) add(p.spec->hover->get());
+  }
+  for (size_t kind = 0; kind < 3; ++kind) {
+    LayerFill fill;
+    if (kind == 1) fill.value.emplace<LayerFill::Linear>();
+    if (kind == 2) fill.value.emplace<LayerFill::Radial>();
+    add(fill_kind_label(fill).get());
+  }
+  for (size_t i = 0; i < kBlendModeCount; ++i) add(blend_mode_display_name(static_cast<BlendMode>(i)));
+  add(kTrashGlyph);
   add(settings_save_failure("x"));
   for (const char* t : {kUndoGlyph, kRedoGlyph, kMinusSign, kFitGlyph, kHintGlyph, "FR", "EN",
                         "100 %", "+", "\uE136", "\uE13A", "\uE296",

@@ -91,7 +91,9 @@ TEST(LayersPanel, HeadingListAndActiveLayerSectionInOrder) {
   EXPECT_EQ(app.document.layers[1].name, "Milieu!");
   ui.frame();
   EXPECT_TRUE(ui.shown("Milieu! (0)", kSide)) << "the row follows in the next frame";
-  EXPECT_EQ(app.history.revision, 0u);
+  // Not undoable, but one revision so that the autosave writes it.
+  EXPECT_EQ(app.history.revision, 1u);
+  EXPECT_TRUE(app.history.undo_list.empty());
 }
 
 TEST(LayersPanel, DocumentsWithoutAValidActiveLayer) {
@@ -113,7 +115,7 @@ TEST(LayersPanel, DocumentsWithoutAValidActiveLayer) {
   EXPECT_TRUE(ui.shown("Calque actif :", kSide));
 }
 
-TEST(LayerRow, SwitchesChangeTheLayerInPlaceWithoutRevision) {
+TEST(LayerRow, SwitchesChangeTheLayerInPlaceWithOneRevisionEach) {
   UiDriver ui;
   App& app = ui.app();
   set_layers(app, {"Fond", "Haut"});
@@ -127,7 +129,7 @@ TEST(LayerRow, SwitchesChangeTheLayerInPlaceWithoutRevision) {
   EXPECT_TRUE(app.document.layers[0].visible);
   ui.click("lock:1", kSide);
   EXPECT_TRUE(app.document.layers[0].locked);
-  EXPECT_EQ(app.history.revision, 0u);
+  EXPECT_EQ(app.history.revision, 2u);
   app.undo();
   EXPECT_TRUE(app.document.layers[0].visible) << "not undoable";
   EXPECT_TRUE(app.document.layers[0].locked);
@@ -238,7 +240,7 @@ TEST(LayerRow, ColourTagPopup) {
   ui.click("swatch:5");
   EXPECT_EQ(app.document.layers[1].color_tag, color_tag_palette()[4]);
   EXPECT_FALSE(app.document.layers[0].color_tag);
-  EXPECT_EQ(app.history.revision, 0u);
+  EXPECT_EQ(app.history.revision, 3u) << "one per change of a tag";
 }
 
 TEST(LayerRow, DoubleClickRenamesUntilEnterOrAClickElsewhere) {
@@ -281,7 +283,7 @@ TEST(LayerRow, DoubleClickRenamesUntilEnterOrAClickElsewhere) {
   EXPECT_FALSE(app.layer_rename.text);
   EXPECT_NE(app.document.layers[1].name.find('2'), std::string::npos);
   EXPECT_TRUE(app.history.undo_list.empty());
-  EXPECT_EQ(app.history.revision, 0u);
+  EXPECT_EQ(app.history.revision, 2u) << "one per committed rename";
 }
 
 TEST(LayerRow, DragByTheHandleReordersOnRelease) {

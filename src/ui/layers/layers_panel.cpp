@@ -7,9 +7,11 @@
 
 #include "app/app.hpp"
 #include "app/frame_stages.hpp"
+#include "app/layer_properties_ops.hpp"
 #include "app/layers_panel_ops.hpp"
 #include "imgui.h"
 #include "imgui_stdlib.h"
+#include "ui/layers/active_layer_rows.hpp"
 #include "ui/layers/layer_row.hpp"
 
 namespace morv {
@@ -113,11 +115,15 @@ void show_active_layer_section(App& app) {
   ImGui::SetNextItemWidth(-FLT_MIN);
   ImGui::InputText("##active_layer_name", &layer->name);
   app.widget_trace.record_item("active_layer_name");
+  show_active_layer_rows(app);
 }
 
 }  // namespace
 
 void show_layers_panel(App& app) {
+  // Every direct change of a layer made below counts one revision at the end.
+  const LayerPanelSignature signature = layer_panel_signature(app.document);
+  const uint64_t revision = app.history.revision;
   ImGui::TextUnformatted(kLayersHeading.get());
   app.widget_trace.record_item(kLayersHeading.get());
   ImGui::Dummy(ImVec2(0.0f, 4.0f));
@@ -130,6 +136,7 @@ void show_layers_panel(App& app) {
   // field in a narrow panel) would otherwise shift the whole content.
   ImGui::SetScrollX(0.0f);
   ImGui::SetScrollY(0.0f);
+  count_direct_layer_changes(app, signature, revision);
 }
 
 void run_layers_panel_closure(App& app) { show_layers_panel(app); }

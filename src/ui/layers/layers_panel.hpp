@@ -14,9 +14,11 @@ inline constexpr UiText kLayersHeading{"Calques", "Layers"};
 inline constexpr UiText kActiveLayerLabel{"Calque actif :", "Active layer:"};
 
 // Draws the panel's content into the current window; everything it changes
-// takes effect in this frame. The widgets are traced: the heading and the
+// takes effect in this frame. A frame that changed a layer directly (no edit)
+// counts one history revision, so that the autosave writes the change. The widgets are traced: the heading and the
 // label by their texts, each drop zone as "zone:<layer id>", the active
-// layer's name field as "active_layer_name", and the rows (ui/layers/layer_row.hpp).
+// layer's name field as "active_layer_name", and the rows (ui/layers/layer_row.hpp,
+// layer_properties.hpp, adjustment_controls.hpp, curve_editor.hpp).
 void show_layers_panel(App& app);
 
 }  // namespace morv

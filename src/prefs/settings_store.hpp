@@ -26,8 +26,8 @@ namespace morv {
 
 inline constexpr size_t kMaxRecentProjects = 8;
 
-// HOME/"Library/Application Support/Morvantine/settings.json"; none when HOME
-// is unset, empty or not valid UTF-8.
+// "settings.json" in the per-user configuration folder (Env::user_folder);
+// none when that folder has no path.
 std::optional<std::string> settings_path(const Env& env = process_env());
 
 // The file's settings, or the defaults when there is no path or the file is

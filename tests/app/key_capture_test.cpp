@@ -159,7 +159,7 @@ TEST(KeyCapture, FailedSaveIsReportedAndTheBindingKept) {
     ~LanguageGuard() { set_current_language(Language::Fr); }
   } guard;
   testing::TempFolder home;
-  ASSERT_TRUE(write_file_atomically(home / "Library", "x"));
+  ASSERT_TRUE(write_file_atomically(home / ".config", "x"));
   const FakeEnv env = home.home_env();
   App app;
   app.rebinding_command = C::Export;

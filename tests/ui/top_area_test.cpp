@@ -201,7 +201,7 @@ TEST(QuickControls, LanguageSwitchActsAtOnceAndOnlyOnChange) {
   UiDriver ui;
   ui.bodies = label_bodies();
   ui.app().histogram_open = true;
-  const std::string settings = *ui.env().user_folder() + "/settings.json";
+  const std::string settings = *ui.env().user_folder(Env::Folder::Config) + "/settings.json";
   ui.click("FR", kTop);
   EXPECT_EQ(current_language(), Language::Fr);
   EXPECT_EQ(*read_whole_file(settings), "{}") << "no write for the current language";

@@ -4,6 +4,8 @@ BIN=$1
 SEND_CLOSE=$2
 WORK=$(mktemp -d)
 export HOME=$WORK/home
+# The per-user folders then follow HOME, never the tester's own.
+unset XDG_CONFIG_HOME XDG_STATE_HOME
 mkdir -p "$HOME"
 trap 'rm -rf "$WORK"' EXIT
 # Mesa, X11 and fontconfig keep allocations for the life of the process.

@@ -8,7 +8,7 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/Library/Application Support/Morvantine"
+FOLDER="$HOME/.config/morvantine"
 mkdir -p "$FOLDER"
 echo '{"lang":"fr"}' > "$FOLDER/settings.json"
 TRACE=$WORK/trace.txt

@@ -6,6 +6,7 @@
 #include "app/app.hpp"
 #include "app/frame_stages.hpp"
 #include "app/view_actions.hpp"
+#include "i18n.hpp"
 #include "imgui.h"
 #include "num_format.hpp"
 #include "ui/icon_text.hpp"
@@ -117,10 +118,10 @@ void show_shortcut_hint(App& app, float available_width) {
     app.widget_trace.record_item(*status.message);
     return;
   }
-  const char* hint = kShortcutHint.get();
+  const std::string hint = platform_shortcut_text(kShortcutHint.get());
   // Measured in bytes of the text, not in characters.
-  const bool fits = available_width > 6.0f * static_cast<float>(std::strlen(hint));
-  const char* shown = fits ? hint : kHintGlyph;
+  const bool fits = available_width > 6.0f * static_cast<float>(hint.size());
+  const char* shown = fits ? hint.c_str() : kHintGlyph;
   align_right(ImGui::CalcTextSize(shown).x, available_width);
   ImGui::TextUnformatted(shown);
   app.widget_trace.record_item(shown);

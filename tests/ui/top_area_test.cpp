@@ -139,11 +139,11 @@ TEST(QuickControls, HoverTextsInBothLanguages) {
     const char* en;
   };
   const Case cases[] = {
-      {kUndoGlyph, "Annuler (⌘Z)", "Undo (⌘Z)"},
-      {kRedoGlyph, "Rétablir (⌘⇧Z)", "Redo (⌘⇧Z)"},
-      {kMinusSign, "Zoom arrière (⌘−)", "Zoom out (⌘−)"},
+      {kUndoGlyph, "Annuler (Ctrl+Z)", "Undo (Ctrl+Z)"},
+      {kRedoGlyph, "Rétablir (Ctrl+Shift+Z)", "Redo (Ctrl+Shift+Z)"},
+      {kMinusSign, "Zoom arrière (Ctrl+−)", "Zoom out (Ctrl+−)"},
       {"100 %", "Réinitialiser le zoom (100 %)", "Reset zoom (100%)"},
-      {"+", "Zoom avant (⌘+)", "Zoom in (⌘+)"},
+      {"+", "Zoom avant (Ctrl++)", "Zoom in (Ctrl++)"},
   };
   UiDriver ui;
   for (const Case& c : cases) {

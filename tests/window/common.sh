@@ -29,7 +29,7 @@ run_editor() {
 # Runs this script again under its own X server unless it already has one.
 under_xvfb() {
   if [[ -z "${MORV_IN_XVFB:-}" ]]; then
-    MORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
+    MORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${MORV_XVFB_SCREEN:-1280x800x24}" bash "$0" "$@"
   fi
 }
 

@@ -158,5 +158,33 @@ TEST(ShortcutHint, MessageColoursAndHintByAvailableBytes) {
             "Ctrl+Z · Ctrl+N/O/S/E");
 }
 
+// A message wider than its room is cut in the middle, so that the end of a
+// file error (its position) stays on screen; the whole text is the hover.
+TEST(StatusLine, ALongMessageKeepsItsEndAndShowsAllOnHover) {
+  UiDriver ui;
+  App& app = ui.app();
+  const std::string error =
+      "Impossible d'ouvrir « /home/ann/Documents/projets/affiche-du-concert-de-printemps.json » : "
+      "EOF while parsing a list at line 2479 column 22";
+  app.set_error(error);
+  ui.frame();
+  const RecordedWidget* shown = nullptr;
+  for (const RecordedWidget& w : ui.widgets().widgets()) {
+    if (w.window == kBottom && w.label.ends_with("at line 2479 column 22")) shown = &w;
+  }
+  ASSERT_NE(shown, nullptr) << "the end is visible";
+  EXPECT_NE(shown->label, error);
+  EXPECT_TRUE(shown->label.starts_with("Impossible d'ouvrir")) << shown->label;
+  EXPECT_NE(shown->label.find("\u2026"), std::string::npos);
+  EXPECT_LE(shown->max_x, 1100.0f) << "inside the window";
+  const RecordedWidget line = *shown;
+  ui.hover_at(line.centre_x(), line.centre_y());
+  EXPECT_EQ(ui.widgets().hover_text(), error);
+
+  app.set_status("Fait");
+  ui.frame();
+  EXPECT_TRUE(ui.shown("Fait", kBottom)) << "a short message stays whole";
+}
+
 }  // namespace
 }  // namespace morv

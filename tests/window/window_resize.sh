@@ -18,7 +18,7 @@ PID=$!
 WIN=$(wait_window)
 
 rect() {
-  awk -F'\t' -v l="$1" -v w="$2" '$2 == l && $1 == w { print $3; exit }' "$TRACE" 2> /dev/null
+  awk -F'\t' -v l="$1" -v w="$2" '$2 == l && $1 == w { print $3; exit }' "$TRACE" 2> /dev/null || true
 }
 wait_for() {
   for _ in $(seq 150); do

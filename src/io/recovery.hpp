@@ -12,8 +12,8 @@
 
 namespace morv {
 
-// The recovery file in the per-user state folder; none without HOME. The file
-// itself need not exist.
+// The recovery file in the per-user state folder (Env::user_folder); none
+// without HOME or XDG_STATE_HOME. The file itself need not exist.
 std::optional<std::string> recovery_path(const Env& env);
 
 // Whether a regular file lies at the recovery path: only that makes a

@@ -1,6 +1,7 @@
 #include "i18n.hpp"
 
 #include <atomic>
+#include <cctype>
 
 namespace morv {
 namespace {
@@ -44,8 +45,12 @@ std::string platform_shortcut_text(std::string_view text) {
     }
     out += chord;
     const char next = j < text.size() ? text[j] : ' ';
-    const bool key_follows = next != '+' && next != '/' && next != ' ' && next != ')' && next != ',' &&
-                             next != '.' && next != ';';
+    // A "+" written after the glyphs joins them to a word ("⌥+clic"); one
+    // that ends the chord is the key itself ("(⌘+)" → "Ctrl++").
+    const auto after_next = static_cast<unsigned char>(j + 1 < text.size() ? text[j + 1] : ' ');
+    const bool plus_joins = next == '+' && (std::isalnum(after_next) != 0 || after_next >= 0x80);
+    const bool key_follows = !plus_joins && next != '/' && next != ' ' && next != ')' &&
+                             next != ',' && next != '.' && next != ';';
     if (key_follows) out += '+';
     i = j;
   }

@@ -24,8 +24,9 @@ inline std::string_view tr(std::string_view fr, std::string_view en) {
 // A text as this platform writes key chords: the texts of the design use the
 // Apple glyphs ⌘, ⌥ and ⇧, shown here as "Ctrl+", "Alt+" and "Shift+". A run
 // of glyphs is written in the order Ctrl, Alt, Shift whatever order it had
-// ("⌥⌘C" → "Ctrl+Alt+C"); no "+" is added before a "+", a "/" or the end of
-// a word ("⌥+clic" → "Alt+clic", "⇧/⌘+clic" → "Shift/Ctrl+clic"). Stored
+// ("⌥⌘C" → "Ctrl+Alt+C"); no "+" is added before a "/", the end of a word or
+// a "+" that joins the chord to a word ("⌥+clic" → "Alt+clic", "⇧/⌘+clic" →
+// "Shift/Ctrl+clic"), while the "+" key keeps its own ("⌘+" → "Ctrl++"). Stored
 // shortcut names never go through this: it is for display only.
 std::string platform_shortcut_text(std::string_view text);
 

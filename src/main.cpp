@@ -9,6 +9,8 @@
 #include "app/cli.hpp"
 #include "icon.hpp"
 #include "platform/gui/sdl_runner.hpp"
+#include "platform/gui/theme.hpp"
+#include "platform/os/desktop_theme.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/font_database_fc.hpp"
 #include "platform/os/process_runner.hpp"
@@ -53,6 +55,11 @@ int main(int argc, char** argv) {
       break;
   }
 
+  {
+    // Asked once: the choice "System" then follows what the desktop said.
+    morv::PosixProcessRunner runner;
+    morv::platform::remember_system_theme(morv::desktop_prefers_dark(runner));
+  }
   morv::platform::WindowOptions options;
   options.title = "Morvantine";
   options.width = 1100;

@@ -1,5 +1,7 @@
 #include "text_util.hpp"
 
+#include <vector>
+
 namespace morv {
 namespace {
 
@@ -161,6 +163,39 @@ std::string to_lower_ascii(std::string_view text) {
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
   }
   return out;
+}
+
+std::string shorten_in_middle(std::string_view text, float max_width,
+                              const std::function<float(std::string_view)>& width_of) {
+  if (width_of(text) <= max_width) return std::string(text);
+  // Byte offsets of every character start, and the end.
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < text.size();) {
+    starts.push_back(i);
+    next_scalar(text, i);
+  }
+  const size_t count = starts.size();
+  if (count == 0) return {};
+  starts.push_back(text.size());
+  const auto kept = [&](size_t k) {
+    const size_t tail = (k + 1) / 2;
+    const size_t head = k - tail;
+    std::string out(text.substr(0, starts[head]));
+    out += "\u2026";
+    out += text.substr(starts[count - tail]);
+    return out;
+  };
+  // The widest that fits, by bisection on the number of characters kept.
+  size_t lo = 0, hi = count - 1;
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    if (width_of(kept(mid)) <= max_width) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return kept(lo);
 }
 
 }  // namespace morv

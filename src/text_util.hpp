@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,5 +36,12 @@ std::string_view trim_unicode(std::string_view text);
 char32_t to_lower_char(char32_t c);
 std::string to_lower_utf8(std::string_view text);
 std::string to_lower_ascii(std::string_view text);
+
+// The text as it fits in `max_width`, measured by `width_of`: whole when it
+// fits, otherwise its start and its end around "…", as many characters kept
+// as fit and the end favoured by one when they are odd (the end of a message
+// often says where: a line and a column). Never cuts inside a character.
+std::string shorten_in_middle(std::string_view text, float max_width,
+                              const std::function<float(std::string_view)>& width_of);
 
 }  // namespace morv

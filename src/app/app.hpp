@@ -127,6 +127,9 @@ class App {
   // history revision.
   std::optional<uint64_t> saved_revision = 0;
   bool recovery_pending = false;
+  // The pending file was kept by a clean exit, not left by a crash: the
+  // question says so.
+  bool recovery_after_clean_exit = false;
   TextEditState text_edit;
   StrokeCapture stroke_capture;
   LiveStrokeMesh live_stroke_mesh;      // frozen mesh of the stroke in progress

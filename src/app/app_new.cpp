@@ -60,7 +60,10 @@ std::unique_ptr<App> app_new(const Env& env) {
   install_ui_fonts(interface_font_path(*fonts), interface_mono_font_path(*fonts));
   auto app = std::make_unique<App>();
   app->env = &env;
+  remove_stale_user_files(env);
   app->recovery_pending = recovery_file_present(env);
+  app->recovery_after_clean_exit = app->recovery_pending && clean_exit_marker_present(env);
+  if (!app->recovery_pending) remove_clean_exit_marker(env);
   app->file_dialogs = make_system_file_dialogs(env);
   app->native_menu_ids = build_native_menu();
   // Without a current graphics context (tests) the store refuses every upload.

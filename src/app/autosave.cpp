@@ -56,6 +56,7 @@ void restore_from_recovery(App& app) {
 
 void restore_recovery(App& app) {
   app.recovery_pending = false;
+  remove_clean_exit_marker(*app.env);
   const auto path = recovery_path(*app.env);
   if (!path) {
     report_restore_failure(
@@ -83,6 +84,7 @@ void restore_recovery(App& app) {
 
 void discard_recovery(App& app) {
   remove_recovery_file(*app.env);
+  remove_clean_exit_marker(*app.env);
   app.recovery_pending = false;
 }
 
@@ -90,10 +92,21 @@ void recovery_on_exit(App& app) {
   if (app.recovery_pending) return;
   if (!has_unsaved_changes(app)) {
     remove_recovery_file(*app.env);
+    remove_clean_exit_marker(*app.env);
     return;
   }
-  // A failed write keeps whatever the last autosave left.
-  if (recovery_path(*app.env)) write_recovery_now(app);
+  if (!recovery_path(*app.env)) return;
+  write_recovery_now(app);
+  // The marker comes last, and only once the file holds this exit's
+  // document; a failed write keeps whatever the last autosave left, which
+  // the next start then presents as interrupted work.
+  if (app.last_autosaved_revision == app.history.revision) {
+    // Without the marker the next start speaks of an interruption: wrong
+    // words, but the document is kept either way.
+    (void)write_clean_exit_marker(*app.env);
+  } else {
+    remove_clean_exit_marker(*app.env);
+  }
 }
 
 }  // namespace morv

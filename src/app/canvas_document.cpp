@@ -235,6 +235,9 @@ void draw_moving_preview(App& app, Painter& content, const ViewTransform& view) 
     if (any_text) {
       TextAtlasUpload atlas(app);
       for (const TextItem& t : layer.texts) {
+        if (app.selection.contains(t.id)) lay_out_text_item(atlas.canvas_text(), t, moved.zoom);
+      }
+      for (const TextItem& t : layer.texts) {
         if (app.selection.contains(t.id))
           paint_text_item(content, atlas.canvas_text(), t, moved, 1.0f);
       }

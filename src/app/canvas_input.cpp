@@ -71,6 +71,17 @@ ScreenRect content_clip(const App& app) {
           {std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y)}};
 }
 
+// The release of a drag and nothing that could begin or extend a gesture.
+CanvasResponse gesture_end_only(const CanvasResponse& response) {
+  CanvasResponse end;
+  end.hovered = response.hovered;
+  end.drag_stopped = true;
+  end.interact_pos = response.interact_pos;
+  end.hover_pos = response.hover_pos;
+  end.press_origin = response.press_origin;
+  return end;
+}
+
 }  // namespace
 
 bool space_pan_requested(const FrameInput& input) {
@@ -108,8 +119,14 @@ void show_canvas_panel(App& app, const FrameInput& input) {
     app.frame_output.cursor = PointerCursor::Grabbing;
     if (frame.response.dragged) app.view.pan = app.view.pan + frame.response.drag_delta;
   }
-  // Steps 12 (guides) and 13 run only outside a pan frame.
-  if (!frame.pan_frame) route_canvas_pointer(app, frame.response, input, frame.view);
+  // Steps 12 (guides) and 13 run only outside a pan frame, but for the end of
+  // a gesture: a stroke drawn before Space went down and released while it
+  // is held must still be committed, not lost.
+  if (!frame.pan_frame) {
+    route_canvas_pointer(app, frame.response, input, frame.view);
+  } else if (frame.response.drag_stopped) {
+    route_canvas_pointer(app, gesture_end_only(frame.response), input, frame.view);
+  }
 
   // Step 15.
   ImGuiPainter painter(ImGui::GetWindowDrawList());

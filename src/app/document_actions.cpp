@@ -218,9 +218,29 @@ void new_document_same_size(App& app) {
   app.set_status(tr("Nouveau document.", "New document."));
 }
 
+namespace {
+
+// The layer whose kept, unreadable pixels the merge would drop: the upper
+// layer's go with the layer, and the lower layer's stop being written once
+// the upper pixels give it tiles of its own.
+const Layer* layer_losing_pixels_in_merge(const Layer& upper, const Layer& lower) {
+  if (!upper.undecoded_raster_png.empty() || !upper.undecoded_mask_png.empty()) return &upper;
+  if (!lower.undecoded_raster_png.empty() && !upper.raster.empty()) return &lower;
+  return nullptr;
+}
+
+}  // namespace
+
 void merge_layer_down(App& app) {
   const size_t upper_index = app.document.active_layer;
   if (upper_index == 0 || upper_index >= app.document.layers.size()) return;
+  if (const Layer* losing = layer_losing_pixels_in_merge(app.document.layers[upper_index],
+                                                         app.document.layers[upper_index - 1])) {
+    app.set_error(std::string(tr("Impossible de fusionner : pixels illisibles dans « ",
+                                 "Can't merge: unreadable pixels in \u201c")) +
+                  losing->name + std::string(tr(" »", "\u201d")));
+    return;
+  }
   std::vector<Layer> before = app.document.layers;
   std::vector<Layer> after = app.document.layers;
   Layer upper = std::move(after[upper_index]);

@@ -67,7 +67,10 @@ void new_document_same_size(App& app);
 
 // Merges the active layer into the one below (elements appended with their
 // ids and z; pixels composited with the upper layer's opacity and mask) as one
-// undoable edit. The bottom layer active: nothing happens.
+// undoable edit. The bottom layer active: nothing happens. Pixels kept as
+// stored because they could not be decoded are never dropped: a merge that
+// would lose them is refused ("Impossible de fusionner : pixels illisibles
+// dans « name »", error flag) and changes nothing.
 void merge_layer_down(App& app);
 
 // Inserts a copy of the active layer just above it, with a new layer id,

@@ -31,8 +31,9 @@ void capture_command(App& app, ShortcutCommand command, const KeyPress& press, c
   app.rebinding_command.reset();
   if (press.key == Key::Escape) return;
   if (is_reserved(press)) {
-    app.set_status(tr("Touche réservée à une convention macOS (⌘Z/⌘C/⌘V/⌘X/⌘S/⌘O/⌘N/⌘[/⌘]).",
-                      "Key reserved by a macOS convention (⌘Z/⌘C/⌘V/⌘X/⌘S/⌘O/⌘N/⌘[/⌘])."));
+    app.set_status(platform_shortcut_text(
+        tr("Touche réservée à une convention du système (⌘Z/⌘C/⌘V/⌘X/⌘S/⌘O/⌘N/⌘[/⌘]).",
+           "Key reserved by a system convention (⌘Z/⌘C/⌘V/⌘X/⌘S/⌘O/⌘N/⌘[/⌘]).")));
     return;
   }
   auto& commands = app.keybindings.commands;

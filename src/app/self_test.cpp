@@ -18,7 +18,7 @@ constexpr const char* kPrefix = "[sandbox-selftest] ";
 bool disk_round_trip(const std::string& folder) {
   const std::string path = folder + "/sandbox-selftest.tmp";
   bool ok = false;
-  if (create_folders(folder) && write_file_atomically(path, "ok")) {
+  if (create_private_folders(folder) && write_file_atomically(path, "ok")) {
     const auto back = read_whole_file(path);
     ok = back && *back == "ok";
   }
@@ -50,8 +50,8 @@ int run_self_test(const Env& env, const FontDatabase& fonts, std::ostream& out) 
   out << kPrefix << "octets de police chargés : " << ok << " ok / " << failed << " échec (sur "
       << ok + failed << " testées)\n";
 
-  if (const auto folder = env.user_folder()) {
-    out << kPrefix << "écriture/lecture disque (Application Support) : "
+  if (const auto folder = env.user_folder(Env::Folder::Config)) {
+    out << kPrefix << "écriture/lecture disque (dossier utilisateur) : "
         << (disk_round_trip(*folder) ? "ok" : "ÉCHEC") << "\n";
   } else {
     out << kPrefix << "écriture/lecture disque : ÉCHEC (HOME absent)\n";

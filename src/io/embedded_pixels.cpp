@@ -117,7 +117,8 @@ Status encode_layer(Layer& layer, const PngEncoder& encoder) {
     const size_t stride = size_t{px.width} * 4;
     if (px.bytes.size() != stride * px.height) {
       return failure("Image non enregistrable", "Image could not be saved",
-                     std::to_string(image.id), "pixel buffer size");
+                     std::to_string(image.id),
+                     std::string(tr("taille du tampon de pixels", "pixel buffer size")));
     }
     auto png = encoder(px.width, px.height,
                        [&](uint32_t y) { return px.bytes.data() + size_t{y} * stride; });

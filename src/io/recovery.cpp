@@ -11,7 +11,7 @@
 namespace morv {
 
 std::optional<std::string> recovery_path(const Env& env) {
-  auto folder = env.user_folder();
+  auto folder = env.user_folder(Env::Folder::State);
   if (!folder) return std::nullopt;
   return *folder + "/recovery.json";
 }
@@ -27,14 +27,43 @@ void remove_recovery_file(const Env& env) {
 }
 
 Status write_recovery_file(const Env& env, const Document& document) {
-  const auto folder = env.user_folder();
+  const auto folder = env.user_folder(Env::Folder::State);
   if (!folder) {
     return Error{
         std::string(tr("dossier utilisateur introuvable", "couldn't find user home directory"))};
   }
-  Status made = create_folders(*folder);
+  Status made = create_private_folders(*folder);
   if (!made) return made;
   return write_file_atomically(*recovery_path(env), write_document_json(document, Layout::Compact));
+}
+
+namespace {
+
+std::optional<std::string> clean_exit_marker_path(const Env& env) {
+  auto path = recovery_path(env);
+  if (path) *path += ".clean-exit";
+  return path;
+}
+
+}  // namespace
+
+bool clean_exit_marker_present(const Env& env) {
+  const auto path = clean_exit_marker_path(env);
+  struct stat st {};
+  return path && stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+Status write_clean_exit_marker(const Env& env) {
+  const auto path = clean_exit_marker_path(env);
+  if (!path) {
+    return Error{
+        std::string(tr("dossier utilisateur introuvable", "couldn't find user home directory"))};
+  }
+  return write_file_atomically(*path, "");
+}
+
+void remove_clean_exit_marker(const Env& env) {
+  if (auto path = clean_exit_marker_path(env)) std::remove(path->c_str());
 }
 
 void set_aside_recovery_file(const Env& env) {

@@ -12,8 +12,8 @@
 
 namespace morv {
 
-// The recovery file in the per-user folder; none without HOME. The file
-// itself need not exist.
+// The recovery file in the per-user state folder (Env::user_folder); none
+// without HOME or XDG_STATE_HOME. The file itself need not exist.
 std::optional<std::string> recovery_path(const Env& env);
 
 // Whether a regular file lies at the recovery path: only that makes a
@@ -33,5 +33,15 @@ Status write_recovery_file(const Env& env, const Document& document);
 // replacing an older one, so that it is offered only once and yet not lost.
 // When the move fails the file stays where it is.
 void set_aside_recovery_file(const Env& env);
+
+// The marker beside the recovery file saying that the run which left the
+// file ended cleanly and kept unsaved changes on purpose, so that the next
+// start does not speak of a crash. Only the very end of a clean exit writes
+// it (atomically, after the recovery file); a crash at any point before
+// leaves no marker. The recovery file's own format knows nothing of it.
+bool clean_exit_marker_present(const Env& env);
+Status write_clean_exit_marker(const Env& env);
+// Every failure (no HOME, no marker) is ignored.
+void remove_clean_exit_marker(const Env& env);
 
 }  // namespace morv

@@ -58,7 +58,7 @@ Status keep_bad_copy(const std::string& path, const OnDisk& before) {
 
 Status write_settings_file(const std::string& path, const Settings& settings,
                            const OnDisk& before) {
-  if (auto made = create_folders(path.substr(0, path.find_last_of('/'))); !made) return made;
+  if (auto made = create_private_folders(path.substr(0, path.find_last_of('/'))); !made) return made;
   if (before.state == OnDisk::State::Bad) {
     if (auto kept = keep_bad_copy(path, before); !kept) return kept;
   }
@@ -68,7 +68,7 @@ Status write_settings_file(const std::string& path, const Settings& settings,
 }  // namespace
 
 std::optional<std::string> settings_path(const Env& env) {
-  auto folder = env.user_folder();
+  auto folder = env.user_folder(Env::Folder::Config);
   if (!folder) return std::nullopt;
   return *folder + "/settings.json";
 }

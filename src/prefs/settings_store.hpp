@@ -7,8 +7,9 @@
 // atomically; a file that exists but cannot be read or parsed is first copied
 // to "settings.json.bad" (replacing an older copy), so a bad edit or a damaged
 // file never silently turns into defaults; a failed write comes back as the
-// OS error text for the caller to show. Without a usable HOME nothing is ever
-// written and the writes succeed without effect.
+// OS error text for the caller to show. Without a configuration folder (no
+// usable HOME and no XDG_CONFIG_HOME) nothing is ever written and the writes
+// succeed without effect. The folder is made private (0700) when created.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +27,8 @@ namespace morv {
 
 inline constexpr size_t kMaxRecentProjects = 8;
 
-// HOME/"Library/Application Support/Morvantine/settings.json"; none when HOME
-// is unset, empty or not valid UTF-8.
+// "settings.json" in the per-user configuration folder (Env::user_folder);
+// none when that folder has no path.
 std::optional<std::string> settings_path(const Env& env = process_env());
 
 // The file's settings, or the defaults when there is no path or the file is

@@ -107,6 +107,31 @@ void paint_image_item(Painter& painter, const ImageItem& item, TextureHandle tex
   add_quad(painter, corners, texture, tint);
 }
 
+namespace {
+
+// One character of a text on an arc, laid out on its own, unturned.
+TextItem arc_glyph_item(const TextItem& item, const ArcGlyph& glyph) {
+  TextItem one = item;
+  one.text.clear();
+  append_utf8(one.text, glyph.ch);
+  one.rot = 0.0f;
+  one.arc.reset();
+  return one;
+}
+
+}  // namespace
+
+void lay_out_text_item(const CanvasText& canvas, const TextItem& item, float zoom) {
+  if (item.text.empty()) return;
+  if (!item.arc) {
+    text_layout_job(canvas.text.engine, canvas.text.fonts, item, zoom);
+    return;
+  }
+  for (const ArcGlyph& glyph : layout_text_on_arc(item, *item.arc)) {
+    text_layout_job(canvas.text.engine, canvas.text.fonts, arc_glyph_item(item, glyph), zoom);
+  }
+}
+
 void paint_text_item(Painter& painter, const CanvasText& canvas, const TextItem& item,
                      const ViewTransform& view, float opacity) {
   if (item.text.empty()) return;
@@ -125,11 +150,7 @@ void paint_text_item(Painter& painter, const CanvasText& canvas, const TextItem&
     return;
   }
   for (const ArcGlyph& glyph : layout_text_on_arc(item, *item.arc)) {
-    TextItem one = item;
-    one.text.clear();
-    append_utf8(one.text, glyph.ch);
-    one.rot = 0.0f;
-    one.arc.reset();
+    const TextItem one = arc_glyph_item(item, glyph);
     const auto layout = text_layout_job(engine, canvas.text.fonts, one, zoom);
     const Vec2 centre = view.doc_to_screen(item.pos + glyph.pos);
     const float lw = layout->rect.x1 - layout->rect.x0, lh = layout->rect.y1 - layout->rect.y0;
@@ -174,6 +195,18 @@ bool is_plain_document(const Document& document) {
 void paint_document_directly(Painter& painter, const Document& document, const ViewTransform& view,
                              StrokeMeshCache& meshes, const CanvasText& text,
                              DirectDrawChoices& choices) {
+  // Every text first: a layout may grow the atlas, and the texture
+  // coordinates of the glyphs drawn before it would then be computed for the
+  // old size while the texture shows the new one.
+  std::unordered_set<const TextItem*> drawn_texts;
+  for (const Layer& layer : document.layers) {
+    if (!layer.visible || !(layer.opacity > 0.0f)) continue;
+    for (const TextItem& item : layer.texts) {
+      if (!choices.draws_text(layer, item)) continue;
+      lay_out_text_item(text, item, view.zoom);
+      drawn_texts.insert(&item);
+    }
+  }
   for (const Layer& layer : document.layers) {
     if (!layer.visible || !(layer.opacity > 0.0f)) continue;
     const float opacity = nan_min(layer.opacity, 1.0f);
@@ -197,7 +230,7 @@ void paint_document_directly(Painter& painter, const Document& document, const V
         }
         case ElementKind::Text: {
           const TextItem& item = layer.texts[e.index];
-          if (choices.draws_text(layer, item)) paint_text_item(painter, text, item, view, opacity);
+          if (drawn_texts.contains(&item)) paint_text_item(painter, text, item, view, opacity);
           break;
         }
       }

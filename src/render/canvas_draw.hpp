@@ -38,6 +38,12 @@ void paint_document_texture(Painter& painter, uint32_t width, uint32_t height,
 void paint_image_item(Painter& painter, const ImageItem& item, TextureHandle texture,
                       const ViewTransform& view, float opacity);
 
+// Lays the text out at `zoom` as paint_text_item will, without drawing:
+// glyphs the atlas lacks are added now. A frame lays out all its texts
+// before it paints any, so that the atlas does not grow between two texts
+// and leave the first with texture coordinates for its old size.
+void lay_out_text_item(const CanvasText& text, const TextItem& item, float zoom);
+
 // The text laid out at the view's zoom, one glyph mesh per draw pass (per
 // character and pass on an arc), turned with the item and the view, in each
 // pass's colour premultiplied in linear light and scaled by the opacity.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "model/draw_order.hpp"
 #include "model/text_geometry.hpp"
 #include "num.hpp"
 
@@ -58,19 +60,32 @@ std::optional<uint64_t> hit_test_active_layer(const Document& doc, Vec2 point) {
   if (doc.active_layer >= doc.layers.size()) return std::nullopt;
   const Layer& layer = doc.layers[doc.active_layer];
   if (!layer.visible) return std::nullopt;
-  for (auto it = layer.texts.rbegin(); it != layer.texts.rend(); ++it) {
-    const Vec2 local = unrotate(point, it->pos, it->rot);
-    const TextBox box = text_item_size(*it);
-    if (inside(local, box.x0, box.y0, box.x1, box.y1)) return it->id;
-  }
-  for (auto it = layer.images.rbegin(); it != layer.images.rend(); ++it) {
-    const Vec2 centre = it->pos + it->size * 0.5f;
-    const Vec2 local = unrotate(point, centre, it->rot);
-    const Vec2 end = it->pos + it->size;
-    if (inside(local, it->pos.x, it->pos.y, end.x, end.y)) return it->id;
-  }
-  for (auto it = layer.strokes.rbegin(); it != layer.strokes.rend(); ++it) {
-    if (stroke_hits_point(it->points, point, 0.0f)) return it->id;
+  // From the top down in the order the layer is painted, so that the click
+  // picks the element the user sees there, not one hidden under it.
+  const std::vector<DrawOrderEntry> order = layer.draw_order();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    switch (it->kind) {
+      case ElementKind::Text: {
+        const TextItem& text = layer.texts[it->index];
+        const Vec2 local = unrotate(point, text.pos, text.rot);
+        const TextBox box = text_item_size(text);
+        if (inside(local, box.x0, box.y0, box.x1, box.y1)) return text.id;
+        break;
+      }
+      case ElementKind::Image: {
+        const ImageItem& image = layer.images[it->index];
+        const Vec2 centre = image.pos + image.size * 0.5f;
+        const Vec2 local = unrotate(point, centre, image.rot);
+        const Vec2 end = image.pos + image.size;
+        if (inside(local, image.pos.x, image.pos.y, end.x, end.y)) return image.id;
+        break;
+      }
+      case ElementKind::Stroke: {
+        const Stroke& stroke = layer.strokes[it->index];
+        if (stroke_hits_point(stroke.points, point, 0.0f)) return stroke.id;
+        break;
+      }
+    }
   }
   return std::nullopt;
 }

@@ -10,10 +10,10 @@
 
 namespace morv {
 
-// The id of the element of the active layer under `point`, or none (also for
-// a hidden active layer). Texts win over images and images over strokes,
-// whatever their z; within one kind the later element in the list wins.
-// Locks are not consulted.
+// The id of the topmost element of the active layer under `point` in the
+// layer's drawing order, or none (also for a hidden active layer): a higher z
+// wins; at equal z texts win over images and images over strokes, and within
+// one kind the later element in the list. Locks are not consulted.
 std::optional<uint64_t> hit_test_active_layer(const Document& doc, Vec2 point);
 
 // Whether `point` lies on the stroke through `samples` widened by `tolerance`

@@ -19,11 +19,14 @@ bool recorded_menu_item(App& app, std::string_view label) {
 }  // namespace
 
 void show_file_menu_project_items(App& app) {
-  if (recorded_menu_item(app, tr("Ouvrir… (⌘O)", "Open… (⌘O)"))) open_project_dialog(app);
+  if (recorded_menu_item(app, platform_shortcut_text(tr("Ouvrir… (⌘O)", "Open… (⌘O)")))) {
+    open_project_dialog(app);
+  }
   // Read on every frame: a save, another run or a hand edit shows at once.
   const std::vector<std::string> paths = recent_projects(app);
   open_recent_menu(!paths.empty(), paths, app);
-  if (recorded_menu_item(app, tr("Enregistrer le projet (⌘S)", "Save project (⌘S)"))) {
+  if (recorded_menu_item(
+          app, platform_shortcut_text(tr("Enregistrer le projet (⌘S)", "Save project (⌘S)")))) {
     save_project(app);
   }
 }

@@ -6,8 +6,10 @@
 #include "app/app.hpp"
 #include "app/frame_stages.hpp"
 #include "app/view_actions.hpp"
+#include "i18n.hpp"
 #include "imgui.h"
 #include "num_format.hpp"
+#include "text_util.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/toolbar/menu_bar.hpp"
 #include "ui/widgets.hpp"
@@ -108,19 +110,25 @@ void show_status_bar(App& app, const StatusBarTexts& texts) {
 void show_shortcut_hint(App& app, float available_width) {
   const StatusLine& status = app.status;
   if (status.message) {
-    const std::string shown = icon_text(*status.message);
+    // Cut in the middle rather than at the window's edge, so that the end of
+    // an error (often where in the file) stays visible; the hover shows all.
+    const std::string fitted = shorten_in_middle(
+        *status.message, std::max(available_width, 0.0f),
+        [](std::string_view text) { return text_width(text); });
+    const std::string shown = icon_text(fitted);
     align_right(ImGui::CalcTextSize(shown.c_str()).x, available_width);
     ImGui::PushStyleColor(ImGuiCol_Text,
                           colour(status.error ? kStatusErrorColour : kStatusOkColour));
     ImGui::TextUnformatted(shown.c_str());
     ImGui::PopStyleColor();
-    app.widget_trace.record_item(*status.message);
+    app.widget_trace.record_item(fitted);
+    if (fitted != *status.message) show_hover_text(app, *status.message);
     return;
   }
-  const char* hint = kShortcutHint.get();
+  const std::string hint = platform_shortcut_text(kShortcutHint.get());
   // Measured in bytes of the text, not in characters.
-  const bool fits = available_width > 6.0f * static_cast<float>(std::strlen(hint));
-  const char* shown = fits ? hint : kHintGlyph;
+  const bool fits = available_width > 6.0f * static_cast<float>(hint.size());
+  const char* shown = fits ? hint.c_str() : kHintGlyph;
   align_right(ImGui::CalcTextSize(shown).x, available_width);
   ImGui::TextUnformatted(shown);
   app.widget_trace.record_item(shown);

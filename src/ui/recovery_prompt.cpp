@@ -42,11 +42,16 @@ RecoveryAnswer show_recovery_window(App& app) {
 void recovery_prompt(App& app, bool& discard_clicked, bool& restore_clicked) {
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImGui::GetFontSize() * kWrapWidthInFontSizes);
   const std::string question(
-      tr("Morvantine ne s'est pas fermé normalement. Restaurer le document en cours au moment de "
-         "l'interruption ?",
-         "Morvantine didn't close normally. Restore the document as it was at the time of the "
-         "interruption?"));
+      app.recovery_after_clean_exit
+          ? tr("Des modifications non enregistrées ont été conservées à la dernière fermeture. "
+               "Les restaurer ?",
+               "Unsaved changes were kept when Morvantine last closed. Restore them?")
+          : tr("Morvantine ne s'est pas fermé normalement. Restaurer le document en cours au "
+               "moment de l'interruption ?",
+               "Morvantine didn't close normally. Restore the document as it was at the time of "
+               "the interruption?"));
   ImGui::TextUnformatted(question.c_str());
+  app.widget_trace.record_item(question);
   ImGui::PopTextWrapPos();
   ImGui::Separator();
   recovery_prompt_buttons(app, discard_clicked, restore_clicked);

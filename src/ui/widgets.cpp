@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "i18n.hpp"
 #include "imgui.h"
 #include "num_format.hpp"
 #include "ui/icon_text.hpp"
@@ -12,9 +13,12 @@ namespace morv {
 void show_hover_text(App& app, std::string_view text, bool when_disabled) {
   const ImGuiHoveredFlags flags = when_disabled ? ImGuiHoveredFlags_AllowWhenDisabled : 0;
   if (!ImGui::IsItemHovered(flags)) return;
-  const std::string shown = icon_text(text);
+  // Every hover text passes here, so the key chords of all of them are
+  // written as this platform writes them.
+  const std::string text_here = platform_shortcut_text(text);
+  const std::string shown = icon_text(text_here);
   ImGui::SetTooltip("%s", shown.c_str());
-  app.widget_trace.record_hover_text(text);
+  app.widget_trace.record_hover_text(text_here);
 }
 
 void vertical_separator() {

@@ -75,12 +75,12 @@ TEST(Autosave, TheClockRestartsEvenWhenNothingIsWritten) {
 
 TEST(Autosave, AFailedWriteIsRetriedByTheNextPass) {
   ProjectHome h;
-  // The per-user folder cannot be made while "Library" is a regular file.
-  ASSERT_TRUE(write_file_atomically(h.home / "Library", "x"));
+  // The per-user folder cannot be made while ".local" is a regular file.
+  ASSERT_TRUE(write_file_atomically(h.home / ".local", "x"));
   add_layer(h.app);
   h.autosave_after(30);
   EXPECT_EQ(h.app.last_autosaved_revision, 0u) << "not marked as written";
-  ASSERT_EQ(std::remove((h.home / "Library").c_str()), 0);
+  ASSERT_EQ(std::remove((h.home / ".local").c_str()), 0);
   h.autosave_after(30);
   EXPECT_EQ(ProjectHome::bytes(h.recovery()), compact(h.app));
   EXPECT_EQ(h.app.last_autosaved_revision, h.app.history.revision);
@@ -105,7 +105,7 @@ TEST(Autosave, NothingWithoutHome) {
     add_layer(h.app);
     h.autosave_after(30);
     EXPECT_TRUE(h.app.document.layers[0].raster_png.empty()) << "nothing encoded";
-    EXPECT_FALSE(file_exists(h.home / "Library"));
+    EXPECT_FALSE(file_exists(h.home / ".local"));
     EXPECT_FALSE(recovery_file_present(h.env));
   }
 }
@@ -201,12 +201,14 @@ TEST(RestoreRecovery, EnglishNoHomeText) {
 TEST(DiscardRecovery, DeletesTheFileAndLeavesTheStatus) {
   ProjectHome h;
   h.put_recovery("{}");
+  ASSERT_TRUE(write_clean_exit_marker(h.env));
   h.app.recovery_pending = true;
   h.app.set_status("kept");
   const std::string before = compact(h.app);
   discard_recovery(h.app);
   EXPECT_FALSE(h.app.recovery_pending);
   EXPECT_FALSE(file_exists(h.recovery()));
+  EXPECT_FALSE(clean_exit_marker_present(h.env));
   EXPECT_EQ(*h.app.status.message, "kept");
   EXPECT_EQ(compact(h.app), before);
 }
@@ -218,18 +220,22 @@ TEST(CleanExit, KeepsUnsavedWorkAndNothingElse) {
     // What the recovery file holds afterwards: none when it is gone, "{}"
     // when untouched, else the document.
     std::optional<std::string> file_kind;
+    // The clean-exit marker afterwards (an older run's marker lies there
+    // before): only a file this exit kept, or one still waiting, has it.
+    bool marker;
   };
   const Case cases[] = {
-      {"unsaved edit", true, false, false, false, "document"},
-      {"no edit", false, false, false, false, std::nullopt},
-      {"saved after the edit", true, false, true, false, std::nullopt},
-      {"question unanswered", true, true, false, false, "{}"},
-      {"restored, not edited", false, false, false, true, "document"},
+      {"unsaved edit", true, false, false, false, "document", true},
+      {"no edit", false, false, false, false, std::nullopt, false},
+      {"saved after the edit", true, false, true, false, std::nullopt, false},
+      {"question unanswered", true, true, false, false, "{}", true},
+      {"restored, not edited", false, false, false, true, "document", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProjectHome h;
     h.put_recovery("{}");
+    ASSERT_TRUE(write_clean_exit_marker(h.env));
     if (c.restored) {
       h.put_recovery(write_document_json(recovered_document(), Layout::Compact));
       restore_recovery(h.app);
@@ -249,7 +255,19 @@ TEST(CleanExit, KeepsUnsavedWorkAndNothingElse) {
     } else {
       EXPECT_EQ(ProjectHome::bytes(h.recovery()), compact(h.app));
     }
+    EXPECT_EQ(clean_exit_marker_present(h.env), c.marker);
   }
+}
+
+TEST(CleanExit, AFailedWriteLeavesNoMarker) {
+  ProjectHome h;
+  // The file cannot be replaced: a folder that is not empty holds its name.
+  ASSERT_TRUE(create_folders(h.recovery() + "/inside"));
+  ASSERT_TRUE(write_clean_exit_marker(h.env));
+  add_layer(h.app);
+  h.app.on_exit();
+  EXPECT_FALSE(recovery_file_present(h.env));
+  EXPECT_FALSE(clean_exit_marker_present(h.env)) << "nothing this exit kept";
 }
 
 }  // namespace

@@ -157,6 +157,32 @@ TEST(CanvasPanel, SpaceDragPansUnlessATextFieldHasTheKeyboard) {
   }
 }
 
+// Space pressed in the middle of a stroke pans the view, and the release
+// while it is held still ends the stroke: it is kept, as one undo step.
+TEST(CanvasPanel, AStrokeReleasedDuringSpaceIsCommitted) {
+  Panel p;
+  FrameInput space;
+  space.space_down = true;
+  p.pointer(500, 300);
+  p.frame();
+  p.pointer(500, 300, true);
+  p.frame();
+  p.pointer(540, 330, true);
+  p.frame();
+  p.pointer(580, 360, true);
+  p.frame();
+  p.pointer(600, 370, true);
+  p.frame(ImVec2(1000, 600), space);
+  EXPECT_EQ(p.app.view.pan, (Vec2{-120, -90})) << "the held drag pans";
+  p.pointer(600, 370, false);
+  p.frame(ImVec2(1000, 600), space);
+  p.frame();
+  ASSERT_EQ(p.app.document.layers[0].strokes.size(), 1u);
+  EXPECT_GE(p.app.document.layers[0].strokes[0].points.size(), 2u);
+  p.app.undo();
+  EXPECT_TRUE(p.app.document.layers[0].strokes.empty());
+}
+
 TEST(CanvasPanel, PremultipliedDrawsSitInOneClippedBracket) {
   Panel p;
   p.app.document = make_blank_document(200, 100);

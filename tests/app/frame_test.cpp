@@ -7,6 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/app_new.hpp"
+#include "io/recovery.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
@@ -17,7 +18,7 @@ namespace morv {
 namespace {
 
 void write_settings(const FakeEnv& env, const std::string& json) {
-  const std::string folder = *env.user_folder();
+  const std::string folder = *env.user_folder(Env::Folder::Config);
   ASSERT_TRUE(create_folders(folder));
   ASSERT_TRUE(write_file_atomically(folder + "/settings.json", json));
 }
@@ -68,17 +69,26 @@ TEST(AppNew, SettingsDerivedStateAndRecovery) {
   FakeEnv env = home.home_env();
   write_settings(env, R"({"palette":[[1,2,3]],"shortcuts":{"brush":"N"},
     "collapsed_toolbar_groups":["shapes"],"layers_panel_width":222})");
-  ASSERT_TRUE(write_file_atomically(*env.user_folder() + "/recovery.json", "{}"));
+  ASSERT_TRUE(create_folders(*env.user_folder(Env::Folder::State)));
+  ASSERT_TRUE(write_file_atomically(*recovery_path(env), "{}"));
   testing::HeadlessImGui gui;
   auto app = app_new(env);
   EXPECT_TRUE(app->recovery_pending);
+  EXPECT_FALSE(app->recovery_after_clean_exit) << "no marker: the run was interrupted";
   EXPECT_EQ(app->palette, (std::vector<Rgb>{{1, 2, 3}}));
   EXPECT_EQ(app->keybindings.tool_key(BindableTool::Brush), Key::N);
   EXPECT_EQ(app->collapsed_toolbar_groups, (std::set<std::string>{"shapes"}));
   EXPECT_EQ(app->layers_panel_width, 222.0f);
   // Unanswered, the question is asked again at the next start.
   app->on_exit();
-  EXPECT_TRUE(file_exists(*env.user_folder() + "/recovery.json"));
+  EXPECT_TRUE(file_exists(*recovery_path(env)));
+
+  ASSERT_TRUE(write_clean_exit_marker(env));
+  EXPECT_TRUE(app_new(env)->recovery_after_clean_exit);
+  // A marker without a file to restore is a left-over: the start drops it.
+  remove_recovery_file(env);
+  EXPECT_FALSE(app_new(env)->recovery_after_clean_exit);
+  EXPECT_FALSE(clean_exit_marker_present(env));
 }
 
 class FrameTest : public ::testing::Test {

@@ -83,7 +83,8 @@ TEST(KeyCapture, ReservedKeysEscapeAndNoPress) {
     EXPECT_FALSE(f.app.rebinding_command);
     EXPECT_EQ(f.app.keybindings, Keybindings::defaults());
     EXPECT_EQ(f.app.status.message,
-              "Touche réservée à une convention macOS (⌘Z/⌘C/⌘V/⌘X/⌘S/⌘O/⌘N/⌘[/⌘]).");
+              "Touche réservée à une convention du système "
+              "(Ctrl+Z/Ctrl+C/Ctrl+V/Ctrl+X/Ctrl+S/Ctrl+O/Ctrl+N/Ctrl+[/Ctrl+]).");
     EXPECT_FALSE(f.app.status.error);
     EXPECT_FALSE(f.file_written());
   }
@@ -93,7 +94,8 @@ TEST(KeyCapture, ReservedKeysEscapeAndNoPress) {
     f.app.rebinding_command = C::Duplicate;
     handle_key_capture(f.app, press(Key::Z), f.env);
     EXPECT_EQ(f.app.status.message,
-              "Key reserved by a macOS convention (⌘Z/⌘C/⌘V/⌘X/⌘S/⌘O/⌘N/⌘[/⌘]).");
+              "Key reserved by a system convention "
+              "(Ctrl+Z/Ctrl+C/Ctrl+V/Ctrl+X/Ctrl+S/Ctrl+O/Ctrl+N/Ctrl+[/Ctrl+]).");
   }
   for (const bool tool : {false, true}) {
     SCOPED_TRACE(tool ? "tool" : "command");
@@ -159,7 +161,7 @@ TEST(KeyCapture, FailedSaveIsReportedAndTheBindingKept) {
     ~LanguageGuard() { set_current_language(Language::Fr); }
   } guard;
   testing::TempFolder home;
-  ASSERT_TRUE(write_file_atomically(home / "Library", "x"));
+  ASSERT_TRUE(write_file_atomically(home / ".config", "x"));
   const FakeEnv env = home.home_env();
   App app;
   app.rebinding_command = C::Export;

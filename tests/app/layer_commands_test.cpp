@@ -68,6 +68,51 @@ TEST(MergeLayerDown, CompositesWithTheUpperOpacityAndUndoes) {
   EXPECT_FALSE(app.status.message);
 }
 
+TEST(MergeLayerDown, RefusedWhenItWouldDropUnreadablePixels) {
+  struct Case {
+    const char* name;
+    bool upper_raster_kept, upper_mask_kept, lower_raster_kept, upper_pixels;
+    const char* refused_in;  // none: the merge goes ahead
+  };
+  const Case cases[] = {
+      {"upper pixels kept as stored", true, false, false, false, "Haut"},
+      {"upper mask kept as stored", false, true, false, false, "Haut"},
+      {"lower pixels replaced by the upper ones", false, false, true, true, "Bas"},
+      {"lower pixels untouched: no upper pixels", false, false, true, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LanguageReset reset;
+    App app;
+    add_layer(app);
+    app.document.layers[0].name = "Bas";
+    app.document.layers[1].name = "Haut";
+    Layer& lower = app.document.layers[0];
+    Layer& upper = app.document.layers[1];
+    if (c.lower_raster_kept) lower.undecoded_raster_png = "bm90IGEgUE5H";
+    if (c.upper_raster_kept) upper.undecoded_raster_png = "bm90IGEgUE5H";
+    if (c.upper_mask_kept) upper.undecoded_mask_png = "###";
+    if (c.upper_pixels) upper.raster.set_pixel(0, 0, pack_rgba(255, 0, 0, 255));
+    const Document before = app.document;
+    const uint64_t revision = app.history.revision;
+    merge_layer_down(app);
+    if (!c.refused_in) {
+      EXPECT_EQ(app.document.layers.size(), 1u);
+      EXPECT_EQ(app.document.layers[0].undecoded_raster_png, "bm90IGEgUE5H");
+      continue;
+    }
+    EXPECT_EQ(app.document, before);
+    EXPECT_EQ(app.history.revision, revision);
+    EXPECT_TRUE(app.status.error);
+    EXPECT_EQ(app.status.message, std::string("Impossible de fusionner : pixels illisibles dans « ") +
+                                      c.refused_in + " »");
+    set_current_language(Language::En);
+    merge_layer_down(app);
+    EXPECT_EQ(app.status.message,
+              std::string("Can't merge: unreadable pixels in \u201c") + c.refused_in + "\u201d");
+  }
+}
+
 TEST(DuplicateLayer, CopiesAboveWithFreshIds) {
   LanguageReset reset;
   App app;

@@ -55,7 +55,7 @@ TEST(ToggleToolbarGroup, WritesTheSetAtOnceAndHoldsWhenTheWriteFails) {
 
   // The per-user folder cannot be made: a file stands where it would go.
   testing::TempFolder blocked;
-  ASSERT_TRUE(write_file_atomically(blocked / "Library", "x"));
+  ASSERT_TRUE(write_file_atomically(blocked / ".config", "x"));
   const FakeEnv blocked_env = blocked.home_env();
   app.env = &blocked_env;
   toggle_toolbar_group(app, "drawing");

@@ -33,6 +33,8 @@ TEST(PlatformShortcutText, WritesKeyChordsAsLinuxDoes) {
       {"⇧/⌘+clic : ajouter", "Shift/Ctrl+clic : ajouter"},
       {"⌘±/0 zoom · ⌘Z", "Ctrl+±/0 zoom · Ctrl+Z"},
       {"Zoom arrière (⌘−)", "Zoom arrière (Ctrl+−)"},
+      {"Zoom avant (⌘+)", "Zoom avant (Ctrl++)"},
+      {"Zoom in (⌘+) · ⌥+click", "Zoom in (Ctrl++) · Alt+click"},
       {"no glyph at all", "no glyph at all"},
       {"", ""},
   };

@@ -48,5 +48,34 @@ TEST(TextUtil, TrimAndLowerCase) {
   EXPECT_EQ(to_lower_ascii("FR_fr \xc3\x89"), "fr_fr \xc3\x89");
 }
 
+TEST(TextUtil, ShortenInTheMiddleKeepsBothEnds) {
+  // One unit per character, whatever its byte length.
+  const auto width = [](std::string_view t) { return static_cast<float>(count_scalars(t)); };
+  struct Case {
+    const char* text;
+    float max;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"fits exactly", 12, "fits exactly"},
+      {"abcdefghij", 9, "abcd\u2026ghij"},
+      {"abcdefghij", 6, "ab\u2026hij"},
+      {"éèêëàâ", 4, "é\u2026àâ"},
+      {"abc", 1, "\u2026"},
+      {"abc", 0, "\u2026"},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(shorten_in_middle(c.text, c.max, width), c.shown);
+  }
+  const std::string error =
+      "Impossible d'ouvrir « /home/ann/Documents/projets/affiche.json » : EOF while parsing a "
+      "list at line 2479 column 22";
+  const std::string shown = shorten_in_middle(error, 60, width);
+  EXPECT_EQ(count_scalars(shown), 60u);
+  EXPECT_TRUE(shown.ends_with("at line 2479 column 22")) << shown;
+}
+
 }  // namespace
 }  // namespace morv

@@ -173,6 +173,25 @@ TEST(EmbeddedPixels, AnEncoderFailureFailsTheWholeEncoding) {
   EXPECT_EQ(mask_fails.error(), "Masque du calque non enregistrable : Calque 1 (disk full)");
 }
 
+// A failure built from parts reads in one language.
+TEST(EmbeddedPixels, AMisSizedBufferIsReportedInTheInterfaceLanguage) {
+  for (const Language language : {Language::Fr, Language::En}) {
+    set_current_language(language);
+    Document doc;
+    doc.layers.emplace_back("Calque 1", 1);
+    auto pixels = make_pixels(1, 1, {1, 2, 3, 4});
+    auto short_buffer = std::make_shared<PixelBuffer>(*pixels);
+    short_buffer->bytes.pop_back();
+    doc.layers[0].images.push_back(ImageItem{.id = 7, .pixels = short_buffer});
+    const Status failed = encode_document_pixels(doc);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), language == Language::Fr
+                                  ? "Image non enregistrable : 7 (taille du tampon de pixels)"
+                                  : "Image could not be saved : 7 (pixel buffer size)");
+  }
+  set_current_language(Language::Fr);
+}
+
 TEST(EmbeddedPixels, DocumentEncodingFillsEveryStoredText) {
   Document doc;
   doc.layers.emplace_back("a", 1);

@@ -16,7 +16,7 @@ TEST(RecoveryFile, OnlyARegularFileIsPresent) {
   testing::TempFolder home;
   const FakeEnv env = home.home_env();
   const std::string path = *recovery_path(env);
-  EXPECT_EQ(path, home.path() + "/Library/Application Support/Morvantine/recovery.json");
+  EXPECT_EQ(path, home.path() + "/.local/state/morvantine/recovery.json");
   EXPECT_FALSE(recovery_file_present(env));
   ASSERT_TRUE(create_folders(path));
   EXPECT_FALSE(recovery_file_present(env)) << "a folder is nothing to restore";
@@ -41,7 +41,7 @@ TEST(RecoveryFile, WrittenCompactWithTheVersionAsHeld) {
   EXPECT_EQ(write_recovery_file(FakeEnv(), doc).error(), "dossier utilisateur introuvable");
   // The per-user folder cannot be made under a regular file.
   testing::TempFolder other;
-  ASSERT_TRUE(write_file_atomically(other / "Library", "x"));
+  ASSERT_TRUE(write_file_atomically(other / ".local", "x"));
   EXPECT_FALSE(write_recovery_file(other.home_env(), doc));
 }
 
@@ -49,7 +49,7 @@ TEST(RecoveryFile, SetAsideReplacesAnOlderCopy) {
   testing::TempFolder home;
   const FakeEnv env = home.home_env();
   const std::string path = *recovery_path(env);
-  ASSERT_TRUE(create_folders(*env.user_folder()));
+  ASSERT_TRUE(create_folders(*env.user_folder(Env::Folder::State)));
   ASSERT_TRUE(write_file_atomically(path + ".bad", "older"));
   ASSERT_TRUE(write_file_atomically(path, "broken"));
   set_aside_recovery_file(env);
@@ -58,6 +58,21 @@ TEST(RecoveryFile, SetAsideReplacesAnOlderCopy) {
   set_aside_recovery_file(env);  // nothing left to move
   EXPECT_EQ(*read_whole_file(path + ".bad"), "broken");
   set_aside_recovery_file(FakeEnv());
+}
+
+TEST(RecoveryFile, CleanExitMarkerBesideTheFile) {
+  testing::TempFolder home;
+  const FakeEnv env = home.home_env();
+  EXPECT_FALSE(clean_exit_marker_present(env));
+  ASSERT_TRUE(write_recovery_file(env, Document{}));
+  ASSERT_TRUE(write_clean_exit_marker(env));
+  EXPECT_TRUE(clean_exit_marker_present(env));
+  EXPECT_TRUE(file_exists(*recovery_path(env) + ".clean-exit"));
+  remove_clean_exit_marker(env);
+  EXPECT_FALSE(clean_exit_marker_present(env));
+  EXPECT_TRUE(recovery_file_present(env)) << "the marker's removal leaves the file";
+  EXPECT_FALSE(write_clean_exit_marker(FakeEnv()));
+  remove_clean_exit_marker(FakeEnv());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
@@ -28,6 +30,95 @@ TEST(Env, HomeFolderAndInvalidValues) {
   env.set("HOME", "/home/\xc3\xa9lise");
   EXPECT_EQ(env.home_folder(), "/home/\xc3\xa9lise");
   EXPECT_TRUE(process_env().get("PATH").has_value());
+}
+
+TEST(Env, PerUserFoldersFollowTheXdgBaseDirectories) {
+  using Vars = std::map<std::string, std::string, std::less<>>;
+  using Folders = std::pair<std::optional<std::string>, std::optional<std::string>>;
+  struct Case {
+    const char* name;
+    Vars vars;
+    Folders config_and_state;
+  };
+  const Case cases[] = {
+      {"HOME only", {{"HOME", "/home/ann"}},
+       {"/home/ann/.config/morvantine", "/home/ann/.local/state/morvantine"}},
+      {"HOME with a slash", {{"HOME", "/home/ann/"}},
+       {"/home/ann/.config/morvantine", "/home/ann/.local/state/morvantine"}},
+      {"config variable", {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/x"}},
+       {"/x/morvantine", "/home/ann/.local/state/morvantine"}},
+      {"state variable", {{"HOME", "/home/ann"}, {"XDG_STATE_HOME", "/s/"}},
+       {"/home/ann/.config/morvantine", "/s/morvantine"}},
+      {"relative variables count as unset",
+       {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "relative"}, {"XDG_STATE_HOME", "relative"}},
+       {"/home/ann/.config/morvantine", "/home/ann/.local/state/morvantine"}},
+      {"empty variables count as unset",
+       {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", ""}, {"XDG_STATE_HOME", ""}},
+       {"/home/ann/.config/morvantine", "/home/ann/.local/state/morvantine"}},
+      {"variables without HOME", {{"XDG_CONFIG_HOME", "/x"}, {"XDG_STATE_HOME", "/s"}},
+       {"/x/morvantine", "/s/morvantine"}},
+      {"empty HOME and no variables", {{"HOME", ""}}, {std::nullopt, std::nullopt}},
+      {"nothing", {}, {std::nullopt, std::nullopt}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FakeEnv env(c.vars);
+    EXPECT_EQ(env.user_folder(Env::Folder::Config), c.config_and_state.first);
+    EXPECT_EQ(env.user_folder(Env::Folder::State), c.config_and_state.second);
+  }
+}
+
+TEST(FileIo, PrivateFoldersAndStaleTemporaryFiles) {
+  TempFolder dir;
+  const std::string folder = dir / "a/b";
+  ASSERT_TRUE(create_private_folders(folder));
+  for (const std::string& f : {dir / "a", folder}) {
+    struct stat st {};
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700) << f;
+  }
+  EXPECT_TRUE(create_private_folders(folder)) << "an existing folder is fine";
+  ASSERT_TRUE(write_file_atomically(dir / "file", "x"));
+  EXPECT_EQ(create_private_folders(dir / "file/inner").error(), "Not a directory");
+
+  // Left-overs of killed writes go; a fresh one (a write in progress
+  // elsewhere), other names, links and folders stay, and a link's target is
+  // never touched.
+  const auto age = [&](const std::string& name) {
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder + "/" + name).c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  const std::string outside = dir / "outside";
+  ASSERT_TRUE(write_file_atomically(outside, "keep"));
+  ASSERT_TRUE(write_file_atomically(folder + "/.morvtmp-old", "x"));
+  ASSERT_TRUE(write_file_atomically(folder + "/.morvtmp-fresh", "x"));
+  ASSERT_TRUE(write_file_atomically(folder + "/settings.json", "{}"));
+  ASSERT_TRUE(create_folders(folder + "/.morvtmp-folder"));
+  ASSERT_EQ(symlink(outside.c_str(), (folder + "/.morvtmp-link").c_str()), 0);
+  for (const char* name : {".morvtmp-old", "settings.json", ".morvtmp-folder", ".morvtmp-link"}) {
+    age(name);
+  }
+  EXPECT_EQ(remove_stale_temporary_files(folder), 1u);
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{".morvtmp-fresh", "settings.json", ".morvtmp-folder",
+                                         ".morvtmp-link"}));
+  EXPECT_EQ(*read_whole_file(outside), "keep");
+  EXPECT_EQ(remove_stale_temporary_files(dir / "missing"), 0u);
+
+  // At start, both per-user folders are tidied.
+  FakeEnv env = dir.home_env();
+  for (Env::Folder which : {Env::Folder::Config, Env::Folder::State}) {
+    const std::string user = *env.user_folder(which);
+    ASSERT_TRUE(create_private_folders(user));
+    ASSERT_TRUE(write_file_atomically(user + "/.morvtmp-x", "x"));
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (user + "/.morvtmp-x").c_str(), old, 0), 0);
+  }
+  remove_stale_user_files(env);
+  for (Env::Folder which : {Env::Folder::Config, Env::Folder::State}) {
+    EXPECT_FALSE(file_exists(*env.user_folder(which) + "/.morvtmp-x"));
+  }
 }
 
 TEST(FileIo, AtomicWriteReplacesWholeFilesAndKeepsTheOldOneOnFailure) {

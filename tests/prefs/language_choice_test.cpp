@@ -132,7 +132,7 @@ TEST(LanguageChoice, SetLanguageSwitchesFirstThenStoresTheChoice) {
 
   // A write that fails still switches the running editor.
   testing::TempFolder blocked;
-  ASSERT_TRUE(write_file_atomically(blocked / "Library", ""));
+  ASSERT_TRUE(write_file_atomically(blocked / ".config", ""));
   EXPECT_FALSE(set_language(Language::En, blocked.home_env()));
   EXPECT_EQ(current_language(), Language::En);
 }

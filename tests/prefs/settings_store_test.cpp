@@ -1,6 +1,7 @@
 #include "prefs/settings_store.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,12 +18,12 @@ namespace fs = std::filesystem;
 using testing::TempFolder;
 using Vars = std::map<std::string, std::string, std::less<>>;
 
-constexpr const char* kFolder = "Library/Application Support/Morvantine";
+constexpr const char* kFolder = ".config/morvantine";
 
 struct Home {
   TempFolder dir;
   FakeEnv env = dir.home_env();
-  std::string file = dir / "Library/Application Support/Morvantine/settings.json";
+  std::string file = dir / ".config/morvantine/settings.json";
   std::string bad = file + ".bad";
 
   void put(std::string_view bytes) {
@@ -50,12 +51,27 @@ std::vector<Status> change_everything(const Env& env) {
 
 TEST(SettingsStore, Path) {
   EXPECT_EQ(settings_path(FakeEnv(Vars{{"HOME", "/home/ann"}})),
-            "/home/ann/Library/Application Support/Morvantine/settings.json");
-  EXPECT_EQ(settings_path(FakeEnv(Vars{{"HOME", "/"}})),
-            "/Library/Application Support/Morvantine/settings.json");
+            "/home/ann/.config/morvantine/settings.json");
+  EXPECT_EQ(settings_path(FakeEnv(Vars{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/x"}})),
+            "/x/morvantine/settings.json");
   EXPECT_FALSE(settings_path(FakeEnv()));
   EXPECT_FALSE(settings_path(FakeEnv(Vars{{"HOME", ""}})));
   EXPECT_FALSE(settings_path(FakeEnv(Vars{{"HOME", "/home/\xff"}})));
+}
+
+TEST(SettingsStore, PrivateFolderAndNothingReadFromTheOldPlace) {
+  Home home;
+  const std::string old_folder = home.dir / "Library/Application Support/Morvantine";
+  ASSERT_TRUE(create_folders(old_folder));
+  ASSERT_TRUE(write_file_atomically(old_folder + "/settings.json", R"({"lang":"en","palette":[[1,2,3]]})"));
+  EXPECT_EQ(load_settings(home.env), Settings{});
+  ASSERT_TRUE(set_palette({{4, 5, 6}}, home.env));
+  for (const std::string& folder : {home.dir / ".config", home.dir / kFolder}) {
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 0777, 0700) << folder;
+  }
+  EXPECT_EQ(load_settings(home.env).palette, (std::vector<Rgb>{{4, 5, 6}}));
 }
 
 TEST(SettingsStore, WithoutHomeNothingIsWrittenAnywhere) {
@@ -163,12 +179,12 @@ TEST(SettingsStore, AFailedWriteLeavesTheOldBytesAndReturnsTheOsError) {
   {
     // The settings folder's path crosses a regular file.
     TempFolder dir;
-    ASSERT_TRUE(write_file_atomically(dir / "Library", "not a folder"));
+    ASSERT_TRUE(write_file_atomically(dir / ".config", "not a folder"));
     for (const Status& s : change_everything(dir.home_env())) {
       ASSERT_FALSE(s);
       EXPECT_EQ(s.error(), "Not a directory");
     }
-    EXPECT_EQ(*read_whole_file(dir / "Library"), "not a folder");
+    EXPECT_EQ(*read_whole_file(dir / ".config"), "not a folder");
   }
   {
     // A damaged file whose copy cannot be made is not replaced.

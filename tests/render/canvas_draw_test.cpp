@@ -242,5 +242,40 @@ TEST(CanvasDraw, DirectDrawingFollowsLayersAndDrawOrderAndKeepsMeshes) {
   EXPECT_EQ(again.meshes.back().vertices.size(), 3u);
 }
 
+// A big text drawn after a small one grows the atlas in the same frame: the
+// small one's glyphs must already carry texture coordinates for the grown
+// atlas, the size the texture has when the frame is shown.
+TEST(CanvasDraw, AnAtlasGrownDuringTheFrameLeavesNoStaleCoordinates) {
+  struct DrawAll final : DirectDrawChoices {
+    std::optional<Rgba> stroke_color(const Layer&, const Stroke&, float) override { return {}; }
+    std::optional<TextureHandle> image_texture(const Layer&, const ImageItem&) override {
+      return {};
+    }
+    bool draws_text(const Layer&, const TextItem&) override { return true; }
+  } choices;
+  test::TextFixture fonts;
+  Document doc;
+  doc.layers = {Layer("L", 1)};
+  doc.layers[0].texts = {TextItem{.id = 1, .text = "small", .size = 12, .z = 0},
+                         TextItem{.id = 2, .text = "BIG", .size = 400, .z = 1}};
+  const uint32_t height_before = fonts.engine.atlas_height();
+  StrokeMeshCache meshes;
+  RecordingPainter first, second;
+  paint_document_directly(first, doc, ViewTransform{}, meshes, CanvasText{fonts.context(), 1},
+                          choices);
+  ASSERT_GT(fonts.engine.atlas_height(), height_before) << "the big text grows the atlas";
+  // The next frame finds every glyph in place: its coordinates are right.
+  paint_document_directly(second, doc, ViewTransform{}, meshes, CanvasText{fonts.context(), 1},
+                          choices);
+  ASSERT_EQ(first.meshes.size(), second.meshes.size());
+  ASSERT_FALSE(first.meshes.empty());
+  for (size_t m = 0; m < first.meshes.size(); ++m) {
+    ASSERT_EQ(first.meshes[m].vertices.size(), second.meshes[m].vertices.size());
+    for (size_t i = 0; i < first.meshes[m].vertices.size(); ++i) {
+      EXPECT_EQ(first.meshes[m].vertices[i].uv, second.meshes[m].vertices[i].uv) << m << " " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morv

@@ -39,7 +39,7 @@ class ProjectHome {
     return read ? *read : "<missing>";
   }
   void put_recovery(const std::string& text) const {
-    ASSERT_TRUE(create_folders(*env.user_folder()));
+    ASSERT_TRUE(create_folders(*env.user_folder(Env::Folder::State)));
     ASSERT_TRUE(write_file_atomically(recovery(), text));
   }
   // Moves the clock on and runs one autosave check.

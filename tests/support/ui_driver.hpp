@@ -30,7 +30,7 @@ class UiDriver {
                     float height = 760.0f)
       : env_(home_.home_env()), gui_(width, height) {
     if (settings) {
-      const std::string folder = *env_.user_folder();
+      const std::string folder = *env_.user_folder(Env::Folder::Config);
       EXPECT_TRUE(create_folders(folder));
       EXPECT_TRUE(write_file_atomically(folder + "/settings.json", *settings));
     }

@@ -25,25 +25,45 @@ Document one_layer() {
   return doc;
 }
 
-TEST(HitTest, KindOrderBeatsZAndLaterElementsWin) {
+// The element seen under the pointer is the one picked: the top of the
+// drawing order, with the kind order only breaking ties of z.
+TEST(HitTest, TheTopmostElementInDrawingOrderWins) {
+  struct Case {
+    const char* name;
+    double stroke_z, image_z, text_z;
+    uint64_t picked;  // at (20, 20), where the three overlap
+  };
+  const Case cases[] = {
+      {"stroke drawn over an image", 2, 1, -5, 1},
+      {"image over a text", -1, 3, 2, 3},
+      {"stroke over a text", 9, -1, 1, 1},
+      {"text on top", 0, 1, 2, 2},
+      {"equal z: the text, then the image", 0, 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc = one_layer();
+    Layer& layer = doc.layers[0];
+    layer.strokes.push_back(line_stroke(1, {0, 20}, {100, 20}, 4, c.stroke_z));
+    layer.images.push_back(ImageItem{.id = 3, .pos = {0, 0}, .size = {30, 100}, .z = c.image_z});
+    layer.texts.push_back(text_box_item(2, c.text_z));
+    EXPECT_EQ(hit_test_active_layer(doc, {20, 20}), c.picked);
+    EXPECT_EQ(hit_test_active_layer(doc, {80, 20}), 1u) << "only the stroke there";
+    EXPECT_EQ(hit_test_active_layer(doc, {80, 80}), std::nullopt);
+  }
+
   Document doc = one_layer();
   Layer& layer = doc.layers[0];
-  layer.strokes.push_back(line_stroke(1, {0, 20}, {100, 20}, 4, 9));
-  layer.texts.push_back(text_box_item(2, 1));
-  EXPECT_EQ(hit_test_active_layer(doc, {20, 20}), 2u) << "the text wins over a higher stroke";
-  EXPECT_EQ(hit_test_active_layer(doc, {80, 20}), 1u);
-  EXPECT_EQ(hit_test_active_layer(doc, {80, 80}), std::nullopt);
-
-  layer.images.push_back(ImageItem{.id = 3, .pos = {0, 0}, .size = {100, 100}, .z = 50});
-  EXPECT_EQ(hit_test_active_layer(doc, {20, 20}), 2u);
-  EXPECT_EQ(hit_test_active_layer(doc, {80, 20}), 3u) << "the image wins over the stroke";
-  layer.images.push_back(ImageItem{.id = 4, .pos = {50, 0}, .size = {10, 10}, .z = -1});
-  EXPECT_EQ(hit_test_active_layer(doc, {55, 5}), 4u) << "the later image wins";
-
+  layer.images.push_back(ImageItem{.id = 3, .pos = {0, 0}, .size = {10, 10}, .z = 0});
+  layer.images.push_back(ImageItem{.id = 4, .pos = {0, 0}, .size = {10, 10}, .z = 0});
+  layer.strokes.push_back(line_stroke(1, {0, 5}, {10, 5}, 4, 0));
+  EXPECT_EQ(hit_test_active_layer(doc, {5, 5}), 4u) << "at equal z the later image wins";
+  layer.images[1].z = -1;
+  EXPECT_EQ(hit_test_active_layer(doc, {5, 5}), 3u);
   layer.locked = true;
-  EXPECT_EQ(hit_test_active_layer(doc, {55, 5}), 4u) << "locks are not consulted";
+  EXPECT_EQ(hit_test_active_layer(doc, {5, 5}), 3u) << "locks are not consulted";
   layer.visible = false;
-  EXPECT_EQ(hit_test_active_layer(doc, {20, 20}), std::nullopt);
+  EXPECT_EQ(hit_test_active_layer(doc, {5, 5}), std::nullopt);
 }
 
 TEST(HitTest, BoxesAreInclusiveAndTurnedAboutTheirPivot) {

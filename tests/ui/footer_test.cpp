@@ -132,16 +132,18 @@ TEST(ShortcutHint, MessageColoursAndHintByAvailableBytes) {
     float width;
     bool full;
   };
-  // 102 bytes of French hint, 100 of English: more than 6 points per byte.
-  const Case cases[] = {{Language::Fr, 613, true},
-                        {Language::Fr, 612, false},
-                        {Language::En, 601, true},
-                        {Language::En, 600, false}};
+  // 110 bytes of French hint, 108 of English, as shown with "Ctrl+": more
+  // than 6 points per byte.
+  const Case cases[] = {{Language::Fr, 661, true},
+                        {Language::Fr, 660, false},
+                        {Language::En, 649, true},
+                        {Language::En, 648, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
     set_current_language(c.language);
-    const char* hint = kShortcutHint.get();
-    ASSERT_EQ(std::strlen(hint), c.language == Language::Fr ? 102u : 100u);
+    const std::string hint = platform_shortcut_text(kShortcutHint.get());
+    ASSERT_EQ(hint.size(), c.language == Language::Fr ? 110u : 108u);
+    EXPECT_EQ(hint.find("\u2318"), std::string::npos);
     ui.draw_alone("hint", [&] { show_shortcut_hint(app, c.width); });
     EXPECT_EQ(ui.shown(hint, "hint"), c.full);
     EXPECT_EQ(ui.shown(kHintGlyph, "hint"), !c.full);
@@ -151,7 +153,37 @@ TEST(ShortcutHint, MessageColoursAndHintByAvailableBytes) {
   set_current_language(Language::Fr);
   ui.frame();
   ui.hover(kHintGlyph, kBottom);
-  EXPECT_EQ(ui.widgets().hover_text(), kShortcutHint.fr);
+  EXPECT_EQ(ui.widgets().hover_text(),
+            "V/B/E/L/R/O/T/I/H · Suppr efface · Ctrl+D duplique · Espace=pan · Ctrl+±/0 zoom · "
+            "Ctrl+Z · Ctrl+N/O/S/E");
+}
+
+// A message wider than its room is cut in the middle, so that the end of a
+// file error (its position) stays on screen; the whole text is the hover.
+TEST(StatusLine, ALongMessageKeepsItsEndAndShowsAllOnHover) {
+  UiDriver ui;
+  App& app = ui.app();
+  const std::string error =
+      "Impossible d'ouvrir « /home/ann/Documents/projets/affiche-du-concert-de-printemps.json » : "
+      "EOF while parsing a list at line 2479 column 22";
+  app.set_error(error);
+  ui.frame();
+  const RecordedWidget* shown = nullptr;
+  for (const RecordedWidget& w : ui.widgets().widgets()) {
+    if (w.window == kBottom && w.label.ends_with("at line 2479 column 22")) shown = &w;
+  }
+  ASSERT_NE(shown, nullptr) << "the end is visible";
+  EXPECT_NE(shown->label, error);
+  EXPECT_TRUE(shown->label.starts_with("Impossible d'ouvrir")) << shown->label;
+  EXPECT_NE(shown->label.find("\u2026"), std::string::npos);
+  EXPECT_LE(shown->max_x, 1100.0f) << "inside the window";
+  const RecordedWidget line = *shown;
+  ui.hover_at(line.centre_x(), line.centre_y());
+  EXPECT_EQ(ui.widgets().hover_text(), error);
+
+  app.set_status("Fait");
+  ui.frame();
+  EXPECT_TRUE(ui.shown("Fait", kBottom)) << "a short message stays whole";
 }
 
 }  // namespace

@@ -146,6 +146,11 @@ TEST(LayerRow, SwitchesChangeTheLayerInPlaceWithOneRevisionEach) {
                   kGroupIndent);
   ui.hover("handle:1", kSide);
   EXPECT_EQ(ui.widgets().hover_text(), "Glisser pour réordonner");
+  // Key chords as Linux writes them.
+  ui.hover(layer_row_label(app.document.layers[0]), kSide);
+  EXPECT_EQ(ui.widgets().hover_text(),
+            "Clic : calque actif · Shift/Ctrl+clic : ajouter à la sélection multi-calque (pour "
+            "Répartir)");
 }
 
 TEST(IconButton, TwentyTwoPointsFilledWhenActiveOrHovered) {

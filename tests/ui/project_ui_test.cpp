@@ -149,8 +149,8 @@ TEST(FileMenuItems, OpenRecentIsDisabledWithoutRecentProjects) {
   const RecordedWidget* recent = menu.ui().find("Ouvrir récent");
   ASSERT_NE(recent, nullptr);
   EXPECT_FALSE(recent->enabled);
-  ASSERT_NE(menu.ui().find("Ouvrir… (⌘O)"), nullptr);
-  ASSERT_NE(menu.ui().find("Enregistrer le projet (⌘S)"), nullptr);
+  ASSERT_NE(menu.ui().find("Ouvrir… (Ctrl+O)"), nullptr);
+  ASSERT_NE(menu.ui().find("Enregistrer le projet (Ctrl+S)"), nullptr);
 
   // A change of the settings file shows on the next frame.
   ASSERT_TRUE(add_recent_project("/a/p.json", h.env));
@@ -194,7 +194,7 @@ TEST(FileMenuItems, OpenAndSaveRunTheirCommands) {
   auto body = menu.body();
   const std::string path = h.home / "saved.json";
   h.dialogs->script(path);
-  menu.ui().click("Enregistrer le projet (⌘S)", body);
+  menu.ui().click("Enregistrer le projet (Ctrl+S)", body);
   EXPECT_EQ(*h.app.status.message, "Projet enregistré : " + path);
   menu.frame();
   EXPECT_FALSE(menu.open());
@@ -202,7 +202,7 @@ TEST(FileMenuItems, OpenAndSaveRunTheirCommands) {
   FileMenu again(h);
   auto again_body = again.body();
   h.dialogs->script(path);
-  again.ui().click("Ouvrir… (⌘O)", again_body);
+  again.ui().click("Ouvrir… (Ctrl+O)", again_body);
   ASSERT_EQ(h.dialogs->calls.size(), 2u);
   EXPECT_EQ(h.dialogs->calls[1].kind, FakeFileDialogs::Kind::Open);
   EXPECT_EQ(*h.app.status.message, "Projet ouvert.");

@@ -132,6 +132,28 @@ TEST(TopArea, WindowButtonsShowWithTheirBodiesAndFlipTheirWindows) {
   }
 }
 
+TEST(QuickControls, ANarrowWindowGivesThemARowOfTheirOwn) {
+  UiDriver ui(std::string("{}"), 700.0f, 500.0f);
+  ui.frame();
+  const char* quick[] = {kUndoGlyph, kRedoGlyph, kMinusSign, "100 %", "+", "FR", "EN"};
+  const RecordedWidget undo = ui.find(kUndoGlyph, kTop);
+  EXPECT_GT(undo.min_y, ImGui::GetFrameHeight()) << "under the menus";
+  EXPECT_NEAR(ui.find("EN", kTop).max_x, 700.0f - 10.0f, 1.0f) << "still at the right end";
+  for (const char* label : quick) {
+    SCOPED_TRACE(label);
+    const RecordedWidget w = ui.find(label, kTop);
+    EXPECT_LE(w.max_x, 700.0f);
+    EXPECT_NEAR(w.centre_y(), undo.centre_y(), 1.0f) << "one row";
+  }
+  EXPECT_GT(ui.find("Dessin", kTop).min_y, undo.max_y) << "the tool strip below";
+  ui.click("+", kTop);
+  EXPECT_FLOAT_EQ(ui.app().view.zoom, 1.2f);
+  // Wide again: back at the bar's right end.
+  UiDriver wide;
+  wide.frame();
+  EXPECT_LT(wide.find(kUndoGlyph, kTop).max_y, ImGui::GetFrameHeight() + 1.0f);
+}
+
 TEST(QuickControls, HoverTextsInBothLanguages) {
   struct Case {
     std::string label;
@@ -139,11 +161,11 @@ TEST(QuickControls, HoverTextsInBothLanguages) {
     const char* en;
   };
   const Case cases[] = {
-      {kUndoGlyph, "Annuler (⌘Z)", "Undo (⌘Z)"},
-      {kRedoGlyph, "Rétablir (⌘⇧Z)", "Redo (⌘⇧Z)"},
-      {kMinusSign, "Zoom arrière (⌘−)", "Zoom out (⌘−)"},
+      {kUndoGlyph, "Annuler (Ctrl+Z)", "Undo (Ctrl+Z)"},
+      {kRedoGlyph, "Rétablir (Ctrl+Shift+Z)", "Redo (Ctrl+Shift+Z)"},
+      {kMinusSign, "Zoom arrière (Ctrl+−)", "Zoom out (Ctrl+−)"},
       {"100 %", "Réinitialiser le zoom (100 %)", "Reset zoom (100%)"},
-      {"+", "Zoom avant (⌘+)", "Zoom in (⌘+)"},
+      {"+", "Zoom avant (Ctrl++)", "Zoom in (Ctrl++)"},
   };
   UiDriver ui;
   for (const Case& c : cases) {
@@ -201,7 +223,7 @@ TEST(QuickControls, LanguageSwitchActsAtOnceAndOnlyOnChange) {
   UiDriver ui;
   ui.bodies = label_bodies();
   ui.app().histogram_open = true;
-  const std::string settings = *ui.env().user_folder() + "/settings.json";
+  const std::string settings = *ui.env().user_folder(Env::Folder::Config) + "/settings.json";
   ui.click("FR", kTop);
   EXPECT_EQ(current_language(), Language::Fr);
   EXPECT_EQ(*read_whole_file(settings), "{}") << "no write for the current language";

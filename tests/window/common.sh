@@ -4,6 +4,8 @@ BIN=$1
 SEND_CLOSE=$2
 WORK=$(mktemp -d)
 export HOME=$WORK/home
+# The per-user folders then follow HOME, never the tester's own.
+unset XDG_CONFIG_HOME XDG_STATE_HOME
 mkdir -p "$HOME"
 trap 'rm -rf "$WORK"' EXIT
 # Mesa, X11 and fontconfig keep allocations for the life of the process.
@@ -27,7 +29,7 @@ run_editor() {
 # Runs this script again under its own X server unless it already has one.
 under_xvfb() {
   if [[ -z "${MORV_IN_XVFB:-}" ]]; then
-    MORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
+    MORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${MORV_XVFB_SCREEN:-1280x800x24}" bash "$0" "$@"
   fi
 }
 

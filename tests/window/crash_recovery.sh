@@ -1,17 +1,21 @@
-# A killed editor keeps the recovery file, the next start offers it back, and
-# Restore brings the document back and keeps it on disk; a clean exit with
-# that unsaved document keeps it too. The first run's change is the restore of
-# a seeded file (480 × 320 with one stroke): the restore writes the document
-# back at once, in the compact form.
+# A killed editor keeps the recovery file, the next start offers it back as
+# interrupted work, and Restore brings the document back and keeps it on
+# disk; a clean exit with that unsaved document keeps it too, and the start
+# after it says so instead of speaking of a crash. The first run's change is
+# the restore of a seeded file (480 × 320 with one stroke): the restore
+# writes the document back at once, in the compact form.
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-DIR="$HOME/Library/Application Support/Morvantine"
-RECOVERY="$DIR/recovery.json"
-mkdir -p "$DIR"
+CONFIG="$HOME/.config/morvantine"
+STATE="$HOME/.local/state/morvantine"
+RECOVERY="$STATE/recovery.json"
+mkdir -p "$CONFIG" "$STATE"
 # Not a first run (the template window stays closed), in French whatever the locale.
-echo '{"lang":"fr"}' > "$DIR/settings.json"
+echo '{"lang":"fr"}' > "$CONFIG/settings.json"
 cp "$(dirname "$0")/recovery_seed.json" "$RECOVERY"
+CRASHED="Morvantine ne s'est pas fermé normalement. Restaurer le document en cours au moment de l'interruption ?"
+KEPT="Des modifications non enregistrées ont été conservées à la dernière fermeture. Les restaurer ?"
 export MORV_UI_TRACE=$WORK/trace.txt
 
 # The traced rectangle of a widget, "x0 y0 x1 y1", once it has been drawn and
@@ -48,6 +52,7 @@ page_pixels() {
 run_editor > /dev/null 2> "$WORK/err1.log" &
 PID=$!
 WIN=$(wait_window)
+traced "$CRASHED" > /dev/null || fail "the first start does not speak of an interruption"
 click_traced "$WIN" "Restaurer"
 for ((i = 0; i < 450; i++)); do
   # Written back compact: no line break left.
@@ -65,9 +70,9 @@ run_editor > /dev/null 2> "$WORK/err2.log" &
 PID=$!
 WIN=$(wait_window)
 traced "Récupération de session" > /dev/null || fail "no recovery window"
+traced "$CRASHED" > /dev/null || fail "a killed run is not called an interruption"
 sleep 0.5
 import -window "$WIN" "$WORK/question.png"
-if [[ -n "${MORV_SCREENSHOT:-}" ]]; then cp "$WORK/question.png" "$MORV_SCREENSHOT"; fi
 click_traced "$WIN" "Restaurer"
 for ((i = 0; i < 50; i++)); do
   grep -q 'Récupération de session' "$MORV_UI_TRACE" || break
@@ -88,4 +93,26 @@ timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
 wait "$PID" || status=$?
 [[ $status -eq 0 ]] || { cat "$WORK/err2.log" >&2; fail "exit status $status"; }
 grep -q '"size":\[480,320\]' "$RECOVERY" || fail "the clean exit dropped the unsaved document"
+[[ -f "$RECOVERY.clean-exit" ]] || fail "the clean exit left no marker"
+
+# Third run: the kept changes are offered as such, not as a crash; Discard
+# drops them and the marker.
+rm -f "$MORV_UI_TRACE"
+run_editor > /dev/null 2> "$WORK/err3.log" &
+PID=$!
+WIN=$(wait_window)
+traced "$KEPT" > /dev/null || fail "the start after a clean exit does not say the changes were kept"
+grep -qF "$CRASHED" "$MORV_UI_TRACE" && fail "a clean exit is called an interruption"
+sleep 0.5
+import -window "$WIN" "$WORK/kept.png"
+if [[ -n "${MORV_SCREENSHOT_DIR:-}" ]]; then cp "$WORK/question.png" "$WORK/kept.png" "$MORV_SCREENSHOT_DIR"; fi
+click_traced "$WIN" "Ignorer"
+for ((i = 0; i < 50; i++)); do
+  [[ -e "$RECOVERY" || -e "$RECOVERY.clean-exit" ]] || break
+  sleep 0.1
+done
+[[ -e "$RECOVERY" || -e "$RECOVERY.clean-exit" ]] && fail "Discard left the file or its marker"
+"$SEND_CLOSE" "$WIN"
+timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
+wait "$PID" || fail "third run's exit status $?"
 echo "crash recovery ok"

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/Library/Application Support/Morvantine"
+FOLDER="$HOME/.config/morvantine"
 mkdir -p "$FOLDER"
 # Not a first run: the template window stays closed and leaves the canvas free.
 echo '{"lang":"en"}' > "$FOLDER/settings.json"

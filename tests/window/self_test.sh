@@ -10,10 +10,10 @@ mapfile -t lines <<< "$out"
 (( BASH_REMATCH[1] >= 1 )) || fail "no system font family"
 [[ "${lines[2]}" =~ ^\[sandbox-selftest\]\ octets\ de\ police\ chargés\ :\ [0-9]+\ ok\ /\ [0-9]+\ échec\ \(sur\ [0-9]+\ testées\)$ ]] ||
   fail "${lines[2]}"
-[[ "${lines[3]}" == "[sandbox-selftest] écriture/lecture disque (Application Support) : ok" ]] ||
+[[ "${lines[3]}" == "[sandbox-selftest] écriture/lecture disque (dossier utilisateur) : ok" ]] ||
   fail "${lines[3]}"
 [[ "${lines[4]}" == "[sandbox-selftest] terminé." ]] || fail "${lines[4]}"
-folder="$HOME/Library/Application Support/Morvantine"
+folder="$HOME/.config/morvantine"
 [[ -d "$folder" && ! -e "$folder/sandbox-selftest.tmp" ]] || fail "temporary file left or folder gone"
 
 for home in unset empty; do

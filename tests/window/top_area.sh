@@ -8,7 +8,7 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/Library/Application Support/Morvantine"
+FOLDER="$HOME/.config/morvantine"
 mkdir -p "$FOLDER"
 echo '{"lang":"fr"}' > "$FOLDER/settings.json"
 TRACE=$WORK/trace.txt
@@ -57,7 +57,7 @@ click() {
 shot() { sleep 0.3; import -window "$WIN" "$SHOTS/$1"; }
 
 wait_for 'has "Fichier" "##morv_top" && has "Pinceau · 6 px" "##morv_bottom"'
-wait_for 'has "V/B/E/L/R/O/T/I/H · Suppr efface · ⌘D duplique · Espace=pan · ⌘±/0 zoom · ⌘Z · ⌘N/O/S/E"'
+wait_for 'has "V/B/E/L/R/O/T/I/H · Suppr efface · Ctrl+D duplique · Espace=pan · Ctrl+±/0 zoom · Ctrl+Z · Ctrl+N/O/S/E"'
 for label in Édition Calque Image Vue Filtres Préférences "À propos" "$UNDO" FR EN; do
   has "$label" "##morv_top" || fail "no $label in the bar"
 done

@@ -4,8 +4,8 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-mkdir -p "$HOME/Library/Application Support/Morvantine"
-echo '{}' > "$HOME/Library/Application Support/Morvantine/recovery.json"
+mkdir -p "$HOME/.local/state/morvantine"
+echo '{}' > "$HOME/.local/state/morvantine/recovery.json"
 run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
 PID=$!
 WIN=$(wait_window)
@@ -32,6 +32,6 @@ status=0
 timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
 wait "$PID" || status=$?
 [[ $status -eq 0 ]] || { cat "$WORK/err.log" >&2; fail "exit status $status"; }
-[[ "$(cat "$HOME/Library/Application Support/Morvantine/recovery.json")" == "{}" ]] ||
+[[ "$(cat "$HOME/.local/state/morvantine/recovery.json")" == "{}" ]] ||
   fail "the clean exit changed the recovery file of an unanswered question"
 echo "window lifecycle ok"

@@ -3,8 +3,8 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-mkdir -p "$HOME/Library/Application Support/Morvantine"
-echo '{}' > "$HOME/Library/Application Support/Morvantine/recovery.json"
+mkdir -p "$HOME/.local/state/morvantine"
+echo '{}' > "$HOME/.local/state/morvantine/recovery.json"
 run_editor > /dev/null 2>&1 &
 PID=$!
 wait_window > /dev/null
@@ -12,6 +12,6 @@ kill -TERM "$PID"
 status=0
 wait "$PID" || status=$?
 [[ $status -eq 143 ]] || fail "exit status $status, not killed by SIGTERM"
-[[ -e "$HOME/Library/Application Support/Morvantine/recovery.json" ]] ||
+[[ -e "$HOME/.local/state/morvantine/recovery.json" ]] ||
   fail "the recovery file was removed"
 echo "signal ok"

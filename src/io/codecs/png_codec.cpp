@@ -68,7 +68,7 @@ void write_to_memory(png_structp png, png_bytep data, size_t count) {
     out_of_memory = true;
   }
   // Jump only once the handler is left, never from inside it.
-  if (out_of_memory) png_error(png, "out of memory");
+  if (out_of_memory) png_error(png, tr("mémoire insuffisante", "out of memory").data());
 }
 
 void flush_memory(png_structp) {}
@@ -143,7 +143,7 @@ Outcome read_png(ReadState& state, PixelRowSink& sink) {
   // de-interlacing, which would need the whole picture in one buffer.
   const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != size_t{width} * 4) png_error(png, "unexpected row size");
+  if (png_get_rowbytes(png, info) != size_t{width} * 4) png_error(png, tr("taille de ligne inattendue", "unexpected row size").data());
   allocate_row(state, width);
   uint8_t* row = state.row.data();
   if (!interlaced) {
@@ -193,7 +193,7 @@ Outcome write_png(WriteState& state, uint32_t width, uint32_t height, const PngR
   png_write_info(png, info);
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* row = rows(y);
-    if (!row) png_error(png, "missing row");
+    if (!row) png_error(png, tr("ligne manquante", "missing row").data());
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);

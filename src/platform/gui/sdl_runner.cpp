@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cfloat>
@@ -130,9 +131,13 @@ struct Window {
 SDL_Window* create_window(const WindowOptions& options, int samples) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+  std::optional<WindowSize> usable;
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayUsableBounds(0, &bounds) == 0) usable = WindowSize{bounds.w, bounds.h};
+  const WindowSize size = start_window_size({options.width, options.height}, usable);
   return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                          options.width, options.height,
-                          SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+                          size.width, size.height,
+                          SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
 }
 
 // The pointer as the interface sees it. The touch screen's emulated mouse is
@@ -351,6 +356,11 @@ class CursorOutput {
 }  // namespace
 
 void request_font_texture_rebuild() { g_rebuild_fonts.store(true); }
+
+WindowSize start_window_size(WindowSize wanted, std::optional<WindowSize> usable) {
+  if (!usable || usable->width <= 0 || usable->height <= 0) return wanted;
+  return {std::min(wanted.width, usable->width), std::min(wanted.height, usable->height)};
+}
 
 Status run_window(const WindowOptions& options, const AppCreator& creator) {
   // A killed editor must die by the signal and keep its recovery file, so SDL

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ class RunnerApp {
   // Background colour of the window behind the panels, RGBA 0..1.
   virtual void clear_color(float rgba[4]) const = 0;
 };
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+
+// The window's size at start: the size asked for, each side cut down to the
+// screen's usable area (without panels and docks) when it is smaller; the
+// size asked for when the area is unknown. The window stays resizable.
+WindowSize start_window_size(WindowSize wanted, std::optional<WindowSize> usable);
 
 // Builds the application once the window and its GL context and ImGui
 // context exist (fonts may be added to the atlas here).

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/os/file_io.hpp"
 #include "text_util.hpp"
 
 namespace morv {
@@ -12,12 +13,26 @@ std::optional<std::string> Env::home_folder() const {
   return home;
 }
 
-std::optional<std::string> Env::user_folder() const {
-  auto home = home_folder();
-  if (!home) return std::nullopt;
-  std::string path = std::move(*home);
-  if (path.back() != '/') path += '/';
-  return path + "Library/Application Support/Morvantine";
+std::optional<std::string> Env::user_folder(Folder which) const {
+  const bool config = which == Folder::Config;
+  std::string base;
+  if (auto xdg = get(config ? "XDG_CONFIG_HOME" : "XDG_STATE_HOME"); xdg && xdg->starts_with('/')) {
+    base = std::move(*xdg);
+  } else if (auto home = home_folder()) {
+    base = std::move(*home);
+    if (base.back() != '/') base += '/';
+    base += config ? ".config" : ".local/state";
+  } else {
+    return std::nullopt;
+  }
+  if (base.back() != '/') base += '/';
+  return base + "morvantine";
+}
+
+void remove_stale_user_files(const Env& env) {
+  for (Env::Folder which : {Env::Folder::Config, Env::Folder::State}) {
+    if (auto folder = env.user_folder(which)) remove_stale_temporary_files(*folder);
+  }
 }
 
 std::optional<std::string> ProcessEnv::get(std::string_view name) const {

@@ -18,10 +18,22 @@ class Env {
   // HOME, as the folder of every per-user file. An empty HOME counts as
   // unset: writing "relative to nothing" would land in the working folder.
   std::optional<std::string> home_folder() const;
-  // HOME/"Library/Application Support/Morvantine": the folder of the
-  // settings, the recovery file and the self-test file; none without HOME.
-  std::optional<std::string> user_folder() const;
+  // The per-user folder of one kind of file, after the XDG base
+  // directories: Config ($XDG_CONFIG_HOME/morvantine, by default
+  // HOME/.config/morvantine) holds the settings and the self-test file, State
+  // ($XDG_STATE_HOME/morvantine, by default HOME/.local/state/morvantine) the
+  // recovery file and its marker. A variable that is empty or not absolute
+  // counts as unset; none without it and without HOME. Nothing else builds
+  // these paths.
+  enum class Folder { Config, State };
+  std::optional<std::string> user_folder(Folder which) const;
 };
+
+// At start: removes from both per-user folders the temporary files that a
+// killed or failed write of ours left there. Writers create the folders
+// themselves (create_private_folders), 0700, so that the files inside are
+// the user's alone.
+void remove_stale_user_files(const Env& env);
 
 // The real environment of this process.
 class ProcessEnv final : public Env {

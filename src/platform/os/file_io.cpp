@@ -1,5 +1,6 @@
 #include "platform/os/file_io.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace morv {
 namespace {
@@ -118,6 +120,50 @@ Status create_folders(const std::string& path) {
 bool file_exists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0;
+}
+
+Status create_private_folders(const std::string& path) {
+  if (path.empty()) return Status::success();
+  size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = path.find('/', pos + 1);
+    const std::string partial = path.substr(0, pos);
+    if (partial.empty()) continue;
+    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return os_error();
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return os_error();
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return os_error();
+  }
+  return Status::success();
+}
+
+size_t remove_stale_temporary_files(const std::string& folder) {
+  // Long enough that a write in progress (which keeps touching its file) is
+  // never taken for a left-over one.
+  constexpr time_t kStaleSeconds = 300;
+  constexpr std::string_view kTemporaryFilePrefix = ".morvtmp-";
+  const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (dir_fd < 0) return 0;
+  DIR* dir = fdopendir(dir_fd);
+  if (!dir) {
+    ::close(dir_fd);
+    return 0;
+  }
+  const time_t now = time(nullptr);
+  size_t removed = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(kTemporaryFilePrefix)) continue;
+    struct stat st {};
+    if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || now - st.st_mtime < kStaleSeconds) continue;
+    if (unlinkat(dir_fd, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(dir);
+  return removed;
 }
 
 }  // namespace morv

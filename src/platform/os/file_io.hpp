@@ -22,4 +22,16 @@ Status create_folders(const std::string& path);
 
 bool file_exists(const std::string& path);
 
+// As create_folders, every folder it makes with mode 0700: for the per-user
+// folders, whose files are the user's alone. An existing folder keeps its mode.
+Status create_private_folders(const std::string& path);
+
+// Removes from `folder` the regular files named ".morvtmp-…" (the temporary
+// files of write_file_atomically)
+// that nothing has written to for a few minutes: what a killed or failed
+// write left. Links and folders are never followed or removed, and a file
+// another running editor is writing right now is left alone. Failures are
+// ignored; returns how many files went.
+size_t remove_stale_temporary_files(const std::string& folder);
+
 }  // namespace morv

@@ -147,7 +147,10 @@ void rename_field(App& app, const Layer& layer, std::string& text, float row_top
     ImGui::SetKeyboardFocusHere();
     storage->SetBool(focused_key, true);
   }
-  ImGui::SetNextItemWidth(kRenameFieldWidth);
+  // Never past the row: the toolkit would scroll the panel sideways to show
+  // a focused field that sticks out, and the whole panel would shift.
+  const float room = ImGui::GetContentRegionAvail().x - kDropZoneMargin;
+  ImGui::SetNextItemWidth(std::max(std::min(kRenameFieldWidth, room), 1.0f));
   ImGui::InputText("##rename", &text);
   app.widget_trace.record_item(part_label("rename", layer.id));
   // Enter, a click elsewhere, or Escape (which has put the old text back).

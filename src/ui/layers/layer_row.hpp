@@ -46,7 +46,7 @@ inline constexpr UiText kAlphaLockHover{"Transparence verrouillée — réglable
 inline constexpr UiText kColorTagHover{"Code couleur du calque", "Layer color tag"};
 inline constexpr UiText kNameHover{
     "Clic : calque actif · ⇧/⌘+clic : ajouter à la sélection multi-calque (pour Répartir)",
-    "Click: active layer · Shift/Cmd+click: add to multi-layer selection (for Distribute)"};
+    "Click: active layer · ⇧/⌘+click: add to multi-layer selection (for Distribute)"};
 inline constexpr UiText kNoColorTag{"Aucune", "None"};
 
 // What the panel hands to one row for this frame.

@@ -60,9 +60,27 @@ void language_label(App& app, const char* label, Language language) {
   if (clicked && !current) report_settings_save(app, set_language(language, *app.env));
 }
 
+// The group's measured width, as laid out with the bar's item spacing.
+float quick_controls_width(const App& app) {
+  const float widths[] = {button_width(kUndoGlyph),
+                          button_width(kRedoGlyph),
+                          kVerticalSeparatorWidth,
+                          button_width(kMinusSign),
+                          button_width(zoom_percent_label(app.view.zoom)),
+                          button_width("+"),
+                          kVerticalSeparatorWidth,
+                          text_width("FR"),
+                          text_width("EN")};
+  float total = ImGui::GetStyle().ItemSpacing.x * static_cast<float>(std::size(widths) - 1);
+  for (float w : widths) total += w;
+  return total;
+}
+
+float row_right_end() { return ImGui::GetWindowWidth() - ImGui::GetStyle().WindowPadding.x; }
+
 }  // namespace
 
-void menu_bar(App& app, const WindowBodies& bodies) {
+bool menu_bar(App& app, const WindowBodies& bodies) {
   for (size_t i = 0; i < kLeadingMenus.size(); ++i) {
     menu(app, kLeadingMenuTitles[i], kLeadingMenus[i]);
   }
@@ -72,10 +90,13 @@ void menu_bar(App& app, const WindowBodies& bodies) {
   for (size_t i = 0; i < kTrailingMenus.size(); ++i) {
     menu(app, kTrailingMenuTitles[i], kTrailingMenus[i]);
   }
+  // Past the window's edge a control could be neither seen nor clicked.
+  if (row_right_end() - quick_controls_width(app) < ImGui::GetCursorPosX()) return false;
   menu_bar_quick_controls(app);
+  return true;
 }
 
-void menu_bar_quick_controls(App& app) {
+void menu_bar_quick_controls(App& app, bool own_row) {
   // The bar's menu style: 2 points beside a button's text, no frame at rest.
   const ImGuiStyle& style = ImGui::GetStyle();
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, style.FramePadding.y));
@@ -83,43 +104,46 @@ void menu_bar_quick_controls(App& app) {
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
 
   // The toolkit lays rows out from the left only: the group starts where its
-  // measured width makes it end at the row's right end.
-  const std::string percent_before = zoom_percent_label(app.view.zoom);
-  const float widths[] = {button_width(kUndoGlyph),
-                          button_width(kRedoGlyph),
-                          kVerticalSeparatorWidth,
-                          button_width(kMinusSign),
-                          button_width(percent_before),
-                          button_width("+"),
-                          kVerticalSeparatorWidth,
-                          text_width("FR"),
-                          text_width("EN")};
-  float total = style.ItemSpacing.x * static_cast<float>(std::size(widths) - 1);
-  for (float w : widths) total += w;
-  const float right = ImGui::GetWindowWidth() - style.WindowPadding.x;
-  // Window coordinates: SameLine(x) would count from the bar's inner start.
-  ImGui::SetCursorPosX(std::max(right - total, ImGui::GetCursorPosX()));
+  // measured width makes it end at the row's right end. Window coordinates:
+  // SameLine(x) would count from the bar's inner start.
+  // On a row of their own the toolkit widens the last label's box by half
+  // the item spacing; it must still end inside the window.
+  const float end = row_right_end() - (own_row ? style.ItemSpacing.x * 0.5f : 0.0f);
+  ImGui::SetCursorPosX(std::max(end - quick_controls_width(app), ImGui::GetCursorPosX()));
+  // The bar lays its items side by side by itself; a row of their own needs
+  // to be told.
+  const auto next = [own_row] {
+    if (own_row) ImGui::SameLine();
+  };
 
   if (quick_button(app, kUndoGlyph, "###undo", kUndoHover, !app.history.undo_list.empty())) {
     app.undo();
   }
+  next();
   if (quick_button(app, kRedoGlyph, "###redo", kRedoHover, !app.history.redo_list.empty())) {
     app.redo();
   }
+  next();
   vertical_separator();
+  next();
   if (quick_button(app, kMinusSign, "###zoom_out", kQuickZoomOutHover)) {
     zoom_view_about_center(app, kZoomOutFactor);
   }
+  next();
   // Read after "−" acted, so its effect shows at once.
   if (quick_button(app, zoom_percent_label(app.view.zoom).c_str(), "###zoom_reset",
                    kResetZoomHover)) {
     reset_view_zoom(app);
   }
+  next();
   if (quick_button(app, "+", "###zoom_in", kQuickZoomInHover)) {
     zoom_view_about_center(app, kZoomInFactor);
   }
+  next();
   vertical_separator();
+  next();
   language_label(app, "FR", Language::Fr);
+  next();
   language_label(app, "EN", Language::En);
 
   ImGui::PopStyleVar(2);

@@ -13,11 +13,14 @@ namespace morv {
 class App;
 
 // Draws the bar's items; runs inside the top panel's own menu bar. A window
-// button shows once its window has a body.
-void menu_bar(App& app, const WindowBodies& bodies);
+// button shows once its window has a body. Returns false when the window is
+// too narrow for the quick controls after the menus: they are then left out
+// of the bar, for the caller to draw on their own row.
+bool menu_bar(App& app, const WindowBodies& bodies);
 
-// The quick controls, placed from the right end of the row.
-void menu_bar_quick_controls(App& app);
+// The quick controls, placed from the right end of the row: the bar's, or
+// (`own_row`) a row of their own under it.
+void menu_bar_quick_controls(App& app, bool own_row = false);
 
 // Menu bodies, each run inside its open menu. An entry appears once the
 // command behind it exists in the editor.

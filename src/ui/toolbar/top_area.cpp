@@ -197,10 +197,12 @@ const WindowBodies& editor_window_bodies() {
 }
 
 void show_top_area_and_windows(App& app, const WindowBodies& bodies) {
+  bool quick_controls_in_bar = true;
   if (ImGui::BeginMenuBar()) {
-    menu_bar(app, bodies);
+    quick_controls_in_bar = menu_bar(app, bodies);
     ImGui::EndMenuBar();
   }
+  if (!quick_controls_in_bar) menu_bar_quick_controls(app, true);
   ImGui::Separator();
   show_toolbar(app);
   run_tool_options_closure(app);

@@ -1,0 +1,82 @@
+# Renaming a layer at the panel's default width: the field stays inside the
+# side panel and the panel neither scrolls sideways nor shifts while the
+# field has the keyboard; Enter keeps the new name. With MORV_SCREENSHOT_DIR
+# set the two screenshots are kept there.
+source "$(dirname "$0")/common.sh"
+under_xvfb "$@"
+
+FOLDER="$HOME/.config/morvantine"
+mkdir -p "$FOLDER"
+echo '{"lang":"fr"}' > "$FOLDER/settings.json"
+TRACE=$WORK/trace.txt
+SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
+mkdir -p "$SHOTS"
+MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
+PID=$!
+WIN=$(wait_window)
+xdotool windowmove "$WIN" 0 0
+
+rect() {
+  awk -F'\t' -v l="$1" '$2 == l && $1 == "##morv_side" { print $3; exit }' "$TRACE" 2> /dev/null || true
+}
+wait_for() {
+  for _ in $(seq 150); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+shot() { sleep 0.3; import -window "$WIN" "$SHOTS/$1"; }
+
+# The rectangle of a widget once it has stopped moving (the first frames
+# lay the panels out).
+settled() {
+  local r previous=""
+  for _ in $(seq 100); do
+    r=$(rect "$1")
+    if [[ -n $r && $r == "$previous" ]]; then echo "$r"; return 0; fi
+    previous=$r
+    sleep 0.3
+  done
+  fail "no settled $1"
+}
+settled "Calque 1 (0)" > /dev/null
+heading=($(settled "Calques"))
+zone=($(rect "zone:1"))
+name=($(rect "Calque 1 (0)"))
+shot 1-before.png
+xdotool mousemove --window "$WIN" $(((name[0] + name[2]) / 2)) $(((name[1] + name[3]) / 2))
+sleep 0.3
+# A double click, tried again should the two clicks reach one frame together.
+for _ in 1 2 3 4 5; do
+  xdotool click 1
+  sleep 0.12
+  xdotool click 1
+  for _ in $(seq 20); do
+    [[ -n "$(rect "rename:1")" ]] && break 2
+    sleep 0.1
+  done
+  # Past the double-click time, so that the next try starts afresh.
+  sleep 0.5
+done
+[[ -n "$(rect "rename:1")" ]] || fail "a double click did not start the rename"
+sleep 0.5
+field=($(rect "rename:1"))
+((field[2] <= zone[2])) || fail "the field (${field[*]}) runs out of the row (${zone[*]})"
+[[ "$(rect "Calques")" == "${heading[*]}" ]] || fail "the panel moved: $(rect "Calques")"
+[[ "$(rect "zone:1")" == "${zone[*]}" ]] || fail "the row moved: $(rect "zone:1")"
+shot 2-renaming.png
+
+# The field opens with its text selected. Enter is held for a while: a press
+# and release within one frame would not reach the toolkit as a key press.
+xdotool type "Ciel"
+xdotool keydown Return
+sleep 0.3
+xdotool keyup Return
+wait_for '[[ -n "$(rect "Ciel (0)")" ]]'
+[[ "$(rect "Calques")" == "${heading[*]}" ]] || fail "the panel moved after the rename"
+
+"$SEND_CLOSE" "$WIN"
+timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
+wait "$PID" || { cat "$WORK/err.log" >&2; fail "exit status $?"; }
+echo "layer rename ok"

@@ -45,7 +45,7 @@ struct TallUi : UiDriver {
 // Ctrl+click makes the slider a text field; the typed value lands with Enter.
 void set_opacity_to(UiDriver& ui, const char* typed) {
   ui.set_modifiers(false, true);
-  ui.click("opacity", kSide);
+  ui.click("layer_opacity", kSide);
   ui.set_modifiers(false, false);
   ui.type(typed);
   ui.press_enter();
@@ -80,7 +80,7 @@ TEST(ActiveLayerRows, InOrderInBothLanguages) {
     ui.frame();
     const std::vector<float> ys =
         tops(ui, {fr ? "Calque actif :" : "Active layer:", "active_layer_name", "🔒 Position",
-                  fr ? "🔒 Transparence" : "🔒 Transparency", "opacity", "blend",
+                  fr ? "🔒 Transparence" : "🔒 Transparency", "layer_opacity", "blend",
                   fr ? "Écrêter sur le calque du dessous" : "Clip to layer below",
                   fr ? "Réglage" : "Adjustment", "param:0", "param:2",
                   fr ? "Retirer le masque" : "Remove mask", fr ? "Éditer le masque" : "Edit mask",

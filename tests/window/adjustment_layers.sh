@@ -4,10 +4,9 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-DIR="$HOME/Library/Application Support/Morvantine"
-RECOVERY="$DIR/recovery.json"
-mkdir -p "$DIR"
-echo '{"lang":"fr"}' > "$DIR/settings.json"
+RECOVERY="$STATE_DIR/recovery.json"
+mkdir -p "$CONFIG_DIR" "$STATE_DIR"
+echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
 export MORV_UI_TRACE=$WORK/trace.txt
 
 # A 480 × 320 document: a vertical stroke of (200, 30, 30), 20 wide, at

@@ -7,6 +7,9 @@ export HOME=$WORK/home
 # The per-user folders then follow HOME, never the tester's own.
 unset XDG_CONFIG_HOME XDG_STATE_HOME
 mkdir -p "$HOME"
+# Where the editor keeps the settings and the recovery file for this HOME.
+CONFIG_DIR="$HOME/.config/morvantine"
+STATE_DIR="$HOME/.local/state/morvantine"
 trap 'rm -rf "$WORK"' EXIT
 # Mesa, X11 and fontconfig keep allocations for the life of the process.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0"

@@ -6,10 +6,9 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/Library/Application Support/Morvantine"
-mkdir -p "$FOLDER"
+mkdir -p "$CONFIG_DIR" "$STATE_DIR"
 # Not a first run: the template window stays closed and leaves the canvas free.
-echo '{"lang":"en"}' > "$FOLDER/settings.json"
+echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
 TRACE=$WORK/trace.txt
 SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
 mkdir -p "$SHOTS"
@@ -81,6 +80,13 @@ strokes 1
 
 xdotool key v
 wait_for "has 'Select · '"
+# The tool's options bar has its own height, so the canvas (and the page with
+# it) may have moved: follow its top left corner.
+wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
+read -r nx0 ny0 _ _ <<< "$(traced canvas)"
+X0=$((X0 + ${nx0%.*} - cx0)) X1=$((X1 + ${nx0%.*} - cx0))
+Y=$((Y + ${ny0%.*} - cy0)) XM=$((XM + ${nx0%.*} - cx0))
+cx0=${nx0%.*} cy0=${ny0%.*}
 click "$XM" "$Y"
 xdotool key ctrl+d
 strokes 2

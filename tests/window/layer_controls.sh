@@ -8,11 +8,10 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/Library/Application Support/Morvantine"
-mkdir -p "$FOLDER"
+mkdir -p "$CONFIG_DIR" "$STATE_DIR"
 PROJECT=$HOME/layer_controls.json
 cp "$(dirname "$0")/layer_controls_project.json" "$PROJECT"
-echo "{\"lang\":\"en\",\"recent_projects\":[\"$PROJECT\"]}" > "$FOLDER/settings.json"
+echo "{\"lang\":\"en\",\"recent_projects\":[\"$PROJECT\"]}" > "$CONFIG_DIR/settings.json"
 TRACE=$WORK/trace.txt
 SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
 mkdir -p "$SHOTS"
@@ -76,7 +75,7 @@ shot 0-opened.png
 # The painted layer: opacity typed into the slider, Multiply, a drop shadow.
 click "Peinture (1)"
 wait_for 'has "active_layer_name" && has "blend:Normal"'
-point_at opacity
+point_at layer_opacity
 xdotool keydown ctrl click 1 keyup ctrl
 sleep 0.3
 xdotool type 50

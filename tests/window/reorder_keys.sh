@@ -8,11 +8,10 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-DIR="$HOME/Library/Application Support/Morvantine"
-mkdir -p "$DIR"
+mkdir -p "$CONFIG_DIR" "$STATE_DIR"
 # Not a first run (the template window stays closed), in English.
-echo '{"lang":"en"}' > "$DIR/settings.json"
-cat > "$DIR/recovery.json" << 'JSON'
+echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
+cat > "$STATE_DIR/recovery.json" << 'JSON'
 {"layers":[{"id":1,"name":"Esquisse","visible":true,"opacity":1.0,"blend":"Normal","clip":false,"group":null,"strokes":[{"id":1,"points":[{"pos":[60.0,60.0],"width":2.0},{"pos":[260.0,60.0],"width":2.0},{"pos":[260.0,220.0],"width":2.0},{"pos":[60.0,220.0],"width":2.0},{"pos":[60.0,60.0],"width":2.0}],"color":[200,30,30,255],"base_width":2.0,"tool":"Brush","fill":true,"z":1.0,"gradient":null,"anchors":null,"smooth":false},{"id":2,"points":[{"pos":[160.0,120.0],"width":2.0},{"pos":[400.0,120.0],"width":2.0},{"pos":[400.0,280.0],"width":2.0},{"pos":[160.0,280.0],"width":2.0},{"pos":[160.0,120.0],"width":2.0}],"color":[30,60,200,255],"base_width":2.0,"tool":"Brush","fill":true,"z":2.0,"gradient":null,"anchors":null,"smooth":false}],"texts":[],"images":[],"raster_png":"","raster_origin":[0,0],"adjustment":null,"fill":null,"mask_png":"","mask_origin":[0,0],"styles":[],"locked":false,"lock_position":false,"lock_alpha":false,"color_tag":null}],"active_layer":0,"size":[480,320],"next_layer_id":2,"next_z":3.0,"format_version":1,"named_selections":[],"guides":[],"frames":[],"active_frame":0}
 JSON
 TRACE=$WORK/trace.txt

@@ -8,9 +8,8 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/Library/Application Support/Morvantine"
-mkdir -p "$FOLDER"
-echo '{"lang":"fr"}' > "$FOLDER/settings.json"
+mkdir -p "$CONFIG_DIR" "$STATE_DIR"
+echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
 TRACE=$WORK/trace.txt
 SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
 mkdir -p "$SHOTS"

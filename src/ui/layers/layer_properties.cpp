@@ -77,7 +77,7 @@ void show_opacity_row(App& app, Layer& layer) {
                                                ImGuiSliderFlags_AlwaysClamp)) {
                           layer.opacity = opacity_from_slider(percent);
                         }
-                        app.widget_trace.record_item("opacity");
+                        app.widget_trace.record_item("layer_opacity");
                       }}});
 }
 

@@ -4,7 +4,7 @@
 // app/layer_properties_ops.hpp.
 //
 // Traced as: the checkboxes, buttons and labels by their texts; the opacity
-// slider "opacity", the blend combo "blend" (and "blend:<face text>"), the add-style combo
+// slider "layer_opacity", the blend combo "blend" (and "blend:<face text>"), the add-style combo
 // "add_style", and per style i "style:i:remove", "style:i:color",
 // "style:i:offset_x", "style:i:offset_y", "style:i:blur", "style:i:width".
 #pragma once

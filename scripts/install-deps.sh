@@ -15,6 +15,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth xdotool imagemagick
   zenity poppler-utils clang libclang-rt-14-dev
+  libtbb-dev
 )
 
 missing=()

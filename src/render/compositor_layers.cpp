@@ -89,13 +89,12 @@ PixelRect refresh_raster_image(CompositorCache& cache, const Layer& layer, Size2
   }
   for (const auto& [key, tile] : layer.raster.tiles()) {
     auto found = entry.tile_hashes.find(key);
-    // An equal generation means the very bytes written last time: their
-    // fingerprint would be equal too, so it is not even computed.
+    // An equal generation means the very bytes written last time.
     if (found != entry.tile_hashes.end() && found->second.generation == tile->generation()) {
       continue;
     }
     write_tile(entry.image, key, *tile);
-    entry.tile_hashes[key] = TileStamp{tile_fingerprint(*tile), tile->generation()};
+    entry.tile_hashes[key] = TileStamp{tile->generation()};
     changed = unite(changed, tile_rect(key));
   }
   return intersect(changed, entry.image.bounds());
@@ -263,6 +262,10 @@ int64_t style_reach(const std::vector<LayerStyle>& styles, int64_t limit) {
     if (reach >= limit) return limit;
   }
   return reach;
+}
+
+int64_t adjustment_reach(const Adjustment& adjustment, int64_t limit) {
+  return adjustment_is_pointwise(adjustment) ? 0 : limit;
 }
 
 bool adjustment_is_pointwise(const Adjustment& adjustment) {

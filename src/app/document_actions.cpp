@@ -1,10 +1,13 @@
 #include "app/document_actions.hpp"
 
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
 
 #include "app/app.hpp"
+#include "app/background_saves.hpp"
 #include "app/canvas_document.hpp"
 #include "app/view_actions.hpp"
 #include "i18n.hpp"
@@ -104,12 +107,20 @@ InstallReport install_document(App& app, Document doc) {
   doc.active_frame =
       doc.frames.empty() ? 0 : std::min<uint64_t>(doc.active_frame, doc.frames.size() - 1);
 
-  InstallReport report;
-  for (auto& layer : doc.layers) decode_layer(layer, report);
+  // Every layer's pictures at once; each layer counts its own failures.
+  std::vector<Layer*> layers;
+  for (auto& layer : doc.layers) layers.push_back(&layer);
   for (auto& frame : doc.frames) {
-    for (auto& layer : frame.layers) decode_layer(layer, report);
+    for (auto& layer : frame.layers) layers.push_back(&layer);
   }
+  std::vector<InstallReport> reports(layers.size());
+  tbb::parallel_for(size_t{0}, layers.size(),
+                    [&](size_t i) { decode_layer(*layers[i], reports[i]); });
+  InstallReport report;
+  for (const InstallReport& r : reports) report.unreadable_pixels += r.unreadable_pixels;
 
+  // A job still writing the document being replaced concerns nobody now.
+  forget_background_save(app);
   app.document = std::move(doc);
   app.history = History{};
   app.last_autosaved_revision = 0;

@@ -173,6 +173,9 @@ void Background_ThumbnailsAfterStroke(benchmark::State& state) {
   App app;
   app.textures = std::make_shared<FakeTextureStore>();
   fill_strokes(app.document);
+  // Kept for trying the editor on the same document.
+  (void)write_project_file(
+      (std::filesystem::temp_directory_path() / "morv_bench_strokes.json").string(), app.document);
   update_layer_thumbnails(app, false);
   app.thumbnail_job.job->wait();
   update_layer_thumbnails(app, false);

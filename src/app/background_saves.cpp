@@ -101,7 +101,8 @@ void finish_background_save(App& app) {
 }
 
 void forget_background_save(App& app) {
-  if (app.background_saves.writer->busy()) app.background_saves.kind = BackgroundSaves::Kind::Forgotten;
+  if (app.background_saves.writer->busy())
+    app.background_saves.kind = BackgroundSaves::Kind::Forgotten;
 }
 
 }  // namespace morv

@@ -1,7 +1,5 @@
 #include "app/document_actions.hpp"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -13,6 +11,7 @@
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "num.hpp"
+#include "parallel.hpp"
 #include "tools/brush.hpp"
 #include "tools/shapes.hpp"
 
@@ -114,8 +113,7 @@ InstallReport install_document(App& app, Document doc) {
     for (auto& layer : frame.layers) layers.push_back(&layer);
   }
   std::vector<InstallReport> reports(layers.size());
-  tbb::parallel_for(size_t{0}, layers.size(),
-                    [&](size_t i) { decode_layer(*layers[i], reports[i]); });
+  parallel_each(layers.size(), [&](size_t i) { decode_layer(*layers[i], reports[i]); });
   InstallReport report;
   for (const InstallReport& r : reports) report.unreadable_pixels += r.unreadable_pixels;
 

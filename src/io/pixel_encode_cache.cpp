@@ -1,7 +1,5 @@
 #include "io/pixel_encode_cache.hpp"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "io/base64.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "model/image_size.hpp"
+#include "parallel.hpp"
 
 namespace morv {
 namespace {
@@ -193,8 +192,8 @@ Status encode_document_pixels_cached(Document& document, EncodedPixelCache& cach
   }
   // The cache is only read inside the loop; each layer writes its own pass.
   std::vector<LayerPass> passes(layers.size());
-  tbb::parallel_for(size_t{0}, layers.size(),
-                    [&](size_t i) { encode_layer(*layers[i], cache, encoder, passes[i]); });
+  parallel_each(layers.size(),
+                [&](size_t i) { encode_layer(*layers[i], cache, encoder, passes[i]); });
   EncodedPixelCache next;
   next.encoded = cache.encoded;
   for (LayerPass& pass : passes) {

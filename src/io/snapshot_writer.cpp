@@ -4,8 +4,12 @@
 
 namespace morv {
 
-SnapshotWriter::~SnapshotWriter() {
-  arena_.execute([this] { jobs_.wait(); });
+SnapshotWriter::~SnapshotWriter() { wait(); }
+
+void SnapshotWriter::wait() {
+  jobs_.wait();
+  // The job's last writes were made before it took the lock.
+  std::lock_guard lock(mutex_);
 }
 
 bool SnapshotWriter::busy() const {
@@ -20,16 +24,14 @@ bool SnapshotWriter::start(Document snapshot, uint64_t revision, WriteFunction w
     busy_ = true;
   }
   snapshot_ = std::make_unique<Document>(std::move(snapshot));
-  arena_.execute([&] {
-    jobs_.run([this, revision, write = std::move(write)] {
-      Status status = encode_document_pixels_cached(*snapshot_, cache_);
-      if (status) status = write(*snapshot_);
-      {
-        std::lock_guard lock(mutex_);
-        result_ = WriteOutcome{revision, std::move(status)};
-      }
-      if (on_done_) on_done_();
-    });
+  jobs_.run([this, revision, write = std::move(write)] {
+    Status status = encode_document_pixels_cached(*snapshot_, cache_);
+    if (status) status = write(*snapshot_);
+    {
+      std::lock_guard lock(mutex_);
+      result_ = WriteOutcome{revision, std::move(status)};
+    }
+    if (on_done_) on_done_();
   });
   return true;
 }
@@ -53,7 +55,7 @@ std::optional<WriteOutcome> SnapshotWriter::take_result() {
 }
 
 std::optional<WriteOutcome> SnapshotWriter::finish() {
-  arena_.execute([this] { jobs_.wait(); });
+  wait();
   return take_result();
 }
 

@@ -7,9 +7,6 @@
 // shared tile happens there.
 #pragma once
 
-#include <tbb/task_arena.h>
-#include <tbb/task_group.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +15,7 @@
 
 #include "io/pixel_encode_cache.hpp"
 #include "model/document.hpp"
+#include "parallel.hpp"
 #include "result.hpp"
 
 namespace morv {
@@ -56,18 +54,16 @@ class SnapshotWriter {
 
  private:
   std::optional<WriteOutcome> take_locked();
+  void wait();
 
   std::function<void()> on_done_;
   mutable std::mutex mutex_;
-  bool busy_ = false;  // guarded
+  bool busy_ = false;                   // guarded
   std::optional<WriteOutcome> result_;  // guarded
   // Touched by the job only while busy_ and no result; by the caller otherwise.
   std::unique_ptr<Document> snapshot_;
   EncodedPixelCache cache_;
-  // An arena of its own: a thread of the interface's parallel loops never
-  // picks the job up and waits for it.
-  tbb::task_arena arena_;
-  tbb::task_group jobs_;
+  BackgroundJob jobs_;
 };
 
 }  // namespace morv

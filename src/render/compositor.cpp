@@ -3,14 +3,13 @@
 // flattening.
 #include "render/compositor.hpp"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_set>
 
 #include "num.hpp"
+#include "parallel.hpp"
 #include "render/blend.hpp"
 #include "render/compositor_internal.hpp"
 #include "render/layer_styles.hpp"
@@ -64,19 +63,22 @@ void text_pre_pass(const CompositorCache& cache, const std::vector<Handled>& han
   }
 }
 
+// What one thread's layer updates share; the cache's maps hold an entry for
+// every layer before the updates start, so that they are only looked up.
 struct CallState {
   CompositorCache& cache;
   TextContext text;
   Size2u size;
   std::optional<uint64_t> edited_text;
   std::optional<FontAtlasSnapshot> atlas;
+  uint64_t renders = 0;  // added to the cache's count at the end
 };
 
 PremulImage render_layer(CallState& call, const Layer& layer) {
   PremulImage image;
   if (!layer.fill) {
     refresh_raster_image(call.cache, layer, call.size);
-    image = call.cache.raster_images[layer.id].image;
+    image = call.cache.raster_images.at(layer.id).image;
     draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, image.bounds());
   } else {
     image = PremulImage(call.size.width, call.size.height);
@@ -90,7 +92,7 @@ PremulImage render_layer(CallState& call, const Layer& layer) {
 // the elements painted and the mask applied over that area only, which
 // gives the bytes a whole render gives there.
 void rerender_area(CallState& call, const Layer& layer, PremulImage& image, PixelRect area) {
-  const PremulImage& raster = call.cache.raster_images[layer.id].image;
+  const PremulImage& raster = call.cache.raster_images.at(layer.id).image;
   for (int32_t y = area.y0; y < area.y1; ++y) {
     const size_t row = size_t(y) * image.width;
     std::copy(raster.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x0)),
@@ -139,7 +141,7 @@ PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry
                        last->content_hash == it->second.content_hash;
   if (sized && it->second.content_hash == h.content_hash) return in_last ? PixelRect{} : whole;
 
-  ++call.cache.layer_renders;
+  ++call.renders;
   const auto& rasters = call.cache.raster_images;
   auto raster = rasters.find(layer.id);
   const bool in_part = sized && it->second.frame_hash == h.hashes.frame && !layer.fill &&
@@ -162,7 +164,7 @@ PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry
       return in_last ? grow(changed, layer_reach(layer, call.size), whole) : whole;
     }
   }
-  render_whole(call, h, call.cache.layer_images[layer.id], whole);
+  render_whole(call, h, call.cache.layer_images.at(layer.id), whole);
   return whole;
 }
 
@@ -253,20 +255,41 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
   compositor_detail::LastComposite& last = cache.last;
   const bool same_shape = last.image && has_size(*last.image, size) &&
                           last.background == background && same_stack_shape(last.stack, stack);
-  PixelRect damage;
   // What the adjustment layers add to the damaged area, by the one rule that
   // says how far each kind carries a pixel's change.
   int64_t spread = 0;
   const int64_t side = std::max<int64_t>(size.width, size.height);
+  // Layer images are brought up to date side by side on all cores, but for
+  // layers holding text, which share the one text engine: those go one
+  // after the other on this thread.
+  std::vector<PixelRect> damages(handled.size());
+  std::vector<size_t> side_by_side;
   for (size_t i = 0; i < handled.size(); ++i) {
     const Handled& h = handled[i];
     if (h.adjustment) {
       spread = std::min(side, spread + compositor_detail::adjustment_reach(*h.layer->adjustment, side));
       continue;
     }
-    const StackEntry* before = same_shape ? &last.stack[i] : nullptr;
-    damage = unite(damage, update_layer_image(call, h, before));
+    cache.layer_images.try_emplace(h.layer->id);
+    cache.raster_images.try_emplace(h.layer->id);
+    if (h.layer->texts.empty()) side_by_side.push_back(i);
   }
+  const auto update = [&](CallState& state, size_t i) {
+    damages[i] = update_layer_image(state, handled[i], same_shape ? &last.stack[i] : nullptr);
+  };
+  for (size_t i = 0; i < handled.size(); ++i) {
+    if (!handled[i].adjustment && !handled[i].layer->texts.empty()) update(call, i);
+  }
+  std::vector<uint64_t> renders(side_by_side.size(), 0);
+  parallel_each(side_by_side.size(), [&](size_t k) {
+    CallState own{cache, text, size, edited_text, std::nullopt};
+    update(own, side_by_side[k]);
+    renders[k] = own.renders;
+  });
+  cache.layer_renders += call.renders;
+  for (uint64_t r : renders) cache.layer_renders += r;
+  PixelRect damage;
+  for (const PixelRect& d : damages) damage = unite(damage, d);
   const PixelRect area = !same_shape ? whole : grow(damage, spread, whole);
 
   if (!area.empty()) {
@@ -284,7 +307,8 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
     const int32_t band = spread == 0 ? kBandRows : area.height();
     const int32_t bands = (area.height() + band - 1) / band;
     PremulImage& composite = *last.image;
-    tbb::parallel_for(0, bands, [&](int32_t b) {
+    parallel_each(size_t(bands), [&](size_t i) {
+      const int32_t b = static_cast<int32_t>(i);
       const PixelRect part{area.x0, area.y0 + b * band, area.x1,
                            std::min(area.y0 + (b + 1) * band, area.y1)};
       compose_part(composite, handled, images, part, background);
@@ -292,6 +316,7 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
   }
   last.background = background;
   last.stack = std::move(stack);
+  cache.canvas_damage = unite(cache.canvas_damage, area);
   drop_unseen(cache, seen);
   return CompositeImage{size.width, size.height, last.image, area};
 }

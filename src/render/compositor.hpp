@@ -116,9 +116,13 @@ struct LastComposite {
 // one-off renders use a fresh one). A fresh cache gives the same image, only
 // more slowly.
 struct CompositorCache {
-  // Read and written by the canvas only.
+  // Read and written by the canvas only, but for `canvas_damage`: every
+  // compose_document call unites its changed area into it, and the canvas
+  // empties it once its texture holds the composite, so that a call made by
+  // another user of the cache is never missed by the next upload.
   std::optional<CompositeTexture> composite_texture;
   std::optional<uint64_t> composite_key;
+  PixelRect canvas_damage;
 
   // By layer id.
   std::unordered_map<uint64_t, LayerImageEntry> layer_images;

@@ -70,7 +70,11 @@ std::optional<TileKey> next_stale_tile(TileStamps::const_iterator& it, const Til
 }
 
 PixelRect refresh_raster_image(CompositorCache& cache, const Layer& layer, Size2u size) {
-  RasterImageEntry& entry = cache.raster_images[layer.id];
+  // Looked up when present: the compositor calls this for several layers at
+  // once, each with its entry made beforehand.
+  const auto found = cache.raster_images.find(layer.id);
+  RasterImageEntry& entry =
+      found != cache.raster_images.end() ? found->second : cache.raster_images[layer.id];
   PixelRect changed;
   if (!has_document_size(entry.image, size)) {
     entry.image = PremulImage(size.width, size.height);

@@ -42,7 +42,8 @@ std::vector<StrokeStamp> stamp_strokes(const std::vector<StrokeStamp>& before,
   out.reserve(strokes.size());
   for (size_t i = 0; i < strokes.size() && i < hashes.size(); ++i) {
     const auto it = known.find(hashes[i]);
-    out.push_back({hashes[i], it != known.end() ? it->second : stroke_paint_area(strokes[i], limit)});
+    out.push_back(
+        {hashes[i], it != known.end() ? it->second : stroke_paint_area(strokes[i], limit)});
   }
   return out;
 }

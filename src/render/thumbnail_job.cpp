@@ -46,26 +46,24 @@ bool ThumbnailJob::start(Document snapshot, uint64_t key) {
     busy_ = true;
   }
   snapshot_ = std::make_unique<Document>(std::move(snapshot));
-  arena_.execute([&] {
-    jobs_.run([this, key] {
-      Result result{key, {}};
-      const Document& doc = *snapshot_;
-      const TextContext text{*engine_, *fonts_};
-      if (compose_document(*cache_, text, doc, std::nullopt, std::nullopt)) {
-        for (const Layer& layer : doc.layers) {
-          const auto it = cache_->layer_images.find(layer.id);
-          if (it == cache_->layer_images.end()) continue;
-          const PremulImage& image = it->second.image;
-          result.pictures.push_back(LayerPicture{layer.id, it->second.content_hash, image.width,
-                                                 image.height, reduce_(image)});
-        }
+  jobs_.run([this, key] {
+    Result result{key, {}};
+    const Document& doc = *snapshot_;
+    const TextContext text{*engine_, *fonts_};
+    if (compose_document(*cache_, text, doc, std::nullopt, std::nullopt)) {
+      for (const Layer& layer : doc.layers) {
+        const auto it = cache_->layer_images.find(layer.id);
+        if (it == cache_->layer_images.end()) continue;
+        const PremulImage& image = it->second.image;
+        result.pictures.push_back(LayerPicture{layer.id, it->second.content_hash, image.width,
+                                               image.height, reduce_(image)});
       }
-      {
-        std::lock_guard lock(mutex_);
-        result_ = std::move(result);
-      }
-      if (on_done_) on_done_();
-    });
+    }
+    {
+      std::lock_guard lock(mutex_);
+      result_ = std::move(result);
+    }
+    if (on_done_) on_done_();
   });
   return true;
 }
@@ -89,7 +87,9 @@ std::optional<ThumbnailJob::Result> ThumbnailJob::finish() {
 }
 
 void ThumbnailJob::wait() {
-  arena_.execute([this] { jobs_.wait(); });
+  jobs_.wait();
+  // The job's last writes were made before it took the lock.
+  std::lock_guard lock(mutex_);
 }
 
 }  // namespace morv

@@ -6,9 +6,6 @@
 // touched by the job.
 #pragma once
 
-#include <tbb/task_arena.h>
-#include <tbb/task_group.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "model/document.hpp"
+#include "parallel.hpp"
 #include "render/premul_image.hpp"
 
 namespace morv {
@@ -74,15 +72,14 @@ class ThumbnailJob {
   Reduce reduce_;
   std::function<void()> on_done_;
   mutable std::mutex mutex_;
-  bool busy_ = false;              // guarded
-  std::optional<Result> result_;   // guarded
+  bool busy_ = false;             // guarded
+  std::optional<Result> result_;  // guarded
   // Touched by the job only while it runs; by the caller otherwise.
   std::unique_ptr<Document> snapshot_;
   std::unique_ptr<CompositorCache> cache_;
   std::unique_ptr<TextEngine> engine_;
   std::unique_ptr<FontRegistry> fonts_;
-  tbb::task_arena arena_;
-  tbb::task_group jobs_;
+  BackgroundJob jobs_;
 };
 
 }  // namespace morv

@@ -31,7 +31,8 @@ Layer painted_layer(uint64_t id, int32_t x0, uint8_t shade) {
 Document sample_document() {
   Document doc;
   doc.size = {700, 400};
-  for (uint64_t i = 1; i <= 4; ++i) doc.layers.push_back(painted_layer(i, int32_t(i) * 60, uint8_t(i * 40)));
+  for (uint64_t i = 1; i <= 4; ++i)
+    doc.layers.push_back(painted_layer(i, int32_t(i) * 60, uint8_t(i * 40)));
   doc.layers[1].mask = Raster();
   doc.layers[1].mask->set_pixel(5, 5, 0xff0000ffu);
   ImageItem image{.id = 9, .pos = {1, 2}, .size = {3, 4}};
@@ -135,8 +136,10 @@ TEST(ThumbnailJob, DrawsItsSnapshotDuringADrag) {
   doc.layers.emplace_back("A", 1);
   doc.layers.emplace_back("B", 2);
   for (uint64_t i = 0; i < 40; ++i) {
-    doc.layers[i % 2].strokes.push_back(Stroke{
-        .id = 10 + i, .points = {{{float(i * 9), 20}, 4}, {{float(i * 7), 250}, 6}}, .z = double(i)});
+    doc.layers[i % 2].strokes.push_back(
+        Stroke{.id = 10 + i,
+               .points = {{{float(i * 9), 20}, 4}, {{float(i * 7), 250}, 6}},
+               .z = double(i)});
   }
   const auto reduce = [](const PremulImage& image) {
     SmallPicture p{image.width, image.height, {}};
@@ -149,7 +152,8 @@ TEST(ThumbnailJob, DrawsItsSnapshotDuringADrag) {
   ASSERT_TRUE(job.start(doc, 42));
   EXPECT_FALSE(job.start(doc, 43));
   // The drag goes on: points are added to a stroke of the live document.
-  for (int i = 0; i < 300; ++i) doc.layers[0].strokes[0].points.push_back({{float(i), float(i)}, 3});
+  for (int i = 0; i < 300; ++i)
+    doc.layers[0].strokes[0].points.push_back({{float(i), float(i)}, 3});
   auto result = job.finish();
   ASSERT_TRUE(result);
   EXPECT_EQ(result->key, 42u);

@@ -13,6 +13,7 @@
 // same run. The blend benchmarks compare pixman's separable modes with ours.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <chrono>
@@ -163,6 +164,13 @@ void BM_Compositor_FullFreshCache(benchmark::State& state) {
 }
 BENCHMARK(BM_Compositor_FullFreshCache)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// (a) on one thread: the loops over layers and bands run one after the other.
+void BM_Compositor_FullFreshCacheOneThread(benchmark::State& state) {
+  const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+  BM_Compositor_FullFreshCache(state);
+}
+BENCHMARK(BM_Compositor_FullFreshCacheOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_Compositor_OneDab(benchmark::State& state) {
   Fixture& f = fixture();
   CompositorCache cache;
@@ -171,6 +179,7 @@ void BM_Compositor_OneDab(benchmark::State& state) {
   double total = 0;
   int64_t runs = 0;
   int step = 0;
+  double upload_bytes = 0;
   for (auto _ : state) {
     // A dab of 9 × 9 pixels in one tile near the middle.
     const int x0 = 2000 + (step % 8) * 20, y0 = 2050;
@@ -184,8 +193,11 @@ void BM_Compositor_OneDab(benchmark::State& state) {
     benchmark::DoNotOptimize(image);
     total += std::chrono::duration<double, std::milli>(t1 - t0).count();
     ++runs;
+    // What the canvas writes into its texture: the changed rectangle.
+    upload_bytes = 4.0 * image->changed.width() * image->changed.height();
   }
   report(state, total, runs);
+  state.counters["upload_KiB"] = upload_bytes / 1024.0;
 }
 BENCHMARK(BM_Compositor_OneDab)->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -217,6 +229,7 @@ void BM_Compositor_StrokeEnd(benchmark::State& state) {
   double total = 0;
   int64_t runs = 0;
   uint64_t id = 90000;
+  double upload_bytes = 0;
   for (auto _ : state) {
     stroke.id = ++id;
     const auto t0 = std::chrono::steady_clock::now();
@@ -226,6 +239,7 @@ void BM_Compositor_StrokeEnd(benchmark::State& state) {
     benchmark::DoNotOptimize(image);
     total += std::chrono::duration<double, std::milli>(t1 - t0).count();
     ++runs;
+    upload_bytes = 4.0 * image->changed.width() * image->changed.height();
     state.PauseTiming();
     strokes.pop_back();
     compose_document(cache, f.text(), f.doc, std::nullopt, std::nullopt);
@@ -235,6 +249,7 @@ void BM_Compositor_StrokeEnd(benchmark::State& state) {
   state.counters["ms"] = ms;
   state.counters["one_dab_ms"] = dab_ms;
   state.counters["x_one_dab"] = ms / dab_ms;
+  state.counters["upload_KiB"] = upload_bytes / 1024.0;
 }
 BENCHMARK(BM_Compositor_StrokeEnd)->Unit(benchmark::kMillisecond)->Iterations(10);
 

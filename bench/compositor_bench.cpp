@@ -211,7 +211,8 @@ double one_dab_ms(Fixture& f, CompositorCache& cache, int rounds) {
       for (int x = x0; x < x0 + 9; ++x) raster.blend_pixel(x, y, 0xff2040c0u, 0.5f);
     }
     benchmark::DoNotOptimize(compose_document(cache, f.text(), f.doc, std::nullopt, std::nullopt));
-    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    total +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   return total / rounds;
 }

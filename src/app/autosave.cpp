@@ -5,9 +5,9 @@
 #include "app/document_actions.hpp"
 #include "app/frame_stages.hpp"
 #include "i18n.hpp"
-#include "io/snapshot_writer.hpp"
 #include "io/project_file.hpp"
 #include "io/recovery.hpp"
+#include "io/snapshot_writer.hpp"
 #include "ui/recovery_prompt.hpp"
 
 namespace morv {

@@ -200,9 +200,9 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
                 app.textures->update(kCompositeTexture, cache.canvas_damage, all, image->width);
       }
       if (!shown) {
-        const auto info = app.textures->upload(kCompositeTexture, image->width, image->height, all,
-                                               SourceAlpha::Premultiplied,
-                                               TextureFiltering::LinearMipmaps);
+        const auto info =
+            app.textures->upload(kCompositeTexture, image->width, image->height, all,
+                                 SourceAlpha::Premultiplied, TextureFiltering::LinearMipmaps);
         if (info) {
           cache.composite_texture = CompositeTexture{info->handle, image->width, image->height};
           shown = true;

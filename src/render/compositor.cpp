@@ -29,7 +29,7 @@ struct Handled {
   const Layer* layer = nullptr;
   float opacity = 1.0f;  // clamped to 1
   bool adjustment = false;
-  uint64_t content_hash = 0;  // ordinary layers
+  uint64_t content_hash = 0;              // ordinary layers
   compositor_detail::LayerHashes hashes;  // ordinary layers
 };
 
@@ -267,7 +267,8 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
   for (size_t i = 0; i < handled.size(); ++i) {
     const Handled& h = handled[i];
     if (h.adjustment) {
-      spread = std::min(side, spread + compositor_detail::adjustment_reach(*h.layer->adjustment, side));
+      spread =
+          std::min(side, spread + compositor_detail::adjustment_reach(*h.layer->adjustment, side));
       continue;
     }
     cache.layer_images.try_emplace(h.layer->id);

@@ -13,7 +13,6 @@ constexpr uint64_t kEditedTextMarker = 0xdead;
 
 using Mixer = FingerprintMixer;
 
-
 void add_images(Mixer& m, const std::vector<ImageItem>& images) {
   for (const ImageItem& image : images) {
     m.add(image.id);

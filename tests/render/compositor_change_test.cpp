@@ -184,9 +184,10 @@ TEST_F(CompositorTest, AStrokeRecomposesOnlyItsArea) {
   Layer drawn;
   for (uint64_t i = 0; i < 60; ++i) {
     const float x = float(i * 16 % 1000), y = float(i * 37 % 740);
-    drawn.strokes.push_back(Stroke{.id = 100 + i,
-                                   .points = {{{x, y}, 6}, {{x + 20, y + 9}, 4}, {{x + 9, y + 25}, 5}},
-                                   .color = Rgba{uint8_t(i * 4), 30, 200, 200}});
+    drawn.strokes.push_back(
+        Stroke{.id = 100 + i,
+               .points = {{{x, y}, 6}, {{x + 20, y + 9}, 4}, {{x + 9, y + 25}, 5}},
+               .color = Rgba{uint8_t(i * 4), 30, 200, 200}});
   }
   Layer adjust;
   adjust.adjustment = Adjustment::Levels{10, 240, 1.2f};
@@ -210,8 +211,13 @@ TEST_F(CompositorTest, AStrokeRecomposesOnlyItsArea) {
   };
   const Case cases[] = {
       {"added",
-       [](auto& s) { s.push_back(Stroke{.id = 7, .points = {{{500, 300}, 8}, {{700, 340}, 8}}}); }},
-      {"restyled", [](auto& s) { s.back().color = Rgba{255, 0, 0, 255}; }},
+       [](auto& s) {
+         s.push_back(Stroke{.id = 7, .points = {{{500, 300}, 8}, {{700, 340}, 8}}});
+       }},
+      {"restyled",
+       [](auto& s) {
+         s.back().color = Rgba{255, 0, 0, 255};
+       }},
       {"widened", [](auto& s) { s[3].points[1].width = 9; }},
       {"removed", [](auto& s) { s.erase(s.begin() + 3); }},
   };

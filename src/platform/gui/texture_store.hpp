@@ -44,8 +44,8 @@ class TextureStore {
   // texture's size); the rest of the texture keeps its pixels. Mipmaps
   // become stale until refresh_mipmaps. Refused (nothing changed) for an
   // unknown name, an image of another size or a rectangle outside it.
-  virtual Result<void> update(std::string_view name, PixelRect rect,
-                              std::span<const uint8_t> image, uint32_t image_width) = 0;
+  virtual Result<void> update(std::string_view name, PixelRect rect, std::span<const uint8_t> image,
+                              uint32_t image_width) = 0;
   // Rebuilds the mipmaps that updates left stale; for a texture drawn
   // smaller than its size. Nothing otherwise.
   virtual void refresh_mipmaps(std::string_view name) = 0;

@@ -36,7 +36,7 @@ void autosave_done(App& app, const WriteOutcome& outcome) {
                          outcome.status.error()));
 }
 
-void project_save_done(App& app, const WriteOutcome& outcome) {
+void project_save_done(App& app, const WriteOutcome& outcome, bool same_document) {
   if (!outcome.status) {
     app.set_error(labelled(tr("Impossible d'enregistrer le projet", "Couldn't save the project"),
                            outcome.status.error()));
@@ -46,6 +46,7 @@ void project_save_done(App& app, const WriteOutcome& outcome) {
   const Status recents = add_recent_project(shown, *app.env);
   app.set_status(labelled(tr("Projet enregistré", "Project saved"), shown));
   report_settings_save(app, recents);
+  if (!same_document) return;
   // The file holds the snapshot's revision: with no change since, there is
   // nothing to autosave and nothing unsaved at exit.
   if (outcome.revision == app.history.revision) remove_recovery_file(*app.env);
@@ -59,7 +60,10 @@ void act_on(App& app, const WriteOutcome& outcome) {
       autosave_done(app, outcome);
       break;
     case BackgroundSaves::Kind::Project:
-      project_save_done(app, outcome);
+      project_save_done(app, outcome, true);
+      break;
+    case BackgroundSaves::Kind::ProjectOfReplaced:
+      project_save_done(app, outcome, false);
       break;
     case BackgroundSaves::Kind::Forgotten:
       break;
@@ -101,8 +105,11 @@ void finish_background_save(App& app) {
 }
 
 void forget_background_save(App& app) {
-  if (app.background_saves.writer->busy())
-    app.background_saves.kind = BackgroundSaves::Kind::Forgotten;
+  BackgroundSaves& saves = app.background_saves;
+  if (!saves.writer->busy()) return;
+  saves.kind = saves.kind == BackgroundSaves::Kind::Project
+                   ? BackgroundSaves::Kind::ProjectOfReplaced
+                   : BackgroundSaves::Kind::Forgotten;
 }
 
 }  // namespace morv

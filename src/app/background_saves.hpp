@@ -14,7 +14,7 @@ class App;
 class SnapshotWriter;
 
 struct BackgroundSaves {
-  enum class Kind { Autosave, Project, Forgotten };
+  enum class Kind { Autosave, Project, Forgotten, ProjectOfReplaced };
 
   BackgroundSaves();
   ~BackgroundSaves();  // waits for a running job
@@ -22,8 +22,10 @@ struct BackgroundSaves {
   BackgroundSaves& operator=(const BackgroundSaves&) = delete;
 
   std::unique_ptr<SnapshotWriter> writer;
-  // What the running job is for; Forgotten after the document it was taken
-  // from was replaced (its outcome then concerns nobody).
+  // What the running job is for. After the document it was taken from was
+  // replaced, an autosave's outcome concerns nobody (Forgotten) and a
+  // project save's is still reported, but says nothing of the new document's
+  // revisions (ProjectOfReplaced).
   Kind kind = Kind::Autosave;
   std::string project_path;  // the project save's file, as chosen
   // A failed autosave was reported and no autosave succeeded since.

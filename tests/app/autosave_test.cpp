@@ -154,6 +154,33 @@ TEST(Autosave, ChangesDuringTheJobWaitForTheNextPass) {
   EXPECT_EQ(ProjectHome::bytes(h.recovery()), compact(h.app));
 }
 
+// A job still running when another document is installed: an autosave's
+// revision is not the new document's, and a project save is still reported.
+TEST(Autosave, AJobOfAReplacedDocumentLeavesTheNewOneUnsaved) {
+  for (bool project : {false, true}) {
+    SCOPED_TRACE(project ? "project save" : "autosave");
+    ProjectHome h;
+    for (int i = 0; i < 3; ++i) add_layer(h.app);
+    if (project) {
+      h.dialogs->script(h.home / "p.json");
+      save_project(h.app);
+    } else {
+      h.clock.monotonic += 30;
+      autosave_recovery_file(h.app);
+    }
+    ASSERT_TRUE(h.app.background_saves.writer->busy());
+    (void)install_document(h.app, make_blank_document(10, 10));
+    add_layer(h.app);
+    finish_background_save(h.app);
+    EXPECT_EQ(h.app.last_autosaved_revision, 0u);
+    EXPECT_EQ(h.app.saved_revision, 0u);
+    EXPECT_TRUE(has_unsaved_changes(h.app));
+    if (project) {
+      EXPECT_EQ(*h.app.status.message, "Projet enregistré : " + h.home / "p.json");
+    }
+  }
+}
+
 TEST(Autosave, NothingWithoutHome) {
   for (const char* home : {"unset", ""}) {
     SCOPED_TRACE(home);

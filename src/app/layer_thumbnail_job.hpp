@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace morv {
 
 class ThumbnailJob;
+struct LayerPicture;
 
 struct LayerThumbnailJob {
   LayerThumbnailJob();
@@ -16,6 +18,9 @@ struct LayerThumbnailJob {
   LayerThumbnailJob& operator=(const LayerThumbnailJob&) = delete;
 
   std::unique_ptr<ThumbnailJob> job;
+  // The last finished job's pictures, kept until a texture shows them (an
+  // upload may fail, or come after the picture arrived).
+  std::vector<LayerPicture> pictures;
 };
 
 }  // namespace morv

@@ -90,13 +90,16 @@ void upload_picture(App& app, const LayerPicture& p) {
       LayerThumbnail{p.fingerprint, p.source_width, p.source_height, *uploaded};
 }
 
-// The pictures of a finished job, for the layers whose content is still the
-// one it drew; a job that drew an older state leaves the refresh to be
-// tried again.
+// The pictures of a finished job, shown for the layers whose content is
+// still the one it drew; a job that drew an older state leaves the refresh
+// to be tried again. Pictures not yet shown (a failed upload) are tried
+// again every frame without a new job.
 void take_job_pictures(App& app, const std::vector<Fingerprinted>& layers) {
-  std::optional<ThumbnailJob::Result> result = app.thumbnail_job.job->take_result();
-  if (!result) return;
-  for (const LayerPicture& p : result->pictures) {
+  if (std::optional<ThumbnailJob::Result> result = app.thumbnail_job.job->take_result()) {
+    app.thumbnail_job.pictures = std::move(result->pictures);
+    if (result->key != refresh_key(app.document, layers)) app.thumbnail_refresh_key.reset();
+  }
+  for (const LayerPicture& p : app.thumbnail_job.pictures) {
     const auto it = std::find_if(layers.begin(), layers.end(),
                                  [&](const Fingerprinted& f) { return f.layer->id == p.layer_id; });
     if (it == layers.end() || it->fingerprint != p.fingerprint ||
@@ -106,7 +109,6 @@ void take_job_pictures(App& app, const std::vector<Fingerprinted>& layers) {
     if (kept_texture(app, p.layer_id, p.fingerprint)) continue;
     upload_picture(app, p);
   }
-  if (result->key != refresh_key(app.document, layers)) app.thumbnail_refresh_key.reset();
 }
 
 // Brings the layer pictures up to date when the canvas will not: a plain
@@ -185,6 +187,13 @@ std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool
   std::unordered_map<uint64_t, TextureInfo> shown;
   if (!app.textures) return shown;
   const Document& document = app.document;
+  // A picture the store no longer holds (released, or another store) is
+  // made again.
+  const size_t kept_before = app.layer_thumbnails.size();
+  std::erase_if(app.layer_thumbnails, [&](const auto& e) {
+    return app.textures->find(layer_thumbnail_name(e.first)) != e.second.texture;
+  });
+  if (app.layer_thumbnails.size() != kept_before) app.thumbnail_refresh_key.reset();
   // Each fingerprint once per frame (no pixel is read).
   std::vector<Fingerprinted> layers;
   bool stale = false;

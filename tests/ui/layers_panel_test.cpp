@@ -328,10 +328,12 @@ TEST(LayerRow, ThumbnailsFromTheCompositorDrawnPremultiplied) {
   App& app = ui.app();
   auto store = std::make_shared<FakeTextureStore>();
   app.textures = store;
-  // A plain document: the pictures come from the background job.
-  ui.frame();
-  app.thumbnail_job.job->wait();
-  for (int i = 0; i < 3; ++i) ui.frame();
+  // A plain document: the pictures come from the background job, which
+  // each frame may start and the next shows.
+  for (int i = 0; i < 4; ++i) {
+    ui.frame();
+    app.thumbnail_job.job->wait();
+  }
   EXPECT_EQ(store->upload_count("layer_thumb_1"), 1u);
   const RecordedWidget thumb = ui.find("thumbnail:1", kSide);
   // 1280 × 800 gives 32 × 20, shown in 20 × 12.5 points.

@@ -5,7 +5,7 @@ NPROC := $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps release asan test run bench fuzz clean
+.PHONY: deps release asan tsan test run bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -19,9 +19,15 @@ asan: deps
 	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON
 	cmake --build build/asan
 
-test: release asan
+# Only the core library and the tests that run background jobs and parallel loops.
+tsan: deps
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TSAN=ON
+	cmake --build build/tsan
+
+test: release asan tsan
 	cd build/release && ctest --output-on-failure -j$(NPROC)
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(NPROC)
+	cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(NPROC)
 
 run: release
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \

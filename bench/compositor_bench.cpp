@@ -4,11 +4,16 @@
 //   Compositor/FullFreshCache  — (a) a whole recomposition with a new cache;
 //   Compositor/OneDab          — (b) one tile of a middle raster changed
 //                                between two calls on a warm cache;
-//   Compositor/Memcpy640MiB    — (c) a plain copy of the 10 layers' bytes.
+//   Compositor/Memcpy640MiB    — (c) a plain copy of the 10 layers' bytes;
+//   Compositor/StrokeEnd       — (d) a 200-pixel vector stroke added to a
+//                                middle layer (mask, no styles), warm cache;
+//                                "x_one_dab" is its time over (b)'s, both
+//                                measured inside this benchmark.
 // The "x_memcpy" counter is the time as a multiple of (c), measured in the
 // same run. The blend benchmarks compare pixman's separable modes with ours.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <chrono>
@@ -159,6 +164,13 @@ void BM_Compositor_FullFreshCache(benchmark::State& state) {
 }
 BENCHMARK(BM_Compositor_FullFreshCache)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// (a) on one thread: the loops over layers and bands run one after the other.
+void BM_Compositor_FullFreshCacheOneThread(benchmark::State& state) {
+  const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+  BM_Compositor_FullFreshCache(state);
+}
+BENCHMARK(BM_Compositor_FullFreshCacheOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_Compositor_OneDab(benchmark::State& state) {
   Fixture& f = fixture();
   CompositorCache cache;
@@ -167,6 +179,7 @@ void BM_Compositor_OneDab(benchmark::State& state) {
   double total = 0;
   int64_t runs = 0;
   int step = 0;
+  double upload_bytes = 0;
   for (auto _ : state) {
     // A dab of 9 × 9 pixels in one tile near the middle.
     const int x0 = 2000 + (step % 8) * 20, y0 = 2050;
@@ -180,10 +193,66 @@ void BM_Compositor_OneDab(benchmark::State& state) {
     benchmark::DoNotOptimize(image);
     total += std::chrono::duration<double, std::milli>(t1 - t0).count();
     ++runs;
+    // What the canvas writes into its texture: the changed rectangle.
+    upload_bytes = 4.0 * image->changed.width() * image->changed.height();
   }
   report(state, total, runs);
+  state.counters["upload_KiB"] = upload_bytes / 1024.0;
 }
 BENCHMARK(BM_Compositor_OneDab)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+double one_dab_ms(Fixture& f, CompositorCache& cache, int rounds) {
+  Raster& raster = f.doc.layers[4].raster;
+  double total = 0;
+  for (int r = 0; r < rounds; ++r) {
+    const int x0 = 2000 + (r % 8) * 20, y0 = 2050;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int y = y0; y < y0 + 9; ++y) {
+      for (int x = x0; x < x0 + 9; ++x) raster.blend_pixel(x, y, 0xff2040c0u, 0.5f);
+    }
+    benchmark::DoNotOptimize(compose_document(cache, f.text(), f.doc, std::nullopt, std::nullopt));
+    total +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  return total / rounds;
+}
+
+void BM_Compositor_StrokeEnd(benchmark::State& state) {
+  Fixture& f = fixture();
+  CompositorCache cache;
+  compose_document(cache, f.text(), f.doc, std::nullopt, std::nullopt);
+  const double dab_ms = one_dab_ms(f, cache, 10);
+  std::vector<Stroke>& strokes = f.doc.layers[4].strokes;
+  Stroke stroke;
+  stroke.z = 10000;
+  stroke.color = Rgba{200, 40, 90, 255};
+  for (int k = 0; k <= 20; ++k) stroke.points.push_back({Vec2{1800.0f + 10.0f * k, 1800.0f}, 8.0f});
+  double total = 0;
+  int64_t runs = 0;
+  uint64_t id = 90000;
+  double upload_bytes = 0;
+  for (auto _ : state) {
+    stroke.id = ++id;
+    const auto t0 = std::chrono::steady_clock::now();
+    strokes.push_back(stroke);
+    auto image = compose_document(cache, f.text(), f.doc, std::nullopt, std::nullopt);
+    const auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(image);
+    total += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    ++runs;
+    upload_bytes = 4.0 * image->changed.width() * image->changed.height();
+    state.PauseTiming();
+    strokes.pop_back();
+    compose_document(cache, f.text(), f.doc, std::nullopt, std::nullopt);
+    state.ResumeTiming();
+  }
+  const double ms = total / double(std::max<int64_t>(runs, 1));
+  state.counters["ms"] = ms;
+  state.counters["one_dab_ms"] = dab_ms;
+  state.counters["x_one_dab"] = ms / dab_ms;
+  state.counters["upload_KiB"] = upload_bytes / 1024.0;
+}
+BENCHMARK(BM_Compositor_StrokeEnd)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_Compositor_Memcpy640MiB(benchmark::State& state) {
   Fixture& f = fixture();

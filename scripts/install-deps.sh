@@ -17,6 +17,7 @@ packages=(
   zenity poppler-utils clang libclang-rt-14-dev
   pngcheck apngdis
   libvips-tools
+  libtbb-dev
 )
 
 missing=()

@@ -19,12 +19,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/background_saves.hpp"
 #include "app/canvas_view.hpp"
 #include "app/command_hooks.hpp"
 #include "app/element_clipboard.hpp"
 #include "app/element_selection.hpp"
 #include "app/export_preview.hpp"
 #include "app/image_retouch.hpp"
+#include "app/layer_thumbnail_job.hpp"
 #include "app/layers_panel_state.hpp"
 #include "app/native_menu.hpp"
 #include "app/pen_edit.hpp"
@@ -122,6 +124,9 @@ class App {
   double autosave_clock = system_clock().monotonic_seconds();
   // Raised only by a successful write of the recovery file.
   uint64_t last_autosaved_revision = 0;
+  // The autosave's and the project save's jobs; a running job reads only its
+  // snapshot and the Env, and the destructor waits for it.
+  BackgroundSaves background_saves;
   // The history revision the user last saved or opened; none for a restored
   // document, which was never saved. Unsaved changes: it differs from the
   // history revision.
@@ -169,6 +174,7 @@ class App {
   // up to date for (or waited on the canvas for), so that a refresh that
   // could not help is not tried again every frame.
   std::optional<uint64_t> thumbnail_refresh_key;
+  LayerThumbnailJob thumbnail_job;
 
   // --- View ---
   CanvasView view;

@@ -1,24 +1,24 @@
 #include "app/autosave.hpp"
 
 #include "app/app.hpp"
+#include "app/background_saves.hpp"
 #include "app/document_actions.hpp"
 #include "app/frame_stages.hpp"
 #include "i18n.hpp"
-#include "io/embedded_pixels.hpp"
 #include "io/project_file.hpp"
 #include "io/recovery.hpp"
+#include "io/snapshot_writer.hpp"
 #include "ui/recovery_prompt.hpp"
 
 namespace morv {
 namespace {
 
 // The revision counts as autosaved only once the file holds it, so that a
-// failed pass is retried by the next one.
+// failed pass is retried by the next one. Waits: for the restore and the
+// clean exit, which must leave the file written.
 void write_recovery_now(App& app) {
-  if (!encode_document_pixels(app.document)) return;
-  if (write_recovery_file(*app.env, app.document)) {
-    app.last_autosaved_revision = app.history.revision;
-  }
+  finish_background_save(app);
+  if (start_background_save(app, BackgroundSaves::Kind::Autosave)) finish_background_save(app);
 }
 
 void report_restore_failure(App& app, std::string_view detail) {
@@ -33,8 +33,11 @@ void report_restore_failure(App& app, std::string_view detail) {
 bool has_unsaved_changes(const App& app) { return app.saved_revision != app.history.revision; }
 
 void autosave_recovery_file(App& app) {
+  collect_background_save(app);
   // The file still holds the interrupted run's copy until the user answers.
   if (app.recovery_pending) return;
+  // A pass waits for the running job; it starts once that one is collected.
+  if (app.background_saves.writer->busy()) return;
   const double now = app.clock->monotonic_seconds();
   // Also false when the clock reads earlier than the last pass.
   if (!(now - app.autosave_clock >= kAutosaveIntervalSeconds)) return;
@@ -42,7 +45,7 @@ void autosave_recovery_file(App& app) {
   if (app.history.revision == app.last_autosaved_revision) return;
   // Without a place to write, encoding would be wasted work.
   if (!recovery_path(*app.env)) return;
-  write_recovery_now(app);
+  start_background_save(app, BackgroundSaves::Kind::Autosave);
 }
 
 void restore_from_recovery(App& app) {
@@ -89,6 +92,7 @@ void discard_recovery(App& app) {
 }
 
 void recovery_on_exit(App& app) {
+  finish_background_save(app);
   if (app.recovery_pending) return;
   if (!has_unsaved_changes(app)) {
     remove_recovery_file(*app.env);

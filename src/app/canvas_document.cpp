@@ -187,14 +187,28 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
     bool shown = false;
     if (image) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(image->pixels().data());
-      const auto info =
-          app.textures->upload(kCompositeTexture, image->width, image->height,
-                               std::span<const uint8_t>(bytes, image->pixels().size() * 4),
-                               SourceAlpha::Premultiplied, TextureFiltering::LinearMipmaps);
-      if (info) {
-        cache.composite_texture = CompositeTexture{info->handle, image->width, image->height};
-        shown = true;
+      const std::span<const uint8_t> all(bytes, image->pixels().size() * 4);
+      const PixelRect whole{0, 0, static_cast<int32_t>(image->width),
+                            static_cast<int32_t>(image->height)};
+      // The texture already holds the composite but for the damaged area:
+      // only that is written, into the storage of the same size.
+      const bool in_place = present && cache.composite_texture->width == image->width &&
+                            cache.composite_texture->height == image->height &&
+                            cache.canvas_damage != whole;
+      if (in_place) {
+        shown = cache.canvas_damage.empty() ||
+                app.textures->update(kCompositeTexture, cache.canvas_damage, all, image->width);
       }
+      if (!shown) {
+        const auto info =
+            app.textures->upload(kCompositeTexture, image->width, image->height, all,
+                                 SourceAlpha::Premultiplied, TextureFiltering::LinearMipmaps);
+        if (info) {
+          cache.composite_texture = CompositeTexture{info->handle, image->width, image->height};
+          shown = true;
+        }
+      }
+      if (shown) cache.canvas_damage = {};
     }
     // A picture of another size is an older document: showing it over the
     // new page would be wrong, so it goes. One of the same size stays until
@@ -208,6 +222,8 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
     cache.composite_key = key;
   }
   if (cache.composite_texture && app.textures->find(kCompositeTexture)) {
+    // Mipmaps are only read when the page is drawn smaller than its pixels.
+    if (view.zoom < 1.0f) app.textures->refresh_mipmaps(kCompositeTexture);
     paint_document_texture(content, size.width, size.height, view, cache.composite_texture->texture,
                            Rgba{255, 255, 255, 255});
   }

@@ -5,11 +5,13 @@
 #include <unordered_map>
 
 #include "app/app.hpp"
+#include "app/background_saves.hpp"
 #include "app/canvas_document.hpp"
 #include "app/view_actions.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "num.hpp"
+#include "parallel.hpp"
 #include "tools/brush.hpp"
 #include "tools/shapes.hpp"
 
@@ -104,12 +106,19 @@ InstallReport install_document(App& app, Document doc) {
   doc.active_frame =
       doc.frames.empty() ? 0 : std::min<uint64_t>(doc.active_frame, doc.frames.size() - 1);
 
-  InstallReport report;
-  for (auto& layer : doc.layers) decode_layer(layer, report);
+  // Every layer's pictures at once; each layer counts its own failures.
+  std::vector<Layer*> layers;
+  for (auto& layer : doc.layers) layers.push_back(&layer);
   for (auto& frame : doc.frames) {
-    for (auto& layer : frame.layers) decode_layer(layer, report);
+    for (auto& layer : frame.layers) layers.push_back(&layer);
   }
+  std::vector<InstallReport> reports(layers.size());
+  parallel_each(layers.size(), [&](size_t i) { decode_layer(*layers[i], reports[i]); });
+  InstallReport report;
+  for (const InstallReport& r : reports) report.unreadable_pixels += r.unreadable_pixels;
 
+  // A job still writing the document being replaced concerns nobody now.
+  forget_background_save(app);
   app.document = std::move(doc);
   app.history = History{};
   app.last_autosaved_revision = 0;

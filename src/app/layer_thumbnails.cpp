@@ -1,5 +1,6 @@
 // The layers panel's thumbnails: sizes and sampling, and the textures of one
-// frame kept in step with the compositor's per-layer images.
+// frame kept in step with the compositor's per-layer images, or with the
+// pictures of the background job for documents the canvas draws directly.
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "platform/gui/repaint.hpp"
 #include "render/canvas_draw.hpp"
 #include "render/compositor.hpp"
+#include "render/thumbnail_job.hpp"
 
 namespace morv {
 namespace {
@@ -28,6 +30,17 @@ const PremulImage* fresh_image(const CompositorCache& cache, const Document& doc
   const PremulImage& image = it->second.image;
   if (image.width != document.size.width || image.height != document.size.height) return nullptr;
   return &image;
+}
+
+// A kept texture made from the layer's current content at the document size.
+std::optional<TextureInfo> kept_texture(const App& app, uint64_t layer_id, uint64_t fingerprint) {
+  const auto kept = app.layer_thumbnails.find(layer_id);
+  if (kept == app.layer_thumbnails.end() || kept->second.fingerprint != fingerprint ||
+      kept->second.source_width != app.document.size.width ||
+      kept->second.source_height != app.document.size.height) {
+    return std::nullopt;
+  }
+  return kept->second.texture;
 }
 
 void forget_thumbnail(App& app, uint64_t layer_id) {
@@ -67,19 +80,58 @@ uint64_t refresh_key(const Document& document, const std::vector<Fingerprinted>&
   return h;
 }
 
-// Brings the compositor's entries up to date when the canvas will not: a
-// plain document is drawn without the compositor. Not during a gesture, and
-// once per set of fingerprints, so that a render that cannot help (an empty
-// document) is not repeated every frame.
+void upload_picture(App& app, const LayerPicture& p) {
+  forget_thumbnail(app, p.layer_id);
+  const Result<TextureInfo> uploaded =
+      app.textures->upload(layer_thumbnail_name(p.layer_id), p.picture.width, p.picture.height,
+                           p.picture.rgba, SourceAlpha::Premultiplied, TextureFiltering::Linear);
+  if (!uploaded) return;
+  app.layer_thumbnails[p.layer_id] =
+      LayerThumbnail{p.fingerprint, p.source_width, p.source_height, *uploaded};
+}
+
+// The pictures of a finished job, shown for the layers whose content is
+// still the one it drew; a job that drew an older state leaves the refresh
+// to be tried again. Pictures not yet shown (a failed upload) are tried
+// again every frame without a new job.
+void take_job_pictures(App& app, const std::vector<Fingerprinted>& layers) {
+  if (std::optional<ThumbnailJob::Result> result = app.thumbnail_job.job->take_result()) {
+    app.thumbnail_job.pictures = std::move(result->pictures);
+    if (result->key != refresh_key(app.document, layers)) app.thumbnail_refresh_key.reset();
+  }
+  for (const LayerPicture& p : app.thumbnail_job.pictures) {
+    const auto it = std::find_if(layers.begin(), layers.end(),
+                                 [&](const Fingerprinted& f) { return f.layer->id == p.layer_id; });
+    if (it == layers.end() || it->fingerprint != p.fingerprint ||
+        p.source_width != app.document.size.width || p.source_height != app.document.size.height) {
+      continue;
+    }
+    if (kept_texture(app, p.layer_id, p.fingerprint)) continue;
+    upload_picture(app, p);
+  }
+}
+
+// Brings the layer pictures up to date when the canvas will not: a plain
+// document is drawn without the compositor, and its layers are drawn by the
+// background job (or, when they hold text, which only this thread can draw,
+// by the compositor here). Not during a gesture, and once per set of
+// fingerprints, so that a render that cannot help (an empty document) is not
+// repeated every frame.
 void refresh_stale_entries(App& app, const std::vector<Fingerprinted>& layers) {
   const uint64_t key = refresh_key(app.document, layers);
   if (app.thumbnail_refresh_key == key) return;
-  app.thumbnail_refresh_key = key;
   if (!is_plain_document(app.document)) {
+    app.thumbnail_refresh_key = key;
     // The canvas composes later in this frame; the next frame shows it.
     request_repaint();
     return;
   }
+  if (ThumbnailJob::can_draw(app.document)) {
+    // One job at a time; its end asks for a frame, which tries again.
+    if (app.thumbnail_job.job->start(app.document, key)) app.thumbnail_refresh_key = key;
+    return;
+  }
+  app.thumbnail_refresh_key = key;
   compose_document(app.compositor_cache, document_text(app), app.document, app.text_edit.text_id,
                    std::nullopt);
   // The canvas's uploaded composite was not made from this image: without a
@@ -122,21 +174,37 @@ std::string layer_thumbnail_name(uint64_t layer_id) {
   return "layer_thumb_" + std::to_string(layer_id);
 }
 
+LayerThumbnailJob::LayerThumbnailJob()
+    : job(std::make_unique<ThumbnailJob>(
+          [](const PremulImage& image) {
+            ThumbnailPixels p = build_layer_thumbnail(image);
+            return SmallPicture{p.width, p.height, std::move(p.rgba)};
+          },
+          &request_repaint)) {}
+LayerThumbnailJob::~LayerThumbnailJob() = default;
+
 std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool pointer_held) {
   std::unordered_map<uint64_t, TextureInfo> shown;
   if (!app.textures) return shown;
   const Document& document = app.document;
-  // Each fingerprint once per frame, its pixel samples read again only after a
-  // change of the layer.
+  // A picture the store no longer holds (released, or another store) is
+  // made again.
+  const size_t kept_before = app.layer_thumbnails.size();
+  std::erase_if(app.layer_thumbnails, [&](const auto& e) {
+    return app.textures->find(layer_thumbnail_name(e.first)) != e.second.texture;
+  });
+  if (app.layer_thumbnails.size() != kept_before) app.thumbnail_refresh_key.reset();
+  // Each fingerprint once per frame (no pixel is read).
   std::vector<Fingerprinted> layers;
   bool stale = false;
   for (const Layer& layer : document.layers) {
     if (!composited(layer)) continue;
-    const uint64_t fingerprint =
-        memoized_layer_content_hash(app.compositor_cache, layer, app.text_edit.text_id);
+    const uint64_t fingerprint = layer_content_hash(layer, app.text_edit.text_id);
     layers.push_back({&layer, fingerprint});
-    stale = stale || !fresh_image(app.compositor_cache, document, layer.id, fingerprint);
+    stale = stale || (!fresh_image(app.compositor_cache, document, layer.id, fingerprint) &&
+                      !kept_texture(app, layer.id, fingerprint));
   }
+  take_job_pictures(app, layers);
   if (stale && !pointer_held) refresh_stale_entries(app, layers);
 
   auto next = layers.begin();
@@ -145,7 +213,11 @@ std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool
     const PremulImage* image =
         has_fingerprint ? fresh_image(app.compositor_cache, document, layer.id, next->fingerprint)
                         : nullptr;
-    if (!image) {
+    const std::optional<TextureInfo> kept =
+        has_fingerprint && !image ? kept_texture(app, layer.id, next->fingerprint) : std::nullopt;
+    if (kept) {
+      shown[layer.id] = *kept;
+    } else if (!image) {
       // Never an outdated picture.
       forget_thumbnail(app, layer.id);
     } else if (const auto texture = thumbnail_texture(app, layer.id, next->fingerprint, *image)) {

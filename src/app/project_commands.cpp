@@ -1,10 +1,11 @@
 #include "app/project_commands.hpp"
 
 #include "app/app.hpp"
+#include "app/background_saves.hpp"
 #include "app/document_actions.hpp"
 #include "app/settings_report.hpp"
 #include "i18n.hpp"
-#include "io/embedded_pixels.hpp"
+#include "io/pixel_encode_cache.hpp"
 #include "io/project_file.hpp"
 #include "io/recovery.hpp"
 #include "platform/os/file_dialogs.hpp"
@@ -21,39 +22,26 @@ std::string labelled(std::string_view label, std::string_view detail) {
   return text;
 }
 
-void report_save_failure(App& app, std::string_view detail) {
-  app.set_error(
-      labelled(tr("Impossible d'enregistrer le projet", "Couldn't save the project"), detail));
-}
-
 }  // namespace
 
 void save_project(App& app) {
-  // Before the dialog: the stored pixel texts match the rasters whatever the
-  // user answers. A failure here would write a file without those pixels.
-  Status encoded = encode_document_pixels(app.document);
-  if (!encoded) {
-    report_save_failure(app, encoded.error());
+  // Pixels that could not be embedded are refused before the dialog: a file
+  // without them would be written otherwise.
+  if (Status fits = check_document_pixels_fit(app.document); !fits) {
+    app.set_error(labelled(tr("Impossible d'enregistrer le projet", "Couldn't save the project"),
+                           fits.error()));
     return;
   }
   if (!app.file_dialogs) return;
   const auto path =
       app.file_dialogs->save_file(std::string(default_project_file_name()), project_file_filters());
   if (!path) return;
-  Status written = write_project_file(*path, app.document);
-  if (!written) {
-    report_save_failure(app, written.error());
-    return;
-  }
-  const std::string shown = utf8_lossy(*path);
-  const Status recents = add_recent_project(shown, *app.env);
-  app.set_status(labelled(tr("Projet enregistré", "Project saved"), shown));
-  report_settings_save(app, recents);
-  remove_recovery_file(*app.env);
-  // The saved file now holds this revision: nothing to autosave until the
-  // next change, and nothing unsaved at exit.
-  app.last_autosaved_revision = app.history.revision;
-  app.saved_revision = app.history.revision;
+  // One job at a time: a running autosave ends first.
+  finish_background_save(app);
+  // The pixels are encoded and the file written by the job; the status line
+  // says so until its outcome is collected (app/background_saves.cpp).
+  start_background_save(app, BackgroundSaves::Kind::Project, *path);
+  app.set_status(tr("Enregistrement…", "Saving…"));
 }
 
 void open_project_dialog(App& app) {

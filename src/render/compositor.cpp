@@ -9,9 +9,11 @@
 #include <unordered_set>
 
 #include "num.hpp"
+#include "parallel.hpp"
 #include "render/blend.hpp"
 #include "render/compositor_internal.hpp"
 #include "render/layer_styles.hpp"
+#include "render/stroke_damage.hpp"
 #include "render/text/text_engine.hpp"
 #include "render/text/text_layout_job.hpp"
 #include "render/vector_paint.hpp"
@@ -20,7 +22,6 @@
 namespace morv {
 namespace {
 
-using compositor_detail::Fingerprints;
 using compositor_detail::StackEntry;
 
 // One layer that the call draws: visible, opacity above 0.
@@ -28,8 +29,8 @@ struct Handled {
   const Layer* layer = nullptr;
   float opacity = 1.0f;  // clamped to 1
   bool adjustment = false;
-  uint64_t content_hash = 0;  // ordinary layers
-  uint64_t rest_hash = 0;     // ordinary layers
+  uint64_t content_hash = 0;              // ordinary layers
+  compositor_detail::LayerHashes hashes;  // ordinary layers
 };
 
 bool has_size(const PremulImage& image, Size2u size) {
@@ -37,24 +38,10 @@ bool has_size(const PremulImage& image, Size2u size) {
          image.pixels.size() == size_t{size.width} * size.height;
 }
 
-uint64_t memoized_content_hash(CompositorCache& cache, const Layer& layer,
-                               std::optional<uint64_t> edited_text, uint64_t rest_hash) {
-  const uint64_t light = compositor_detail::light_hash(rest_hash, layer);
-  Fingerprints& memo = cache.fingerprints[layer.id];
-  if (memo.light != light || memo.full == 0) {
-    memo.light = light;
-    memo.full = layer_content_hash(layer, edited_text);
-  }
-  return memo.full;
-}
-
-// layer_content_hash, computed only when the layer changed since the last
-// call: the light hash (no pixel read) tells.
-Handled handle_ordinary(CompositorCache& cache, const Layer& layer, float opacity,
-                        std::optional<uint64_t> edited_text) {
+Handled handle_ordinary(const Layer& layer, float opacity, std::optional<uint64_t> edited_text) {
   Handled h{&layer, opacity, false};
-  h.rest_hash = compositor_detail::layer_rest_hash(layer, edited_text);
-  h.content_hash = memoized_content_hash(cache, layer, edited_text, h.rest_hash);
+  h.hashes = compositor_detail::layer_hashes(layer, edited_text);
+  h.content_hash = compositor_detail::light_hash(h.hashes.rest, layer);
   return h;
 }
 
@@ -76,19 +63,22 @@ void text_pre_pass(const CompositorCache& cache, const std::vector<Handled>& han
   }
 }
 
+// What one thread's layer updates share; the cache's maps hold an entry for
+// every layer before the updates start, so that they are only looked up.
 struct CallState {
   CompositorCache& cache;
   TextContext text;
   Size2u size;
   std::optional<uint64_t> edited_text;
   std::optional<FontAtlasSnapshot> atlas;
+  uint64_t renders = 0;  // added to the cache's count at the end
 };
 
 PremulImage render_layer(CallState& call, const Layer& layer) {
   PremulImage image;
   if (!layer.fill) {
     refresh_raster_image(call.cache, layer, call.size);
-    image = call.cache.raster_images[layer.id].image;
+    image = call.cache.raster_images.at(layer.id).image;
     draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, image.bounds());
   } else {
     image = PremulImage(call.size.width, call.size.height);
@@ -102,7 +92,7 @@ PremulImage render_layer(CallState& call, const Layer& layer) {
 // the elements painted and the mask applied over that area only, which
 // gives the bytes a whole render gives there.
 void rerender_area(CallState& call, const Layer& layer, PremulImage& image, PixelRect area) {
-  const PremulImage& raster = call.cache.raster_images[layer.id].image;
+  const PremulImage& raster = call.cache.raster_images.at(layer.id).image;
   for (int32_t y = area.y0; y < area.y1; ++y) {
     const size_t row = size_t(y) * image.width;
     std::copy(raster.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x0)),
@@ -122,8 +112,24 @@ PixelRect grow(PixelRect r, int64_t by, PixelRect limit) {
                    limit);
 }
 
+// How far the layer's styles carry a change of its pixels.
+int64_t layer_reach(const Layer& layer, Size2u size) {
+  return compositor_detail::style_reach(layer.styles, std::max<int64_t>(size.width, size.height));
+}
+
+// The layer image rendered anew, with the stamps of what it was rendered from.
+void render_whole(CallState& call, const Handled& h, LayerImageEntry& entry, PixelRect whole) {
+  entry.image = render_layer(call, *h.layer);
+  entry.content_hash = h.content_hash;
+  entry.rest_hash = h.hashes.rest;
+  entry.frame_hash = h.hashes.frame;
+  entry.strokes = stamp_strokes({}, h.layer->strokes, h.hashes.strokes, whole);
+}
+
 // Brings the layer's cached image up to date; returns the area in which it
 // may differ from the image the last composite used (whole when unknown).
+// When only raster tiles or strokes changed, only their area is painted
+// again (the whole image still when styles spread it).
 PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry* last) {
   const Layer& layer = *h.layer;
   const PixelRect whole{0, 0, static_cast<int32_t>(call.size.width),
@@ -135,28 +141,30 @@ PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry
                        last->content_hash == it->second.content_hash;
   if (sized && it->second.content_hash == h.content_hash) return in_last ? PixelRect{} : whole;
 
-  ++call.cache.layer_renders;
+  ++call.renders;
   const auto& rasters = call.cache.raster_images;
   auto raster = rasters.find(layer.id);
-  const bool raster_only = sized && it->second.rest_hash == h.rest_hash && !layer.fill &&
-                           raster != rasters.end() && has_size(raster->second.image, call.size);
-  if (raster_only) {
-    const PixelRect changed = refresh_raster_image(call.cache, layer, call.size);
+  const bool in_part = sized && it->second.frame_hash == h.hashes.frame && !layer.fill &&
+                       raster != rasters.end() && has_size(raster->second.image, call.size);
+  if (in_part) {
     LayerImageEntry& entry = it->second;
-    if (layer.styles.empty()) {
-      if (!changed.empty()) rerender_area(call, layer, entry.image, changed);
-    } else {
-      entry.image = render_layer(call, layer);
+    std::vector<StrokeStamp> strokes =
+        stamp_strokes(entry.strokes, layer.strokes, h.hashes.strokes, whole);
+    if (const std::optional<PixelRect> moved = stroke_damage(entry.strokes, strokes)) {
+      const PixelRect changed =
+          intersect(unite(refresh_raster_image(call.cache, layer, call.size), *moved), whole);
+      if (layer.styles.empty()) {
+        if (!changed.empty()) rerender_area(call, layer, entry.image, changed);
+      } else {
+        entry.image = render_layer(call, layer);
+      }
+      entry.content_hash = h.content_hash;
+      entry.rest_hash = h.hashes.rest;
+      entry.strokes = std::move(strokes);
+      return in_last ? grow(changed, layer_reach(layer, call.size), whole) : whole;
     }
-    entry.content_hash = h.content_hash;
-    const int64_t side = std::max<int64_t>(call.size.width, call.size.height);
-    return in_last ? grow(changed, compositor_detail::style_reach(layer.styles, side), whole)
-                   : whole;
   }
-  LayerImageEntry& entry = call.cache.layer_images[layer.id];
-  entry.image = render_layer(call, layer);
-  entry.content_hash = h.content_hash;
-  entry.rest_hash = h.rest_hash;
+  render_whole(call, h, call.cache.layer_images.at(layer.id), whole);
   return whole;
 }
 
@@ -185,19 +193,32 @@ void clear_area(PremulImage& image, PixelRect rect, std::optional<Rgb> backgroun
   }
 }
 
+// Rows per task of the final composite.
+constexpr int32_t kBandRows = 64;
+
+// The composite inside `part`, from the background up through every layer.
+void compose_part(PremulImage& composite, const std::vector<Handled>& handled,
+                  const std::vector<const PremulImage*>& images, PixelRect part,
+                  std::optional<Rgb> background) {
+  clear_area(composite, part, background);
+  const PremulImage* clip_base = nullptr;
+  for (size_t i = 0; i < handled.size(); ++i) {
+    const Handled& h = handled[i];
+    if (h.adjustment) {
+      apply_adjustment_layer(composite, *h.layer, h.opacity, clip_base, part);
+      continue;
+    }
+    composite_layer_image(composite, *images[i], *h.layer, h.opacity, clip_base, part);
+    if (!h.layer->clip) clip_base = images[i];
+  }
+}
+
 void drop_unseen(CompositorCache& cache, const std::unordered_set<uint64_t>& seen) {
   std::erase_if(cache.layer_images, [&](const auto& e) { return !seen.contains(e.first); });
   std::erase_if(cache.raster_images, [&](const auto& e) { return !seen.contains(e.first); });
-  std::erase_if(cache.fingerprints, [&](const auto& e) { return !seen.contains(e.first); });
 }
 
 }  // namespace
-
-uint64_t memoized_layer_content_hash(CompositorCache& cache, const Layer& layer,
-                                     std::optional<uint64_t> edited_text) {
-  return memoized_content_hash(cache, layer, edited_text,
-                               compositor_detail::layer_rest_hash(layer, edited_text));
-}
 
 std::optional<CompositeImage> compose_document(CompositorCache& cache, TextContext text,
                                                const Document& document,
@@ -220,7 +241,7 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
       continue;
     }
     seen.insert(layer.id);
-    handled.push_back(handle_ordinary(cache, layer, opacity, edited_text));
+    handled.push_back(handle_ordinary(layer, opacity, edited_text));
     stack.push_back(
         StackEntry{layer.id, layer.clip, std::nullopt, 0.0f, handled.back().content_hash});
   }
@@ -234,18 +255,43 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
   compositor_detail::LastComposite& last = cache.last;
   const bool same_shape = last.image && has_size(*last.image, size) &&
                           last.background == background && same_stack_shape(last.stack, stack);
-  PixelRect damage;
-  bool pointwise = true;
+  // What the adjustment layers add to the damaged area, by the one rule that
+  // says how far each kind carries a pixel's change.
+  int64_t spread = 0;
+  const int64_t side = std::max<int64_t>(size.width, size.height);
+  // Layer images are brought up to date side by side on all cores, but for
+  // layers holding text, which share the one text engine: those go one
+  // after the other on this thread.
+  std::vector<PixelRect> damages(handled.size());
+  std::vector<size_t> side_by_side;
   for (size_t i = 0; i < handled.size(); ++i) {
     const Handled& h = handled[i];
     if (h.adjustment) {
-      pointwise = pointwise && compositor_detail::adjustment_is_pointwise(*h.layer->adjustment);
+      spread =
+          std::min(side, spread + compositor_detail::adjustment_reach(*h.layer->adjustment, side));
       continue;
     }
-    const StackEntry* before = same_shape ? &last.stack[i] : nullptr;
-    damage = unite(damage, update_layer_image(call, h, before));
+    cache.layer_images.try_emplace(h.layer->id);
+    cache.raster_images.try_emplace(h.layer->id);
+    if (h.layer->texts.empty()) side_by_side.push_back(i);
   }
-  const PixelRect area = !same_shape || (!damage.empty() && !pointwise) ? whole : damage;
+  const auto update = [&](CallState& state, size_t i) {
+    damages[i] = update_layer_image(state, handled[i], same_shape ? &last.stack[i] : nullptr);
+  };
+  for (size_t i = 0; i < handled.size(); ++i) {
+    if (!handled[i].adjustment && !handled[i].layer->texts.empty()) update(call, i);
+  }
+  std::vector<uint64_t> renders(side_by_side.size(), 0);
+  parallel_each(side_by_side.size(), [&](size_t k) {
+    CallState own{cache, text, size, edited_text, std::nullopt};
+    update(own, side_by_side[k]);
+    renders[k] = own.renders;
+  });
+  cache.layer_renders += call.renders;
+  for (uint64_t r : renders) cache.layer_renders += r;
+  PixelRect damage;
+  for (const PixelRect& d : damages) damage = unite(damage, d);
+  const PixelRect area = !same_shape ? whole : grow(damage, spread, whole);
 
   if (!area.empty()) {
     // Recompose in place unless a caller still holds the last image.
@@ -253,21 +299,25 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
       last.image = area == whole ? std::make_shared<PremulImage>(size.width, size.height)
                                  : std::make_shared<PremulImage>(*last.image);
     }
-    PremulImage& composite = *last.image;
-    clear_area(composite, area, background);
-    const PremulImage* clip_base = nullptr;
-    for (const Handled& h : handled) {
-      if (h.adjustment) {
-        apply_adjustment_layer(composite, *h.layer, h.opacity, clip_base, area);
-        continue;
-      }
-      const PremulImage& image = cache.layer_images[h.layer->id].image;
-      composite_layer_image(composite, image, *h.layer, h.opacity, clip_base, area);
-      if (!h.layer->clip) clip_base = &image;
+    std::vector<const PremulImage*> images(handled.size(), nullptr);
+    for (size_t i = 0; i < handled.size(); ++i) {
+      if (!handled[i].adjustment) images[i] = &cache.layer_images[handled[i].layer->id].image;
     }
+    // Bands of rows on all cores, each written by one task only; an
+    // adjustment that reads beyond a pixel needs the whole area at once.
+    const int32_t band = spread == 0 ? kBandRows : area.height();
+    const int32_t bands = (area.height() + band - 1) / band;
+    PremulImage& composite = *last.image;
+    parallel_each(size_t(bands), [&](size_t i) {
+      const int32_t b = static_cast<int32_t>(i);
+      const PixelRect part{area.x0, area.y0 + b * band, area.x1,
+                           std::min(area.y0 + (b + 1) * band, area.y1)};
+      compose_part(composite, handled, images, part, background);
+    });
   }
   last.background = background;
   last.stack = std::move(stack);
+  cache.canvas_damage = unite(cache.canvas_damage, area);
   drop_unseen(cache, seen);
   return CompositeImage{size.width, size.height, last.image, area};
 }

@@ -4,10 +4,10 @@
 // rework what lies below), flattens it over a background for exports, and
 // keeps per-layer and per-tile results between calls in a CompositorCache.
 //
-// Change detection: every layer has a sampled content fingerprint
-// (layer_content_hash), which also mixes in the 64-bit generations of its
-// raster, its mask and its image buffers, so that a change the samples miss
-// still renders the layer again; raster tiles are refreshed by their own
+// Change detection: every layer has a content fingerprint
+// (layer_content_hash) made of its rendered fields and the 64-bit
+// generations of its raster, its mask and its image buffers, so that it is
+// exact without reading a pixel; raster tiles are refreshed by their own
 // generations. A call that finds only some raster tiles changed recomposes
 // just their area (grown by the reach of the layer's styles), with the same
 // bytes as a whole recomposition.
@@ -24,6 +24,7 @@
 #include "model/raster.hpp"
 #include "render/painter.hpp"
 #include "render/premul_image.hpp"
+#include "render/stroke_damage.hpp"
 #include "render/text_context.hpp"
 
 namespace morv {
@@ -55,10 +56,9 @@ struct FlatImage {
   std::vector<uint8_t> bytes;
 };
 
-// What a tile of a raster image was last refreshed from: the sampled
-// fingerprint and the tile's generation (which catches what samples miss).
+// What a tile of a raster image was last refreshed from: the tile's
+// generation.
 struct TileStamp {
-  uint64_t fingerprint = 0;
   uint64_t generation = 0;
   friend bool operator==(const TileStamp&, const TileStamp&) = default;
 };
@@ -72,6 +72,11 @@ struct LayerImageEntry {
   // layer_content_hash without the raster's part, to recognise a change of
   // raster tiles alone.
   uint64_t rest_hash = 0;
+  // The rest hash without the strokes, and the strokes the image was
+  // rendered from: with an equal frame, a stroke that came, went or changed
+  // is painted again over its own area only.
+  uint64_t frame_hash = 0;
+  std::vector<StrokeStamp> strokes;
 };
 
 // A layer's Raster as a premultiplied image of the document size.
@@ -98,11 +103,6 @@ struct StackEntry {
   uint64_t content_hash = 0;             // ordinary layers
 };
 
-struct Fingerprints {
-  uint64_t light = 0;  // all fields, with generations in place of sampled data
-  uint64_t full = 0;   // layer_content_hash
-};
-
 // What the next call compares against, to recompose only what changed.
 struct LastComposite {
   std::shared_ptr<PremulImage> image;
@@ -116,9 +116,13 @@ struct LastComposite {
 // one-off renders use a fresh one). A fresh cache gives the same image, only
 // more slowly.
 struct CompositorCache {
-  // Read and written by the canvas only.
+  // Read and written by the canvas only, but for `canvas_damage`: every
+  // compose_document call unites its changed area into it, and the canvas
+  // empties it once its texture holds the composite, so that a call made by
+  // another user of the cache is never missed by the next upload.
   std::optional<CompositeTexture> composite_texture;
   std::optional<uint64_t> composite_key;
+  PixelRect canvas_damage;
 
   // By layer id.
   std::unordered_map<uint64_t, LayerImageEntry> layer_images;
@@ -128,7 +132,6 @@ struct CompositorCache {
   uint64_t layer_renders = 0;
 
   compositor_detail::LastComposite last;
-  std::unordered_map<uint64_t, compositor_detail::Fingerprints> fingerprints;
 };
 
 // The document as one premultiplied image of its size, or none when a side
@@ -151,22 +154,13 @@ std::optional<FlatImage> flatten_document_rgba(CompositorCache& cache, TextConte
 FlatImage flatten_premultiplied(const PremulImage& image);
 
 // The 64-bit fingerprint of what a layer renders: FNV-1a style over whole
-// values (floats as bit patterns, colours as R-lowest words), the sampled
-// Raster::content_hash of the raster (and mask), every 257th byte of each
-// image's pixels, every byte of each text; then the fields the samples and
-// the list leave out: stroke tool and smoothing, the text layout fields,
-// and the generations of the raster, the mask and each image buffer. The
-// edited text adds only 0xdead.
+// values (floats as bit patterns, colours as R-lowest words), every byte of
+// each text, then stroke tool and smoothing, the text layout fields, and the
+// generations of the mask, each image buffer and the raster (pixels enter
+// only by their generations, which change with every write and never
+// repeat, so equal fingerprints mean equal pictures). The edited text adds
+// only 0xdead. Reads no pixel: cheap enough to take every frame.
 uint64_t layer_content_hash(const Layer& layer, std::optional<uint64_t> edited_text);
-
-// layer_content_hash through the cache's memo: the sampled pixel data is read
-// again only when the layer's light fingerprint (generations, no pixel read)
-// changed since the last call for that layer.
-uint64_t memoized_layer_content_hash(CompositorCache& cache, const Layer& layer,
-                                     std::optional<uint64_t> edited_text);
-
-// FNV-1a 64 over the tile bytes at 0, 97, 194, … (2,703 bytes).
-uint64_t tile_fingerprint(const Tile& tile);
 
 // Steps through the keys of `stamps` that `raster` no longer holds: returns
 // the next one at or after `it` (leaving `it` just past it), or none.

@@ -13,25 +13,7 @@ constexpr uint64_t kEditedTextMarker = 0xdead;
 
 using Mixer = FingerprintMixer;
 
-void add_strokes(Mixer& m, const std::vector<Stroke>& strokes) {
-  for (const Stroke& s : strokes) {
-    m.add(s.id);
-    m.add(s.z);
-    m.add(s.color);
-    m.add(s.fill);
-    m.add(s.base_width);
-    if (s.gradient) {
-      m.add(static_cast<uint64_t>(s.gradient->kind) + 1);
-      mix_gradient_geometry(m, *s.gradient);
-    }
-    for (const StrokePoint& p : s.points) {
-      m.add(p.pos);
-      m.add(p.width);
-    }
-  }
-}
-
-void add_images(Mixer& m, const std::vector<ImageItem>& images, bool sampled) {
+void add_images(Mixer& m, const std::vector<ImageItem>& images) {
   for (const ImageItem& image : images) {
     m.add(image.id);
     m.add(image.z);
@@ -42,9 +24,6 @@ void add_images(Mixer& m, const std::vector<ImageItem>& images, bool sampled) {
     m.add(uint64_t{image.pixel_height()});
     const size_t length = image.pixels ? image.pixels->bytes.size() : 0;
     m.add(uint64_t{length});
-    if (!sampled) continue;
-    const uint8_t* bytes = image.pixels ? image.pixels->bytes.data() : nullptr;
-    for (size_t i = 0; i < length; i += 257) m.add(uint64_t{bytes[i]});
   }
 }
 
@@ -74,11 +53,7 @@ void add_texts(Mixer& m, const std::vector<TextItem>& texts, std::optional<uint6
 }
 
 // What the rendering reads beyond the list above, in this fixed order.
-void add_extras(Mixer& m, const Layer& layer, std::optional<uint64_t> edited, bool sampled) {
-  for (const Stroke& s : layer.strokes) {
-    m.add(s.tool);
-    m.add(s.smooth);
-  }
+void add_extras(Mixer& m, const Layer& layer, std::optional<uint64_t> edited) {
   for (const TextItem& t : layer.texts) {
     if (is_edited(t, edited)) continue;
     m.add(t.italic);
@@ -101,49 +76,75 @@ void add_extras(Mixer& m, const Layer& layer, std::optional<uint64_t> edited, bo
       m.add(t.arc->flip);
     }
   }
-  // Exact change detection for what the samples read only in part.
-  if (sampled) m.add(layer.raster.generation());
+  // Pixels enter by their generations, renewed on every change and never
+  // repeated: exact, and no pixel is read.
   m.add(layer.mask.has_value());
   if (layer.mask) m.add(layer.mask->generation());
   for (const ImageItem& image : layer.images) m.add(image.pixels ? image.pixels->generation : 0);
 }
 
-uint64_t hash_layer(const Layer& layer, std::optional<uint64_t> edited, bool sampled) {
+uint64_t frame_hash(const Layer& layer, std::optional<uint64_t> edited) {
   Mixer m;
   m.add(layer.visible);
   m.add(layer.opacity);
   m.add(layer.blend);
-  if (sampled) {
-    // The mask's hash joins the raster's before the one multiplication.
-    uint64_t h = m.h ^ layer.raster.content_hash();
-    if (layer.mask) h ^= layer.mask->content_hash();
-    m.h = h * kFnvPrime;
-  }
   mix_fill(m, layer.fill);
   mix_styles(m, layer.styles);
-  add_strokes(m, layer.strokes);
-  add_images(m, layer.images, sampled);
+  add_images(m, layer.images);
   add_texts(m, layer.texts, edited);
-  add_extras(m, layer, edited, sampled);
+  add_extras(m, layer, edited);
   return m.h;
+}
+
+uint64_t hash_layer(const Layer& layer, std::optional<uint64_t> edited) {
+  uint64_t h = frame_hash(layer, edited);
+  for (const Stroke& s : layer.strokes) h = fnv_mix(h, compositor_detail::stroke_hash(s));
+  return h;
 }
 
 }  // namespace
 
 uint64_t layer_content_hash(const Layer& layer, std::optional<uint64_t> edited_text) {
-  return hash_layer(layer, edited_text, true);
-}
-
-uint64_t tile_fingerprint(const Tile& tile) {
-  uint64_t h = kFnvOffset;
-  for (size_t i = 0; i < kTileBytes; i += 97) h = fnv_mix(h, tile.bytes[i]);
-  return h;
+  return compositor_detail::light_hash(hash_layer(layer, edited_text), layer);
 }
 
 namespace compositor_detail {
 
+uint64_t stroke_hash(const Stroke& s) {
+  Mixer m;
+  m.add(s.id);
+  m.add(s.z);
+  m.add(s.color);
+  m.add(s.fill);
+  m.add(s.base_width);
+  if (s.gradient) {
+    m.add(static_cast<uint64_t>(s.gradient->kind) + 1);
+    mix_gradient_geometry(m, *s.gradient);
+  }
+  for (const StrokePoint& p : s.points) {
+    m.add(p.pos);
+    m.add(p.width);
+  }
+  m.add(s.tool);
+  m.add(s.smooth);
+  return m.h;
+}
+
 uint64_t layer_rest_hash(const Layer& layer, std::optional<uint64_t> edited_text) {
-  return hash_layer(layer, edited_text, false);
+  return hash_layer(layer, edited_text);
+}
+
+LayerHashes layer_hashes(const Layer& layer, std::optional<uint64_t> edited_text) {
+  LayerHashes out;
+  out.frame = frame_hash(layer, edited_text);
+  out.strokes.reserve(layer.strokes.size());
+  uint64_t h = out.frame;
+  for (const Stroke& s : layer.strokes) {
+    out.strokes.push_back(stroke_hash(s));
+    h = fnv_mix(h, out.strokes.back());
+  }
+  out.rest = h;
+  return out;
 }
 
 }  // namespace compositor_detail

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "model/document.hpp"
 #include "num.hpp"
@@ -10,13 +11,26 @@
 
 namespace morv::compositor_detail {
 
-// layer_content_hash with the raster left out and the mask and image data
-// entering by their generations instead of their samples: equal values mean
-// the layer differs at most in its raster.
+// layer_content_hash with the raster left out: equal values mean the layer
+// differs at most in its raster.
 uint64_t layer_rest_hash(const Layer& layer, std::optional<uint64_t> edited_text);
 
-// The rest hash joined with the raster's generation: equal values mean equal
-// layer_content_hash, without reading any pixel.
+// Everything a stroke renders from.
+uint64_t stroke_hash(const Stroke& stroke);
+
+// The rest hash in parts: the frame (every field but the strokes) and each
+// stroke's hash in list order; `rest` is
+// layer_rest_hash. Equal frames mean that the layer image differs at most
+// inside the raster's changed tiles and the areas of strokes that came, went
+// or changed.
+struct LayerHashes {
+  uint64_t frame = 0;
+  std::vector<uint64_t> strokes;
+  uint64_t rest = 0;
+};
+LayerHashes layer_hashes(const Layer& layer, std::optional<uint64_t> edited_text);
+
+// The rest hash joined with the raster's generation: layer_content_hash.
 inline uint64_t light_hash(uint64_t rest_hash, const Layer& layer) {
   return fnv_mix(rest_hash, layer.raster.generation());
 }
@@ -24,6 +38,12 @@ inline uint64_t light_hash(uint64_t rest_hash, const Layer& layer) {
 // How far (in pixels, on each axis) the styles can carry a change of the
 // layer's pixels, saturated at `limit`.
 int64_t style_reach(const std::vector<LayerStyle>& styles, int64_t limit);
+
+// How far (in pixels, on each axis) the adjustment carries a change of one
+// pixel of what lies below it, saturated at `limit`: 0 for the kinds that
+// read each pixel alone, `limit` (the whole image) for the others. The
+// compositor grows its recomposed area by this and nothing else.
+int64_t adjustment_reach(const Adjustment& adjustment, int64_t limit);
 
 // Whether the adjustment changes each pixel from that pixel alone, so that it
 // can run on part of the image.

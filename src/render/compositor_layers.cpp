@@ -70,7 +70,11 @@ std::optional<TileKey> next_stale_tile(TileStamps::const_iterator& it, const Til
 }
 
 PixelRect refresh_raster_image(CompositorCache& cache, const Layer& layer, Size2u size) {
-  RasterImageEntry& entry = cache.raster_images[layer.id];
+  // Looked up when present: the compositor calls this for several layers at
+  // once, each with its entry made beforehand.
+  const auto found = cache.raster_images.find(layer.id);
+  RasterImageEntry& entry =
+      found != cache.raster_images.end() ? found->second : cache.raster_images[layer.id];
   PixelRect changed;
   if (!has_document_size(entry.image, size)) {
     entry.image = PremulImage(size.width, size.height);
@@ -89,13 +93,12 @@ PixelRect refresh_raster_image(CompositorCache& cache, const Layer& layer, Size2
   }
   for (const auto& [key, tile] : layer.raster.tiles()) {
     auto found = entry.tile_hashes.find(key);
-    // An equal generation means the very bytes written last time: their
-    // fingerprint would be equal too, so it is not even computed.
+    // An equal generation means the very bytes written last time.
     if (found != entry.tile_hashes.end() && found->second.generation == tile->generation()) {
       continue;
     }
     write_tile(entry.image, key, *tile);
-    entry.tile_hashes[key] = TileStamp{tile_fingerprint(*tile), tile->generation()};
+    entry.tile_hashes[key] = TileStamp{tile->generation()};
     changed = unite(changed, tile_rect(key));
   }
   return intersect(changed, entry.image.bounds());
@@ -263,6 +266,10 @@ int64_t style_reach(const std::vector<LayerStyle>& styles, int64_t limit) {
     if (reach >= limit) return limit;
   }
   return reach;
+}
+
+int64_t adjustment_reach(const Adjustment& adjustment, int64_t limit) {
+  return adjustment_is_pointwise(adjustment) ? 0 : limit;
 }
 
 // Presets 0–6 read each pixel alone; the others read neighbours, the pixel

@@ -6,11 +6,13 @@
 
 #include <cstring>
 
+#include "app/background_saves.hpp"
 #include "app/document_actions.hpp"
 #include "app/project_commands.hpp"
 #include "format/document_json.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/project_file.hpp"
+#include "io/snapshot_writer.hpp"
 #include "support/document_diff.hpp"
 #include "support/project_home.hpp"
 
@@ -19,8 +21,15 @@ namespace {
 
 using testing::ProjectHome;
 
+// The document as the autosave writes it: its pixels encoded in a copy.
+Document encoded(const App& app) {
+  Document doc = app.document;
+  EXPECT_TRUE(encode_document_pixels(doc));
+  return doc;
+}
+
 // The recovery file's expected bytes: the document as held, compact.
-std::string compact(const App& app) { return write_document_json(app.document, Layout::Compact); }
+std::string compact(const App& app) { return write_document_json(encoded(app), Layout::Compact); }
 
 TEST(Autosave, WritesTheFirstChangeAtThirtyWholeSeconds) {
   ProjectHome h;
@@ -38,11 +47,11 @@ TEST(Autosave, WritesTheFirstChangeAtThirtyWholeSeconds) {
   ASSERT_TRUE(file_exists(h.recovery()));
   EXPECT_EQ(ProjectHome::bytes(h.recovery()), compact(h.app));
   EXPECT_NE(ProjectHome::bytes(h.recovery()).find("\"format_version\":0"), std::string::npos);
-  EXPECT_FALSE(h.app.document.layers[0].raster_png.empty()) << "pixels encoded";
+  EXPECT_TRUE(h.app.document.layers[0].raster_png.empty()) << "encoded in a snapshot only";
   EXPECT_EQ(h.app.last_autosaved_revision, h.app.history.revision);
   auto read = open_project(h.recovery());
   ASSERT_TRUE(read) << read.error();
-  EXPECT_EQ(testing::document_difference(*read, h.app.document), "layer 0: raster tiles")
+  EXPECT_EQ(testing::document_difference(*read, encoded(h.app)), "layer 0: raster tiles")
       << "equal in every stored field; tiles are decoded only by installation";
   EXPECT_EQ(write_document_json(*read, Layout::Compact), compact(h.app));
 
@@ -95,6 +104,83 @@ TEST(Autosave, AFailedWriteIsRetriedByTheNextPass) {
   EXPECT_NE(h.app.last_autosaved_revision, h.app.history.revision);
 }
 
+// A failing autosave says so once, keeps trying at its pace, and its later
+// success leaves the status line alone.
+TEST(Autosave, AFailureIsReportedOnceAndRetried) {
+  ProjectHome h;
+  ASSERT_TRUE(write_file_atomically(h.home / ".local", "x"));
+  add_layer(h.app);
+  h.autosave_after(30);
+  ASSERT_TRUE(h.app.status.message);
+  EXPECT_TRUE(h.app.status.error);
+  EXPECT_EQ(h.app.status.message->rfind("Sauvegarde automatique impossible : ", 0), 0u)
+      << *h.app.status.message;
+  h.app.set_status("something else");
+  add_layer(h.app);
+  h.autosave_after(30);
+  EXPECT_EQ(*h.app.status.message, "something else") << "reported once";
+  EXPECT_EQ(h.app.last_autosaved_revision, 0u);
+
+  ASSERT_EQ(std::remove((h.home / ".local").c_str()), 0);
+  h.autosave_after(30);
+  EXPECT_EQ(ProjectHome::bytes(h.recovery()), compact(h.app));
+  EXPECT_EQ(*h.app.status.message, "something else");
+  EXPECT_FALSE(h.app.status.error);
+
+  // Reported again after a success.
+  ASSERT_EQ(std::remove(h.recovery().c_str()), 0);
+  const std::string folder = *h.env.user_folder();
+  ASSERT_EQ(std::remove(folder.c_str()), 0);
+  ASSERT_TRUE(write_file_atomically(folder, "x"));
+  add_layer(h.app);
+  h.autosave_after(30);
+  EXPECT_TRUE(h.app.status.error);
+}
+
+// Changes made while the job runs are written by the next pass: the job
+// saved its snapshot's revision.
+TEST(Autosave, ChangesDuringTheJobWaitForTheNextPass) {
+  ProjectHome h;
+  add_layer(h.app);
+  h.clock.monotonic += 30;
+  autosave_recovery_file(h.app);
+  const std::string written = compact(h.app);
+  const uint64_t revision = h.app.history.revision;
+  add_layer(h.app);
+  finish_background_save(h.app);
+  EXPECT_EQ(ProjectHome::bytes(h.recovery()), written);
+  EXPECT_EQ(h.app.last_autosaved_revision, revision);
+  h.autosave_after(30);
+  EXPECT_EQ(ProjectHome::bytes(h.recovery()), compact(h.app));
+}
+
+// A job still running when another document is installed: an autosave's
+// revision is not the new document's, and a project save is still reported.
+TEST(Autosave, AJobOfAReplacedDocumentLeavesTheNewOneUnsaved) {
+  for (bool project : {false, true}) {
+    SCOPED_TRACE(project ? "project save" : "autosave");
+    ProjectHome h;
+    for (int i = 0; i < 3; ++i) add_layer(h.app);
+    if (project) {
+      h.dialogs->script(h.home / "p.json");
+      save_project(h.app);
+    } else {
+      h.clock.monotonic += 30;
+      autosave_recovery_file(h.app);
+    }
+    ASSERT_TRUE(h.app.background_saves.writer->busy());
+    (void)install_document(h.app, make_blank_document(10, 10));
+    add_layer(h.app);
+    finish_background_save(h.app);
+    EXPECT_EQ(h.app.last_autosaved_revision, 0u);
+    EXPECT_EQ(h.app.saved_revision, 0u);
+    EXPECT_TRUE(has_unsaved_changes(h.app));
+    if (project) {
+      EXPECT_EQ(*h.app.status.message, "Projet enregistré : " + h.home / "p.json");
+    }
+  }
+}
+
 TEST(Autosave, NothingWithoutHome) {
   for (const char* home : {"unset", ""}) {
     SCOPED_TRACE(home);
@@ -104,7 +190,7 @@ TEST(Autosave, NothingWithoutHome) {
     h.app.document.layers[0].raster.set_pixel(1, 1, 0xff0000ffu);
     add_layer(h.app);
     h.autosave_after(30);
-    EXPECT_TRUE(h.app.document.layers[0].raster_png.empty()) << "nothing encoded";
+    EXPECT_FALSE(h.app.background_saves.writer->busy()) << "no job started";
     EXPECT_FALSE(file_exists(h.home / ".local"));
     EXPECT_FALSE(recovery_file_present(h.env));
   }
@@ -244,6 +330,7 @@ TEST(CleanExit, KeepsUnsavedWorkAndNothingElse) {
     if (c.saved) {
       h.dialogs->script(h.home / "s.json");
       save_project(h.app);
+      finish_background_save(h.app);
       h.put_recovery("{}");  // another run's file: the exit still deletes it
     }
     h.app.recovery_pending = c.pending;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -67,6 +68,11 @@ TEST(CanvasComposite, UploadedOnceUntilTheKeyChangesOrTheTextureGoes) {
   c.app.history.revision += 1;
   c.draw();
   EXPECT_EQ(c.store->upload_count(kCompositeTexture), 2u);
+  // A new revision composes again; with no pixel changed nothing is written.
+  c.app.history.revision += 1;
+  c.draw();
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 2u);
+  EXPECT_TRUE(c.store->updates.empty());
   c.store->release(kCompositeTexture);
   c.draw();
   EXPECT_EQ(c.store->upload_count(kCompositeTexture), 3u);
@@ -75,6 +81,35 @@ TEST(CanvasComposite, UploadedOnceUntilTheKeyChangesOrTheTextureGoes) {
   c.app.document.layers[0].opacity = 1.0f;
   c.draw();
   EXPECT_EQ(c.store->upload_count(kCompositeTexture), 3u);
+}
+
+// A dab writes its tile into the texture, not the whole picture; the
+// texture then holds the composite exactly, and its mipmaps are rebuilt
+// only for a page drawn smaller than its pixels.
+TEST(CanvasComposite, ADabWritesOnlyItsTile) {
+  Canvas c;
+  c.app.document.size = {600, 520};
+  Layer& layer = c.app.document.layers[0];
+  for (int y = 0; y < 520; y += 7) {
+    for (int x = 0; x < 600; x += 5) layer.raster.set_pixel(x, y, 0xff304050u);
+  }
+  c.draw();
+  ASSERT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+  layer.raster.set_pixel(300, 300, 0xff0000ffu);
+  c.app.history.revision += 1;
+  c.draw();
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+  ASSERT_EQ(c.store->updates.size(), 1u);
+  EXPECT_EQ(c.store->updates[0].rect, (PixelRect{256, 256, 512, 512}));
+  EXPECT_EQ(c.store->updates[0].bytes, size_t{256} * 256 * 4);
+  const auto& composite = c.app.compositor_cache.last.image->pixels;
+  const auto* expected = reinterpret_cast<const uint8_t*>(composite.data());
+  EXPECT_TRUE(std::equal(expected, expected + composite.size() * 4,
+                         c.store->last_upload(kCompositeTexture)->premultiplied.begin()));
+  EXPECT_TRUE(c.store->mipmap_refreshes.empty());
+  c.view.zoom = 0.5f;
+  c.draw();
+  EXPECT_EQ(c.store->mipmap_refreshes, std::vector<std::string>{kCompositeTexture});
 }
 
 TEST(CanvasComposite, FillAndStyleChangesRebuildIt) {

@@ -12,6 +12,7 @@
 #include "i18n.hpp"
 #include "platform/gui/repaint.hpp"
 #include "render/compositor.hpp"
+#include "render/thumbnail_job.hpp"
 
 namespace morv {
 namespace {
@@ -325,8 +326,9 @@ TEST(Thumbnail, NearestSamplesWithBytesUnchanged) {
   EXPECT_EQ(pixel(column, 0, 31), bytes(tall.pixels[4843]));
 }
 
-// A plain document: the canvas never composes, so the panel refreshes the
-// compositor's entries itself once no button is held.
+// A plain document: the canvas never composes, so the panel has its layers
+// drawn by the background job once no button is held, and shows each
+// picture from the frame after the job's end.
 TEST(LayerThumbnails, PlainDocumentShowsTheNewPictureOnceTheButtonIsUp) {
   App app;
   auto store = std::make_shared<FakeTextureStore>();
@@ -336,6 +338,9 @@ TEST(LayerThumbnails, PlainDocumentShowsTheNewPictureOnceTheButtonIsUp) {
   EXPECT_EQ(name, "layer_thumb_1");
 
   auto shown = update_layer_thumbnails(app, false);
+  EXPECT_FALSE(shown.contains(1)) << "drawn off this thread";
+  app.thumbnail_job.job->wait();
+  shown = update_layer_thumbnails(app, false);
   ASSERT_TRUE(shown.contains(1));
   for (int frame = 0; frame < 5; ++frame) update_layer_thumbnails(app, false);
   EXPECT_EQ(store->upload_count(name), 1u) << "an unchanged fingerprint uploads once";
@@ -358,6 +363,14 @@ TEST(LayerThumbnails, PlainDocumentShowsTheNewPictureOnceTheButtonIsUp) {
   EXPECT_EQ(store->releases, std::vector<std::string>{name});
   EXPECT_EQ(store->upload_count(name), 1u);
 
+  // A change while the job draws the older state: that picture is dropped.
+  shown = update_layer_thumbnails(app, false);
+  layer.strokes.push_back(stroke_at(8, 10.0f, 10.0f));
+  app.thumbnail_job.job->wait();
+  shown = update_layer_thumbnails(app, false);
+  EXPECT_FALSE(shown.contains(1));
+  EXPECT_EQ(store->upload_count(name), 1u);
+  app.thumbnail_job.job->wait();
   shown = update_layer_thumbnails(app, false);
   ASSERT_TRUE(shown.contains(1));
   EXPECT_EQ(store->upload_count(name), 2u);

@@ -10,6 +10,7 @@
 #include "format/document_json.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/project_file.hpp"
+#include "io/snapshot_writer.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/document_diff.hpp"
 #include "support/project_home.hpp"
@@ -46,6 +47,8 @@ TEST(SaveProject, WritesAnIndentedCopyWithVersionOne) {
     const std::string path = h.home / "mine.json";
     h.dialogs->script(path);
     save_project(h.app);
+    EXPECT_EQ(*h.app.status.message, c.language == Language::Fr ? "Enregistrement…" : "Saving…");
+    finish_background_save(h.app);
 
     ASSERT_EQ(h.dialogs->calls.size(), 1u);
     EXPECT_EQ(h.dialogs->calls[0].kind, FakeFileDialogs::Kind::Save);
@@ -54,8 +57,9 @@ TEST(SaveProject, WritesAnIndentedCopyWithVersionOne) {
     Document copy = h.app.document;
     EXPECT_EQ(copy.format_version, 0u) << "the document keeps its own version";
     copy.format_version = 1;
+    ASSERT_TRUE(encode_document_pixels(copy));
     EXPECT_EQ(ProjectHome::bytes(path), write_document_json(copy, Layout::Pretty));
-    EXPECT_FALSE(h.app.document.layers[0].raster_png.empty()) << "pixels embedded";
+    EXPECT_TRUE(h.app.document.layers[0].raster_png.empty()) << "encoded in a snapshot only";
     EXPECT_EQ(*h.app.status.message, std::string(c.saved) + " : " + path);
     EXPECT_FALSE(h.app.status.error);
     EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{path}));
@@ -71,7 +75,7 @@ TEST(SaveProject, WritesAnIndentedCopyWithVersionOne) {
   }
 }
 
-TEST(SaveProject, CancelChangesNothingButTheEmbeddedPixels) {
+TEST(SaveProject, CancelChangesNothing) {
   ProjectHome h;
   draw_something(h.app);
   h.put_recovery("{}");
@@ -80,7 +84,8 @@ TEST(SaveProject, CancelChangesNothingButTheEmbeddedPixels) {
   const auto saved_before = h.app.saved_revision;
   save_project(h.app);  // nothing scripted: cancelled
   EXPECT_EQ(h.dialogs->calls.size(), 1u);
-  EXPECT_FALSE(h.app.document.layers[0].raster_png.empty()) << "encoded before the dialog";
+  EXPECT_TRUE(h.app.document.layers[0].raster_png.empty());
+  EXPECT_FALSE(h.app.background_saves.writer->busy());
   EXPECT_EQ(*h.app.status.message, "avant");
   EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{"/old.json"}));
   EXPECT_EQ(ProjectHome::bytes(h.recovery()), "{}");
@@ -107,6 +112,7 @@ TEST(SaveProject, FailuresAreReportedAndChangeNothing) {
     const auto saved_before = h.app.saved_revision;
     const uint64_t autosaved_before = h.app.last_autosaved_revision;
     save_project(h.app);
+    finish_background_save(h.app);
 
     const std::string label = "Impossible d'enregistrer le projet : ";
     ASSERT_TRUE(h.app.status.message);
@@ -129,6 +135,7 @@ TEST(SaveProject, PathsAreShownAsText) {
   const std::string path = h.home / "caf\xE9.json";
   h.dialogs->script(path);
   save_project(h.app);
+  finish_background_save(h.app);
   EXPECT_TRUE(file_exists(path)) << "written at the path's own bytes";
   const std::string shown = h.home / "caf\uFFFD.json";
   EXPECT_EQ(*h.app.status.message, "Projet enregistré : " + shown);
@@ -173,6 +180,7 @@ TEST(OpenProjectDialog, SavedThenOpenedEqualsTheOriginal) {
   draw_something(h.app);
   h.dialogs->script(h.home / "saved.json");
   save_project(h.app);
+  finish_background_save(h.app);
 
   ProjectHome other;
   other.put_recovery("{}");
@@ -193,7 +201,9 @@ TEST(OpenProjectDialog, SavedThenOpenedEqualsTheOriginal) {
   Document opened = other.app.document;
   ASSERT_TRUE(encode_document_pixels(opened));
   opened.format_version = h.app.document.format_version;
-  EXPECT_EQ(testing::document_difference(opened, h.app.document), "");
+  Document saved = h.app.document;
+  ASSERT_TRUE(encode_document_pixels(saved));
+  EXPECT_EQ(testing::document_difference(opened, saved), "");
 }
 
 TEST(OpenProjectAt, UndecodablePixelsAreReported) {

@@ -3,11 +3,13 @@
 // a fresh one after many edits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
 #include "compositor_fixture.hpp"
 #include "render/compositor.hpp"
+#include "render/stroke_damage.hpp"
 
 namespace morv {
 namespace {
@@ -191,6 +193,64 @@ TEST_F(CompositorTest, ADabRecomposesOnlyItsAreaWithTheSameBytes) {
   }
 }
 
+// A stroke that comes, changes or goes on a layer of many strokes repaints
+// that layer and the composite over the stroke's own area only.
+TEST_F(CompositorTest, AStrokeRecomposesOnlyItsArea) {
+  Layer photo = raster_layer(0, 0, 1024, 768, Rgba{90, 120, 60, 255});
+  Layer drawn;
+  for (uint64_t i = 0; i < 60; ++i) {
+    const float x = float(i * 16 % 1000), y = float(i * 37 % 740);
+    drawn.strokes.push_back(
+        Stroke{.id = 100 + i,
+               .points = {{{x, y}, 6}, {{x + 20, y + 9}, 4}, {{x + 9, y + 25}, 5}},
+               .color = Rgba{uint8_t(i * 4), 30, 200, 200}});
+  }
+  Layer adjust;
+  adjust.adjustment = Adjustment::Levels{10, 240, 1.2f};
+  Document doc = document_of(1024, 768, {photo, drawn, adjust});
+  compose(doc);
+
+  // The union of the areas of strokes found in one list and not the other.
+  const auto differing = [](const std::vector<Stroke>& a, const std::vector<Stroke>& b) {
+    PixelRect area;
+    for (const auto& [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+      for (const Stroke& s : *from) {
+        if (std::find(to->begin(), to->end(), s) == to->end())
+          area = unite(area, stroke_paint_area(s, {0, 0, 1024, 768}));
+      }
+    }
+    return area;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<Stroke>&)> change;
+  };
+  const Case cases[] = {
+      {"added",
+       [](auto& s) {
+         s.push_back(Stroke{.id = 7, .points = {{{500, 300}, 8}, {{700, 340}, 8}}});
+       }},
+      {"restyled",
+       [](auto& s) {
+         s.back().color = Rgba{255, 0, 0, 255};
+       }},
+      {"widened", [](auto& s) { s[3].points[1].width = 9; }},
+      {"removed", [](auto& s) { s.erase(s.begin() + 3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Stroke> before = doc.layers[1].strokes;
+    c.change(doc.layers[1].strokes);
+    const PixelRect area = differing(before, doc.layers[1].strokes);
+    const uint64_t renders = cache.layer_renders;
+    const auto result = compose_document(cache, text.context(), doc, std::nullopt, std::nullopt);
+    EXPECT_EQ(cache.layer_renders, renders + 1);
+    EXPECT_FALSE(result->changed.empty());
+    EXPECT_EQ(intersect(result->changed, area), result->changed);
+    EXPECT_EQ(*result->image, fresh(doc));
+  }
+}
+
 TEST_F(CompositorTest, AHeldResultIsNeverChangedByTheNextCall) {
   Document doc = document_of(64, 64, {raster_layer(0, 0, 64, 64, kRed)});
   const auto first = compose_document(cache, text.context(), doc, std::nullopt, std::nullopt);
@@ -268,11 +328,19 @@ TEST_F(CompositorTest, AfterRandomEditsTheCacheAgreesWithAFreshOne) {
         }
         break;
       case 12:
-        l.strokes.push_back(
-            Stroke{.id = next_id++,
-                   .points = {{{float(x), float(y)}, 5}, {{float(pick(300)), 40}, 3}},
-                   .color = colour(),
-                   .z = double(pick(5))});
+        if (!l.strokes.empty() && pick(3) == 0) {
+          l.strokes.erase(l.strokes.begin() + pick(int(l.strokes.size())));
+        } else if (!l.strokes.empty() && pick(2) == 0) {
+          Stroke& s = l.strokes[size_t(pick(int(l.strokes.size())))];
+          s.color = colour();
+          s.smooth = !s.smooth;
+        } else {
+          l.strokes.push_back(
+              Stroke{.id = next_id++,
+                     .points = {{{float(x), float(y)}, 5}, {{float(pick(300)), 40}, 3}},
+                     .color = colour(),
+                     .z = double(pick(5))});
+        }
         break;
       case 13:
         if (l.fill) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/background_saves.hpp"
 #include "app/frame_stages.hpp"
 #include "i18n.hpp"
 #include "io/recovery.hpp"
@@ -42,10 +43,12 @@ class ProjectHome {
     ASSERT_TRUE(create_folders(*env.user_folder(Env::Folder::State)));
     ASSERT_TRUE(write_file_atomically(recovery(), text));
   }
-  // Moves the clock on and runs one autosave check.
+  // Moves the clock on, runs one autosave check and waits for the job it
+  // started.
   void autosave_after(double seconds) {
     clock.monotonic += seconds;
     autosave_recovery_file(app);
+    finish_background_save(app);
   }
 
   TempFolder home;

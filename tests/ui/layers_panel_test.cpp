@@ -6,6 +6,7 @@
 
 #include "app/layers_panel_ops.hpp"
 #include "platform/gui/premultiplied_draw.hpp"
+#include "render/thumbnail_job.hpp"
 #include "support/ui_driver.hpp"
 #include "text_util.hpp"
 #include "ui/icon_glyphs.hpp"
@@ -334,7 +335,12 @@ TEST(LayerRow, ThumbnailsFromTheCompositorDrawnPremultiplied) {
   App& app = ui.app();
   auto store = std::make_shared<FakeTextureStore>();
   app.textures = store;
-  for (int i = 0; i < 4; ++i) ui.frame();
+  // A plain document: the pictures come from the background job, which
+  // each frame may start and the next shows.
+  for (int i = 0; i < 4; ++i) {
+    ui.frame();
+    app.thumbnail_job.job->wait();
+  }
   EXPECT_EQ(store->upload_count("layer_thumb_1"), 1u);
   const RecordedWidget thumb = ui.find("thumbnail:1", kSide);
   // 1280 × 800 gives 32 × 20, shown in 20 × 12.5 points.
@@ -364,6 +370,8 @@ TEST(LayerRow, ThumbnailsFromTheCompositorDrawnPremultiplied) {
   ui.pointer_frame(500.0f, 400.0f, true);
   EXPECT_FALSE(ui.shown("thumbnail:1", kSide));
   ui.pointer_frame(500.0f, 400.0f, false);
+  app.thumbnail_job.job->wait();
+  ui.frame();
   EXPECT_TRUE(ui.shown("thumbnail:1", kSide));
   EXPECT_EQ(store->upload_count("layer_thumb_1"), 2u);
 }

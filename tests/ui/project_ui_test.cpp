@@ -195,6 +195,8 @@ TEST(FileMenuItems, OpenAndSaveRunTheirCommands) {
   const std::string path = h.home / "saved.json";
   h.dialogs->script(path);
   menu.ui().click("Enregistrer le projet (Ctrl+S)", body);
+  EXPECT_EQ(*h.app.status.message, "Enregistrement…");
+  finish_background_save(h.app);
   EXPECT_EQ(*h.app.status.message, "Projet enregistré : " + path);
   menu.frame();
   EXPECT_FALSE(menu.open());

@@ -1,6 +1,7 @@
 // The texture store of the running editor, on the OpenGL context of the
 // window. A name keeps its texture object when it is uploaded again, so a
-// handle already given to this frame's draws stays good.
+// handle already given to this frame's draws stays good; an upload of the
+// same size writes into the storage already allocated.
 #pragma once
 
 #include <map>
@@ -22,11 +23,19 @@ class GlTextureStore final : public TextureStore {
   Result<TextureInfo> upload(std::string_view name, uint32_t width, uint32_t height,
                              std::span<const uint8_t> rgba, SourceAlpha alpha,
                              TextureFiltering filtering) override;
+  Result<void> update(std::string_view name, PixelRect rect, std::span<const uint8_t> image,
+                      uint32_t image_width) override;
+  void refresh_mipmaps(std::string_view name) override;
   std::optional<TextureInfo> find(std::string_view name) const override;
   void release(std::string_view name) override;
 
  private:
-  std::map<std::string, TextureInfo, std::less<>> live_;
+  struct Held {
+    TextureInfo info;
+    bool mipmaps = false;        // filtered through mipmaps
+    bool mipmaps_stale = false;  // an update came after the last rebuild
+  };
+  std::map<std::string, Held, std::less<>> live_;
   uint32_t max_side_ = 0;
   void (*generate_mipmap_)(unsigned int target) = nullptr;
 };

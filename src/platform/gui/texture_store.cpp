@@ -55,6 +55,41 @@ Result<TextureInfo> FakeTextureStore::upload(std::string_view name, uint32_t wid
   return info;
 }
 
+Result<void> check_texture_update(const TextureInfo& texture, PixelRect rect, size_t byte_count,
+                                  uint32_t image_width) {
+  const PixelRect whole{0, 0, static_cast<int32_t>(texture.width),
+                        static_cast<int32_t>(texture.height)};
+  if (image_width != texture.width || byte_count != size_t{texture.width} * texture.height * 4 ||
+      rect.empty() || intersect(rect, whole) != rect) {
+    return Error{std::string(tr("mise à jour de texture invalide", "invalid texture update"))};
+  }
+  return Result<void>::success();
+}
+
+Result<void> FakeTextureStore::update(std::string_view name, PixelRect rect,
+                                      std::span<const uint8_t> image, uint32_t image_width) {
+  const auto it = live_.find(name);
+  if (it == live_.end()) return Error{std::string("unknown texture")};
+  if (auto ok = check_texture_update(it->second, rect, image.size(), image_width); !ok) return ok;
+  for (auto up = uploads.rbegin(); up != uploads.rend(); ++up) {
+    if (up->name != name) continue;
+    for (int32_t y = rect.y0; y < rect.y1; ++y) {
+      const size_t from = (size_t(y) * image_width + size_t(rect.x0)) * 4;
+      std::copy(image.begin() + ptrdiff_t(from),
+                image.begin() + ptrdiff_t(from + size_t(rect.width()) * 4),
+                up->premultiplied.begin() + ptrdiff_t(from));
+    }
+    break;
+  }
+  updates.push_back(
+      Update{std::string(name), rect, size_t(rect.width()) * size_t(rect.height()) * 4});
+  return Result<void>::success();
+}
+
+void FakeTextureStore::refresh_mipmaps(std::string_view name) {
+  mipmap_refreshes.emplace_back(name);
+}
+
 std::optional<TextureInfo> FakeTextureStore::find(std::string_view name) const {
   const auto it = live_.find(name);
   if (it == live_.end()) return std::nullopt;

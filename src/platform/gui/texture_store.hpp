@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "render/painter.hpp"
+#include "render/premul_image.hpp"
 #include "result.hpp"
 
 namespace morv {
@@ -38,10 +39,24 @@ class TextureStore {
   virtual Result<TextureInfo> upload(std::string_view name, uint32_t width, uint32_t height,
                                      std::span<const uint8_t> rgba, SourceAlpha alpha,
                                      TextureFiltering filtering) = 0;
+  // Writes the rectangle `rect` of an uploaded texture from the same
+  // rectangle of `image` (premultiplied, rows of `image_width` pixels, of the
+  // texture's size); the rest of the texture keeps its pixels. Mipmaps
+  // become stale until refresh_mipmaps. Refused (nothing changed) for an
+  // unknown name, an image of another size or a rectangle outside it.
+  virtual Result<void> update(std::string_view name, PixelRect rect, std::span<const uint8_t> image,
+                              uint32_t image_width) = 0;
+  // Rebuilds the mipmaps that updates left stale; for a texture drawn
+  // smaller than its size. Nothing otherwise.
+  virtual void refresh_mipmaps(std::string_view name) = 0;
   virtual std::optional<TextureInfo> find(std::string_view name) const = 0;
   // Frees the texture of `name`; an unknown name is ignored.
   virtual void release(std::string_view name) = 0;
 };
+
+// Checks an update against the texture it writes into.
+Result<void> check_texture_update(const TextureInfo& texture, PixelRect rect, size_t byte_count,
+                                  uint32_t image_width);
 
 // The store of the tests: keeps no pixels on a device, records every upload
 // and release, and hands out handles 1, 2, 3, … in upload order.
@@ -57,9 +72,20 @@ class FakeTextureStore final : public TextureStore {
     TextureHandle handle = kNoTexture;
   };
 
+  // A partial write: the rectangle and its bytes, row by row.
+  struct Update {
+    std::string name;
+    PixelRect rect;
+    size_t bytes = 0;
+  };
+
   Result<TextureInfo> upload(std::string_view name, uint32_t width, uint32_t height,
                              std::span<const uint8_t> rgba, SourceAlpha alpha,
                              TextureFiltering filtering) override;
+  // Applied to the last upload's bytes, which thus hold the texture as drawn.
+  Result<void> update(std::string_view name, PixelRect rect, std::span<const uint8_t> image,
+                      uint32_t image_width) override;
+  void refresh_mipmaps(std::string_view name) override;
   std::optional<TextureInfo> find(std::string_view name) const override;
   void release(std::string_view name) override;
 
@@ -68,6 +94,8 @@ class FakeTextureStore final : public TextureStore {
   const Upload* last_upload(std::string_view name) const;
 
   std::vector<Upload> uploads;
+  std::vector<Update> updates;
+  std::vector<std::string> mipmap_refreshes;
   std::vector<std::string> releases;
   uint32_t max_side = 16384;  // larger sides are refused, like a device limit
 

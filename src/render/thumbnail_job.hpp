@@ -1,0 +1,85 @@
+// Layer pictures made off the interface thread: one job at a time composes
+// a snapshot of a document without text items through a compositor cache of
+// its own (kept from job to job, so a stroke re-renders only its area), then
+// reduces each layer image by the caller's function. The interface thread
+// takes the results in its per-frame step; the live document is never
+// touched by the job.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "model/document.hpp"
+#include "parallel.hpp"
+#include "render/premul_image.hpp"
+
+namespace morv {
+
+class TextEngine;
+class FontRegistry;
+struct CompositorCache;
+
+// A reduced picture of one layer image, straight from the caller's function.
+struct SmallPicture {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+struct LayerPicture {
+  uint64_t layer_id = 0;
+  uint64_t fingerprint = 0;  // layer_content_hash of the snapshot's layer
+  uint32_t source_width = 0;
+  uint32_t source_height = 0;
+  SmallPicture picture;
+};
+
+class ThumbnailJob {
+ public:
+  using Reduce = std::function<SmallPicture(const PremulImage&)>;
+
+  // `on_done` runs on the job's thread after each job (a repaint request).
+  explicit ThumbnailJob(Reduce reduce, std::function<void()> on_done = {});
+  ~ThumbnailJob();  // waits for a running job
+  ThumbnailJob(const ThumbnailJob&) = delete;
+  ThumbnailJob& operator=(const ThumbnailJob&) = delete;
+
+  // Whether the document can be drawn by a job: it holds no text item, whose
+  // drawing needs the interface thread's text engine.
+  static bool can_draw(const Document& document);
+
+  // Whether a job was started and its result not yet taken.
+  bool busy() const;
+  // Starts a job on the snapshot (a document can_draw accepts); refused
+  // while busy. `key` comes back with the result.
+  bool start(Document snapshot, uint64_t key);
+  // The finished job's pictures (every visible ordinary layer) and its key.
+  struct Result {
+    uint64_t key = 0;
+    std::vector<LayerPicture> pictures;
+  };
+  std::optional<Result> take_result();
+  // Waits for the running job, if any, and gives its result.
+  std::optional<Result> finish();
+  // Waits for the running job, if any, leaving its result to take_result.
+  void wait();
+
+ private:
+  Reduce reduce_;
+  std::function<void()> on_done_;
+  mutable std::mutex mutex_;
+  bool busy_ = false;             // guarded
+  std::optional<Result> result_;  // guarded
+  // Touched by the job only while it runs; by the caller otherwise.
+  std::unique_ptr<Document> snapshot_;
+  std::unique_ptr<CompositorCache> cache_;
+  std::unique_ptr<TextEngine> engine_;
+  std::unique_ptr<FontRegistry> fonts_;
+  BackgroundJob jobs_;
+};
+
+}  // namespace morv

@@ -1,0 +1,181 @@
+// The background jobs and parallel loops, with the live document changing
+// while they run: the encoded-pixel cache against the plain encoder, a
+// write that sees only its snapshot, and layer pictures of a snapshot taken
+// during a drag. These also run under ThreadSanitizer (`make test`).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "format/document_json.hpp"
+#include "io/embedded_pixels.hpp"
+#include "io/pixel_encode_cache.hpp"
+#include "io/snapshot_writer.hpp"
+#include "render/compositor.hpp"
+#include "render/thumbnail_job.hpp"
+
+namespace morv {
+namespace {
+
+Layer painted_layer(uint64_t id, int32_t x0, uint8_t shade) {
+  Layer layer("Layer", id);
+  for (int32_t y = 0; y < 300; y += 3) {
+    for (int32_t x = x0; x < x0 + 300; x += 2) {
+      layer.raster.set_pixel(x, y, pack_rgba(shade, uint8_t(x), uint8_t(y), 255));
+    }
+  }
+  return layer;
+}
+
+Document sample_document() {
+  Document doc;
+  doc.size = {700, 400};
+  for (uint64_t i = 1; i <= 4; ++i)
+    doc.layers.push_back(painted_layer(i, int32_t(i) * 60, uint8_t(i * 40)));
+  doc.layers[1].mask = Raster();
+  doc.layers[1].mask->set_pixel(5, 5, 0xff0000ffu);
+  ImageItem image{.id = 9, .pos = {1, 2}, .size = {3, 4}};
+  image.pixels = make_pixels(2, 2, std::vector<uint8_t>(16, 90));
+  doc.layers[2].images = {image};
+  doc.layers[3].strokes.push_back(Stroke{.id = 4, .points = {{{5, 5}, 3}, {{200, 90}, 6}}});
+  return doc;
+}
+
+std::string stored(Document doc) {
+  EXPECT_TRUE(encode_document_pixels(doc));
+  return write_document_json(doc, Layout::Compact);
+}
+
+TEST(EncodedPixelCache, GivesThePlainEncodersTextsAndEncodesOnlyWhatChanged) {
+  Document doc = sample_document();
+  EncodedPixelCache cache;
+  // As the writers do: generations settled before the snapshot is copied.
+  settle_pixel_generations(doc);
+  Document first = doc;
+  ASSERT_TRUE(encode_document_pixels_cached(first, cache));
+  EXPECT_EQ(write_document_json(first, Layout::Compact), stored(doc));
+  EXPECT_EQ(cache.encoded, 6u) << "four rasters, a mask, an image";
+
+  doc.layers[2].raster.set_pixel(1, 1, 0xff00ff00u);
+  settle_pixel_generations(doc);
+  Document second = doc;
+  ASSERT_TRUE(encode_document_pixels_cached(second, cache));
+  EXPECT_EQ(write_document_json(second, Layout::Compact), stored(doc));
+  EXPECT_EQ(cache.encoded, 7u) << "only the painted raster again";
+
+  // A failure names the first failing layer, as the plain encoder does.
+  const PngEncoder failing = [](uint32_t, uint32_t, const PngRowSource&) {
+    return Result<std::vector<uint8_t>>(Error{"disk says no"});
+  };
+  doc.layers[0].raster.set_pixel(2, 2, 0xff0000ffu);
+  doc.layers[3].raster.set_pixel(2, 2, 0xff0000ffu);
+  Document plain = doc, cached = doc;
+  const Status expected = encode_document_pixels(plain, failing);
+  const Status got = encode_document_pixels_cached(cached, cache, failing);
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error(), expected.error());
+}
+
+// An autosave while strokes are added: the file describes the snapshot, and
+// the live document is left as it was changed.
+TEST(SnapshotWriter, WritesItsSnapshotWhileTheDocumentChanges) {
+  Document doc = sample_document();
+  const std::string expected = stored(doc);
+  std::mutex written_mutex;
+  std::string written;
+  std::atomic<int> done{0};
+  SnapshotWriter writer([&] { ++done; });
+  settle_pixel_generations(doc);
+  ASSERT_TRUE(writer.start(doc, 7, [&](const Document& d) {
+    std::lock_guard lock(written_mutex);
+    written = write_document_json(d, Layout::Compact);
+    return Status::success();
+  }));
+  EXPECT_FALSE(writer.start(doc, 8, [](const Document&) { return Status::success(); }))
+      << "one job at a time";
+  for (int i = 0; i < 200; ++i) {
+    doc.layers[size_t(i % 4)].raster.set_pixel(i, i, 0xff123456u);
+    doc.layers[3].strokes.push_back(Stroke{.id = uint64_t(100 + i), .points = {{{1, 1}, 2}}});
+  }
+  const std::optional<WriteOutcome> outcome = writer.finish();
+  ASSERT_TRUE(outcome);
+  EXPECT_TRUE(outcome->status);
+  EXPECT_EQ(outcome->revision, 7u);
+  EXPECT_EQ(done.load(), 1);
+  EXPECT_EQ(written, expected);
+  EXPECT_TRUE(doc.layers[0].raster_png.empty()) << "the live document is never encoded";
+  EXPECT_FALSE(writer.busy());
+
+  // A job encodes only the layers painted since the last one.
+  settle_pixel_generations(doc);
+  ASSERT_TRUE(writer.start(doc, 8, [](const Document&) { return Status::success(); }));
+  ASSERT_TRUE(writer.finish());
+  const uint64_t before = writer.encoded_count();
+  doc.layers[1].raster.set_pixel(3, 3, 0xff000000u);
+  settle_pixel_generations(doc);
+  std::string second;
+  ASSERT_TRUE(writer.start(doc, 8, [&](const Document& d) {
+    second = write_document_json(d, Layout::Compact);
+    return Status::success();
+  }));
+  ASSERT_TRUE(writer.finish()->status);
+  EXPECT_EQ(second, stored(doc));
+  EXPECT_EQ(writer.encoded_count(), before + 1);
+
+  // A failed write comes back as the outcome.
+  ASSERT_TRUE(writer.start(doc, 9, [](const Document&) { return Status(Error{"full"}); }));
+  const auto failed = writer.finish();
+  ASSERT_TRUE(failed && !failed->status);
+  EXPECT_EQ(failed->status.error(), "full");
+}
+
+TEST(ThumbnailJob, DrawsItsSnapshotDuringADrag) {
+  Document doc;
+  doc.size = {400, 300};
+  doc.layers.emplace_back("A", 1);
+  doc.layers.emplace_back("B", 2);
+  for (uint64_t i = 0; i < 40; ++i) {
+    doc.layers[i % 2].strokes.push_back(
+        Stroke{.id = 10 + i,
+               .points = {{{float(i * 9), 20}, 4}, {{float(i * 7), 250}, 6}},
+               .z = double(i)});
+  }
+  const auto reduce = [](const PremulImage& image) {
+    SmallPicture p{image.width, image.height, {}};
+    for (uint32_t px : image.pixels) p.rgba.push_back(uint8_t(px >> 24));
+    return p;
+  };
+  ThumbnailJob job(reduce);
+  EXPECT_TRUE(ThumbnailJob::can_draw(doc));
+  const Document snapshot = doc;
+  ASSERT_TRUE(job.start(doc, 42));
+  EXPECT_FALSE(job.start(doc, 43));
+  // The drag goes on: points are added to a stroke of the live document.
+  for (int i = 0; i < 300; ++i)
+    doc.layers[0].strokes[0].points.push_back({{float(i), float(i)}, 3});
+  auto result = job.finish();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->key, 42u);
+  ASSERT_EQ(result->pictures.size(), 2u);
+  // The same pictures as a job that never saw the drag.
+  ThumbnailJob quiet(reduce);
+  ASSERT_TRUE(quiet.start(snapshot, 1));
+  const auto reference = quiet.finish();
+  ASSERT_TRUE(reference);
+  ASSERT_EQ(reference->pictures.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const LayerPicture& p = result->pictures[i];
+    SCOPED_TRACE(p.layer_id);
+    EXPECT_EQ(p.fingerprint, layer_content_hash(*snapshot.find_layer(p.layer_id), std::nullopt));
+    EXPECT_EQ(p.picture.rgba, reference->pictures[i].picture.rgba);
+    EXPECT_GT(std::count(p.picture.rgba.begin(), p.picture.rgba.end(), uint8_t{255}), 1000);
+  }
+  EXPECT_NE(result->pictures[0].fingerprint, layer_content_hash(doc.layers[0], std::nullopt));
+
+  doc.layers[0].texts.push_back(TextItem{.id = 99, .text = "x"});
+  EXPECT_FALSE(ThumbnailJob::can_draw(doc));
+}
+
+}  // namespace
+}  // namespace morv

@@ -129,7 +129,7 @@ TEST(Autosave, AFailureIsReportedOnceAndRetried) {
 
   // Reported again after a success.
   ASSERT_EQ(std::remove(h.recovery().c_str()), 0);
-  const std::string folder = *h.env.user_folder();
+  const std::string folder = *h.env.user_folder(Env::Folder::State);
   ASSERT_EQ(std::remove(folder.c_str()), 0);
   ASSERT_TRUE(write_file_atomically(folder, "x"));
   add_layer(h.app);

@@ -41,7 +41,8 @@ void fill_photo_tile(Tile& tile, TileKey key) {
       const int32_t gx = key.tx * kTileSize + x;
       const int32_t gy = key.ty * kTileSize + y;
       uint8_t* px = tile.bytes.data() + tile_offset(x, y);
-      const uint32_t grain = (static_cast<uint32_t>(gx * 73856093) ^ static_cast<uint32_t>(gy * 19349663)) & 15;
+      const uint32_t grain =
+          ((static_cast<uint32_t>(gx) * 73856093u) ^ (static_cast<uint32_t>(gy) * 19349663u)) & 15u;
       px[0] = static_cast<uint8_t>((gx / 17 + grain) & 255);
       px[1] = static_cast<uint8_t>((gy / 19 + grain * 2) & 255);
       px[2] = static_cast<uint8_t>(((gx + gy) / 37) & 255);

@@ -48,6 +48,7 @@ drag() {
   xdotool mousemove "$x0" "$y0"
   sleep 0.2
   xdotool mousedown 1
+  sleep 0.2
   for ((i = 1; i <= steps; i++)); do
     xdotool mousemove $((x0 + (x1 - x0) * i / steps)) $((y0 + (y1 - y0) * i / steps))
     sleep 0.05
@@ -106,10 +107,10 @@ xdotool keydown shift
 drag "$SX" "$SY" $((SX + 120)) $((SY + 40))
 xdotool keyup shift
 shot 5-square.png
-painted "$SHOTS/5-square.png" $((SX + 60)) $((SY + 120)) ||
-  painted "$SHOTS/5-square.png" $((SX + 60)) $((SY + 119)) ||
-  painted "$SHOTS/5-square.png" $((SX + 60)) $((SY + 121)) || fail "no square's bottom edge"
-blank "$SHOTS/5-square.png" $((SX + 60)) $((SY + 40)) || fail "the unconstrained rectangle was drawn"
+# The ink's bounding box around the drag: as tall as it is wide.
+read -r w h <<< "$(convert "$SHOTS/5-square.png" -crop 260x260+$((SX - 60))+$((SY - 60)) +repage \
+  -colorspace gray -threshold 50% -trim -format "%w %h" info:)"
+((w > 80 && w - h <= 3 && h - w <= 3)) || fail "the Shift drag drew a $w × $h box, not a square"
 
 # Measure: the bar shows "… px · …°".
 click_item "Measure"

@@ -7,13 +7,14 @@
 //   RasterPaint/FrameCompose       — one painting frame's document work: one
 //                                    segment, then compose_document on a warm cache.
 // Counters: dabs and touched tiles per stroke, and "x_memcpy", the stroke's
-// time over a memcpy of the touched tiles' bytes (best of 5, same run).
+// time over a memcpy of the touched tiles' bytes (best of 5, same run),
+// both in thread CPU time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <set>
 #include <vector>
 
@@ -25,6 +26,14 @@
 
 namespace morv {
 namespace {
+
+// The thread's CPU time in ms: the machine may be shared, and a stroke and
+// the copy it is compared with must be timed alike.
+double cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 constexpr int32_t kSide = 4096;
 constexpr int kFrames = 120;
@@ -109,15 +118,14 @@ double memcpy_ms(const Raster& raster, const std::set<TileKey>& keys) {
   std::vector<uint8_t> dst(keys.size() * kTileBytes);
   double best = 1e30;
   for (int round = 0; round < 5; ++round) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpu_ms();
     size_t at = 0;
     for (const TileKey& k : keys) {
       if (const Tile* tile = raster.find_tile(k)) std::memcpy(dst.data() + at, tile->bytes.data(), kTileBytes);
       at += kTileBytes;
     }
     benchmark::DoNotOptimize(dst.data());
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    best = std::min(best, cpu_ms() - t0);
   }
   return best;
 }
@@ -130,10 +138,9 @@ void stroke_benchmark(benchmark::State& state, bool sparse) {
   int64_t dabs = 0;
   double total_ms = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpu_ms();
     dabs = run_stroke(app);
-    const auto t1 = std::chrono::steady_clock::now();
-    total_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    total_ms += cpu_ms() - t0;
     state.PauseTiming();
     app.undo();  // the same pixels for every stroke, and the history stays small
     app.history.redo_list.clear();

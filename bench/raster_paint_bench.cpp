@@ -121,7 +121,8 @@ double memcpy_ms(const Raster& raster, const std::set<TileKey>& keys) {
     const double t0 = cpu_ms();
     size_t at = 0;
     for (const TileKey& k : keys) {
-      if (const Tile* tile = raster.find_tile(k)) std::memcpy(dst.data() + at, tile->bytes.data(), kTileBytes);
+      if (const Tile* tile = raster.find_tile(k))
+        std::memcpy(dst.data() + at, tile->bytes.data(), kTileBytes);
       at += kTileBytes;
     }
     benchmark::DoNotOptimize(dst.data());
@@ -158,7 +159,9 @@ void BM_PixelStroke(benchmark::State& state) { stroke_benchmark(state, false); }
 BENCHMARK(BM_PixelStroke)->Name("RasterPaint/PixelStroke")->Unit(benchmark::kMillisecond);
 
 void BM_PixelStrokeSparse(benchmark::State& state) { stroke_benchmark(state, true); }
-BENCHMARK(BM_PixelStrokeSparse)->Name("RasterPaint/PixelStrokeSparse")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixelStrokeSparse)
+    ->Name("RasterPaint/PixelStrokeSparse")
+    ->Unit(benchmark::kMillisecond);
 
 // What the canvas does for one painting frame: a segment raises the
 // revision, and the composite is rebuilt for the tiles it wrote.

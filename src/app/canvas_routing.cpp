@@ -216,9 +216,9 @@ void route_canvas_pointer(App& app, const CanvasResponse& response, const FrameI
     case Tool::Ellipse:
     case Tool::Polygon:
     case Tool::Star:
-      handle_shape_tool(app, response, input, view,
-                        static_cast<ShapeKind>(static_cast<int>(app.tool) -
-                                               static_cast<int>(Tool::Line)));
+      handle_shape_tool(
+          app, response, input, view,
+          static_cast<ShapeKind>(static_cast<int>(app.tool) - static_cast<int>(Tool::Line)));
       return;
     case Tool::Dodge:
     case Tool::Burn:
@@ -226,9 +226,9 @@ void route_canvas_pointer(App& app, const CanvasResponse& response, const FrameI
     case Tool::SpongeDesaturate:
     case Tool::LocalBlur:
     case Tool::LocalSharpen:
-      handle_retouch_brush(app, response, input, view,
-                           static_cast<LocalEffect>(static_cast<int>(app.tool) -
-                                                    static_cast<int>(Tool::Dodge)));
+      handle_retouch_brush(
+          app, response, input, view,
+          static_cast<LocalEffect>(static_cast<int>(app.tool) - static_cast<int>(Tool::Dodge)));
       return;
     case Tool::Smudge:
       handle_smudge_tool(app, response, input, view);

@@ -93,7 +93,9 @@ void handle_gradient_tool(App& app, const CanvasResponse& r, const FrameInput&,
       for (Stroke& stroke : layer->strokes) {
         if (!stroke.fill || !app.selection.contains(stroke.id)) continue;
         if (!stroke.gradient) {
-          stroke.gradient = Gradient{app.gradient_kind, *app.gradient_drag_start, *p,
+          stroke.gradient = Gradient{app.gradient_kind,
+                                     *app.gradient_drag_start,
+                                     *p,
                                      {{0.0f, c}, {1.0f, Rgba{255, 255, 255, c[3]}}}};
         } else {
           stroke.gradient->from = *app.gradient_drag_start;
@@ -114,8 +116,8 @@ void smudge_segment(App& app, Vec2 a, Vec2 p) {
   const float r = app.brush_width * 0.5f;
   const Vec2 d = p - a;
   const float length = std::sqrt(d.x * d.x + d.y * d.y);
-  const int64_t steps = std::max<int64_t>(
-      static_cast<int64_t>(std::ceil(length / std::max(0.3f * r, 1.0f))), 1);
+  const int64_t steps =
+      std::max<int64_t>(static_cast<int64_t>(std::ceil(length / std::max(0.3f * r, 1.0f))), 1);
   auto at = [&](int64_t k) {
     const float t = static_cast<float>(k) / static_cast<float>(steps);
     return Vec2{a.x + d.x * t, a.y + d.y * t};
@@ -194,7 +196,8 @@ void select_under_pointer_on_context_click(App& app, const CanvasResponse& r,
   if (app.tool != Tool::Select || !(r.long_touched || r.secondary_clicked)) return;
   const std::optional<Vec2>& screen = r.interact_pos ? r.interact_pos : r.hover_pos;
   if (!screen) return;
-  const std::optional<uint64_t> hit = hit_test_active_layer(app.document, view.screen_to_doc(*screen));
+  const std::optional<uint64_t> hit =
+      hit_test_active_layer(app.document, view.screen_to_doc(*screen));
   if (!hit || app.selection.contains(*hit)) return;
   app.selection.clear();
   app.selection.insert(*hit);

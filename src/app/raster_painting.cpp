@@ -169,7 +169,8 @@ void commit_raster_stroke(App& app) {
     // The raster clones a saved tile before writing it: the same pointer
     // means untouched, and only a written tile costs a comparison.
     if (after == before) continue;
-    if (after && before && std::memcmp(after->bytes.data(), before->bytes.data(), kTileBytes) == 0) {
+    if (after && before &&
+        std::memcmp(after->bytes.data(), before->bytes.data(), kTileBytes) == 0) {
       continue;
     }
     edit.changes.push_back({key, std::move(before), std::move(after)});

@@ -35,9 +35,22 @@ TEST(ShapeTools, ShiftSquaresOrStraightensAfterSnapping) {
     Vec2 start, end;
   };
   const Case cases[] = {
-      {"square", Tool::Rectangle, ShapeKind::Rectangle, false, {10, 10}, {40, 20}, {10, 10}, {40, 40}},
-      {"square, other quadrant", Tool::Rectangle, ShapeKind::Rectangle, false, {10, 10},
-       {-20, 15}, {10, 10}, {-20, 40}},
+      {"square",
+       Tool::Rectangle,
+       ShapeKind::Rectangle,
+       false,
+       {10, 10},
+       {40, 20},
+       {10, 10},
+       {40, 40}},
+      {"square, other quadrant",
+       Tool::Rectangle,
+       ShapeKind::Rectangle,
+       false,
+       {10, 10},
+       {-20, 15},
+       {10, 10},
+       {-20, 40}},
       {"line", Tool::Line, ShapeKind::Line, false, {0, 0}, {30, 30}, {0, 0}, {30, 0}},
       // Snapped first (25, 25), then straightened: horizontal.
       {"snap before shift", Tool::Line, ShapeKind::Line, true, {0, 0}, {30, 35}, {0, 0}, {25, 0}},
@@ -127,7 +140,9 @@ TEST(Gradient, SetsTheGradientOfSelectedFilledStrokesAndMovesTheRevisionAtReleas
   route_canvas_pointer(app, press_frame({5, 5}), {}, kView);
   route_canvas_pointer(app, drag_frame({45, 30}), {}, kView);
   EXPECT_EQ(layer.strokes[0].gradient,
-            (Gradient{GradientKind::Conic, {5, 5}, {45, 30},
+            (Gradient{GradientKind::Conic,
+                      {5, 5},
+                      {45, 30},
                       {{0.0f, {10, 20, 30, 200}}, {1.0f, {255, 255, 255, 200}}}}));
   kept.from = {5, 5};
   kept.to = {45, 30};

@@ -274,7 +274,8 @@ TEST(Airbrush, DabsOnTheInputClockAndAsksForFramesWhileHeld) {
     double time;
     uint64_t revision;
   };
-  for (const Step& s : {Step{1.0, 1}, Step{1.02, 1}, Step{1.035, 2}, Step{1.05, 2}, Step{1.07, 3}}) {
+  for (const Step& s :
+       {Step{1.0, 1}, Step{1.02, 1}, Step{1.035, 2}, Step{1.05, 2}, Step{1.07, 3}}) {
     SCOPED_TRACE(s.time);
     route_canvas_pointer(app, held, input_at(s.time), kView);
     EXPECT_EQ(app.history.revision, s.revision);

@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "app/canvas_routing.hpp"
 #include "app/clone_retouch.hpp"
+#include "app/document_actions.hpp"
 #include "app/mask_edit_mode.hpp"
 #include "canvas_frames.hpp"
 #include "i18n.hpp"
@@ -354,6 +355,24 @@ TEST(PixelBrush, APendingStrokeIsCommittedOnItsOwnLayerWhenTheToolOrLayerChanges
     EXPECT_TRUE(app.document.layers[1].raster.empty());
     EXPECT_EQ(app.document.layers[0].raster.get_pixel(60, 20), pack_rgba(0, 0, 255, 255));
   }
+}
+
+// Undo in the middle of a stroke first commits it, so the step takes the
+// stroke back; a new document drops the old one's saved tiles.
+TEST(PixelBrush, UndoMidStrokeUndoesTheStrokeAndANewDocumentDropsIt) {
+  App app;
+  app.tool = Tool::PixelBrush;
+  route_canvas_pointer(app, press_frame({20, 20}), {}, kView);
+  route_canvas_pointer(app, drag_frame({120, 20}), {}, kView);
+  app.undo();
+  EXPECT_TRUE(app.document.layers[0].raster.empty());
+  EXPECT_EQ(app.history.redo_list.size(), 1u);
+
+  route_canvas_pointer(app, press_frame({20, 20}), {}, kView);
+  ASSERT_FALSE(app.paint.stroke_before_tiles.empty());
+  (void)install_document(app, Document{});
+  EXPECT_TRUE(app.paint.stroke_before_tiles.empty());
+  EXPECT_FALSE(app.paint.last_dab_point);
 }
 
 // Mask editing turned on for layer A must not make the brush grow a mask on B.

@@ -31,6 +31,7 @@
 #include "app/native_menu.hpp"
 #include "app/pen_edit.hpp"
 #include "app/pointer_tracker.hpp"
+#include "app/raster_paint_state.hpp"
 #include "app/resize_dialog.hpp"
 #include "app/selection.hpp"
 #include "app/stroke_capture.hpp"
@@ -225,6 +226,7 @@ class App {
   std::optional<PointSpan> measurement;
   GradientKind gradient_kind = GradientKind::Linear;
   std::optional<Vec2> clone_source;  // document point of the Clone stamp and Healing brush
+  RasterPaintState paint;            // the pixel tools' stroke in progress
   ToolOptionsInput tool_options;     // the options bar's field texts
   // Fractions of the selected image's pixel size: top-left, top-right,
   // bottom-right, bottom-left.

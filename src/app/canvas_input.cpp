@@ -12,6 +12,7 @@
 #include "app/canvas_document.hpp"
 #include "app/canvas_routing.hpp"
 #include "app/canvas_view.hpp"
+#include "app/drag_tools.hpp"
 #include "app/frame_stages.hpp"
 #include "app/imgui_painter.hpp"
 #include "app/onion_skin.hpp"
@@ -127,6 +128,9 @@ void show_canvas_panel(App& app, const FrameInput& input) {
   } else if (frame.response.drag_stopped) {
     route_canvas_pointer(app, gesture_end_only(frame.response), input, frame.view);
   }
+  // Step 14: a right click first selects what is under it, so that the
+  // context menu acts on it (in pan frames too).
+  select_under_pointer_on_context_click(app, frame.response, frame.view);
 
   // Step 15.
   ImGuiPainter painter(ImGui::GetWindowDrawList());

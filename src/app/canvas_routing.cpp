@@ -8,6 +8,9 @@
 #include <optional>
 
 #include "app/app.hpp"
+#include "app/clone_retouch.hpp"
+#include "app/drag_tools.hpp"
+#include "app/raster_painting.hpp"
 #include "app/stroke_capture.hpp"
 #include "i18n.hpp"
 #include "tools/bucket.hpp"
@@ -196,31 +199,51 @@ void route_canvas_pointer(App& app, const CanvasResponse& response, const FrameI
     case Tool::Hand:
       pan_with_hand(app, response);
       return;
-    // Not routed yet: these tools do nothing on the canvas until their
-    // handlers are added here (the compiler lists a tool missing from both).
-    case Tool::Eraser:
     case Tool::PixelBrush:
-    case Tool::Airbrush:
     case Tool::PixelEraser:
+      handle_pixel_brush(app, response, input, view, app.tool == Tool::PixelEraser);
+      return;
+    case Tool::Airbrush:
+      handle_airbrush(app, response, input, view);
+      return;
     case Tool::CloneStamp:
     case Tool::HealingBrush:
+      handle_clone_tool(app, response, input, view, app.tool == Tool::HealingBrush);
+      return;
     case Tool::Line:
     case Tool::Arrow:
     case Tool::Rectangle:
     case Tool::Ellipse:
     case Tool::Polygon:
     case Tool::Star:
-    case Tool::Text:
-    case Tool::Pen:
+      handle_shape_tool(
+          app, response, input, view,
+          static_cast<ShapeKind>(static_cast<int>(app.tool) - static_cast<int>(Tool::Line)));
+      return;
     case Tool::Dodge:
     case Tool::Burn:
     case Tool::SpongeSaturate:
     case Tool::SpongeDesaturate:
     case Tool::LocalBlur:
     case Tool::LocalSharpen:
+      handle_retouch_brush(
+          app, response, input, view,
+          static_cast<LocalEffect>(static_cast<int>(app.tool) - static_cast<int>(Tool::Dodge)));
+      return;
     case Tool::Smudge:
+      handle_smudge_tool(app, response, input, view);
+      return;
     case Tool::Measure:
+      handle_measure_tool(app, response, input, view);
+      return;
     case Tool::Gradient:
+      handle_gradient_tool(app, response, input, view);
+      return;
+    // Not routed yet: these tools do nothing on the canvas until their
+    // handlers are added here (the compiler lists a tool missing from both).
+    case Tool::Eraser:
+    case Tool::Text:
+    case Tool::Pen:
       return;
   }
 }

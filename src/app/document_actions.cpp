@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/background_saves.hpp"
+#include "app/raster_painting.hpp"
 #include "app/canvas_document.hpp"
 #include "app/view_actions.hpp"
 #include "i18n.hpp"
@@ -128,6 +129,7 @@ InstallReport install_document(App& app, Document doc) {
   app.stroke_mesh_cache.clear();
   clear_image_textures(app);
   app.eraser_marks.clear();
+  drop_raster_stroke(app);
   app.selection.clear();
   app.pixel_selection_mask.reset();
   app.text_edit = TextEditState{};

@@ -8,6 +8,7 @@
 #include "app/autosave.hpp"
 #include "app/frame_stages.hpp"
 #include "app/mask_edit_mode.hpp"
+#include "app/raster_painting.hpp"
 #include "app/text_editing.hpp"
 #include "imgui.h"
 #include "platform/gui/repaint.hpp"
@@ -45,6 +46,8 @@ void apply_theme(App& app) {
 void leave_tools(App& app) {
   if (app.tool != Tool::Text && app.text_edit.active()) end_text_edit(app);
   if (app.tool != Tool::Measure) app.measurement.reset();
+  // Before the mask mode may end: the stroke commits to the target it painted.
+  settle_pending_raster_stroke(app);
   keep_mask_edit_mode_on_its_layer(app);
 }
 

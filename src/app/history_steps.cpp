@@ -2,6 +2,7 @@
 // on the document's elements.
 #include "app/app.hpp"
 #include "app/canvas_document.hpp"
+#include "app/raster_painting.hpp"
 
 namespace morv {
 namespace {
@@ -15,8 +16,16 @@ void refresh_after_history_step(App& app, bool geometry_changed) {
 
 }  // namespace
 
-void App::undo() { refresh_after_history_step(*this, history.undo(document)); }
+// A stroke still pending is committed first, so that the step undoes it
+// rather than leaving its saved tiles to a later, unrelated commit.
+void App::undo() {
+  commit_raster_stroke(*this);
+  refresh_after_history_step(*this, history.undo(document));
+}
 
-void App::redo() { refresh_after_history_step(*this, history.redo(document)); }
+void App::redo() {
+  commit_raster_stroke(*this);
+  refresh_after_history_step(*this, history.redo(document));
+}
 
 }  // namespace morv

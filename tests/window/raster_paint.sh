@@ -1,0 +1,126 @@
+# The pixel tools as a user meets them: the Pixel brush paints along a drag
+# and Ctrl+Z takes the paint away; the Airbrush held still keeps depositing
+# (darker after 1.5 s than after 0.3 s); R then a drag with Shift held draws
+# a square; a Measure drag shows its length and angle in the options bar.
+# Every tool group is open. With MORV_SCREENSHOT_DIR set the screenshots are
+# kept there.
+source "$(dirname "$0")/common.sh"
+under_xvfb "$@"
+
+FOLDER="$HOME/.config/morvantine"
+mkdir -p "$FOLDER"
+echo '{"lang":"en","collapsed_toolbar_groups":[]}' > "$FOLDER/settings.json"
+TRACE=$WORK/trace.txt
+SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
+mkdir -p "$SHOTS"
+MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
+PID=$!
+WIN=$(wait_window)
+
+wait_for() {
+  for _ in $(seq 150); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
+window_origin() {
+  xdotool getwindowgeometry "$WIN" 2> /dev/null | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
+}
+shot() { sleep 0.4; import -window root "$SHOTS/$1"; }
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
+}
+brightness() { local rgb; rgb=($(pixel "$@")); echo $((rgb[0] + rgb[1] + rgb[2])); }
+# A widget of the trace, clicked in its middle.
+click_item() {
+  local r
+  r=($(traced "$1"))
+  [[ ${#r[@]} -eq 4 ]] || fail "no widget $1"
+  xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
+drag() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 steps=12
+  xdotool mousemove "$x0" "$y0"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  for ((i = 1; i <= steps; i++)); do
+    xdotool mousemove $((x0 + (x1 - x0) * i / steps)) $((y0 + (y1 - y0) * i / steps))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.3
+}
+# The page colour's brightness is 752: painted means clearly darker.
+painted() { (($(brightness "$@") < 600)); }
+blank() { (($(brightness "$@") > 740)); }
+
+wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" && -n "$(traced "Pixel brush")" ]]'
+wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
+read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
+read -r ox oy <<< "$(window_origin)"
+cx0=${cx0%.*} cy0=${cy0%.*} cx1=${cx1%.*} cy1=${cy1%.*}
+CX=$((ox + (cx0 + cx1) / 2))
+CY=$((oy + (cy0 + cy1) / 2))
+
+# Pixel brush: a horizontal drag across the middle, then undo.
+click_item "Pixel brush"
+drag $((CX - 150)) "$CY" $((CX + 150)) "$CY"
+shot 1-pixel-brush.png
+for dx in -100 0 100; do
+  painted "$SHOTS/1-pixel-brush.png" $((CX + dx)) "$CY" ||
+    fail "no paint at ($((CX + dx)), $CY): $(pixel "$SHOTS/1-pixel-brush.png" $((CX + dx)) "$CY")"
+done
+xdotool key ctrl+z
+shot 2-undone.png
+for dx in -100 0 100; do
+  blank "$SHOTS/2-undone.png" $((CX + dx)) "$CY" || fail "paint left at $((CX + dx)) after the undo"
+done
+
+# Airbrush held still: it keeps spraying.
+click_item "Airbrush"
+AX=$((CX - 100)) AY=$((CY + 80))
+xdotool mousemove "$AX" "$AY"
+sleep 0.2
+xdotool mousedown 1
+sleep 0.3
+import -window root "$SHOTS/3-airbrush-early.png"
+sleep 1.2
+import -window root "$SHOTS/4-airbrush-late.png"
+xdotool mouseup 1
+early=$(brightness "$SHOTS/3-airbrush-early.png" "$AX" "$AY")
+late=$(brightness "$SHOTS/4-airbrush-late.png" "$AX" "$AY")
+((late < early)) || fail "the airbrush held still did not darken: $early then $late"
+((early < 752)) || fail "the airbrush painted nothing at once"
+
+# R, then a drag with Shift: a square (its bottom edge as far down as its side).
+xdotool mousemove "$CX" $((CY - 150))
+xdotool key r
+sleep 0.3
+SX=$((CX + 60)) SY=$((CY - 150))
+xdotool keydown shift
+drag "$SX" "$SY" $((SX + 120)) $((SY + 40))
+xdotool keyup shift
+shot 5-square.png
+# The ink's bounding box around the drag: as tall as it is wide.
+read -r w h <<< "$(convert "$SHOTS/5-square.png" -crop 260x260+$((SX - 60))+$((SY - 60)) +repage \
+  -colorspace gray -threshold 50% -trim -format "%w %h" info:)"
+((w > 80 && w - h <= 3 && h - w <= 3)) || fail "the Shift drag drew a $w × $h box, not a square"
+
+# Measure: the bar shows "… px · …°".
+click_item "Measure"
+drag $((CX - 100)) $((CY + 150)) $((CX + 50)) $((CY + 150))
+shot 6-measure.png
+wait_for 'grep -q " px · .*°" "$TRACE"'
+
+"$SEND_CLOSE" "$WIN"
+status=0
+timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
+wait "$PID" || status=$?
+[[ $status -eq 0 ]] || { cat "$WORK/err.log" >&2; fail "exit status $status"; }
+echo "raster paint ok"

@@ -314,6 +314,22 @@ Result<std::vector<uint8_t>> read_merged(std::span<const uint8_t> data, const Ps
   return rgba;
 }
 
+// Some writers keep the layers of a 16-bit file in an 'Lr16' block after the
+// global mask data instead of the layer info, which they leave empty.
+std::span<const uint8_t> deep_layer_info(Cursor& section) {
+  section.take(section.u32());  // global layer mask
+  while (section.left() >= 12) {
+    std::string_view signature = section.text(4);
+    if (signature != "8BIM" && signature != "8B64") break;
+    std::string_view key = section.text(4);
+    std::span<const uint8_t> data = section.take(section.u32());
+    if (section.failed()) break;
+    if (key == "Lr16") return data;
+    if (data.size() % 2 && section.left() > 0) section.take(1);
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<PsdHeader> read_psd_header(std::span<const uint8_t> bytes) {
@@ -359,6 +375,7 @@ Result<PsdImage> read_psd_body(std::span<const uint8_t> bytes, const PsdHeader& 
   std::span<const uint8_t> layer_info = section.take(section.u32());
   if (section.failed() && !layer_section.empty())
     return fault("informations de calques tronquées");
+  if (layer_info.empty() && header.depth == 16) layer_info = deep_layer_info(section);
   if (!layer_info.empty()) {
     Result<std::vector<PsdLayer>> layers = read_layers(layer_info, header);
     if (!layers) return Error{layers.error()};

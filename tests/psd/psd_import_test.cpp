@@ -185,6 +185,56 @@ TEST(PsdImport, AgPsdFileKeepsLayerPropertiesAndDropsGroups) {
   EXPECT_EQ(expected, fresh);
 }
 
+// A zlib stream of one stored block, so the tests need no compressor.
+std::vector<uint8_t> stored_zlib(uint16_t compression, const std::vector<uint8_t>& data) {
+  uint32_t a = 1, b = 0;
+  for (uint8_t v : data) {
+    a = (a + v) % 65521;
+    b = (b + a) % 65521;
+  }
+  const auto n = static_cast<uint16_t>(data.size());
+  std::vector<uint8_t> out = {0, static_cast<uint8_t>(compression), 0x78, 0x01, 0x01,
+                              static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                              static_cast<uint8_t>(~n), static_cast<uint8_t>(~n >> 8)};
+  out.insert(out.end(), data.begin(), data.end());
+  for (uint32_t v : {b >> 8, b, a >> 8, a}) out.push_back(static_cast<uint8_t>(v));
+  return out;
+}
+
+// Prediction undone on bytes (8 bits) and on big-endian samples (16 bits);
+// 16-bit layers also found where some writers keep them, in an 'Lr16' block.
+TEST(PsdImport, ZipPredictionAndDeepLayerBlock) {
+  struct Case {
+    const char* name;
+    uint16_t depth;
+    bool lr16;
+    std::vector<uint8_t> stored_differences;
+  };
+  const Case cases[] = {
+      {"8 bits", 8, false, {10, 240, 11}},
+      {"16 bits", 16, false, {0x10, 0x00, 0x70, 0x00, 0x7f, 0xff}},
+      {"16 bits in Lr16", 16, true, {0x10, 0x00, 0x70, 0x00, 0x7f, 0xff}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPsd psd;
+    psd.depth = c.depth;
+    psd.layers_in_lr16 = c.lr16;
+    TestLayer layer;
+    layer.right = 3;
+    layer.bottom = 1;
+    layer.channels = {{0, stored_zlib(3, c.stored_differences)}};
+    psd.layers.push_back(layer);
+    Result<Document> doc = import_psd_bytes(write_test_psd(psd));
+    ASSERT_TRUE(doc) << doc.error();
+    ASSERT_EQ(doc->layers.size(), 1u);
+    const std::vector<uint8_t> expected =
+        c.depth == 8 ? std::vector<uint8_t>{10, 10, 10, 255, 250, 250, 250, 255, 5, 5, 5, 255}
+                     : std::vector<uint8_t>{16, 16, 16, 255, 128, 128, 128, 255, 255, 255, 255, 255};
+    EXPECT_EQ(pixels_of(doc->layers[0]), expected);
+  }
+}
+
 TEST(PsdImport, LayerlessFileGivesOneLayerWithTheMergedImage) {
   TestPsd psd;
   psd.width = 3;

@@ -37,6 +37,7 @@ struct TestPsd {
   uint16_t depth = 8, mode = 3;
   std::vector<TestLayer> layers;
   std::optional<int16_t> claimed_layer_count;
+  bool layers_in_lr16 = false;  // as some writers store 16-bit layers
   std::vector<uint8_t> merged;  // compression field and data
 };
 
@@ -82,8 +83,16 @@ inline std::vector<uint8_t> write_test_psd(const TestPsd& psd) {
     for (const TestLayer& layer : psd.layers)
       for (const TestChannel& c : layer.channels) info.append(c.stored);
   }
-  w.u32(static_cast<uint32_t>(info.bytes.size() + 4 + (info.bytes.empty() ? 0 : 0)));
-  w.u32(static_cast<uint32_t>(info.bytes.size()));
+  if (psd.layers_in_lr16) {
+    w.u32(static_cast<uint32_t>(4 + 4 + 12 + info.bytes.size()));
+    w.u32(0);
+    w.u32(0);
+    w.text("8BIMLr16");
+    w.u32(static_cast<uint32_t>(info.bytes.size()));
+  } else {
+    w.u32(static_cast<uint32_t>(info.bytes.size() + 4));
+    w.u32(static_cast<uint32_t>(info.bytes.size()));
+  }
   w.append(info.bytes);
   w.append(psd.merged);
   return w.bytes;

@@ -1,0 +1,182 @@
+#include "io/psd_channels.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace morv::psd {
+namespace {
+
+Error fault(const char* text) { return Error{text}; }
+
+// 16-bit samples (big-endian) to 8 bits, rounded to nearest.
+void reduce_row(const uint8_t* in, uint32_t width, uint16_t depth, uint8_t* out) {
+  if (depth == 8) {
+    std::memcpy(out, in, width);
+    return;
+  }
+  for (uint32_t x = 0; x < width; ++x) {
+    const uint32_t v = (uint32_t{in[2 * x]} << 8) | in[2 * x + 1];
+    out[x] = static_cast<uint8_t>((v * 255 + 32767) / 65535);
+  }
+}
+
+// One PackBits row into exactly `out.size()` bytes. A run that would pass the
+// row's end is cut there; a row left short is a fault.
+bool unpack_row(std::span<const uint8_t> in, std::span<uint8_t> out) {
+  size_t i = 0;
+  size_t o = 0;
+  while (o < out.size() && i < in.size()) {
+    const int header = static_cast<int8_t>(in[i++]);
+    if (header == -128) continue;
+    if (header >= 0) {
+      size_t count = static_cast<size_t>(header) + 1;
+      if (count > in.size() - i) return false;
+      const size_t kept = std::min(count, out.size() - o);
+      std::memcpy(out.data() + o, in.data() + i, kept);
+      i += count;
+      o += kept;
+    } else {
+      if (i >= in.size()) return false;
+      const size_t count = std::min<size_t>(static_cast<size_t>(1 - header), out.size() - o);
+      std::memset(out.data() + o, in[i++], count);
+      o += count;
+    }
+  }
+  return o == out.size();
+}
+
+Status decode_raw(std::span<const uint8_t> data, PlaneShape shape, const RowSink& sink) {
+  const uint64_t row_bytes = shape.row_bytes();
+  if (data.size() / std::max<uint64_t>(row_bytes, 1) < shape.rows)
+    return fault("données brutes de canal tronquées");
+  std::vector<uint8_t> row(shape.width);
+  for (uint32_t y = 0; y < shape.rows; ++y) {
+    reduce_row(data.data() + y * row_bytes, shape.width, shape.depth, row.data());
+    sink(y, row.data());
+  }
+  return Status::success();
+}
+
+Status decode_rle(std::span<const uint8_t> data, PlaneShape shape, const RowSink& sink) {
+  const uint64_t counts_size = uint64_t{shape.rows} * 2;
+  if (counts_size > data.size()) return fault("compteurs de lignes PackBits tronqués");
+  std::span<const uint8_t> rest = data.subspan(counts_size);
+  const uint64_t row_bytes = shape.row_bytes();
+  std::vector<uint8_t> packed_row(row_bytes);
+  std::vector<uint8_t> row(shape.width);
+  for (uint32_t y = 0; y < shape.rows; ++y) {
+    const size_t count = (size_t{data[2 * y]} << 8) | data[2 * y + 1];
+    if (count > rest.size()) return fault("ligne PackBits plus longue que ses données");
+    if (!unpack_row(rest.first(count), packed_row))
+      return fault("ligne PackBits qui ne remplit pas sa largeur");
+    rest = rest.subspan(count);
+    reduce_row(packed_row.data(), shape.width, shape.depth, row.data());
+    sink(y, row.data());
+  }
+  return Status::success();
+}
+
+// Inflates to exactly `out.size()` bytes; less is a fault, and so is any
+// output past that size.
+bool inflate_exact(std::span<const uint8_t> in, std::span<uint8_t> out) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return false;
+  size_t in_done = 0;
+  size_t out_done = 0;
+  bool ok = false;
+  for (;;) {
+    // zlib counts in 32 bits: feed and drain in slices.
+    const size_t in_slice = std::min<size_t>(in.size() - in_done, size_t{1} << 30);
+    const size_t out_slice = std::min<size_t>(out.size() - out_done, size_t{1} << 30);
+    const bool probing = out_slice == 0;
+    uint8_t spare = 0;
+    stream.next_in = const_cast<Bytef*>(in.data() + in_done);
+    stream.avail_in = static_cast<uInt>(in_slice);
+    stream.next_out = probing ? &spare : out.data() + out_done;
+    stream.avail_out = probing ? 1 : static_cast<uInt>(out_slice);
+    const int code = inflate(&stream, Z_NO_FLUSH);
+    const size_t consumed = in_slice - stream.avail_in;
+    const size_t produced = (probing ? 1 : out_slice) - stream.avail_out;
+    in_done += consumed;
+    if (probing) {
+      ok = produced == 0 && code != Z_DATA_ERROR && code != Z_MEM_ERROR;
+      break;
+    }
+    out_done += produced;
+    if (code == Z_STREAM_END) {
+      ok = out_done == out.size();
+      break;
+    }
+    if (code != Z_OK && code != Z_BUF_ERROR) break;
+    if (consumed == 0 && produced == 0) break;
+  }
+  inflateEnd(&stream);
+  return ok;
+}
+
+Status decode_zip(std::span<const uint8_t> data, PlaneShape shape, bool predicted,
+                  const RowSink& sink) {
+  const uint64_t row_bytes = shape.row_bytes();
+  std::vector<uint8_t> plane(row_bytes * shape.rows);
+  if (!inflate_exact(data, plane)) return fault("données zip de canal invalides");
+  std::vector<uint8_t> row(shape.width);
+  for (uint32_t y = 0; y < shape.rows; ++y) {
+    uint8_t* in = plane.data() + y * row_bytes;
+    if (predicted && shape.depth == 8) {
+      for (uint32_t x = 1; x < shape.width; ++x) in[x] = static_cast<uint8_t>(in[x] + in[x - 1]);
+    } else if (predicted) {
+      // Differences of big-endian 16-bit samples, modulo 65536.
+      for (uint32_t x = 1; x < shape.width; ++x) {
+        const uint32_t prev = (uint32_t{in[2 * x - 2]} << 8) | in[2 * x - 1];
+        const uint32_t sum = (prev + ((uint32_t{in[2 * x]} << 8) | in[2 * x + 1])) & 0xffff;
+        in[2 * x] = static_cast<uint8_t>(sum >> 8);
+        in[2 * x + 1] = static_cast<uint8_t>(sum);
+      }
+    }
+    reduce_row(in, shape.width, shape.depth, row.data());
+    sink(y, row.data());
+  }
+  return Status::success();
+}
+
+}  // namespace
+
+bool plane_size_plausible(uint16_t compression, uint64_t size, PlaneShape shape) {
+  const uint64_t decoded = shape.row_bytes() * shape.rows;
+  switch (compression) {
+    case kRaw:
+      return size >= decoded;
+    case kRle: {
+      const uint64_t min_row = 2 * ((shape.row_bytes() + 127) / 128);
+      return size >= uint64_t{shape.rows} * (2 + min_row);
+    }
+    case kZip:
+    case kZipPredicted:
+      return size * 1032 + 64 >= decoded;
+    default:
+      return false;
+  }
+}
+
+Status decode_plane(uint16_t compression, std::span<const uint8_t> data, PlaneShape shape,
+                    const RowSink& sink) {
+  if (!plane_size_plausible(compression, data.size(), shape))
+    return fault("données de canal trop courtes pour leur rectangle");
+  switch (compression) {
+    case kRaw:
+      return decode_raw(data, shape, sink);
+    case kRle:
+      return decode_rle(data, shape, sink);
+    case kZip:
+      return decode_zip(data, shape, false, sink);
+    case kZipPredicted:
+      return decode_zip(data, shape, true, sink);
+    default:
+      return fault("compression de canal inconnue");
+  }
+}
+
+}  // namespace morv::psd

@@ -1,0 +1,91 @@
+#include "io/psd_import.hpp"
+
+#include <cstring>
+
+#include "io/psd_reader.hpp"
+#include "model/image_size.hpp"
+#include "platform/os/file_io.hpp"
+
+namespace morv {
+namespace {
+
+Error invalid(std::string_view detail) { return Error{"PSD invalide : " + std::string(detail)}; }
+
+// Ids of layers and image elements come from one counter, in file order.
+ImageItem image_item(uint64_t id, int32_t left, int32_t top, uint32_t width, uint32_t height,
+                     std::vector<uint8_t> rgba) {
+  ImageItem item;
+  item.id = id;
+  item.pos = {static_cast<float>(left), static_cast<float>(top)};
+  item.size = {static_cast<float>(width), static_cast<float>(height)};
+  item.pixels = make_pixels(width, height, std::move(rgba));
+  return item;
+}
+
+}  // namespace
+
+BlendMode psd_blend_mode(const std::array<char, 4>& key) {
+  struct Entry {
+    const char* key;
+    BlendMode mode;
+  };
+  static constexpr Entry kTable[] = {
+      {"norm", BlendMode::Normal},     {"mul ", BlendMode::Multiply},
+      {"scrn", BlendMode::Screen},     {"over", BlendMode::Overlay},
+      {"dark", BlendMode::Darken},     {"dkCl", BlendMode::Darken},
+      {"lite", BlendMode::Lighten},    {"lgCl", BlendMode::Lighten},
+      {"sLit", BlendMode::SoftLight},  {"hLit", BlendMode::HardLight},
+      {"diff", BlendMode::Difference}, {"smud", BlendMode::Exclusion},
+      {"div ", BlendMode::ColorDodge}, {"idiv", BlendMode::ColorBurn},
+  };
+  for (const Entry& entry : kTable) {
+    if (std::memcmp(entry.key, key.data(), 4) == 0) return entry.mode;
+  }
+  return BlendMode::Normal;
+}
+
+Result<Document> import_psd_bytes(std::span<const uint8_t> bytes) {
+  Result<PsdHeader> header = read_psd_header(bytes);
+  if (!header) return invalid(header.error());
+  // Before any layer is read: a canvas the editor refuses costs nothing more.
+  Status size = check_image_size(header->width, header->height);
+  if (!size) return Error{size.error()};
+  Result<PsdImage> image = read_psd_body(bytes, *header);
+  if (!image) return invalid(image.error());
+
+  Document document;
+  document.size = {header->width, header->height};
+  uint64_t next_id = 1;
+  for (PsdLayer& psd_layer : image->layers) {
+    Layer layer(std::move(psd_layer.name), next_id++);
+    layer.visible = psd_layer.visible;
+    layer.opacity = static_cast<float>(psd_layer.opacity) / 255.0f;
+    layer.blend = psd_blend_mode(psd_layer.blend_key);
+    if (psd_layer.width > 0 && psd_layer.height > 0) {
+      layer.images.push_back(image_item(next_id++, psd_layer.left, psd_layer.top,
+                                        psd_layer.width, psd_layer.height,
+                                        std::move(psd_layer.rgba)));
+    }
+    document.layers.push_back(std::move(layer));
+  }
+  if (document.layers.empty()) {
+    // The layer and its image share id 1; installation renumbers.
+    Layer layer("Calque 1", 1);
+    layer.images.push_back(
+        image_item(1, 0, 0, header->width, header->height, std::move(image->merged)));
+    document.layers.push_back(std::move(layer));
+  }
+  document.active_layer = document.layers.size() - 1;
+  document.next_layer_id = document.layers.size() + 1;
+  document.next_z = static_cast<double>(next_id);
+  return document;
+}
+
+Result<Document> import_psd(const std::string& path) {
+  Result<std::string> bytes = read_whole_file(path);
+  if (!bytes) return Error{"fichier illisible : " + bytes.error()};
+  return import_psd_bytes(
+      {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+}
+
+}  // namespace morv

@@ -1,0 +1,29 @@
+// A layered PSD file turned into a new document: one layer per PSD layer with
+// its name, visibility, opacity and blend mode, its pixels as one image element
+// at the layer's box; a file without layers gives one layer holding its merged
+// image. Changes no application state: the caller installs the document.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "model/document.hpp"
+#include "result.hpp"
+
+namespace morv {
+
+// Reads the file and converts it. Errors: "fichier illisible : " and the
+// system's text; "PSD invalide : " and the reader's description; or the canvas
+// size guard's message alone. The same texts in both languages, except the
+// guard's own.
+Result<Document> import_psd(const std::string& path);
+
+// The same on bytes already in memory.
+Result<Document> import_psd_bytes(std::span<const uint8_t> bytes);
+
+// The editor's blend mode for a PSD blend key; unknown keys give Normal.
+BlendMode psd_blend_mode(const std::array<char, 4>& key);
+
+}  // namespace morv

@@ -1,0 +1,392 @@
+// Sections: byte cursor; header; layer names; layer records; channel data of
+// the layers; merged image; the body's walk through the file's sections.
+#include "io/psd_reader.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "io/psd_channels.hpp"
+#include "model/image_size.hpp"
+#include "text_util.hpp"
+
+namespace morv {
+namespace {
+
+Error fault(std::string text) { return Error{std::move(text)}; }
+
+// Big-endian reads that never pass the end: a short read sets `failed` and
+// yields zeros or an empty span, so callers check once per section.
+class Cursor {
+ public:
+  explicit Cursor(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  size_t left() const { return bytes_.size() - pos_; }
+  bool failed() const { return failed_; }
+
+  std::span<const uint8_t> take(uint64_t n) {
+    if (n > left()) {
+      failed_ = true;
+      pos_ = bytes_.size();
+      return {};
+    }
+    auto out = bytes_.subspan(pos_, static_cast<size_t>(n));
+    pos_ += static_cast<size_t>(n);
+    return out;
+  }
+  uint32_t be(size_t n) {
+    auto b = take(n);
+    uint32_t v = 0;
+    for (uint8_t byte : b) v = (v << 8) | byte;
+    return v;
+  }
+  uint8_t u8() { return static_cast<uint8_t>(be(1)); }
+  uint16_t u16() { return static_cast<uint16_t>(be(2)); }
+  uint32_t u32() { return be(4); }
+  int16_t i16() { return static_cast<int16_t>(u16()); }
+  int32_t i32() { return static_cast<int32_t>(u32()); }
+  std::string_view text(size_t n) {
+    auto b = take(n);
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t pos_ = 0;
+  bool failed_ = false;
+};
+
+// ---- layer names
+
+// The 32 characters Windows-1252 puts in 0x80–0x9F (0 where it has none).
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+std::string pascal_name(std::string_view raw) {
+  if (is_valid_utf8(raw)) return std::string(raw);
+  std::string out;
+  for (unsigned char c : raw) {
+    char32_t scalar = c;
+    if (c >= 0x80 && c < 0xA0) scalar = kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : 0xFFFD;
+    append_utf8(out, scalar);
+  }
+  return out;
+}
+
+std::string utf16_name(Cursor& block) {
+  const uint32_t units = block.u32();
+  if (uint64_t{units} * 2 > block.left()) return {};
+  std::string out;
+  for (uint32_t i = 0; i < units; ++i) {
+    char32_t c = block.u16();
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
+      const char32_t low = block.u16();
+      ++i;
+      c = (low >= 0xDC00 && low < 0xE000) ? 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00)
+                                          : 0xFFFD;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    if (c == 0 && i + 1 == units) break;  // writers often end the name with a NUL
+    append_utf8(out, c);
+  }
+  return out;
+}
+
+// ---- layer records
+
+struct ChannelInfo {
+  int16_t id = 0;
+  uint32_t length = 0;  // includes the 2-byte compression field
+};
+
+struct Record {
+  PsdLayer layer;
+  std::vector<ChannelInfo> channels;
+  bool group = false;  // a group's opening or closing record: left out
+};
+
+// Mask data, blending ranges, Pascal name, then tagged blocks up to the end.
+void read_extra(std::span<const uint8_t> extra, Record& record) {
+  Cursor c(extra);
+  c.take(c.u32());  // layer mask
+  c.take(c.u32());  // blending ranges
+  const uint8_t name_length = c.u8();
+  std::string_view name = c.text(name_length);
+  c.take((4 - (1 + name_length) % 4) % 4);
+  if (c.failed()) return;
+  record.layer.name = pascal_name(name);
+  while (c.left() >= 12) {
+    std::string_view signature = c.text(4);
+    if (signature != "8BIM" && signature != "8B64") break;
+    std::string_view key = c.text(4);
+    const uint32_t length = c.u32();
+    Cursor block(c.take(length));
+    if (c.failed()) break;
+    if (length % 2 && c.left() > 0) c.take(1);
+    if (key == "luni") {
+      std::string name16 = utf16_name(block);
+      if (!block.failed()) record.layer.name = std::move(name16);
+    } else if (key == "lsct" || key == "lsdk") {
+      const uint32_t type = block.u32();
+      record.group = !block.failed() && type >= 1 && type <= 3;
+    }
+  }
+}
+
+Result<Record> read_record(Cursor& c) {
+  Record record;
+  const int64_t top = c.i32();
+  const int64_t left = c.i32();
+  const int64_t bottom = c.i32();
+  const int64_t right = c.i32();
+  const uint16_t channel_count = c.u16();
+  if (c.failed()) return fault("enregistrement de calque tronqué");
+  const int64_t width = right - left;
+  const int64_t height = bottom - top;
+  if (width < 0 || height < 0) return fault("rectangle de calque inversé");
+  if (channel_count > kMaxPsdChannels) return fault("trop de canaux dans un calque");
+  for (uint16_t i = 0; i < channel_count; ++i) {
+    const int16_t id = c.i16();
+    record.channels.push_back({id, c.u32()});
+  }
+  std::string_view signature = c.text(4);
+  std::string_view key = c.text(4);
+  record.layer.opacity = c.u8();
+  c.u8();  // clipping: not carried over
+  const uint8_t flags = c.u8();
+  c.u8();
+  std::span<const uint8_t> extra = c.take(c.u32());
+  if (c.failed()) return fault("enregistrement de calque tronqué");
+  if (signature != "8BIM") return fault("signature de mode de fusion absente");
+  std::copy(key.begin(), key.end(), record.layer.blend_key.begin());
+  record.layer.visible = (flags & 2) == 0;
+  record.layer.left = static_cast<int32_t>(left);
+  record.layer.top = static_cast<int32_t>(top);
+  read_extra(extra, record);
+  if (!record.group && width > 0 && height > 0) {
+    // Sides past 32 bits are clamped: the guard refuses them all the same.
+    const auto side = [](int64_t v) { return static_cast<uint32_t>(std::min<int64_t>(v, UINT32_MAX)); };
+    Status size = check_image_size(side(width), side(height));
+    if (!size) return fault(size.error());
+    record.layer.width = static_cast<uint32_t>(width);
+    record.layer.height = static_cast<uint32_t>(height);
+  }
+  return record;
+}
+
+// ---- channel data of the layers
+
+bool used_channel(int16_t id, uint16_t colour_mode) {
+  return id == -1 || id == 0 || (colour_mode == 3 && (id == 1 || id == 2));
+}
+
+// Writes each decoded row into the components listed in `targets`.
+psd::RowSink component_sink(std::vector<uint8_t>& rgba, uint32_t width,
+                            std::array<int, 3> targets, int count) {
+  return [&rgba, width, targets, count](uint32_t y, const uint8_t* samples) {
+    uint8_t* row = rgba.data() + size_t{y} * width * 4;
+    for (int t = 0; t < count; ++t) {
+      uint8_t* out = row + targets[t];
+      for (uint32_t x = 0; x < width; ++x) out[size_t{x} * 4] = samples[x];
+    }
+  };
+}
+
+// The components a channel fills: grey and a lone red also fill the missing
+// green and blue.
+int channel_targets(int16_t id, uint16_t colour_mode, bool has_green, bool has_blue,
+                    std::array<int, 3>& targets) {
+  if (id == -1) {
+    targets[0] = 3;
+    return 1;
+  }
+  int count = 0;
+  targets[count++] = id;
+  if (id == 0 && (colour_mode == 1 || !has_green)) targets[count++] = 1;
+  if (id == 0 && (colour_mode == 1 || !has_blue)) targets[count++] = 2;
+  return count;
+}
+
+Status decode_layer(Record& record, std::span<const uint8_t> data, const PsdHeader& header) {
+  PsdLayer& layer = record.layer;
+  const psd::PlaneShape shape{layer.width, layer.height, header.depth};
+  bool has[4] = {false, false, false, false};  // red, green, blue, transparency
+  size_t offset = 0;
+  // Every used channel is checked before the layer's pixels are allocated.
+  for (const ChannelInfo& channel : record.channels) {
+    std::span<const uint8_t> bytes = data.subspan(offset, channel.length);
+    offset += channel.length;
+    if (!used_channel(channel.id, header.colour_mode)) continue;
+    if (bytes.size() < 2) return fault("canal sans champ de compression");
+    const uint16_t compression = static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
+    if (compression > psd::kZipPredicted) return fault("compression de canal inconnue");
+    if (!psd::plane_size_plausible(compression, bytes.size() - 2, shape))
+      return fault("données de canal trop courtes pour leur rectangle");
+    has[channel.id == -1 ? 3 : channel.id] = true;
+  }
+  if (!has[0] && !has[1] && !has[2] && !has[3]) return fault("calque sans canal de couleur");
+  layer.rgba.assign(size_t{layer.width} * layer.height * 4, 0);
+  if (!has[3]) {
+    for (size_t i = 3; i < layer.rgba.size(); i += 4) layer.rgba[i] = 255;
+  }
+  offset = 0;
+  for (const ChannelInfo& channel : record.channels) {
+    std::span<const uint8_t> bytes = data.subspan(offset, channel.length);
+    offset += channel.length;
+    if (!used_channel(channel.id, header.colour_mode)) continue;
+    std::array<int, 3> targets{};
+    const int count = channel_targets(channel.id, header.colour_mode, has[1], has[2], targets);
+    const uint16_t compression = static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
+    Status decoded = psd::decode_plane(compression, bytes.subspan(2), shape,
+                                       component_sink(layer.rgba, layer.width, targets, count));
+    if (!decoded) return decoded;
+  }
+  return Status::success();
+}
+
+Result<std::vector<PsdLayer>> read_layers(std::span<const uint8_t> info, const PsdHeader& header) {
+  Cursor c(info);
+  const int count = std::abs(int{c.i16()});
+  std::vector<Record> records;
+  uint64_t channel_bytes = 0;
+  uint64_t pixels = 0;
+  for (int i = 0; i < count; ++i) {
+    Result<Record> record = read_record(c);
+    if (!record) return Error{record.error()};
+    for (const ChannelInfo& channel : record->channels) channel_bytes += channel.length;
+    if (!record->group) pixels += uint64_t{record->layer.width} * record->layer.height;
+    records.push_back(std::move(*record));
+  }
+  if (channel_bytes > c.left()) return fault("données de canaux plus longues que leur section");
+  if (pixels > kMaxPsdLayerPixels) {
+    return fault("calques trop grands (" + std::to_string(pixels) + " pixels, max " +
+                 std::to_string(kMaxPsdLayerPixels) + ")");
+  }
+  std::vector<PsdLayer> layers;
+  for (Record& record : records) {
+    uint64_t length = 0;
+    for (const ChannelInfo& channel : record.channels) length += channel.length;
+    std::span<const uint8_t> data = c.take(length);
+    if (record.group) continue;
+    if (record.layer.width > 0 && record.layer.height > 0) {
+      Status decoded = decode_layer(record, data, header);
+      if (!decoded) return Error{decoded.error()};
+    }
+    layers.push_back(std::move(record.layer));
+  }
+  return layers;
+}
+
+// ---- merged image
+
+Result<std::vector<uint8_t>> read_merged(std::span<const uint8_t> data, const PsdHeader& header) {
+  if (data.size() < 2) return fault("image fusionnée absente");
+  const uint16_t compression = static_cast<uint16_t>((data[0] << 8) | data[1]);
+  if (compression > psd::kZipPredicted) return fault("compression de l'image fusionnée inconnue");
+  // Every channel's rows follow one another, as one tall plane.
+  const psd::PlaneShape shape{header.width, header.height * uint32_t{header.channels},
+                              header.depth};
+  if (!psd::plane_size_plausible(compression, data.size() - 2, shape))
+    return fault("image fusionnée tronquée");
+  const int colours = header.colour_mode == 3 ? 3 : 1;
+  const bool has_alpha = header.channels > colours;
+  std::vector<uint8_t> rgba(size_t{header.width} * header.height * 4, 255);
+  const uint32_t height = header.height;
+  const uint32_t width = header.width;
+  Status decoded = psd::decode_plane(
+      compression, data.subspan(2), shape, [&](uint32_t row, const uint8_t* samples) {
+        const uint32_t channel = row / height;
+        if (channel > uint32_t(colours) || (channel == uint32_t(colours) && !has_alpha)) return;
+        uint8_t* out = rgba.data() + size_t{row % height} * width * 4;
+        const bool grey = colours == 1 && channel == 0;
+        const uint32_t component = channel == uint32_t(colours) ? 3 : channel;
+        for (uint32_t x = 0; x < width; ++x) {
+          if (grey) {
+            out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = samples[x];
+          } else {
+            out[4 * x + component] = samples[x];
+          }
+        }
+      });
+  if (!decoded) return Error{decoded.error()};
+  return rgba;
+}
+
+// Some writers keep the layers of a 16-bit file in an 'Lr16' block after the
+// global mask data instead of the layer info, which they leave empty.
+std::span<const uint8_t> deep_layer_info(Cursor& section) {
+  section.take(section.u32());  // global layer mask
+  while (section.left() >= 12) {
+    std::string_view signature = section.text(4);
+    if (signature != "8BIM" && signature != "8B64") break;
+    std::string_view key = section.text(4);
+    std::span<const uint8_t> data = section.take(section.u32());
+    if (section.failed()) break;
+    if (key == "Lr16") return data;
+    if (data.size() % 2 && section.left() > 0) section.take(1);
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<PsdHeader> read_psd_header(std::span<const uint8_t> bytes) {
+  Cursor c(bytes);
+  std::string_view signature = c.text(4);
+  const uint16_t version = c.u16();
+  std::span<const uint8_t> reserved = c.take(6);
+  PsdHeader header;
+  header.channels = c.u16();
+  header.height = c.u32();
+  header.width = c.u32();
+  header.depth = c.u16();
+  header.colour_mode = c.u16();
+  if (c.failed()) return fault("en-tête tronqué");
+  if (signature != "8BPS") return fault("signature 8BPS absente");
+  if (version == 2) return fault("fichier PSB (version 2) non pris en charge");
+  if (version != 1) return fault("version " + std::to_string(version) + " inconnue");
+  if (std::any_of(reserved.begin(), reserved.end(), [](uint8_t b) { return b != 0; }))
+    return fault("octets réservés non nuls");
+  if (header.channels < 1 || header.channels > kMaxPsdChannels)
+    return fault("nombre de canaux hors de 1 à 56");
+  if (header.width < 1 || header.width > kMaxPsdSide || header.height < 1 ||
+      header.height > kMaxPsdSide)
+    return fault("dimensions hors de 1 à 30000 pixels");
+  if (header.depth != 8 && header.depth != 16)
+    return fault("profondeur de " + std::to_string(header.depth) + " bits non prise en charge");
+  if (header.colour_mode != 1 && header.colour_mode != 3)
+    return fault("mode de couleur " + std::to_string(header.colour_mode) + " non pris en charge");
+  if (header.colour_mode == 3 && header.channels < 3) return fault("image RVB de moins de 3 canaux");
+  return header;
+}
+
+Result<PsdImage> read_psd_body(std::span<const uint8_t> bytes, const PsdHeader& header) {
+  Cursor c(bytes);
+  c.take(26);
+  c.take(c.u32());  // colour mode data
+  c.take(c.u32());  // image resources
+  std::span<const uint8_t> layer_section = c.take(c.u32());
+  if (c.failed()) return fault("sections tronquées");
+  PsdImage image;
+  image.header = header;
+  Cursor section(layer_section);
+  std::span<const uint8_t> layer_info = section.take(section.u32());
+  if (section.failed() && !layer_section.empty())
+    return fault("informations de calques tronquées");
+  if (layer_info.empty() && header.depth == 16) layer_info = deep_layer_info(section);
+  if (!layer_info.empty()) {
+    Result<std::vector<PsdLayer>> layers = read_layers(layer_info, header);
+    if (!layers) return Error{layers.error()};
+    image.layers = std::move(*layers);
+  }
+  if (image.layers.empty()) {
+    Result<std::vector<uint8_t>> merged = read_merged(c.take(c.left()), header);
+    if (!merged) return Error{merged.error()};
+    image.merged = std::move(*merged);
+  }
+  return image;
+}
+
+}  // namespace morv

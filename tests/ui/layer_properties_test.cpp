@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+#include "app/background_saves.hpp"
 #include "app/layer_properties_ops.hpp"
 #include "io/recovery.hpp"
 #include "platform/os/clock.hpp"
@@ -338,6 +339,7 @@ TEST(PanelRevision, TheAutosaveWritesAnOpacityChange) {
   EXPECT_TRUE(app.history.undo_list.empty());
   clock.monotonic += 30.0;
   ui.frame();
+  finish_background_save(app);  // the autosave writes from a background job
   const auto written = read_whole_file(*recovery_path(ui.env()));
   ASSERT_TRUE(written);
   EXPECT_NE(written->find("\"opacity\":0.37"), std::string::npos);

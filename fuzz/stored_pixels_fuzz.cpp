@@ -13,6 +13,7 @@
 #include <string>
 
 #include "io/base64.hpp"
+#include "io/document_memory.hpp"
 #include "io/embedded_pixels.hpp"
 #include "model/raster.hpp"
 
@@ -32,13 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((mode & 2) != 0) {
     morv::ImageItem item;
     item.png = text;
-    // A decoded picture is whole: its buffer matches its size.
-    if (morv::ensure_pixels(item) &&
-        item.pixels->bytes.size() != size_t{item.pixels->width} * item.pixels->height * 4) {
-      __builtin_trap();
+    // A decoded picture is whole (its buffer matches its size), and the
+    // memory estimate of opening read the same size from its header alone.
+    if (morv::ensure_pixels(item)) {
+      const morv::PixelBuffer& px = *item.pixels;
+      if (px.bytes.size() != size_t{px.width} * px.height * 4) __builtin_trap();
+      if (morv::stored_picture_size(text) != morv::PictureSize{px.width, px.height}) {
+        __builtin_trap();
+      }
     }
     return 0;
   }
+  (void)morv::stored_picture_size(text);
   auto raster = morv::raster_from_png_base64(text, origin);
   if (raster) {
     // Every tile holds at least one painted pixel: transparent ones make none.

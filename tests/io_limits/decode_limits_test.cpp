@@ -11,6 +11,7 @@
 
 #include "i18n.hpp"
 #include "io/base64.hpp"
+#include "io/codecs/png_codec.hpp"
 #include "io/codecs/image_decoder.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/image_import.hpp"
@@ -169,7 +170,10 @@ class DecodeLimits : public ::testing::Test {
       }
     }
     ASSERT_GT(vm_kib, 0u);
-    cap.rlim_cur = cap.rlim_max = (vm_kib << 10) + (uint64_t{300} << 20);
+    // The soft limit only, so that each test sets it again from its own
+    // starting size.
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &cap), 0);
+    cap.rlim_cur = (vm_kib << 10) + (uint64_t{300} << 20);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &cap), 0);
 #endif
   }
@@ -239,6 +243,23 @@ TEST_F(DecodeLimits, ShortTiffFailsWithOnePictureBuffer) {
   const auto loaded = load_image_file(file("short.tif", tiff_claiming(8000, 8000)));
   ASSERT_FALSE(loaded);
   EXPECT_EQ(loaded.error().rfind("unreadable image : ", 0), 0u) << loaded.error();
+}
+
+// Within the size guards and yet more than this process can get: the layer's
+// tiles run out of memory halfway, and the picture is unreadable instead of
+// the program ending. (The sanitizer build has no address-space cap.)
+TEST_F(DecodeLimits, RunningOutOfMemoryWhileDecodingIsAnError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "needs the address-space cap";
+#else
+  constexpr uint32_t kSide = 12000;  // 576 MB of tiles, over the cap
+  const std::vector<uint8_t> row(size_t{kSide} * 4, 0xff);
+  const auto png = encode_png_rgba(kSide, kSide, [&](uint32_t) { return row.data(); });
+  ASSERT_TRUE(png);
+  const auto raster = raster_from_png_base64(base64_encode(*png), {0, 0});
+  ASSERT_FALSE(raster);
+  EXPECT_EQ(raster.error(), "unreadable image : out of memory");
+#endif
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The cost of painting one stored stroke of N distinct points (a smoothed,
 // opaque ribbon 8 px wide going back and forth over a 2048 × 2048 document)
 // into the document's image, as the compositor does:
-//   ns_per_point     — time per point (linear time keeps it flat as N grows);
+//   ns_per_point     — processor time per point (linear time keeps it flat as
+//                      N grows);
 //   bytes_per_point  — the peak of resident memory during the paint above
 //                      what the process held before, per point.
 // Run with --benchmark_filter=Stroke.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -35,6 +37,14 @@ uint64_t status_kib(const std::string& key) {
     }
   }
   return 0;
+}
+
+// Processor time of this thread: on a shared machine, wall time would
+// measure the neighbours too.
+double thread_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Sets the resident peak back to the current size (Linux 4.0 and later).
@@ -78,12 +88,12 @@ void BM_StrokePaint(benchmark::State& state) {
     reset_peak();
     const uint64_t before = status_kib("VmRSS:");
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_seconds();
     std::optional<FontAtlasSnapshot> atlas;
     draw_layer_elements(image, layer, TextContext{engine, fonts}, std::nullopt, atlas,
                         image.bounds());
     benchmark::DoNotOptimize(image.pixels.data());
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += thread_seconds() - start;
     state.PauseTiming();
     peak_bytes = std::max(peak_bytes, static_cast<double>(status_kib("VmHWM:") - before) * 1024);
     state.ResumeTiming();

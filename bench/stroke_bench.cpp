@@ -7,7 +7,6 @@
 //                      what the process held before, per point.
 // Run with --benchmark_filter=Stroke.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <cmath>

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&origin.y, rest.data() + 4, 4);
     rest = rest.subspan(8);
   }
-  const std::string text = (mode & 1) != 0 ? morv::base64_encode(rest)
-                                           : std::string(rest.begin(), rest.end());
+  const std::string text =
+      (mode & 1) != 0 ? morv::base64_encode(rest) : std::string(rest.begin(), rest.end());
   if ((mode & 2) != 0) {
     morv::ImageItem item;
     item.png = text;

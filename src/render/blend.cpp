@@ -120,8 +120,7 @@ template <BlendMode M>
 #define MORV_ROW_CLONES [[gnu::target_clones("avx2", "default")]]
 #endif
 template <BlendMode M>
-MORV_ROW_CLONES void blend_row(uint32_t* dst, const uint32_t* src,
-                                                         size_t n, float opacity) {
+MORV_ROW_CLONES void blend_row(uint32_t* dst, const uint32_t* src, size_t n, float opacity) {
   size_t i = 0;
   for (; i + kChunk <= n; i += kChunk) blend_chunk<M>(dst + i, src + i, opacity);
   if (i == n) return;

@@ -94,19 +94,18 @@ CoverageMask rasterize_contours(const ContourSource& source, const PathBounds& b
   const double ox = rect.x0, oy = rect.y0;
   // A contour that misses the band's rows adds nothing to its pixels; one
   // pixel of margin keeps those whose edges graze the band.
-  source.contours(static_cast<float>(rect.y0) - 1.0f, static_cast<float>(rect.y1) + 1.0f,
-                  [&](std::span<const Vec2> contour) {
-                    if (contour.empty() || !std::all_of(contour.begin(), contour.end(), finite)) {
-                      return;
-                    }
-                    cairo_move_to(cr, clamp_coord(contour[0].x) - ox,
-                                  clamp_coord(contour[0].y) - oy);
-                    for (size_t i = 1; i < contour.size(); ++i) {
-                      cairo_line_to(cr, clamp_coord(contour[i].x) - ox,
-                                    clamp_coord(contour[i].y) - oy);
-                    }
-                    cairo_close_path(cr);
-                  });
+  source.contours(
+      static_cast<float>(rect.y0) - 1.0f, static_cast<float>(rect.y1) + 1.0f,
+      [&](std::span<const Vec2> contour) {
+        if (contour.empty() || !std::all_of(contour.begin(), contour.end(), finite)) {
+          return;
+        }
+        cairo_move_to(cr, clamp_coord(contour[0].x) - ox, clamp_coord(contour[0].y) - oy);
+        for (size_t i = 1; i < contour.size(); ++i) {
+          cairo_line_to(cr, clamp_coord(contour[i].x) - ox, clamp_coord(contour[i].y) - oy);
+        }
+        cairo_close_path(cr);
+      });
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   cairo_fill(cr);

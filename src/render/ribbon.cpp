@@ -144,7 +144,8 @@ StrokeMesh ribbon_from_samples(std::span<const RibbonSample> samples) {
     return mesh;
   }
   mesh.positions.reserve(4 * (samples.size() - 1) + 15 * samples.size());
-  for (size_t i = 0; i + 1 < samples.size(); ++i) push_ribbon_quad(mesh, samples[i], samples[i + 1]);
+  for (size_t i = 0; i + 1 < samples.size(); ++i)
+    push_ribbon_quad(mesh, samples[i], samples[i + 1]);
   for (const RibbonSample& s : samples) push_disc(mesh, s.pos, s.half_width);
   return mesh;
 }

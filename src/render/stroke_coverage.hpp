@@ -46,8 +46,7 @@ class RibbonContours final : public ContourSource {
   uint32_t piece_count() const;
   // The samples a piece lies around (the same one twice for a disc).
   std::pair<const RibbonSample*, const RibbonSample*> piece_samples(uint32_t piece) const;
-  void add_piece(uint32_t piece, const PathBounds& area, StrokeMesh& scratch,
-                 const Add& add) const;
+  void add_piece(uint32_t piece, const PathBounds& area, StrokeMesh& scratch, const Add& add) const;
 
   std::vector<RibbonSample> samples_;
   bool opaque_ = true;

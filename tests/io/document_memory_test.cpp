@@ -19,8 +19,8 @@ namespace {
 // A PNG signature and header claiming width × height, with no pixel data:
 // enough for the estimate, which never decodes.
 std::string png_header_claiming(uint32_t width, uint32_t height) {
-  std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                           'I',  'H', 'D', 'R'};
+  std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   for (uint32_t v : {width, height}) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
   }

@@ -11,8 +11,8 @@
 
 #include "i18n.hpp"
 #include "io/base64.hpp"
-#include "io/codecs/png_codec.hpp"
 #include "io/codecs/image_decoder.hpp"
+#include "io/codecs/png_codec.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/image_import.hpp"
 #include "support/image_tools.hpp"
@@ -102,7 +102,6 @@ std::vector<uint8_t> bmp_claiming(uint32_t width, uint32_t height) {
   for (int i = 0; i < 6; ++i) put32le(0);
   return out;
 }
-
 
 // 71 bytes: a PNG header and one ancillary chunk that claims 2³¹ − 1 bytes of
 // which 30 follow.
@@ -213,7 +212,6 @@ TEST_F(DecodeLimits, HugeHeadersAreRefusedBeforeAllocating) {
     EXPECT_EQ(loaded.error(), c.error);
   }
 }
-
 
 // libpng only warns about a chunk longer than its allocation limit and then
 // allocates the claimed length; these chunks must be skipped unread, wherever

@@ -130,7 +130,6 @@ uint8_t unpremultiply(uint8_t c, uint8_t a) {
   return static_cast<uint8_t>(std::min<unsigned>(255, (unsigned{c} * 255 + a / 2) / a));
 }
 
-
 // The RGBA reader's state, released on every path.
 class RgbaImageHandle {
  public:

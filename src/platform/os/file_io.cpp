@@ -109,7 +109,8 @@ Status write_file_atomically(const std::string& path, std::string_view bytes,
     // Owner and group first (a change of owner clears the set-id bits), and
     // only where allowed: a user saving another user's file keeps the mode.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-      if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
     if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
   }

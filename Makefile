@@ -5,18 +5,18 @@ NPROC := $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps release asan tsan test run bench fuzz clean
+.PHONY: deps release asan tsan test run bench fuzz fuzz-build fuzz-replay clean
 
 deps:
 	@bash scripts/install-deps.sh
 	@bash scripts/fetch-icon-fonts.sh build/icon-fonts
 
 release: deps
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_BENCH=ON
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_BENCH=ON -DMORV_WERROR=ON
 	cmake --build build/release
 
 asan: deps
-	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON
+	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DMORV_WERROR=ON
 	cmake --build build/asan
 
 # Only the core library and the tests that run background jobs and parallel loops.
@@ -28,6 +28,8 @@ test: release asan tsan
 	cd build/release && ctest --output-on-failure -j$(NPROC)
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(NPROC)
 	cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(NPROC)
+# The fuzz targets build and replay their seeds (seconds each).
+test: fuzz-replay
 
 run: release
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -40,19 +42,23 @@ run: release
 bench: release
 	./build/release/morv_bench
 
-# Not part of `make test`: builds the libFuzzer targets with clang and runs
-# each for FUZZ_SECONDS on its seeds and the corpus kept in build/fuzz/.
+# The libFuzzer targets, built with clang: only they and the core library
+# they need. `make test` replays every seed and kept finding once, so a fuzz
+# build that breaks fails the tests; `make fuzz` runs each target for
+# FUZZ_SECONDS on one core, all at once, on the corpus kept in build/fuzz/.
+FUZZ_TARGETS := json_reader_fuzz settings_fuzz image_decoders_fuzz stored_pixels_fuzz psd_reader_fuzz
 FUZZ_SECONDS ?= 120
-fuzz: deps
+fuzz-build: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build build/fuzz --target json_reader_fuzz image_decoders_fuzz
-	bash fuzz/make_seeds.sh build/fuzz/image_seeds
-	mkdir -p build/fuzz/json_corpus build/fuzz/image_corpus build/fuzz/crashes
-	./build/fuzz/json_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/json.dict \
-	  -artifact_prefix=build/fuzz/crashes/ build/fuzz/json_corpus fuzz/seeds
-	./build/fuzz/image_decoders_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=4096 \
-	  -artifact_prefix=build/fuzz/crashes/ build/fuzz/image_corpus build/fuzz/image_seeds
+	cmake --build build/fuzz --target $(FUZZ_TARGETS)
+	bash fuzz/make_seeds.sh build/fuzz/image_seeds build/fuzz/pixel_seeds
+
+fuzz-replay: fuzz-build
+	bash fuzz/run.sh build/fuzz replay
+
+fuzz: fuzz-build
+	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

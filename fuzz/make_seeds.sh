@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Writes the fuzz seeds: small pictures in every readable format and flavour,
 # written by ImageMagick, each behind the byte that selects its decoder
-# (0 PNG, 1 JPEG, 2 GIF, 3 WebP, 4 TIFF, 5 BMP).
+# (0 PNG, 1 JPEG, 2 GIF, 3 WebP, 4 TIFF, 5 BMP). With a second folder, the
+# same pictures as the stored-pixels target reads them: as a layer raster at
+# an origin, as an image item, and one as the base64 text itself.
 set -euo pipefail
 out=${1:?seed folder}
+pixels_out=${2:-}
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,3 +43,15 @@ seed 4 associated.tif "$work/src.png" -define tiff:alpha=associated
 seed 5 rgb.bmp "$work/opaque.png" -type TrueColor
 seed 5 palette.bmp "$work/opaque.png" -colors 16 -type Palette -compress None
 seed 5 rgba.bmp "$work/src.png" -type TrueColorAlpha
+
+if [ -n "$pixels_out" ]; then
+  mkdir -p "$pixels_out"
+  origin='\x40\x00\x00\x00\xf0\xff\xff\xff'  # (64, -16)
+  for f in "$work"/*.*; do
+    name=$(basename "$f")
+    case "$name" in src.png | opaque.png) continue ;; esac
+    { printf '\x01'; printf "$origin"; cat "$f"; } > "$pixels_out/raster-$name"
+    { printf '\x03'; cat "$f"; } > "$pixels_out/item-$name"
+  done
+  { printf '\x00'; printf "$origin"; base64 -w0 "$work/rgba.png"; } > "$pixels_out/text-rgba.png"
+fi

@@ -35,7 +35,9 @@ Document make_blank_document(uint32_t width, uint32_t height);
 // frame held to their lists; stored pixels decoded; history, selections,
 // caches and text editing reset; the view at zoom 1, centred; the element id
 // and z counters set past the document's largest; the document counts as
-// saved (no unsaved changes).
+// saved (no unsaved changes). A stored picture that runs out of memory while
+// decoding is kept as stored like an unreadable one; the pixels are decoded
+// before anything of the app changes.
 [[nodiscard]] InstallReport install_document(App& app, Document document);
 
 // A new empty layer "Calque N" / "Layer N" at the top of the stack, made active.

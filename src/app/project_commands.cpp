@@ -1,5 +1,7 @@
 #include "app/project_commands.hpp"
 
+#include <new>
+
 #include "app/app.hpp"
 #include "app/background_saves.hpp"
 #include "app/document_actions.hpp"
@@ -57,7 +59,15 @@ void open_project_at(App& app, const std::string& path) {
                            document.error()));
     return;
   }
-  const InstallReport report = install_document(app, std::move(*document));
+  InstallReport report;
+  try {
+    report = install_document(app, std::move(*document));
+  } catch (const std::bad_alloc&) {
+    // Thrown before the document was put in place: the open one stays.
+    app.set_error(labelled(tr("Impossible d'ouvrir le projet", "Couldn't open the project"),
+                           out_of_memory_text()));
+    return;
+  }
   const Status recents = add_recent_project(utf8_lossy(path), *app.env);
   const std::string_view opened = tr("Projet ouvert.", "Project opened.");
   if (report.clean()) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <new>
 #include <vector>
 
 #include "i18n.hpp"
@@ -98,6 +99,8 @@ class TileRowSource {
   const std::vector<Placed>* current_ = nullptr;
 };
 
+Result<Raster> decode_raster(std::string_view text, IVec2 origin);
+
 const PngEncoder& default_encoder() {
   static const PngEncoder encoder = [](uint32_t width, uint32_t height, const PngRowSource& rows) {
     return encode_png_rgba(width, height, rows);
@@ -168,6 +171,16 @@ Status encode_layer(Layer& layer, const PngEncoder& encoder) {
 
 Result<Raster> raster_from_png_base64(std::string_view text, IVec2 origin) {
   if (text.empty()) return Raster();
+  try {
+    return decode_raster(text, origin);
+  } catch (const std::bad_alloc&) {
+    return unreadable_image(tr("mémoire insuffisante", "out of memory"));
+  }
+}
+
+namespace {
+
+Result<Raster> decode_raster(std::string_view text, IVec2 origin) {
   auto bytes = base64_decode(text);
   if (!bytes) return Error{bytes.error()};
   RasterSink sink(origin);
@@ -175,6 +188,8 @@ Result<Raster> raster_from_png_base64(std::string_view text, IVec2 origin) {
   if (!decoded) return Error{decoded.error()};
   return sink.take();
 }
+
+}  // namespace
 
 Result<EncodedRaster> raster_to_png(const Raster& raster) {
   return raster_to_png(raster, default_encoder());
@@ -204,12 +219,17 @@ Result<EncodedRaster> raster_to_png(const Raster& raster, const PngEncoder& enco
 
 bool ensure_pixels(ImageItem& item) {
   if (item.has_pixels()) return true;
-  auto bytes = base64_decode(item.png);
-  if (!bytes) return false;
-  auto pixels = decode_image_pixels(*bytes);
-  if (!pixels) return false;
-  item.pixels = std::move(*pixels);
-  return true;
+  try {
+    auto bytes = base64_decode(item.png);
+    if (!bytes) return false;
+    auto pixels = decode_image_pixels(*bytes);
+    if (!pixels) return false;
+    item.pixels = std::move(*pixels);
+    return true;
+  } catch (const std::bad_alloc&) {
+    // Kept as stored, like any picture that does not decode.
+    return false;
+  }
 }
 
 Status encode_document_pixels(Document& document) {

@@ -1,7 +1,10 @@
 #include "io/project_file.hpp"
 
+#include <new>
+
 #include "format/document_json.hpp"
 #include "i18n.hpp"
+#include "io/document_memory.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/file_io.hpp"
 
@@ -21,9 +24,15 @@ std::vector<FileFilter> project_file_filters() {
   return {{std::string(tr("Projet Morvantine", "Morvantine project")), {"json"}}};
 }
 
+std::string out_of_memory_text() {
+  return std::string(tr("mémoire insuffisante", "out of memory"));
+}
+
 std::string_view default_project_file_name() { return tr("dessin.json", "drawing.json"); }
 
-Result<Document> open_project(const std::string& path) {
+namespace {
+
+Result<Document> read_project(const std::string& path, uint64_t memory_budget) {
   Result<std::string> bytes = read_whole_file(path);
   if (!bytes) return labelled(tr("fichier illisible", "unreadable file"), bytes.error());
   Result<Document> document = read_document_json(*bytes);
@@ -40,7 +49,21 @@ Result<Document> open_project(const std::string& path) {
   Status size = check_image_size(document->size.width, document->size.height);
   if (!size)
     return labelled(tr("taille de document invalide", "invalid document size"), size.error());
+  Status fits = check_memory_budget(*document, memory_budget);
+  if (!fits) return Error{fits.error()};
   return document;
+}
+
+}  // namespace
+
+Result<Document> open_project(const std::string& path, uint64_t memory_budget) {
+  // The budget is the plan; running out all the same (other programs took
+  // the memory) is an error like any other, never the end of the editor.
+  try {
+    return read_project(path, memory_budget);
+  } catch (const std::bad_alloc&) {
+    return Error{out_of_memory_text()};
+  }
 }
 
 Status write_project_file(const std::string& path, const Document& document) {

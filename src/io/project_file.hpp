@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/document_memory.hpp"
 #include "model/document.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "result.hpp"
@@ -24,8 +25,14 @@ std::string_view default_project_file_name();
 
 // Reads a project (or recovery) file into a Document, or gives the error text
 // in the current language. Touches no application state; the pixels stay as
-// embedded text for install_document to decode.
-Result<Document> open_project(const std::string& path);
+// embedded text for install_document to decode. A document whose pixels would
+// need more than `memory_budget` bytes once decoded is refused (see
+// check_memory_budget), and running out of memory while reading is an error.
+Result<Document> open_project(const std::string& path,
+                              uint64_t memory_budget = default_memory_budget());
+
+// "mémoire insuffisante" / "out of memory".
+std::string out_of_memory_text();
 
 // Writes a copy of the document, its format_version set to the current one,
 // as indented JSON through the atomic write. The document must already hold

@@ -34,7 +34,8 @@ Status write_recovery_file(const Env& env, const Document& document) {
   }
   Status made = create_private_folders(*folder);
   if (!made) return made;
-  return write_file_atomically(*recovery_path(env), write_document_json(document, Layout::Compact));
+  return write_file_atomically(*recovery_path(env), write_document_json(document, Layout::Compact),
+                               NewFileMode::Private);
 }
 
 namespace {

@@ -1,7 +1,8 @@
-// Size guards for pictures: the general limit every decoder and importer
-// applies before accepting an image, and the wider limit of the pixels a
-// document embeds for its layers (rasters and masks), which a canvas may fill
-// beyond the general limit.
+// Size guards for what this program reads: the general limit every decoder
+// and importer applies before accepting an image, the wider limit of the
+// pixels a document embeds for its layers (rasters and masks), which a canvas
+// may fill beyond the general limit, the largest file read whole, and the
+// memory a document's pixels may take once decoded.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +27,10 @@ inline constexpr uint64_t kMaxEmbeddedPixels = kMaxEmbeddedSquareSide * kMaxEmbe
 
 // The guard of embedded rasters and masks, on both reading and writing.
 Status check_embedded_pixels_size(uint64_t width, uint64_t height);
+
+// The largest file read whole: a project embeds all its pixels, so this is
+// far above any real one, and yet it stops a file that never ends (a device)
+// or one no process here could hold.
+inline constexpr uint64_t kMaxReadFileBytes = uint64_t{4} << 30;
 
 }  // namespace morv

@@ -50,7 +50,7 @@ Status os_error() { return Error{std::strerror(errno)}; }
 // moment one of them holds the user's bytes.
 Status keep_bad_copy(const std::string& path, const OnDisk& before) {
   const std::string bad_path = path + std::string(kBadSuffix);
-  if (before.bytes) return write_file_atomically(bad_path, *before.bytes);
+  if (before.bytes) return write_file_atomically(bad_path, *before.bytes, NewFileMode::Private);
   // Bytes that cannot be read cannot be copied: move the file itself aside.
   if (std::rename(path.c_str(), bad_path.c_str()) != 0) return os_error();
   return Status::success();
@@ -62,7 +62,7 @@ Status write_settings_file(const std::string& path, const Settings& settings,
   if (before.state == OnDisk::State::Bad) {
     if (auto kept = keep_bad_copy(path, before); !kept) return kept;
   }
-  return write_file_atomically(path, serialize_settings(settings));
+  return write_file_atomically(path, serialize_settings(settings), NewFileMode::Private);
 }
 
 }  // namespace

@@ -111,10 +111,16 @@ template <BlendMode M>
 }
 
 // Built twice, for AVX2 and for the baseline, picked at load time: the same
-// IEEE operations lane by lane, so both give the same bytes.
+// IEEE operations lane by lane, so both give the same bytes. clang 14 cannot
+// clone a template for several targets; its builds (the fuzz targets) keep
+// the baseline alone.
+#if defined(__clang__)
+#define MORV_ROW_CLONES
+#else
+#define MORV_ROW_CLONES [[gnu::target_clones("avx2", "default")]]
+#endif
 template <BlendMode M>
-[[gnu::target_clones("avx2", "default")]] void blend_row(uint32_t* dst, const uint32_t* src,
-                                                         size_t n, float opacity) {
+MORV_ROW_CLONES void blend_row(uint32_t* dst, const uint32_t* src, size_t n, float opacity) {
   size_t i = 0;
   for (; i + kChunk <= n; i += kChunk) blend_chunk<M>(dst + i, src + i, opacity);
   if (i == n) return;

@@ -50,14 +50,37 @@ PixelRect bounds_pixels(const PathBounds& b, PixelRect limit) {
                    limit);
 }
 
+namespace {
+
+// Every finite contour of a path, whatever the rows.
+class PathContours final : public ContourSource {
+ public:
+  explicit PathContours(const Path& path) : path_(path) {}
+  void contours(float, float, const Add& add) const override {
+    for (const auto& contour : path_.contours) add(contour);
+  }
+
+ private:
+  const Path& path_;
+};
+
+}  // namespace
+
 CoverageMask rasterize_path(const Path& path, PixelRect limit, PixelRect rows) {
-  CoverageMask mask;
   const std::optional<PathBounds> bounds = path_bounds(path);
-  if (!bounds) return mask;
-  PixelRect rect = bounds_pixels(*bounds, limit);
+  if (!bounds) return CoverageMask{};
+  return rasterize_contours(PathContours(path), *bounds, limit, rows);
+}
+
+CoverageMask rasterize_contours(const ContourSource& source, const PathBounds& bounds,
+                                PixelRect limit, PixelRect rows) {
+  CoverageMask mask;
+  PixelRect rect = bounds_pixels(bounds, limit);
   if (intersect(rect, rows).empty()) return mask;
   // cairo clips edges at the surface's left and right sides in a way that
   // changes the coverage next to them; at its top and bottom it does not.
+  // The columns therefore come from the whole shape's bounds, the rows
+  // from the band asked for.
   rect.y0 = std::max(rect.y0, rows.y0);
   rect.y1 = std::min(rect.y1, rows.y1);
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, rect.width());
@@ -69,14 +92,20 @@ CoverageMask rasterize_path(const Path& path, PixelRect limit, PixelRect rows) {
   // Whole-pixel translation: every device coordinate keeps its fraction, so
   // each pixel gets the coverage it has in any other mask of the path.
   const double ox = rect.x0, oy = rect.y0;
-  for (const auto& contour : path.contours) {
-    if (contour.empty() || !contour_is_finite(contour)) continue;
-    cairo_move_to(cr, clamp_coord(contour[0].x) - ox, clamp_coord(contour[0].y) - oy);
-    for (size_t i = 1; i < contour.size(); ++i) {
-      cairo_line_to(cr, clamp_coord(contour[i].x) - ox, clamp_coord(contour[i].y) - oy);
-    }
-    cairo_close_path(cr);
-  }
+  // A contour that misses the band's rows adds nothing to its pixels; one
+  // pixel of margin keeps those whose edges graze the band.
+  source.contours(
+      static_cast<float>(rect.y0) - 1.0f, static_cast<float>(rect.y1) + 1.0f,
+      [&](std::span<const Vec2> contour) {
+        if (contour.empty() || !std::all_of(contour.begin(), contour.end(), finite)) {
+          return;
+        }
+        cairo_move_to(cr, clamp_coord(contour[0].x) - ox, clamp_coord(contour[0].y) - oy);
+        for (size_t i = 1; i < contour.size(); ++i) {
+          cairo_line_to(cr, clamp_coord(contour[i].x) - ox, clamp_coord(contour[i].y) - oy);
+        }
+        cairo_close_path(cr);
+      });
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   cairo_fill(cr);

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "model/types.hpp"
@@ -59,5 +61,23 @@ CoverageMask rasterize_path(const Path& path, PixelRect limit, PixelRect rows);
 inline CoverageMask rasterize_path(const Path& path, PixelRect limit) {
   return rasterize_path(path, limit, limit);
 }
+
+// The closed contours of a shape handed out on demand, so that a shape of
+// many small pieces (a stroke's quads and discs) is never held whole.
+class ContourSource {
+ public:
+  using Add = std::function<void(std::span<const Vec2> contour)>;
+  virtual ~ContourSource() = default;
+  // Calls `add` with every contour whose points reach from above `bottom`
+  // to below `top` (document units), and may skip every other one.
+  virtual void contours(float top, float bottom, const Add& add) const = 0;
+};
+
+// rasterize_path's coverage of the shape whose points lie within `bounds`.
+// Only the contours that reach the rows computed go to the rasteriser, so a
+// band of rows costs memory for its own contours alone; a pixel's coverage
+// is the same as with the whole shape.
+CoverageMask rasterize_contours(const ContourSource& source, const PathBounds& bounds,
+                                PixelRect limit, PixelRect rows);
 
 }  // namespace morv

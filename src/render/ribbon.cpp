@@ -64,19 +64,9 @@ StrokeMesh translucent_strip(std::span<const RibbonSample> s) {
   }
   mesh.positions.reserve(2 * n);
   for (size_t i = 0; i < n; ++i) {
-    Vec2 t;
-    if (i == 0) {
-      t = s[1].pos - s[0].pos;
-    } else if (i == n - 1) {
-      t = s[i].pos - s[i - 1].pos;
-    } else {
-      t = unit_or_x(s[i + 1].pos - s[i].pos) + unit_or_x(s[i].pos - s[i - 1].pos);
-    }
-    t = unit_or_x(t);
-    const Vec2 nrm{-t.y, t.x};
-    const float h = s[i].half_width;
-    mesh.positions.push_back(s[i].pos + nrm * h);
-    mesh.positions.push_back(s[i].pos - nrm * h);
+    const auto [left, right] = strip_vertices(s, i);
+    mesh.positions.push_back(left);
+    mesh.positions.push_back(right);
   }
   mesh.indices.reserve(6 * (n - 1));
   for (size_t l = 0; l + 1 < n; ++l) {
@@ -154,31 +144,50 @@ StrokeMesh ribbon_from_samples(std::span<const RibbonSample> samples) {
     return mesh;
   }
   mesh.positions.reserve(4 * (samples.size() - 1) + 15 * samples.size());
-  for (size_t i = 0; i + 1 < samples.size(); ++i) {
-    const RibbonSample& a = samples[i];
-    const RibbonSample& b = samples[i + 1];
-    const Vec2 d = b.pos - a.pos;
-    const float len = length(d);
-    const Vec2 nrm = len < 1e-6f ? Vec2{0.0f, 1.0f} : Vec2{-d.y / len, d.x / len};
-    const uint32_t v = index_of(mesh.positions.size());
-    mesh.positions.insert(mesh.positions.end(),
-                          {a.pos + nrm * a.half_width, b.pos + nrm * b.half_width,
-                           b.pos - nrm * b.half_width, a.pos - nrm * a.half_width});
-    mesh.indices.insert(mesh.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
-  }
+  for (size_t i = 0; i + 1 < samples.size(); ++i)
+    push_ribbon_quad(mesh, samples[i], samples[i + 1]);
   for (const RibbonSample& s : samples) push_disc(mesh, s.pos, s.half_width);
   return mesh;
 }
 
+void push_ribbon_quad(StrokeMesh& mesh, const RibbonSample& a, const RibbonSample& b) {
+  const Vec2 d = b.pos - a.pos;
+  const float len = length(d);
+  const Vec2 nrm = len < 1e-6f ? Vec2{0.0f, 1.0f} : Vec2{-d.y / len, d.x / len};
+  const uint32_t v = index_of(mesh.positions.size());
+  mesh.positions.insert(mesh.positions.end(),
+                        {a.pos + nrm * a.half_width, b.pos + nrm * b.half_width,
+                         b.pos - nrm * b.half_width, a.pos - nrm * a.half_width});
+  mesh.indices.insert(mesh.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+}
+
+std::array<Vec2, 2> strip_vertices(std::span<const RibbonSample> s, size_t i) {
+  const size_t n = s.size();
+  Vec2 t;
+  if (i == 0) {
+    t = s[1].pos - s[0].pos;
+  } else if (i == n - 1) {
+    t = s[i].pos - s[i - 1].pos;
+  } else {
+    t = unit_or_x(s[i + 1].pos - s[i].pos) + unit_or_x(s[i].pos - s[i - 1].pos);
+  }
+  t = unit_or_x(t);
+  const Vec2 nrm{-t.y, t.x};
+  const float h = s[i].half_width;
+  return {s[i].pos + nrm * h, s[i].pos - nrm * h};
+}
+
+std::vector<RibbonSample> ribbon_samples(const Stroke& stroke) {
+  if (stroke.smooth) return smooth_ribbon_samples(stroke.points);
+  std::vector<RibbonSample> samples;
+  samples.reserve(stroke.points.size());
+  for (const auto& p : stroke.points) samples.push_back({p.pos, point_half_width(p.width)});
+  return samples;
+}
+
 StrokeMesh stroke_mesh(const Stroke& stroke) {
   if (stroke.fill) return filled_mesh(stroke.points);
-  std::vector<RibbonSample> samples;
-  if (stroke.smooth) {
-    samples = smooth_ribbon_samples(stroke.points);
-  } else {
-    samples.reserve(stroke.points.size());
-    for (const auto& p : stroke.points) samples.push_back({p.pos, point_half_width(p.width)});
-  }
+  const std::vector<RibbonSample> samples = ribbon_samples(stroke);
   if (stroke.color[3] == 255) return ribbon_from_samples(samples);
   return translucent_strip(samples);
 }

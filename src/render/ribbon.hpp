@@ -3,6 +3,7 @@
 // stroke's samples, and the hand-over of a mesh to a Painter in screen space.
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,18 @@ std::vector<RibbonSample> smooth_ribbon_samples(std::span<const StrokePoint> poi
 
 // Separate quads per segment plus a disc at every sample.
 StrokeMesh ribbon_from_samples(std::span<const RibbonSample> samples);
+
+// The quad between two samples of an opaque ribbon (two triangles), as
+// ribbon_from_samples makes it.
+void push_ribbon_quad(StrokeMesh& mesh, const RibbonSample& a, const RibbonSample& b);
+
+// The two vertices of a translucent ribbon's strip at sample i (of at least
+// two): the sample moved by its half-width to either side of the mean
+// direction there.
+std::array<Vec2, 2> strip_vertices(std::span<const RibbonSample> samples, size_t i);
+
+// The samples a ribbon is made of: smoothed or as stored.
+std::vector<RibbonSample> ribbon_samples(const Stroke& stroke);
 
 // Appends a fan of 14 triangles (a centre and 14 rim vertices); a radius below
 // 0.75 (or NaN) adds nothing.

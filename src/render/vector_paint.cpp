@@ -12,6 +12,7 @@
 #include "model/draw_order.hpp"
 #include "num.hpp"
 #include "render/ribbon.hpp"
+#include "render/stroke_coverage.hpp"
 #include "render/text/text_layout_job.hpp"
 #include "text_util.hpp"
 
@@ -384,20 +385,49 @@ bool stroke_may_touch(const Stroke& stroke, PixelRect clip) {
            y1 + grow < static_cast<float>(clip.y0) || y0 - grow > static_cast<float>(clip.y1));
 }
 
+// A ribbon's coverage is computed band by band: the rasteriser then holds
+// the triangles of one band of rows at a time, and its memory follows the
+// band's share of the stroke rather than the whole stroke. Each pixel still
+// gets the coverage of the whole ribbon: cairo settles each pixel row from
+// the edges that reach that row alone (cutting a row into columns would not
+// do: the edges elsewhere in the row change how it is sampled), and every
+// mask keeps the columns of the whole ribbon.
+constexpr int32_t kRibbonBandRows = 16;
+
+void draw_ribbon(PremulImage& image, const Stroke& stroke, PixelRect clip) {
+  if (!drawable(image)) return;
+  const RibbonContours ribbon(stroke);
+  const std::optional<PathBounds> bounds = ribbon.bounds();
+  if (!bounds) return;
+  const PixelRect area = intersect(bounds_pixels(*bounds, image.bounds()), clip);
+  if (area.empty()) return;
+  const Shader paint = solid_shader(stroke.color);
+  if (!paint) return;
+  std::vector<uint32_t> band_pieces;
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int32_t y = area.y0; y < area.y1; y += kRibbonBandRows) {
+    const PixelRect band{clip.x0, y, clip.x1, std::min(y + kRibbonBandRows, area.y1)};
+    const float top = static_cast<float>(band.y0) - 1.0f;
+    const float bottom = static_cast<float>(band.y1) + 1.0f;
+    ribbon.pieces_reaching(top, bottom, band_pieces);
+    if (band_pieces.empty()) continue;
+    const RibbonArea part(ribbon, band_pieces, PathBounds{-inf, top, inf, bottom});
+    const CoverageMask mask = rasterize_contours(part, *bounds, image.bounds(), band);
+    if (!mask.empty()) paint_through(image, paint, mask, band);
+  }
+}
+
 void draw_stroke(PremulImage& image, const Stroke& stroke, PixelRect clip) {
   if (stroke.tool == StrokeTool::Eraser || stroke.points.empty()) return;
   if (!stroke_may_touch(stroke, clip)) return;
-  Path path;
-  if (stroke.fill) {
-    // The outline itself under the non-zero rule: a fan of triangles from
-    // the centroid would reach outside notched and U-shaped outlines.
-    if (stroke.points.size() < 3) return;
-    path = outline_path(stroke);
-  } else {
-    std::optional<Path> p = stroke_path_from_mesh(stroke_mesh(stroke));
-    if (!p) return;
-    path = std::move(*p);
+  if (!stroke.fill) {
+    draw_ribbon(image, stroke, clip);
+    return;
   }
+  // The outline itself under the non-zero rule: a fan of triangles from
+  // the centroid would reach outside notched and U-shaped outlines.
+  if (stroke.points.size() < 3) return;
+  const Path path = outline_path(stroke);
   if (stroke.gradient && stroke.fill) {
     if (stroke.gradient->kind == GradientKind::Conic) {
       conic_fill_path(image, path, *stroke.gradient, clip);

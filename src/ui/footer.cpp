@@ -67,9 +67,15 @@ StatusBarTexts status_bar_texts(const App& app) {
   const size_t strokes = active < doc.layers.size() ? doc.layers[active].strokes.size() : 0;
   texts.strokes = kStatusStrokes.get();
   texts.strokes += " : " + std::to_string(strokes);
+  // Appended piece by piece: at -O3, g++ 12 reports a false -Wrestrict inside
+  // std::string for `" " + std::to_string(...)` (a temporary's prepend).
   texts.layer = kStatusLayer.get();
-  texts.layer += " " + std::to_string(active + 1) + " · " + std::to_string(doc.size.width) + "×" +
-                 std::to_string(doc.size.height);
+  texts.layer += ' ';
+  texts.layer += std::to_string(active + 1);
+  texts.layer += " · ";
+  texts.layer += std::to_string(doc.size.width);
+  texts.layer += "×";
+  texts.layer += std::to_string(doc.size.height);
   return texts;
 }
 

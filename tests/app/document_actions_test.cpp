@@ -22,7 +22,9 @@ Stroke stroke_with_z(uint64_t id, double z) {
 Document layered(std::vector<uint64_t> ids) {
   Document doc;
   doc.size = {600, 400};
-  for (uint64_t id : ids) doc.layers.emplace_back("L" + std::to_string(id), id);
+  // Appended rather than `"L" + std::to_string(id)`, which draws a false
+  // -Wrestrict from g++ 12 at -O3.
+  for (uint64_t id : ids) doc.layers.emplace_back(std::string("L").append(std::to_string(id)), id);
   return doc;
 }
 

@@ -35,8 +35,9 @@ TEST(LayerJson, CompactExamples) {
 }
 
 TEST(LayerJson, ShortFormsTakeTheDefaults) {
-  Layer want;
-  want.name = "A";
+  // Named at construction: assigning "A" afterwards draws a false -Wrestrict
+  // from g++ 12 at -O3.
+  const Layer want("A", 0);
   EXPECT_EQ(read_ok<Layer>(R"({"name": "A", "visible": true, "strokes": []})", read_layer), want);
   EXPECT_EQ(read_ok<Layer>(R"([0, "A", true, 1.0, "Normal", false, null, []])", read_layer), want);
   // Members naming in-memory fields are claimed by no field.

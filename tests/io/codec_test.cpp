@@ -158,7 +158,9 @@ TEST(PngCodec, BadInputIsRefusedWithAMessage) {
   std::vector<uint8_t> truncated(good.begin(),
                                  good.begin() + static_cast<ptrdiff_t>(good.size() / 2));
   std::vector<uint8_t> corrupt = good;
-  corrupt[corrupt.size() - 20] ^= 0x5a;  // inside the image data: its checksum fails
+  // Inside the image data: its checksum fails. (at(): g++ 12 at -O3 cannot
+  // see the size check above and warns of a write out of bounds.)
+  corrupt.at(corrupt.size() - 20) ^= 0x5a;
   set_current_language(Language::En);
   EXPECT_EQ(decode_image_pixels(bytes_of("XIF89a....")).error(),
             "unreadable image : unsupported format");

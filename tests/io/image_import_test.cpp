@@ -233,6 +233,9 @@ TEST_F(ImageImport, ExtensionChoosesTheDecoder) {
   EXPECT_EQ(load_image_file(dir_ / "folder.png").error(), "unreadable image : Is a directory");
   fs::create_directory(dir_ / "folder");
   EXPECT_EQ(load_image_file(dir_ / "folder").error(), "unreadable image : Is a directory");
+  // A pipe would block the editor until someone writes to it.
+  ASSERT_EQ(mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
+  EXPECT_EQ(load_image_file(dir_ / "pipe.png").error(), "unreadable image : not a regular file");
 
   set_current_language(Language::Fr);
   EXPECT_EQ(load_image_file(dir_ / "photo").error(), "image illisible : format non pris en charge");

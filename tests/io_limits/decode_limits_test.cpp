@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
 #include "i18n.hpp"
+#include "io/base64.hpp"
+#include "io/codecs/image_decoder.hpp"
+#include "io/codecs/png_codec.hpp"
+#include "io/embedded_pixels.hpp"
 #include "io/image_import.hpp"
 #include "support/image_tools.hpp"
 
@@ -98,6 +103,55 @@ std::vector<uint8_t> bmp_claiming(uint32_t width, uint32_t height) {
   return out;
 }
 
+// 71 bytes: a PNG header and one ancillary chunk that claims 2³¹ − 1 bytes of
+// which 30 follow.
+std::vector<uint8_t> png_with_chunk_bomb(const char* type) {
+  std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> ihdr;
+  put32be(ihdr, 16);
+  put32be(ihdr, 16);
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  put_chunk(out, "IHDR", ihdr);
+  put32be(out, 0x7FFFFFFF);
+  out.insert(out.end(), type, type + 4);
+  out.resize(71, 'a');
+  return out;
+}
+
+// A little-endian greyscale TIFF that claims width × height in one
+// uncompressed strip of which only 64 bytes are stored.
+std::vector<uint8_t> tiff_claiming(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> out{'I', 'I', 42, 0, 8, 0, 0, 0};
+  auto put16 = [&](uint16_t v) { out.insert(out.end(), {uint8_t(v & 0xFF), uint8_t(v >> 8)}); };
+  auto put32 = [&](uint32_t v) {
+    for (int s = 0; s < 32; s += 8) out.push_back(static_cast<uint8_t>(v >> s));
+  };
+  struct Entry {
+    uint16_t tag, type;
+    uint32_t value;
+  };
+  constexpr uint16_t kShort = 3, kLong = 4;
+  const uint32_t data_at = 8 + 2 + 9 * 12 + 4;
+  const Entry entries[] = {{256, kLong, width}, {257, kLong, height}, {258, kShort, 8},
+                           {259, kShort, 1},    {262, kShort, 1},     {273, kLong, data_at},
+                           {277, kShort, 1},    {278, kLong, height}, {279, kLong, 64}};
+  put16(9);
+  for (const Entry& e : entries) {
+    put16(e.tag);
+    put16(e.type);
+    put32(1);
+    if (e.type == kShort) {
+      put16(static_cast<uint16_t>(e.value));
+      put16(0);
+    } else {
+      put32(e.value);
+    }
+  }
+  put32(0);
+  out.resize(data_at + 64, 0x80);
+  return out;
+}
+
 class DecodeLimits : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -115,7 +169,10 @@ class DecodeLimits : public ::testing::Test {
       }
     }
     ASSERT_GT(vm_kib, 0u);
-    cap.rlim_cur = cap.rlim_max = (vm_kib << 10) + (uint64_t{300} << 20);
+    // The soft limit only, so that each test sets it again from its own
+    // starting size.
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &cap), 0);
+    cap.rlim_cur = (vm_kib << 10) + (uint64_t{300} << 20);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &cap), 0);
 #endif
   }
@@ -154,6 +211,53 @@ TEST_F(DecodeLimits, HugeHeadersAreRefusedBeforeAllocating) {
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.error(), c.error);
   }
+}
+
+// libpng only warns about a chunk longer than its allocation limit and then
+// allocates the claimed length; these chunks must be skipped unread, wherever
+// the PNG comes from (an imported file, a stored image item, a layer raster).
+TEST_F(DecodeLimits, OversizedAncillaryChunksAreSkippedUnread) {
+  for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "eXIf"}) {
+    SCOPED_TRACE(type);
+    const std::vector<uint8_t> bytes = png_with_chunk_bomb(type);
+    ASSERT_EQ(bytes.size(), 71u);
+    const auto start = std::chrono::steady_clock::now();
+    const auto loaded = load_image_file(file("bomb.png", bytes));
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error(), "unreadable image : truncated file");
+    const auto item = decode_image_pixels(bytes);
+    ASSERT_FALSE(item);
+    EXPECT_EQ(item.error(), "unreadable image : truncated file");
+    const auto raster = raster_from_png_base64(base64_encode(bytes), {0, 0});
+    ASSERT_FALSE(raster);
+    EXPECT_EQ(raster.error(), "unreadable image : truncated file");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  }
+}
+
+// The picture's buffer is the only picture-sized allocation: the cap leaves
+// room for one 8000 × 8000 RGBA buffer (256 MB), not two.
+TEST_F(DecodeLimits, ShortTiffFailsWithOnePictureBuffer) {
+  const auto loaded = load_image_file(file("short.tif", tiff_claiming(8000, 8000)));
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error().rfind("unreadable image : ", 0), 0u) << loaded.error();
+}
+
+// Within the size guards and yet more than this process can get: the layer's
+// tiles run out of memory halfway, and the picture is unreadable instead of
+// the program ending. (The sanitizer build has no address-space cap.)
+TEST_F(DecodeLimits, RunningOutOfMemoryWhileDecodingIsAnError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "needs the address-space cap";
+#else
+  constexpr uint32_t kSide = 12000;  // 576 MB of tiles, over the cap
+  const std::vector<uint8_t> row(size_t{kSide} * 4, 0xff);
+  const auto png = encode_png_rgba(kSide, kSide, [&](uint32_t) { return row.data(); });
+  ASSERT_TRUE(png);
+  const auto raster = raster_from_png_base64(base64_encode(*png), {0, 0});
+  ASSERT_FALSE(raster);
+  EXPECT_EQ(raster.error(), "unreadable image : out of memory");
+#endif
 }
 
 }  // namespace

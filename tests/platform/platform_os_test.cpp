@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <optional>
+#include <string>
 
+#include "i18n.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/process_runner.hpp"
@@ -160,6 +163,87 @@ TEST(FileIo, AtomicWriteReplacesWholeFilesAndKeepsTheOldOneOnFailure) {
   EXPECT_FALSE(create_folders(dir / "settings.json/sub"));
   EXPECT_TRUE(create_folders(dir / "a/b/c"));
   EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+mode_t current_umask() {
+  const mode_t m = umask(0);
+  umask(m);
+  return m;
+}
+
+size_t entries_in(const std::string& folder) {
+  return static_cast<size_t>(
+      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(FileIo, WritesKeepTheFilesIdentity) {
+  TempFolder dir;
+  struct Case {
+    const char* name;
+    std::optional<mode_t> existing;  // none: a new file
+    NewFileMode new_mode;
+    mode_t want;
+  };
+  const mode_t mask = current_umask();
+  const Case cases[] = {
+      {"private existing file", 0600, NewFileMode::Shared, 0600},
+      {"read-only existing file", 0444, NewFileMode::Shared, 0444},
+      {"group-writable existing file", 0664, NewFileMode::Private, 0664},
+      {"new project", std::nullopt, NewFileMode::Shared, static_cast<mode_t>(0644 & ~mask)},
+      {"new settings", std::nullopt, NewFileMode::Private, static_cast<mode_t>(0600 & ~mask)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.name;
+    if (c.existing) {
+      ASSERT_TRUE(write_file_atomically(path, "old"));
+      ASSERT_EQ(chmod(path.c_str(), *c.existing), 0);
+    }
+    ASSERT_TRUE(write_file_atomically(path, "new", c.new_mode));
+    EXPECT_EQ(*read_whole_file(path), "new");
+    EXPECT_EQ(mode_of(path), c.want);
+  }
+  EXPECT_EQ(entries_in(dir.path()), std::size(cases)) << "no temporary left behind";
+
+  // Through a symbolic link (relative, in another folder): the target gets
+  // the bytes, the link stays a link.
+  ASSERT_TRUE(create_folders(dir / "real"));
+  ASSERT_TRUE(write_file_atomically(dir / "real/drawing.json", "old"));
+  ASSERT_EQ(symlink("real/drawing.json", (dir / "link.json").c_str()), 0);
+  ASSERT_TRUE(write_file_atomically(dir / "link.json", "through the link"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+  EXPECT_EQ(*read_whole_file(dir / "real/drawing.json"), "through the link");
+  EXPECT_EQ(entries_in(dir / "real"), 1u);
+
+  // The longest name most file systems allow minus ten: the temporary file
+  // beside it must still fit.
+  const std::string long_name = dir / (std::string(240, 'n') + ".json");
+  ASSERT_TRUE(write_file_atomically(long_name, "long"));
+  EXPECT_EQ(*read_whole_file(long_name), "long");
+}
+
+TEST(FileIo, ReadsOnlyRegularFilesAndAtMostTheCap) {
+  TempFolder dir;
+  set_current_language(Language::En);
+  const std::string fifo = dir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(read_whole_file(fifo).error(), "not a regular file") << "and never waits for a writer";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(read_whole_file("/dev/zero").error(), "not a regular file");
+  EXPECT_EQ(read_whole_file(dir.path()).error(), "Is a directory");
+
+  ASSERT_TRUE(write_file_atomically(dir / "ten", "0123456789"));
+  EXPECT_EQ(*read_whole_file(dir / "ten", 10), "0123456789");
+  EXPECT_EQ(read_whole_file(dir / "ten", 9).error(), "file too large (10 bytes, max 9)");
+  set_current_language(Language::Fr);
+  EXPECT_EQ(read_whole_file(fifo).error(), "n'est pas un fichier");
 }
 
 TEST(ProcessRunner, CapturesOutputAndExitCode) {

@@ -172,8 +172,10 @@ TEST_F(VectorPaintTest, ImagesArePremultipliedAndTurnedAboutTheirCentre) {
   item.size = {40, 8};
   item.rot = std::numbers::pi_v<float> / 2;
   // Straight (200, 100, 0) at alpha 128: ⌊c · a / 255⌋ = (100, 50, 0).
-  std::vector<uint8_t> bytes;
-  for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {200, 100, 0, 128});
+  // Four pixels written out: inserting them in a loop draws a false
+  // -Wstringop-overflow from g++ 12 at -O3.
+  const std::vector<uint8_t> bytes{200, 100, 0, 128, 200, 100, 0, 128,
+                                   200, 100, 0, 128, 200, 100, 0, 128};
   item.pixels = make_pixels(2, 2, bytes);
   Layer layer;
   layer.images = {item};

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "i18n.hpp"
+
 namespace morv {
 
 size_t MemorySource::read(uint8_t* out, size_t count) {
@@ -24,7 +26,9 @@ bool MemorySource::seek(uint64_t position) {
 }
 
 Result<FileSource> FileSource::open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a pipe given as a picture is refused at once
+  // instead of waiting for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Error{std::strerror(errno)};
   struct stat st {};
   if (fstat(fd, &st) != 0) {
@@ -35,6 +39,10 @@ Result<FileSource> FileSource::open(const std::string& path) {
   if (S_ISDIR(st.st_mode)) {
     ::close(fd);
     return Error{std::strerror(EISDIR)};
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Error{std::string(tr("n'est pas un fichier", "not a regular file"))};
   }
   return FileSource(fd, static_cast<uint64_t>(st.st_size));
 }

@@ -203,11 +203,10 @@ Status decode_gif(ByteSource& source, PixelRowSink& sink) {
   if (Status ok = sink.begin(width, height); !ok) return ok;
 
   std::vector<uint8_t> indices(frame_w);
-  std::vector<uint8_t> rgba(size_t{width} * 4, 0);
-  // Rows outside the frame are transparent.
-  for (uint32_t y = 0; y < height; ++y) {
-    if (y < top || y >= top + frame_h) sink.put_pixels(y, 0, 1, rgba.data(), width);
-  }
+  // Only the frame is handed on: the logical screen around it is
+  // transparent, and a 150-byte file may claim a screen of 200 million
+  // pixels.
+  std::vector<uint8_t> rgba(size_t{frame_w} * 4, 0);
   // Interlaced frames come in four passes: every 8th row from 0, every 8th
   // from 4, every 4th from 2, every 2nd from 1.
   static constexpr uint32_t kStart[4] = {0, 4, 2, 1};
@@ -221,7 +220,7 @@ Status decode_gif(ByteSource& source, PixelRowSink& sink) {
       std::fill(rgba.begin(), rgba.end(), uint8_t{0});
       for (uint32_t x = 0; x < frame_w; ++x) {
         const int index = indices[x];
-        uint8_t* px = rgba.data() + (size_t{left} + x) * 4;
+        uint8_t* px = rgba.data() + size_t{x} * 4;
         if (index == transparent) continue;
         if (index < map->ColorCount) {
           px[0] = map->Colors[index].Red;
@@ -231,7 +230,7 @@ Status decode_gif(ByteSource& source, PixelRowSink& sink) {
         // An index past the table reads as opaque black.
         px[3] = 255;
       }
-      sink.put_pixels(top + row, 0, 1, rgba.data(), width);
+      sink.put_pixels(top + row, left, 1, rgba.data(), frame_w);
     }
   }
   return Status::success();

@@ -1,6 +1,7 @@
 #include "io/codecs/image_decoder.hpp"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,14 @@ Error unsupported_image_format() {
 
 Status decode_picture(ImageFileFormat format, ByteSource& source, PixelRowSink& sink) {
   RefusalWatch watch(sink);
-  Status decoded = run_decoder(format, source, watch);
+  Status decoded = Status::success();
+  // The size guards come first; this is the last line, for a machine whose
+  // memory is taken by others: the picture is unreadable, the program goes on.
+  try {
+    decoded = run_decoder(format, source, watch);
+  } catch (const std::bad_alloc&) {
+    return unreadable_image(tr("mémoire insuffisante", "out of memory"));
+  }
   if (decoded || watch.refused()) return decoded;
   return unreadable_image(decoded.error());
 }

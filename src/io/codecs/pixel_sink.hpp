@@ -21,8 +21,10 @@ class PixelRowSink {
   // memory is taken; a refusal ends the decoding with that message.
   virtual Status begin(uint32_t width, uint32_t height) = 0;
   // `count` pixels of row y (4 bytes each), placed at x = x0, x0 + step, …
-  // (step > 1 for the passes of an interlaced picture). Every pixel of the
-  // picture arrives exactly once; rows may come in any order.
+  // (step > 1 for the passes of an interlaced picture). A pixel arrives at
+  // most once; rows may come in any order. Pixels that never arrive are
+  // transparent: a decoder need not walk a picture's empty area, which a
+  // small file may claim to be huge.
   virtual void put_pixels(uint32_t y, uint32_t x0, uint32_t step, const uint8_t* rgba,
                           uint32_t count) = 0;
 };

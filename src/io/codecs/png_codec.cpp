@@ -20,8 +20,16 @@
 namespace morv {
 namespace {
 
+// The largest single chunk libpng may allocate (an ICC profile is the
+// largest one it still reads).
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+// At most this many ancillary chunks kept per file.
 constexpr png_uint_32 kMaxAncillaryChunks = 1000;
+// The widest side any sink accepts (embedded rasters); the sinks give the
+// user's message for anything between their own limit and this.
+constexpr png_uint_32 kMaxPngSide = 1u << 20;
+// Chunk names, each followed by a NUL, as libpng's list takes them.
+constexpr png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf\0pCAL\0sCAL\0iCCP";
 
 struct PngState {
   char message[200] = {};
@@ -124,11 +132,18 @@ Outcome read_png(ReadState& state, PixelRowSink& sink) {
     return Outcome::Failed;
   }
   png_set_read_fn(png, &state, read_from_source);
-  // Our own limits judge the picture's size; libpng's only bound what it
-  // allocates for the chunks before the pixels.
-  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  // Our own guards judge the picture's size, with the user's messages;
+  // libpng's user limits only stop what passed them (the widest embedded
+  // raster).
+  png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
   png_set_chunk_cache_max(png, kMaxAncillaryChunks);
+  // A chunk over the malloc limit only draws a warning from libpng, which
+  // then allocates its full claimed length for text, palette suggestions,
+  // Exif and calibration chunks: 2 GB from a 71-byte file. None of them is
+  // of use here, so they are skipped unread, a few bytes at a time.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                              static_cast<int>(sizeof kSkippedChunks / 5));
   png_read_info(png, info);
   const uint32_t width = png_get_image_width(png, info);
   const uint32_t height = png_get_image_height(png, info);

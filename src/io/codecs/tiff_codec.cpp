@@ -130,6 +130,51 @@ uint8_t unpremultiply(uint8_t c, uint8_t a) {
   return static_cast<uint8_t>(std::min<unsigned>(255, (unsigned{c} * 255 + a / 2) / a));
 }
 
+// The RGBA reader's state, released on every path.
+class RgbaImageHandle {
+ public:
+  explicit RgbaImageHandle(TIFFRGBAImage* img) : img_(img) {}
+  ~RgbaImageHandle() { TIFFRGBAImageEnd(img_); }
+  RgbaImageHandle(const RgbaImageHandle&) = delete;
+  RgbaImageHandle& operator=(const RgbaImageHandle&) = delete;
+
+ private:
+  TIFFRGBAImage* img_;
+};
+
+// Orientations whose first stored row is the picture's bottom row, which the
+// RGBA reader flips to our top-left order.
+bool stored_bottom_up(TIFF* tif) {
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  return orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_BOTRIGHT ||
+         orientation == ORIENTATION_LEFTBOT || orientation == ORIENTATION_RIGHTBOT;
+}
+
+// The most memory one band of converted rows may take.
+constexpr uint64_t kMaxBandBytes = uint64_t{64} << 20;
+
+// Rows per band: a whole strip or row of tiles, so that each is decoded
+// once; a band over kMaxBandBytes is cut into slices of a multiple of 16 rows
+// (whole chroma blocks), at the cost of decoding its strip's start again.
+uint32_t tiff_band_rows(TIFF* tif, uint32_t width, uint32_t height) {
+  uint32_t rows = height;
+  if (TIFFIsTiled(tif)) {
+    uint32_t tile_rows = 0;
+    if (TIFFGetField(tif, TIFFTAG_TILELENGTH, &tile_rows) && tile_rows > 0) rows = tile_rows;
+  } else {
+    uint32_t strip_rows = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &strip_rows);
+    if (strip_rows > 0) rows = strip_rows;
+  }
+  rows = std::min(rows, height);
+  const uint64_t row_bytes = uint64_t{width} * 4;
+  if (uint64_t{rows} * row_bytes > kMaxBandBytes) {
+    rows = static_cast<uint32_t>(std::max<uint64_t>(16, kMaxBandBytes / row_bytes / 16 * 16));
+    rows = std::min(rows, height);
+  }
+  return std::max<uint32_t>(rows, 1);
+}
 }  // namespace
 
 Result<std::vector<uint8_t>> encode_tiff(const RgbaView& image) {
@@ -183,27 +228,41 @@ Status decode_tiff(ByteSource& source, PixelRowSink& sink) {
   }
   if (Status ok = sink.begin(width, height); !ok) return ok;
   char reason[1024] = {};
-  if (!TIFFRGBAImageOK(tif.get(), reason)) {
+  TIFFRGBAImage img;
+  if (!TIFFRGBAImageOK(tif.get(), reason) ||
+      !TIFFRGBAImageBegin(&img, tif.get(), /*stop_on_error=*/1, reason)) {
     return Error{reason[0] ? std::string(reason) : std::string(unreadable())};
   }
-  std::vector<uint32_t> abgr(size_t{width} * height);
-  if (!TIFFReadRGBAImageOriented(tif.get(), width, height, abgr.data(), ORIENTATION_TOPLEFT, 1) ||
-      !file.error.empty()) {
-    return tiff_error(file, unreadable());
-  }
+  RgbaImageHandle image_end(&img);
+  img.req_orientation = ORIENTATION_TOPLEFT;
+  // Read band by band in the file's row order: the sink holds the only
+  // picture-sized buffer. A picture stored bottom-up comes out of each band
+  // already flipped; the band then lands at the mirrored rows.
+  const bool bottom_up = stored_bottom_up(tif.get());
+  const uint32_t band_rows = tiff_band_rows(tif.get(), width, height);
+  std::vector<uint32_t> abgr(size_t{width} * band_rows);
   // The RGBA interface hands out premultiplied colours whatever the file
   // stores (it multiplies unassociated alpha itself); ours are straight.
   std::vector<uint8_t> rgba(size_t{width} * 4);
-  for (uint32_t y = 0; y < height; ++y) {
-    const uint32_t* src = abgr.data() + size_t{y} * width;
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint8_t a = static_cast<uint8_t>(TIFFGetA(src[x]));
-      rgba[x * 4] = unpremultiply(static_cast<uint8_t>(TIFFGetR(src[x])), a);
-      rgba[x * 4 + 1] = unpremultiply(static_cast<uint8_t>(TIFFGetG(src[x])), a);
-      rgba[x * 4 + 2] = unpremultiply(static_cast<uint8_t>(TIFFGetB(src[x])), a);
-      rgba[x * 4 + 3] = a;
+  for (uint32_t first = 0; first < height; first += band_rows) {
+    const uint32_t rows = std::min(band_rows, height - first);
+    img.row_offset = static_cast<int>(first);
+    img.col_offset = 0;
+    if (!TIFFRGBAImageGet(&img, abgr.data(), width, rows) || !file.error.empty()) {
+      return tiff_error(file, unreadable());
     }
-    sink.put_pixels(y, 0, 1, rgba.data(), width);
+    const uint32_t out_first = bottom_up ? height - first - rows : first;
+    for (uint32_t r = 0; r < rows; ++r) {
+      const uint32_t* src = abgr.data() + size_t{r} * width;
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint8_t a = static_cast<uint8_t>(TIFFGetA(src[x]));
+        rgba[x * 4] = unpremultiply(static_cast<uint8_t>(TIFFGetR(src[x])), a);
+        rgba[x * 4 + 1] = unpremultiply(static_cast<uint8_t>(TIFFGetG(src[x])), a);
+        rgba[x * 4 + 2] = unpremultiply(static_cast<uint8_t>(TIFFGetB(src[x])), a);
+        rgba[x * 4 + 3] = a;
+      }
+      sink.put_pixels(out_first + r, 0, 1, rgba.data(), width);
+    }
   }
   return Status::success();
 }

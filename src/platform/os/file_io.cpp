@@ -2,18 +2,24 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "i18n.hpp"
 
 namespace morv {
 namespace {
 
 Error os_error() { return Error{std::strerror(errno)}; }
+Error os_error(int e) { return Error{std::strerror(e)}; }
 
 std::string folder_of(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -22,29 +28,75 @@ std::string folder_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string name_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a write replaces: the end of a chain of symbolic links, so that
+// saving through a link updates what it points to. A name that does not
+// exist yet is resolved through its folder.
+Result<std::string> write_target(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved)) return std::string(resolved);
+  if (errno != ENOENT) return os_error();
+  // A dangling link is replaced as it always was, by a file of its name.
+  if (!::realpath(folder_of(path).c_str(), resolved)) return os_error();
+  std::string target(resolved);
+  if (target != "/") target += '/';
+  return target + name_of(path);
+}
+
+// ".morvtmp-" and ten random letters and digits: short, so a name of any
+// allowed length still saves, and the same for every save, so that
+// temporaries left by a killed save can be recognised.
+std::string temporary_name() {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[10] = {};
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    // Never expected; O_EXCL still guards against a clash.
+    for (auto& r : random) r = static_cast<unsigned char>(std::rand());
+  }
+  std::string name = ".morvtmp-";
+  for (unsigned char r : random) name += kAlphabet[r % (sizeof kAlphabet - 1)];
+  return name;
+}
+
+// Flushes the folder's entries, so that a rename into it is on disk.
+void sync_folder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // The new file is already in place; a folder that cannot be flushed (some
+  // file systems refuse) changes nothing the caller could act on.
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
-Status write_file_atomically(const std::string& path, std::string_view bytes) {
-  const std::string folder = folder_of(path);
-  const auto slash = path.find_last_of('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  // A unique temporary name beside the target, created with mode 0644 (the
-  // umask applies) so the result reads like any other file.
-  static std::atomic<unsigned> counter{0};
+Status write_file_atomically(const std::string& path, std::string_view bytes,
+                             NewFileMode new_mode) {
+  Result<std::string> target = write_target(path);
+  if (!target) return Error{target.error()};
+  const std::string folder = folder_of(*target);
+  struct stat old {};
+  const bool replacing = ::stat(target->c_str(), &old) == 0 && S_ISREG(old.st_mode);
+
+  // Created private whatever the final mode: the bits are set once the
+  // content is written, and a new file's mode goes through the umask.
+  const mode_t create_mode = replacing ? 0600 : static_cast<mode_t>(new_mode);
   std::string temp_path;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp_path = folder + "/." + name + "." + std::to_string(getpid()) + "." +
-                std::to_string(counter.fetch_add(1)) + ".tmp";
-    fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    temp_path = folder + "/" + temporary_name();
+    fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
     if (fd < 0 && errno != EEXIST) return os_error();
   }
   if (fd < 0) return os_error();
   auto fail = [&](int saved_errno) -> Status {
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
     ::unlink(temp_path.c_str());
-    errno = saved_errno;
-    return os_error();
+    return os_error(saved_errno);
   };
   size_t written = 0;
   while (written < bytes.size()) {
@@ -55,32 +107,50 @@ Status write_file_atomically(const std::string& path, std::string_view bytes) {
     }
     written += static_cast<size_t>(n);
   }
-  if (fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    const int e = errno;
-    ::unlink(temp_path.c_str());
-    errno = e;
-    return os_error();
+  if (replacing) {
+    // Owner and group first (a change of owner clears the set-id bits), and
+    // only where allowed: a user saving another user's file keeps the mode.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
   }
-  if (std::rename(temp_path.c_str(), path.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(temp_path.c_str());
-    errno = e;
-    return os_error();
-  }
+  if (::fsync(fd) != 0) return fail(errno);
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail(errno);
+  if (std::rename(temp_path.c_str(), target->c_str()) != 0) return fail(errno);
+  sync_folder(folder);
   return Status::success();
 }
 
-Result<std::string> read_whole_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Result<std::string> read_whole_file(const std::string& path, uint64_t max_bytes) {
+  // Non-blocking: opening a pipe for reading would otherwise wait for a
+  // writer. The type is judged right after, before any read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return os_error();
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
     ::close(fd);
-    errno = EISDIR;
-    return os_error();
+    return os_error(e);
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
+    return Error{std::string(tr("n'est pas un fichier", "not a regular file"))};
+  }
+  auto too_large = [&](uint64_t size) {
+    ::close(fd);
+    return Error{std::string(tr("fichier trop gros", "file too large")) + " (" +
+                 std::to_string(size) + tr(" octets, max ", " bytes, max ").data() +
+                 std::to_string(max_bytes) + ")"};
+  };
+  const auto size = static_cast<uint64_t>(st.st_size);
+  if (size > max_bytes) return too_large(size);
   std::string out;
+  out.reserve(static_cast<size_t>(size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -88,10 +158,13 @@ Result<std::string> read_whole_file(const std::string& path) {
       if (errno == EINTR) continue;
       const int e = errno;
       ::close(fd);
-      errno = e;
-      return os_error();
+      return os_error(e);
     }
     if (n == 0) break;
+    // A file still growing while it is read is held to the same cap.
+    if (out.size() + static_cast<size_t>(n) > max_bytes) {
+      return too_large(out.size() + static_cast<uint64_t>(n));
+    }
     out.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);

@@ -1,21 +1,37 @@
 // Whole-file reading and the one safe way this program writes a file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "model/image_size.hpp"
 #include "result.hpp"
 
 namespace morv {
 
-// Writes `bytes` to a temporary file in the target's folder, flushes it to
-// disk and renames it over `path` (mode 0644 before umask). On any failure the
-// temporary file is removed, an existing file at `path` is left untouched and
-// the error is the operating system's text.
-Status write_file_atomically(const std::string& path, std::string_view bytes);
+// The permission bits of a file written for the first time (before the
+// umask): projects and exports are readable by others, the settings and the
+// recovery copy of the user's work are not.
+enum class NewFileMode : uint16_t { Shared = 0644, Private = 0600 };
 
-// The whole file, or the operating system's error text.
-Result<std::string> read_whole_file(const std::string& path);
+// Writes `bytes` to a temporary file ".morvtmp-" plus a random part, created
+// in the target's folder, flushes it to disk, renames it over the target and
+// flushes the folder, so that the new name survives a power cut. The target
+// is the file `path` names: through a symbolic link, the link's target is
+// replaced and the link kept. A file that exists keeps its permission bits
+// and, where the process may set them, its owner and group; a new file gets
+// `new_mode`. On any failure the temporary file is removed, an existing file
+// is left untouched and the error is the operating system's text.
+Status write_file_atomically(const std::string& path, std::string_view bytes,
+                             NewFileMode new_mode = NewFileMode::Shared);
+
+// The whole file, or an error text: the operating system's, or "n'est pas un
+// fichier" / "not a regular file" for anything but a regular file or a
+// folder (a pipe or a device is never read, and opening one never blocks),
+// or "fichier trop gros" / "file too large" with both sizes above `max_bytes`.
+Result<std::string> read_whole_file(const std::string& path,
+                                    uint64_t max_bytes = kMaxReadFileBytes);
 
 // Creates the folder and its missing parents; the OS error text on failure.
 Status create_folders(const std::string& path);

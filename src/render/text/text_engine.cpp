@@ -312,7 +312,9 @@ bool TextEngine::Impl::evict_and_repack() {
   std::sort(by_age.begin(), by_age.end());
   const size_t target = size_t{budget_rows} * GlyphAtlas::kWidth / 2;
   bool evicted = false;
-  for (const auto& [last, size] : by_age) {
+  for (const auto& aged : by_age) {
+    // A named copy: clang 14 cannot capture a structured binding.
+    const SizeKey size = aged.second;
     if (total <= target) break;
     total -= area[size];
     std::erase_if(glyphs, [&](const auto& e) {

@@ -1,0 +1,105 @@
+#include "io/document_memory.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "i18n.hpp"
+#include "io/base64.hpp"
+#include "io/codecs/image_decoder.hpp"
+#include "model/image_size.hpp"
+#include "platform/os/memory.hpp"
+
+namespace morv {
+namespace {
+
+uint32_t be32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// Sums that cannot wrap: a forged header may claim 2³¹ × 2³¹ pixels.
+constexpr uint64_t kNoMore = uint64_t{1} << 62;
+uint64_t add(uint64_t a, uint64_t b) { return std::min(kNoMore, a + std::min(b, kNoMore)); }
+
+uint64_t rgba_bytes(uint64_t width, uint64_t height) {
+  return std::min(kNoMore / 4, width * height) * 4;
+}
+
+// Takes the size from the header and stops the decoder there, before it
+// allocates anything for the pixels.
+class SizeProbe final : public PixelRowSink {
+ public:
+  Status accept_decoded_bytes(uint64_t) override { return Status::success(); }
+  Status begin(uint32_t width, uint32_t height) override {
+    size = PictureSize{width, height};
+    return Error{"probe"};
+  }
+  void put_pixels(uint32_t, uint32_t, uint32_t, const uint8_t*, uint32_t) override {}
+  std::optional<PictureSize> size;
+};
+
+// What decoding will take: nothing for a picture its size guard refuses
+// (it stays stored as it is).
+uint64_t layer_pixels_bytes(std::string_view text) {
+  const auto size = stored_picture_size(text);
+  if (!size || !check_embedded_pixels_size(size->width, size->height)) return 0;
+  return rgba_bytes(size->width, size->height);
+}
+
+uint64_t image_item_bytes(std::string_view text) {
+  const auto size = stored_picture_size(text);
+  if (!size || !check_image_size(size->width, size->height)) return 0;
+  return rgba_bytes(size->width, size->height);
+}
+
+uint64_t layer_bytes(const Layer& layer) {
+  uint64_t sum = add(layer_pixels_bytes(layer.raster_png), layer_pixels_bytes(layer.mask_png));
+  for (const ImageItem& image : layer.images) sum = add(sum, image_item_bytes(image.png));
+  return sum;
+}
+
+uint64_t megabytes_up(uint64_t bytes) { return (bytes + (uint64_t{1} << 20) - 1) >> 20; }
+
+}  // namespace
+
+std::optional<PictureSize> stored_picture_size(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  // 32 characters hold the PNG signature and the IHDR chunk's sides.
+  constexpr size_t kHeaderChars = 32;
+  if (text.size() >= kHeaderChars) {
+    auto head = base64_decode(text.substr(0, kHeaderChars));
+    if (head && head->size() == 24 && format_from_magic(*head) == ImageFileFormat::Png &&
+        std::string_view(reinterpret_cast<const char*>(head->data()) + 12, 4) == "IHDR") {
+      return PictureSize{be32(head->data() + 16), be32(head->data() + 20)};
+    }
+  }
+  auto bytes = base64_decode(text);
+  if (!bytes) return std::nullopt;
+  SizeProbe probe;
+  (void)decode_image(*bytes, probe);
+  return probe.size;
+}
+
+uint64_t stored_pixels_bytes(const Document& document) {
+  uint64_t sum = 0;
+  for (const Layer& layer : document.layers) sum = add(sum, layer_bytes(layer));
+  for (const AnimationFrame& frame : document.frames) {
+    for (const Layer& layer : frame.layers) sum = add(sum, layer_bytes(layer));
+  }
+  return sum;
+}
+
+uint64_t default_memory_budget() { return usable_memory_bytes() / 2; }
+
+Status check_memory_budget(const Document& document, uint64_t budget) {
+  if (budget == 0) return Status::success();
+  const uint64_t needed = stored_pixels_bytes(document);
+  if (needed <= budget) return Status::success();
+  return Error{std::string(tr("Projet trop lourd pour la mémoire de cet ordinateur (",
+                              "Project too large for this computer's memory (")) +
+               std::to_string(megabytes_up(needed)) +
+               tr(" Mo nécessaires, ", " MB needed, ").data() + std::to_string(budget >> 20) +
+               tr(" Mo disponibles)", " MB available)").data()};
+}
+
+}  // namespace morv

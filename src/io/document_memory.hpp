@@ -1,0 +1,43 @@
+// What a document's stored pixels will cost once decoded, judged before any
+// of them is: opening refuses a document that would not fit rather than
+// running out of memory halfway through.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "model/document.hpp"
+#include "result.hpp"
+
+namespace morv {
+
+struct PictureSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
+// The size of one stored picture (base64 text, any readable format): from the
+// PNG header at the start of the text when it is a PNG, else from the
+// decoder's header reading, before any pixel is decoded. None for an empty
+// text or one whose header does not read.
+std::optional<PictureSize> stored_picture_size(std::string_view base64_text);
+
+// The RGBA8 bytes that decoding every raster, mask and image item of the
+// document's layers and of its animation frames' layers will take. A raster
+// counts its whole stored box, an upper bound of the tiles it fills; a
+// picture its size guard refuses counts nothing (it stays as stored).
+uint64_t stored_pixels_bytes(const Document& document);
+
+// Half of the memory this process may count on (usable_memory_bytes); 0 when
+// that is unknown, which turns the check off.
+uint64_t default_memory_budget();
+
+// Refuses a document whose pixels need more than `budget` bytes (0: no
+// limit) with "Projet trop lourd pour la mémoire de cet ordinateur (N Mo
+// nécessaires, M Mo disponibles)" / "Project too large for this computer's
+// memory (N MB needed, M MB available)" (MB of 2²⁰ bytes).
+Status check_memory_budget(const Document& document, uint64_t budget);
+
+}  // namespace morv

@@ -1,0 +1,43 @@
+#include "platform/os/memory.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace morv {
+namespace {
+
+// A limit file's number; 0 for "max", a missing file or anything else.
+uint64_t limit_in(const char* path) {
+  std::ifstream in(path);
+  std::string text;
+  if (!(in >> text) || text.empty() || text.size() > 20) return 0;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+uint64_t usable_memory_bytes() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page_size = ::sysconf(_SC_PAGE_SIZE);
+  uint64_t usable = pages > 0 && page_size > 0
+                        ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size)
+                        : 0;
+  // A container's limit is not what sysconf reports; v1 writes a huge number
+  // for "no limit", which the minimum below ignores.
+  for (const char* path :
+       {"/sys/fs/cgroup/memory.max", "/sys/fs/cgroup/memory/memory.limit_in_bytes"}) {
+    const uint64_t limit = limit_in(path);
+    if (limit > 0) usable = usable == 0 ? limit : std::min(usable, limit);
+  }
+  return usable;
+}
+
+}  // namespace morv

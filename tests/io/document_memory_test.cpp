@@ -1,0 +1,94 @@
+// The memory a document's stored pixels will take is judged from their
+// headers before any is decoded, and opening refuses what does not fit.
+#include "io/document_memory.hpp"
+
+#include <gtest/gtest.h>
+
+#include "i18n.hpp"
+#include "io/base64.hpp"
+#include "io/codecs/png_codec.hpp"
+#include "io/codecs/tiff_codec.hpp"
+#include "io/project_file.hpp"
+#include "platform/os/file_io.hpp"
+#include "platform/os/memory.hpp"
+#include "support/temp_folder.hpp"
+
+namespace morv {
+namespace {
+
+// A PNG signature and header claiming width × height, with no pixel data:
+// enough for the estimate, which never decodes.
+std::string png_header_claiming(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  for (uint32_t v : {width, height}) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+  }
+  out.insert(out.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+  return base64_encode(out);
+}
+
+std::string real_png(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> rgba(size_t{width} * height * 4, 200);
+  return base64_encode(*encode_png_rgba(width, height, rgba));
+}
+
+std::string real_tiff(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> rgba(size_t{width} * height * 4, 90);
+  return base64_encode(*encode_tiff(RgbaView{rgba.data(), width, height}));
+}
+
+TEST(DocumentMemory, CountsEveryPictureThatWillBeDecoded) {
+  Document doc;
+  doc.size = {100, 100};
+  doc.layers.emplace_back("a", 1);
+  doc.layers[0].raster_png = real_png(30, 20);
+  doc.layers[0].mask_png = real_tiff(7, 5);  // any readable format, through its decoder
+  ImageItem item;
+  item.png = real_png(4, 3);
+  doc.layers[0].images.push_back(item);
+  // Refused by their size guards when decoded: they stay stored and cost nothing.
+  item.png = png_header_claiming(16385, 2);
+  doc.layers[0].images.push_back(item);
+  doc.layers.emplace_back("b", 2);
+  doc.layers[1].raster_png = png_header_claiming(49153, 1);
+  doc.layers[1].mask_png = "not base64!";
+  doc.frames.push_back({{doc.layers[0]}, 100});
+
+  EXPECT_EQ(stored_picture_size(doc.layers[0].mask_png), (PictureSize{7, 5}));
+  EXPECT_EQ(stored_picture_size("not base64!"), std::nullopt);
+  const uint64_t one_layer = (30 * 20 + 7 * 5 + 4 * 3) * 4;
+  EXPECT_EQ(stored_pixels_bytes(doc), 2 * one_layer);
+  EXPECT_GT(usable_memory_bytes(), uint64_t{1} << 30);
+  EXPECT_EQ(default_memory_budget(), usable_memory_bytes() / 2);
+}
+
+// A few kilobytes of project whose opaque 16896 × 16896 raster and mask need
+// 2.2 GB once decoded.
+TEST(DocumentMemory, OpeningRefusesADocumentOverTheBudget) {
+  testing::TempFolder dir;
+  Document doc;
+  doc.size = {8000, 8000};
+  doc.layers.emplace_back("big", 1);
+  doc.layers[0].raster_png = png_header_claiming(16896, 16896);
+  doc.layers[0].mask_png = doc.layers[0].raster_png;
+  const std::string path = dir / "big.json";
+  ASSERT_TRUE(write_project_file(path, doc));
+
+  set_current_language(Language::En);
+  auto refused = open_project(path, uint64_t{1} << 30);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(),
+            "Project too large for this computer's memory (2178 MB needed, 1024 MB available)");
+  set_current_language(Language::Fr);
+  EXPECT_EQ(open_project(path, uint64_t{1} << 30).error(),
+            "Projet trop lourd pour la mémoire de cet ordinateur (2178 Mo nécessaires, 1024 Mo "
+            "disponibles)");
+  auto opened = open_project(path, uint64_t{3} << 30);
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_EQ(opened->layers[0].raster_png, doc.layers[0].raster_png);
+  EXPECT_TRUE(open_project(path, 0)) << "no budget known: no check";
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,102 @@
+// A ribbon is painted band by band from triangles made on demand; every
+// pixel must get what filling the whole mesh at once gives it.
+#include "render/stroke_coverage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "render/vector_paint.hpp"
+#include "text_fixture.hpp"
+
+namespace morv {
+namespace {
+
+constexpr uint32_t kWidth = 200;
+constexpr uint32_t kHeight = 150;
+
+// A wandering stroke whose steps are never negligible, partly off the image.
+Stroke random_stroke(std::mt19937& rng, size_t points, Rgba color, bool smooth) {
+  std::uniform_real_distribution<float> step(-9.0f, 9.0f), width(0.5f, 30.0f);
+  Stroke s;
+  s.color = color;
+  s.smooth = smooth;
+  Vec2 at{std::uniform_real_distribution<float>(-20.0f, 220.0f)(rng),
+          std::uniform_real_distribution<float>(-20.0f, 170.0f)(rng)};
+  for (size_t i = 0; i < points; ++i) {
+    s.points.push_back({at, width(rng)});
+    Vec2 d{step(rng), step(rng)};
+    if (std::abs(d.x) + std::abs(d.y) < 0.5f) d.x += 1.0f;
+    at = at + d;
+  }
+  return s;
+}
+
+class StrokeCoverage : public testing::Test {
+ protected:
+  PremulImage banded(const Stroke& stroke, PixelRect clip) {
+    PremulImage image(kWidth, kHeight);
+    Layer layer;
+    layer.strokes.push_back(stroke);
+    std::optional<FontAtlasSnapshot> atlas;
+    draw_layer_elements(image, layer, text.context(), std::nullopt, atlas, clip);
+    return image;
+  }
+
+  static PremulImage whole_mesh(const Stroke& stroke, PixelRect clip) {
+    PremulImage image(kWidth, kHeight);
+    if (auto path = stroke_path_from_mesh(stroke_mesh(stroke))) {
+      fill_path(image, *path, solid_shader(stroke.color), clip);
+    }
+    return image;
+  }
+
+  test::TextFixture text;
+};
+
+TEST_F(StrokeCoverage, BandsGiveTheWholeMeshsPixels) {
+  std::mt19937 rng(19);
+  struct Case {
+    const char* name;
+    Rgba color;
+    bool smooth;
+  };
+  const Case cases[] = {
+      {"opaque smooth", {200, 30, 40, 255}, true},
+      {"opaque as stored", {10, 200, 40, 255}, false},
+      {"translucent smooth", {30, 60, 220, 128}, true},
+      {"translucent as stored", {250, 200, 0, 90}, false},
+  };
+  const PixelRect whole{0, 0, int32_t(kWidth), int32_t(kHeight)};
+  const PixelRect part{37, 21, 151, 118};
+  for (const Case& c : cases) {
+    for (size_t points : {1, 2, 3, 40, 400}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << points << " points");
+      const Stroke stroke = random_stroke(rng, points, c.color, c.smooth);
+      for (PixelRect clip : {whole, part}) {
+        const PremulImage want = whole_mesh(stroke, clip);
+        EXPECT_EQ(banded(stroke, clip).pixels, want.pixels);
+      }
+    }
+  }
+}
+
+TEST_F(StrokeCoverage, NegligibleStepsAreLeftOutOfTheDrawingOnly) {
+  Stroke stroke;
+  stroke.color = {0, 0, 0, 255};
+  stroke.smooth = false;
+  for (int i = 0; i <= 99; ++i) stroke.points.push_back({{10.0f + 0.04f * i, 20.0f}, 6.0f});
+  stroke.points.push_back({{40.0f, 30.0f}, 6.0f});
+  const Stroke stored = stroke;
+  Stroke sparse = stroke;
+  sparse.points.clear();
+  // What is kept: every third point (0.12 from the last kept), and the last.
+  for (int i = 0; i <= 99; i += 3) sparse.points.push_back(stroke.points[size_t(i)]);
+  sparse.points.push_back(stroke.points.back());
+  const PixelRect whole{0, 0, int32_t(kWidth), int32_t(kHeight)};
+  EXPECT_EQ(banded(stroke, whole).pixels, whole_mesh(sparse, whole).pixels);
+  EXPECT_EQ(stroke, stored);
+}
+
+}  // namespace
+}  // namespace morv

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/canvas_overlay.hpp"
@@ -53,6 +55,22 @@ BENCHMARK(BM_BuildSelectionOutlineNoise)->Unit(benchmark::kMillisecond);
 
 void BM_BuildSelectionOutlineBlobs(benchmark::State& state) { run_outline(state, blob_mask()); }
 BENCHMARK(BM_BuildSelectionOutlineBlobs)->Unit(benchmark::kMillisecond);
+
+// Reference for the noisy outline: copying its corners (8 bytes each) into a
+// fresh buffer, the least any builder of that outline must write.
+void BM_ReferenceCopyNoiseOutlineCorners(benchmark::State& state) {
+  size_t corners = 0;
+  for (const auto& loop : build_selection_outline(noisy_mask(), kSide, kSide)) corners += loop.size();
+  const size_t bytes = corners * 8;
+  std::vector<uint8_t> source(bytes, 1);
+  for (auto _ : state) {
+    std::unique_ptr<uint8_t[]> target(new uint8_t[bytes]);
+    std::memcpy(target.get(), source.data(), bytes);
+    benchmark::DoNotOptimize(target.get());
+  }
+  state.counters["corners"] = static_cast<double>(corners);
+}
+BENCHMARK(BM_ReferenceCopyNoiseOutlineCorners)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace morv

@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/app.hpp"
+#include "app/area_selection.hpp"
+#include "app/magic_wand.hpp"
+#include "app/transform_handles.hpp"
 #include "app/clone_retouch.hpp"
 #include "app/drag_tools.hpp"
 #include "app/raster_painting.hpp"
@@ -112,28 +117,48 @@ void select_drag(App& app, Vec2 p) {
   }
 }
 
-void select_release(App& app) {
-  if (app.marquee) {
-    app.marquee.reset();
-  } else if (!app.lasso_points.empty() && app.selection_shape != SelectionShape::PolygonLasso) {
-    app.lasso_points.clear();
+void select_drag_handle_or_move(App& app, Vec2 p) {
+  if (app.marquee || (!app.lasso_points.empty() && app.selection_shape == SelectionShape::Lasso)) {
+    select_drag(app, p);
+  } else if (app.selection_drag) {
+    snap_selection_drag(app, *app.selection_drag, p);
   }
 }
 
-void select_click(App& app, Vec2 p, bool shift, float zoom) {
+void select_release(App& app, SelectionMode mode) {
+  if (app.transform_drag) {
+    commit_transform_drag(app);
+  } else if (app.marquee) {
+    const PointSpan m = *app.marquee;
+    app.marquee.reset();
+    if (app.selection_shape == SelectionShape::Ellipse) {
+      select_ellipse(app, m.start, m.end, mode);
+    } else {
+      select_rectangle(app, m.start, m.end, mode);
+    }
+  } else if (!app.lasso_points.empty() && app.selection_shape != SelectionShape::PolygonLasso) {
+    select_lasso(app, std::exchange(app.lasso_points, {}), mode);
+  } else {
+    commit_selection_drag(app);
+  }
+  app.selection_drag.reset();
+}
+
+void select_click(App& app, Vec2 p, bool shift, float zoom, SelectionMode mode) {
   switch (app.selection_shape) {
     case SelectionShape::PolygonLasso: {
       const float tolerance = kPolygonCloseTolerance / std::max(zoom, 0.01f);
       const bool closes =
           app.lasso_points.size() >= 3 && distance(p, app.lasso_points.front()) < tolerance;
       if (closes) {
-        app.lasso_points.clear();
+        select_lasso(app, std::exchange(app.lasso_points, {}), mode);
       } else {
         app.lasso_points.push_back(p);
       }
       return;
     }
     case SelectionShape::Wand:
+      magic_wand_select(app, p, mode);
       return;
     case SelectionShape::Rectangle:
     case SelectionShape::Ellipse:
@@ -253,13 +278,15 @@ void route_canvas_pointer(App& app, const CanvasResponse& response, const FrameI
 void route_select_tool(App& app, const CanvasResponse& r, const FrameInput& input,
                        const ViewTransform& view) {
   const bool shift = input.keys.shift;
+  const SelectionMode mode = selection_mode_from_keys(shift, input_alt_held(input));
   // Path editing takes the whole frame.
   if (app.path_edit) return;
   const std::optional<Vec2> p = doc_point(r, view);
 
   if (input_primary_clicked(r) && input_primary_double_clicked(r) &&
       app.selection_shape == SelectionShape::PolygonLasso && !app.lasso_points.empty()) {
-    app.lasso_points.clear();
+    std::vector<Vec2> points = std::exchange(app.lasso_points, {});
+    if (points.size() >= 3) select_lasso(app, std::move(points), mode);
     return;
   }
 
@@ -278,12 +305,21 @@ void route_select_tool(App& app, const CanvasResponse& r, const FrameInput& inpu
   }
   // The first drag frame is the press; the drag proper starts with the next.
   if (r.drag_started) {
-    if (p) select_press(app, *p, shift);
-  } else if (r.dragged && p && !app.transform_drag) {
-    select_drag(app, *p);
+    // The press origin first: the drag is recognised only some points away
+    // from it, which may already lie outside the handle.
+    const bool grabbed =
+        (r.press_origin && grab_transform_handle(app, *r.press_origin, view)) ||
+        (r.interact_pos && grab_transform_handle(app, *r.interact_pos, view));
+    if (!grabbed && p) select_press(app, *p, shift);
+  } else if (r.dragged) {
+    if (app.transform_drag) {
+      if (r.interact_pos) drag_transform_handle(app, *r.interact_pos, view, shift);
+    } else if (p) {
+      select_drag_handle_or_move(app, *p);
+    }
   }
-  if (r.drag_stopped && !app.transform_drag) select_release(app);
-  if (input_primary_clicked(r) && p) select_click(app, *p, shift, view.zoom);
+  if (r.drag_stopped) select_release(app, mode);
+  if (input_primary_clicked(r) && p) select_click(app, *p, shift, view.zoom, mode);
 }
 
 // --- Freehand tools ---

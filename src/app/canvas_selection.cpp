@@ -1,5 +1,6 @@
 #include "app/canvas_selection.hpp"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -81,10 +82,28 @@ void draw_selection_overlay(App& app, Painter& content, const ViewTransform& vie
   }
   refresh_outline(app, stamp, coverage);
   const float phase = outline_dash_phase(input_clock_seconds);
+  const ScreenRect clip = app.canvas_rect;
+  const bool clipped = clip.width() > 0.0f && clip.height() > 0.0f;
   std::vector<Vec2> screen;
   for (const std::vector<Vec2>& loop : *app.selection_outline) {
     screen.clear();
-    for (const Vec2& p : loop) screen.push_back(view.doc_to_screen(p));
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    const size_t n = loop.size();
+    for (size_t i = 0; i < n; ++i) {
+      // The outline steps one pixel corner at a time; a corner in the middle
+      // of a straight run adds a segment without changing the line (nor the
+      // dashes, which walk the distance).
+      const Vec2 a = loop[(i + n - 1) % n], p = loop[i], b = loop[(i + 1) % n];
+      if ((a.x == p.x && p.x == b.x) || (a.y == p.y && p.y == b.y)) continue;
+      const Vec2 q = view.doc_to_screen(p);
+      lo = {std::fmin(lo.x, q.x), std::fmin(lo.y, q.y)};
+      hi = {std::fmax(hi.x, q.x), std::fmax(hi.y, q.y)};
+      screen.push_back(q);
+    }
+    if (clipped && (hi.x < clip.min.x || lo.x > clip.max.x || hi.y < clip.min.y ||
+                    lo.y > clip.max.y)) {
+      continue;
+    }
     for (size_t i = 0; i < screen.size(); ++i) {
       paint_segment(content, screen[i], screen[(i + 1) % screen.size()], 1.0f, kWhite);
     }

@@ -2,7 +2,9 @@
 // commands built elsewhere. An entry that is not connected yet is a no-op.
 #include "app/command_hooks.hpp"
 
+#include "app/area_selection.hpp"
 #include "app/element_commands.hpp"
+#include "app/transform_handles.hpp"
 
 namespace morv {
 
@@ -17,8 +19,8 @@ CommandHooks default_command_hooks() {
     reorder_element(app, static_cast<ReorderMode>(static_cast<uint8_t>(r)));
   };
   hooks.commit_pen_path = [](App& app, bool closed) { commit_pen_path(app, closed); };
-  hooks.invert_selection = [](App&) {};
-  hooks.move_selection = [](App&, Vec2) {};
+  hooks.invert_selection = [](App& app) { invert_selection(app); };
+  hooks.move_selection = [](App& app, Vec2 d) { move_selection(app, d.x, d.y); };
   hooks.paste_clipboard_image = [](App&) {};
   hooks.print_via_pdf = [](App&) {};
   return hooks;

@@ -11,7 +11,10 @@ namespace morv {
 struct TransformHandle {
   enum class Kind : uint8_t { Scale, Rotate, Shear };
   Kind kind = Kind::Scale;
-  Vec2 point;  // the anchor (Scale) or the centre (Rotate, Shear)
+  Vec2 point;               // the anchor (Scale) or the centre (Rotate, Shear)
+  float start_angle = 0.0f;  // Rotate: the pointer's angle about the centre at the grab
+  bool bottom = false;       // Shear: the handle below the selection, else the right one
+  Vec2 grab;                 // Shear: the document point grabbed
 };
 
 struct TransformDrag {

@@ -327,3 +327,32 @@ TEST(CanvasSelection, AntsAreWhiteUnderBlackDashesAndKeepMoving) {
 
 }  // namespace
 }  // namespace morv
+
+namespace morv {
+namespace {
+
+// A rectangle selection is drawn as its 4 sides, not one segment per pixel
+// corner along them; the dashes keep their period along the merged sides.
+TEST(CanvasSelection, ARectangleSelectionDrawsFourWhiteSides) {
+  Canvas c;
+  c.app.document.size = {40, 30};
+  std::vector<uint8_t> bytes(40 * 30, 0);
+  for (int y = 5; y < 25; ++y)
+    for (int x = 3; x < 33; ++x) bytes[size_t(y) * 40 + size_t(x)] = 255;
+  c.app.pixel_selection_mask = mask_from_bytes(bytes, 40, 30);
+  c.draw(0.0);
+  size_t white = 0, black = 0;
+  for (const auto& m : c.content.meshes) {
+    if (m.vertices.empty() || m.texture) continue;
+    if (m.vertices[0].color == Rgba{255, 255, 255, 255}) ++white;
+    if (m.vertices[0].color == Rgba{0, 0, 0, 255}) ++black;
+  }
+  EXPECT_EQ(white, 4u);
+  // 100 px of outline at 6 on, 6 off: 9 dashes, or a few more where one
+  // turns a corner (its two parts are two segments).
+  EXPECT_GE(black, 8u);
+  EXPECT_LE(black, 13u);
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,133 @@
+# Area selection as a user makes it: three Brush strokes, the Select tool (V),
+# a rectangle dragged over two of them selects both and darkens the page
+# outside the selected area; dragging one selected stroke moves both, Ctrl+Z
+# puts them back. With MORV_SCREENSHOT_DIR set the screenshots are kept there.
+source "$(dirname "$0")/common.sh"
+under_xvfb "$@"
+
+FOLDER="$HOME/.config/morvantine"
+mkdir -p "$FOLDER"
+# Not a first run: the template window stays closed and leaves the canvas free.
+echo '{"lang":"en"}' > "$FOLDER/settings.json"
+TRACE=$WORK/trace.txt
+SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
+mkdir -p "$SHOTS"
+MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
+PID=$!
+WIN=$(wait_window)
+
+wait_for() {
+  for _ in $(seq 150); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
+has() { grep -qF "$1" "$TRACE" 2> /dev/null; }
+window_origin() {
+  xdotool getwindowgeometry "$WIN" 2> /dev/null | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
+}
+shot() { sleep 0.4; import -window root "$SHOTS/$1"; }
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
+}
+near() {
+  local rgb
+  rgb=($(pixel "$1" "$2" "$3"))
+  ((${#rgb[@]} == 3)) || return 1
+  ((${rgb[0]} - $4 <= 12 && $4 - ${rgb[0]} <= 12 && ${rgb[1]} - $5 <= 12 && $5 - ${rgb[1]} <= 12 &&
+    ${rgb[2]} - $6 <= 12 && $6 - ${rgb[2]} <= 12))
+}
+expect_colour() {
+  near "$1" "$2" "$3" $4 || fail "$5: pixel ($2, $3) is $(pixel "$1" "$2" "$3"), not near $4"
+}
+# drag X0 Y0 X1 Y1: a press, twelve pointer steps a frame apart, a release.
+drag() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  for ((i = 1; i <= 12; i++)); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+}
+strokes() { wait_for "has 'Strokes : $1'"; }
+# ink FILE X Y: a stroke crosses the column X within 4 px of Y (dark, also
+# where the page outside the selection is darkened).
+ink() {
+  convert "$1" -crop "1x9+$2+$(($3 - 4))" txt: |
+    awk -F'[ ,:()]+' 'NR > 1 && $4 < 60 && $5 < 60 && $6 < 60 { found = 1 } END { exit !found }'
+}
+# expect_ink NAME X Y WHAT: screenshots until the stroke shows (3 s at most).
+expect_ink() {
+  for _ in $(seq 6); do
+    shot "$1"
+    ink "$SHOTS/$1" "$2" "$3" && return 0
+  done
+  fail "$4: no stroke near ($2, $3)"
+}
+
+wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && has "Strokes : 0"'
+wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
+read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
+read -r ox oy <<< "$(window_origin)"
+cx0=${cx0%.*} cy0=${cy0%.*} cx1=${cx1%.*} cy1=${cy1%.*}
+X0=$((ox + cx0 + (cx1 - cx0) / 3))
+X1=$((ox + cx0 + (cx1 - cx0) * 2 / 3))
+XM=$(((X0 + X1) / 2))
+Y=$((oy + cy0 + (cy1 - cy0) / 2))
+PAGE="250 250 252"
+INK="20 20 30"
+
+# Three level strokes 100 px apart: A above, B in the middle, C below.
+drag "$X0" $((Y - 100)) "$X1" $((Y - 100))
+strokes 1
+drag "$X0" "$Y" "$X1" "$Y"
+strokes 2
+drag "$X0" $((Y + 100)) "$X1" $((Y + 100))
+strokes 3
+
+xdotool key v
+wait_for "has 'Select · '"
+# The Select tool's options bar may move the canvas: find the three strokes
+# again on the screen, as the centres of the dark runs down the middle column.
+shot 0-select-tool.png
+ink_rows() {
+  convert "$1" -crop "1x$((cy1 - cy0))+$XM+$((oy + cy0))" txt: |
+    awk -v top=$((oy + cy0)) -F'[ ,:()]+' 'NR > 1 && $4 < 80 && $5 < 80 && $6 < 80 { print top + $2 }' |
+    awk 'NR == 1 || $1 != prev + 1 { if (n) print int((first + prev) / 2); first = $1; n = 1 } { prev = $1 } END { if (n) print int((first + prev) / 2) }'
+}
+rows=($(ink_rows "$SHOTS/0-select-tool.png"))
+((${#rows[@]} == 3)) || fail "expected three strokes down the middle, found rows: ${rows[*]}"
+Y=${rows[1]}
+# A rectangle from empty page above A to just below B.
+drag $((X0 - 30)) $((Y - 130)) $((X1 + 30)) $((Y + 30))
+wait_for "has '2 elements selected.'"
+shot 1-selected.png
+ink "$SHOTS/1-selected.png" "$XM" "$Y" || fail "stroke B is not in the selected area"
+expect_colour "$SHOTS/1-selected.png" "$XM" $((Y - 50)) "$PAGE" "the page inside the selection"
+near "$SHOTS/1-selected.png" "$XM" $((Y + 60)) $PAGE &&
+  fail "the page outside the selection is not darkened: $(pixel "$SHOTS/1-selected.png" "$XM" $((Y + 60)))"
+
+# Dragging B moves A with it, 50 px down (no snap target lies near).
+drag "$XM" "$Y" "$XM" $((Y + 50))
+expect_ink 2-moved.png "$XM" $((Y + 50)) "stroke B moved"
+ink "$SHOTS/2-moved.png" "$XM" $((Y - 50)) || fail "stroke A did not move with B"
+ink "$SHOTS/2-moved.png" "$XM" "$Y" && fail "stroke B is still in its old place"
+ink "$SHOTS/2-moved.png" "$XM" $((Y + 100)) || fail "stroke C did not stay"
+
+xdotool key ctrl+z
+expect_ink 3-undone.png "$XM" "$Y" "stroke B back"
+ink "$SHOTS/3-undone.png" "$XM" $((Y - 100)) || fail "stroke A did not come back"
+has 'Strokes : 3' || fail "the strokes were not kept"
+
+"$SEND_CLOSE" "$WIN"
+status=0
+timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
+wait "$PID" || status=$?
+[[ $status -eq 0 ]] || { cat "$WORK/err.log" >&2; fail "exit status $status"; }
+echo "area selection ok"

@@ -89,7 +89,7 @@ void apply_perspective(App& app) {
                    static_cast<float>(old.pos.y + dy + (ey - (s * ex + c * ey)))};
   after.pixels = make_pixels(b.width, b.height, std::move(warped->rgba));
   after.png.clear();
-  replace_image(app, app.document.active_layer, old, std::move(after));
+  replace_image(app, active_layer_or_none(app.document)->id, old, std::move(after));
   app.perspective_corners = {};
   app.perspective_open = false;
   app.set_status(tr("Perspective appliquée.", "Perspective applied."));

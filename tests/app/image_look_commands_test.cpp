@@ -274,7 +274,7 @@ TEST_F(ImageLookTest, HistogramSourceAndItsCache) {
 class BeforePreviewTest : public ::testing::Test {
  protected:
   BeforePreviewTest() : env_(home_.home_env()) {
-    ASSERT_TRUE(create_folders(*env_.user_folder(Env::Folder::Config)));
+    EXPECT_TRUE(create_folders(*env_.user_folder(Env::Folder::Config)));
     app_ = app_new(env_);
     app_->clock = &clock_;
     app_->histogram_open = true;
@@ -347,6 +347,8 @@ TEST_F(BeforePreviewTest, ClosingTheWindowWhileHeldGivesTheActionBack) {
   frame(true);
   ASSERT_TRUE(app_->before_preview_active);
   app_->histogram_open = false;
+  // The frame after the last one that drew the held button gives it back.
+  frame(true);
   frame(true);
   EXPECT_FALSE(app_->before_preview_active);
   EXPECT_EQ(strokes(), 1u);

@@ -9,7 +9,7 @@ build=${1:?build folder}
 mode=${2:?replay or seconds}
 here=$(cd "$(dirname "$0")" && pwd)
 
-targets=(json_reader_fuzz settings_fuzz image_decoders_fuzz stored_pixels_fuzz psd_reader_fuzz)
+targets=(json_reader_fuzz settings_fuzz image_decoders_fuzz stored_pixels_fuzz psd_reader_fuzz cube_lut_fuzz)
 
 seeds_of() {
   case $1 in
@@ -18,6 +18,7 @@ seeds_of() {
     image_decoders_fuzz) echo "$build/image_seeds" ;;
     stored_pixels_fuzz) echo "$build/pixel_seeds" ;;
     psd_reader_fuzz) echo "$here/psd_seeds" ;;
+    cube_lut_fuzz) echo "$here/../tests/fixtures/cube" ;;
   esac
   if [ -d "$here/regressions/$1" ]; then echo "$here/regressions/$1"; fi
 }

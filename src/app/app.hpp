@@ -25,6 +25,7 @@
 #include "app/element_clipboard.hpp"
 #include "app/element_selection.hpp"
 #include "app/export_preview.hpp"
+#include "app/image_look_state.hpp"
 #include "app/image_retouch.hpp"
 #include "app/layer_thumbnail_job.hpp"
 #include "app/layers_panel_state.hpp"
@@ -233,6 +234,9 @@ class App {
   std::array<Vec2, 4> perspective_corners{};
   std::optional<LoadedLut> loaded_lut;
   float lut_intensity = 1.0f;
+  // True while the Before (hold) button keeps the last action undone.
+  bool before_preview_active = false;
+  ImageLookState image_look;
   // The canvas page colour and the background of every flattened render; the
   // View menu changes its R, G, B (alpha stays 255).
   Rgba document_background{250, 250, 252, 255};

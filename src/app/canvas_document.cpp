@@ -170,6 +170,11 @@ void clear_image_textures(App& app) {
   app.image_texture_cache.clear();
 }
 
+void drop_image_texture(App& app, uint64_t image_id) {
+  app.image_texture_cache.erase(image_id);
+  if (app.textures) app.textures->release(image_texture_name(image_id));
+}
+
 void prune_canvas_caches(App& app) {
   prune_stroke_mesh_cache(app.stroke_mesh_cache, app.document.layers);
   prune_image_textures(app);

@@ -6,6 +6,7 @@
 // nothing here touches the toolkit, so tests draw with recording painters.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "model/document.hpp"
@@ -29,6 +30,9 @@ void draw_document_content(App& app, Painter& canvas, Painter& content, const Vi
 // Empties the image texture cache and frees its textures in the store, for
 // the changes after which a cached texture may no longer match its item.
 void clear_image_textures(App& app);
+// Drops one image's cached texture (entry and stored texture), after its
+// pixels were replaced.
+void drop_image_texture(App& app, uint64_t image_id);
 
 // Algorithm 1.1 housekeeping: stroke meshes of deleted strokes, and image
 // textures of deleted images once the cache outgrows the image items.

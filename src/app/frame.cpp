@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/autosave.hpp"
+#include "app/image_look_commands.hpp"
 #include "app/frame_stages.hpp"
 #include "app/mask_edit_mode.hpp"
 #include "app/raster_painting.hpp"
@@ -78,19 +79,23 @@ void App::update(const FrameInput& input) {
   // From the first stage on: the recovery window (stage 4) is traced too.
   widget_trace.begin_frame();
   apply_theme(*this);
-  autosave_recovery_file(*this);
+  settle_before_preview(*this);
+  // While Before (hold) keeps the last action undone, nothing may record an
+  // edit over it or save the undone state.
+  const bool previewing = before_preview_active;
+  if (!previewing) autosave_recovery_file(*this);
   request_repaint_after(kIdleRepaintSeconds);
   if (recovery_pending) restore_from_recovery(*this);
   run_screen_capture_requests(*this, input);
-  drain_menu_events(*this);
+  if (!previewing) drain_menu_events(*this);
   // The shortcuts look at the keyboard focus row by row: Ctrl/⌘ + Z undoes
   // even while a text field has it.
   if (rebinding_command || rebinding_tool) {
     capture_rebound_key(*this, input);
-  } else {
+  } else if (!previewing) {
     handle_shortcuts(*this, input);
   }
-  if (!input.dropped_files.empty()) open_dropped_files(*this, input.dropped_files);
+  if (!previewing && !input.dropped_files.empty()) open_dropped_files(*this, input.dropped_files);
   if (resize_dialog) show_resize_dialog(*this);
   leave_tools(*this);
   show_panels_of_frame(*this, input);

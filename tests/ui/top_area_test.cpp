@@ -76,8 +76,11 @@ TEST(TopArea, BarOrderInBothLanguagesAndRowsBelowIt) {
   };
   const Case cases[] = {
       {Language::Fr,
-       {"Fichier", "Édition", "Calque", "Image", "Vue", "Filtres", "Préférences", "À propos"}},
-      {Language::En, {"File", "Edit", "Layer", "Image", "View", "Filters", "Preferences", "About"}},
+       {"Fichier", "Édition", "Calque", "Image", "Vue", "Filtres", "Histogramme", "LUT",
+        "Perspective", "Préférences", "À propos"}},
+      {Language::En,
+       {"File", "Edit", "Layer", "Image", "View", "Filters", "Histogram", "LUT", "Perspective",
+        "Preferences", "About"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(language_debug_name(c.language));
@@ -101,6 +104,8 @@ TEST(TopArea, BarOrderInBothLanguagesAndRowsBelowIt) {
 
 TEST(TopArea, WindowButtonsShowWithTheirBodiesAndFlipTheirWindows) {
   UiDriver ui;
+  ui.bodies = WindowBodies{};
+  ui.frame();
   EXPECT_FALSE(ui.shown("Histogramme"));
   ui.bodies = label_bodies();
   ui.frame();
@@ -273,10 +278,13 @@ TEST(WindowHost, WindowWithoutBodyDrawsNothing) {
   EXPECT_TRUE(ui.app().new_from_template_open);
   open_all(ui.app());
   ui.frame();
-  // Of the editor's windows only the Animation window has its body so far.
+  // Of the editor's windows only these have their bodies so far.
   for (const RecordedWidget& w : ui.widgets().widgets()) {
     if (!w.window.starts_with("##")) {
-      EXPECT_TRUE(w.window.starts_with("Animation")) << w.label;
+      EXPECT_TRUE(w.window.starts_with("Animation") || w.window.find("Histogramme") != std::string::npos ||
+                  w.window.find("LUT (.cube)") != std::string::npos ||
+                  w.window.find("Perspective") != std::string::npos)
+          << w.window << " " << w.label;
     }
   }
   EXPECT_TRUE(ui.shown("Fermer", "Animation"));

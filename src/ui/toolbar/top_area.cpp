@@ -9,7 +9,10 @@
 #include "imgui.h"
 #include "ui/icon_text.hpp"
 #include "ui/toolbar/animation_window.hpp"
+#include "ui/toolbar/histogram_window.hpp"
+#include "ui/toolbar/lut_window.hpp"
 #include "ui/toolbar/menu_bar.hpp"
+#include "ui/toolbar/perspective_window.hpp"
 #include "ui/toolbar/tool_options_bar.hpp"
 #include "ui/toolbar/tool_strip.hpp"
 
@@ -191,6 +194,9 @@ const WindowBodies& editor_window_bodies() {
   static const WindowBodies bodies = [] {
     WindowBodies b;
     b.animation = animation_window;
+    b.histogram = histogram_window;
+    b.lut = lut_window;
+    b.perspective = perspective_window;
     return b;
   }();
   return bodies;

@@ -1,0 +1,40 @@
+// 3D colour look-up tables read from the .cube text format, and their
+// application to straight RGBA8 pixels. The table holds values as read (no
+// clamping); the output clamp happens per pixel.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace morv {
+
+// A .cube file is read whole; a 65³ table is about 7 MB of text, so anything
+// past this is refused before a byte is read.
+inline constexpr uint64_t kMaxCubeFileBytes = 256ull * 1024 * 1024;
+
+struct LutColor {
+  float r = 0.0f;
+  float g = 0.0f;
+  float b = 0.0f;
+};
+
+// Edge size n ≥ 2 and n³ samples; red varies fastest, then green, then blue.
+struct Lut3d {
+  uint64_t n = 0;
+  std::vector<LutColor> samples;
+};
+
+// The table, or the reader's error text (French in every interface language,
+// as the format's messages are).
+std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text);
+
+// Mixes each pixel's table colour with its own by `intensity` (clamped to
+// 0..1); alpha never changes. A trailing partial pixel is left alone, and a
+// table that is not n ≥ 2 with n³ samples changes nothing.
+void apply_lut(std::span<uint8_t> rgba, const Lut3d& lut, float intensity);
+
+}  // namespace morv

@@ -18,7 +18,7 @@ constexpr const char* kPrefix = "[sandbox-selftest] ";
 bool disk_round_trip(const std::string& folder) {
   const std::string path = folder + "/sandbox-selftest.tmp";
   bool ok = false;
-  if (create_private_folders(folder) && write_file_atomically(path, "ok")) {
+  if (create_private_folders(folder) && write_file_atomically(path, "ok", NewFileMode::Private)) {
     const auto back = read_whole_file(path);
     ok = back && *back == "ok";
   }

@@ -60,7 +60,7 @@ Status write_clean_exit_marker(const Env& env) {
     return Error{
         std::string(tr("dossier utilisateur introuvable", "couldn't find user home directory"))};
   }
-  return write_file_atomically(*path, "");
+  return write_file_atomically(*path, "", NewFileMode::Private);
 }
 
 void remove_clean_exit_marker(const Env& env) {

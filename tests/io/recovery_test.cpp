@@ -3,6 +3,7 @@
 #include "io/recovery.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "format/document_json.hpp"
@@ -67,6 +68,15 @@ TEST(RecoveryFile, CleanExitMarkerBesideTheFile) {
   ASSERT_TRUE(write_recovery_file(env, Document{}));
   ASSERT_TRUE(write_clean_exit_marker(env));
   EXPECT_TRUE(clean_exit_marker_present(env));
+  // The user's unsaved work is theirs alone: the file and the marker are
+  // private, in a private folder.
+  const std::string file = *recovery_path(env);
+  for (const std::string& path : {file, file + ".clean-exit", file.substr(0, file.rfind('/'))}) {
+    SCOPED_TRACE(path);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, S_ISDIR(st.st_mode) ? 0700u : 0600u);
+  }
   EXPECT_TRUE(file_exists(*recovery_path(env) + ".clean-exit"));
   remove_clean_exit_marker(env);
   EXPECT_FALSE(clean_exit_marker_present(env));

@@ -2,6 +2,7 @@
 // commands built elsewhere. An entry that is not connected yet is a no-op.
 #include "app/command_hooks.hpp"
 
+#include "app/clipboard_paste.hpp"
 #include "app/element_commands.hpp"
 
 namespace morv {
@@ -19,7 +20,7 @@ CommandHooks default_command_hooks() {
   hooks.commit_pen_path = [](App& app, bool closed) { commit_pen_path(app, closed); };
   hooks.invert_selection = [](App&) {};
   hooks.move_selection = [](App&, Vec2) {};
-  hooks.paste_clipboard_image = [](App&) {};
+  hooks.paste_clipboard_image = [](App& app) { paste_clipboard_image(app); };
   hooks.print_via_pdf = [](App&) {};
   return hooks;
 }

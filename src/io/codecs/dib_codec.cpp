@@ -201,19 +201,23 @@ bool decode_rows(std::span<const uint8_t> dib, const Layout& l, DibReading& r) {
 }
 
 // Run-length streams into palette indices; skipped pixels keep index 0.
+// A row is as wide as its stored form, padding included: some writers encode
+// the padding pixels too, and those are dropped here. Anything past that is
+// damage.
 bool decode_runs(std::span<const uint8_t> dib, const Layout& l, DibReading& r) {
-  std::vector<uint8_t> index(size_t{l.width} * l.height, 0);
+  const uint64_t row_pixels = (uint64_t{l.width} * l.h.bits + 31) / 32 * 32 / l.h.bits;
+  std::vector<uint8_t> index(row_pixels * l.height, 0);
   const bool four = l.h.compression == kRle4;
   uint64_t at = l.pixels_at;
   uint64_t x = 0, y = 0;
-  auto put = [&](uint8_t value) { index[y * l.width + x++] = value; };
+  auto put = [&](uint8_t value) { index[y * row_pixels + x++] = value; };
   for (;;) {
     if (at + 2 > dib.size()) return false;  // cut short before the end of bitmap
     const uint8_t count = dib[at];
     const uint8_t code = dib[at + 1];
     at += 2;
     if (count > 0) {
-      if (y >= l.height || x + count > l.width) return false;
+      if (y >= l.height || x + count > row_pixels) return false;
       for (uint32_t i = 0; i < count; ++i) {
         put(four ? static_cast<uint8_t>(i % 2 == 0 ? code >> 4 : code & 15) : code);
       }
@@ -227,10 +231,10 @@ bool decode_runs(std::span<const uint8_t> dib, const Layout& l, DibReading& r) {
       x += dib[at];
       y += dib[at + 1];
       at += 2;
-      if (x > l.width || y > l.height) return false;
+      if (x > row_pixels || y > l.height) return false;
     } else {
       const uint64_t bytes = four ? (code + 1) / 2 : code;
-      if (y >= l.height || x + code > l.width || at + bytes > dib.size()) return false;
+      if (y >= l.height || x + code > row_pixels || at + bytes > dib.size()) return false;
       for (uint32_t i = 0; i < code; ++i) {
         const uint8_t b = dib[at + (four ? i / 2 : i)];
         put(four ? static_cast<uint8_t>(i % 2 == 0 ? b >> 4 : b & 15) : b);
@@ -242,7 +246,7 @@ bool decode_runs(std::span<const uint8_t> dib, const Layout& l, DibReading& r) {
   for (uint32_t row = 0; row < l.height; ++row) {
     uint8_t* out = out_row(r, l, row);
     for (uint32_t i = 0; i < l.width; ++i, out += 4) {
-      const uint8_t v = index[size_t{row} * l.width + i];
+      const uint8_t v = index[row * row_pixels + i];
       if (v >= l.palette.size()) return false;
       std::memcpy(out, l.palette[v].data(), 4);
     }

@@ -12,10 +12,10 @@ namespace morv {
 struct ProcessResult {
   bool started = false;  // false: the program could not be started at all
   bool exited = false;   // false: waiting failed, the time limit or the output cap killed it
-  bool capped = false;   // the output passed the cap and the child was killed
   int exit_code = -1;
   std::string stdout_text;
   std::string stderr_text;
+  bool capped = false;  // the output passed the cap and the child was killed
 };
 
 class ProcessRunner {
@@ -32,7 +32,7 @@ class ProcessRunner {
                                    std::chrono::milliseconds timeout, uint64_t max_stdout_bytes) {
     ProcessResult r = run(program, args, timeout);
     if (r.stdout_text.size() > max_stdout_bytes) {
-      r = ProcessResult{r.started, false, true, -1, {}, {}};
+      r = ProcessResult{r.started, false, -1, {}, {}, true};
     }
     return r;
   }

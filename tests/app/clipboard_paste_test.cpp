@@ -84,7 +84,7 @@ TEST_F(PasteFixture, NoImageLeavesTheDocumentAlone) {
     c.script(*clipboard);
     app.set_error("before");
     const std::string before = snapshot();
-    const size_t undo_steps = app.history.undo_list.size();
+    const uint64_t revision = app.history.revision;
     paste_clipboard_image(app);
     EXPECT_EQ(*app.status.message, "No image in the clipboard.");
     EXPECT_FALSE(app.status.error);

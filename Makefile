@@ -40,13 +40,16 @@ FUZZ_SECONDS ?= 120
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build build/fuzz --target json_reader_fuzz image_decoders_fuzz
+	cmake --build build/fuzz --target json_reader_fuzz image_decoders_fuzz clipboard_bitmap_fuzz
 	bash fuzz/make_seeds.sh build/fuzz/image_seeds
-	mkdir -p build/fuzz/json_corpus build/fuzz/image_corpus build/fuzz/crashes
+	bash fuzz/make_bitmap_seeds.sh build/fuzz/bitmap_seeds
+	mkdir -p build/fuzz/json_corpus build/fuzz/image_corpus build/fuzz/bitmap_corpus build/fuzz/crashes
 	./build/fuzz/json_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/json.dict \
 	  -artifact_prefix=build/fuzz/crashes/ build/fuzz/json_corpus fuzz/seeds
 	./build/fuzz/image_decoders_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=4096 \
 	  -artifact_prefix=build/fuzz/crashes/ build/fuzz/image_corpus build/fuzz/image_seeds
+	./build/fuzz/clipboard_bitmap_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=4096 \
+	  -artifact_prefix=build/fuzz/crashes/ build/fuzz/bitmap_corpus build/fuzz/bitmap_seeds
 
 clean:
 	rm -rf build

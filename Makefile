@@ -46,13 +46,14 @@ bench: release
 # they need. `make test` replays every seed and kept finding once, so a fuzz
 # build that breaks fails the tests; `make fuzz` runs each target for
 # FUZZ_SECONDS on one core, all at once, on the corpus kept in build/fuzz/.
-FUZZ_TARGETS := json_reader_fuzz settings_fuzz image_decoders_fuzz stored_pixels_fuzz psd_reader_fuzz cube_lut_fuzz
+FUZZ_TARGETS := json_reader_fuzz settings_fuzz image_decoders_fuzz stored_pixels_fuzz psd_reader_fuzz cube_lut_fuzz clipboard_bitmap_fuzz
 FUZZ_SECONDS ?= 120
 fuzz-build: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build build/fuzz --target $(FUZZ_TARGETS)
 	bash fuzz/make_seeds.sh build/fuzz/image_seeds build/fuzz/pixel_seeds
+	bash fuzz/make_bitmap_seeds.sh build/fuzz/bitmap_seeds
 
 fuzz-replay: fuzz-build
 	bash fuzz/run.sh build/fuzz replay

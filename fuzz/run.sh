@@ -9,7 +9,7 @@ build=${1:?build folder}
 mode=${2:?replay or seconds}
 here=$(cd "$(dirname "$0")" && pwd)
 
-targets=(json_reader_fuzz settings_fuzz image_decoders_fuzz stored_pixels_fuzz psd_reader_fuzz cube_lut_fuzz)
+targets=(json_reader_fuzz settings_fuzz image_decoders_fuzz stored_pixels_fuzz psd_reader_fuzz cube_lut_fuzz clipboard_bitmap_fuzz)
 
 seeds_of() {
   case $1 in
@@ -19,6 +19,7 @@ seeds_of() {
     stored_pixels_fuzz) echo "$build/pixel_seeds" ;;
     psd_reader_fuzz) echo "$here/psd_seeds" ;;
     cube_lut_fuzz) echo "$here/../tests/fixtures/cube" ;;
+    clipboard_bitmap_fuzz) echo "$build/bitmap_seeds" ;;
   esac
   if [ -d "$here/regressions/$1" ]; then echo "$here/regressions/$1"; fi
 }

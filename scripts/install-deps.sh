@@ -13,7 +13,7 @@ packages=(
   libfreetype-dev libfontconfig-dev
   libpolyclipping-dev libpugixml-dev zlib1g-dev
   fonts-dejavu-core
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils xclip wl-clipboard
   zenity poppler-utils clang libclang-rt-14-dev
   pngcheck apngdis
   libvips-tools

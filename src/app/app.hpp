@@ -60,6 +60,7 @@
 namespace morv {
 
 class FileDialogs;
+class SystemClipboard;
 class FontRegistry;
 class TextEngine;
 struct Lut3d;
@@ -317,6 +318,9 @@ class App {
   // The open, save and folder dialogs; set by app_new (none: every dialog
   // counts as cancelled).
   std::shared_ptr<FileDialogs> file_dialogs;
+  // The desktop's clipboard, read by the picture paste; set by app_new
+  // (none: the clipboard holds no picture).
+  std::shared_ptr<SystemClipboard> system_clipboard;
   // Commands built by other parts, reached from the keyboard and the native menu.
   CommandHooks command_hooks = default_command_hooks();
   // The theme last given to the toolkit; none before the first frame.

@@ -7,6 +7,7 @@
 #include "platform/gui/native_menu.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/font_database_fc.hpp"
+#include "platform/os/system_clipboard.hpp"
 #include "prefs/settings_store.hpp"
 #include "render/text/font_registry.hpp"
 #include "ui/fonts.hpp"
@@ -65,6 +66,7 @@ std::unique_ptr<App> app_new(const Env& env) {
   app->recovery_after_clean_exit = app->recovery_pending && clean_exit_marker_present(env);
   if (!app->recovery_pending) remove_clean_exit_marker(env);
   app->file_dialogs = make_system_file_dialogs(env);
+  app->system_clipboard = make_system_clipboard(env);
   app->native_menu_ids = build_native_menu();
   // Without a current graphics context (tests) the store refuses every upload.
   app->textures = std::make_shared<GlTextureStore>();

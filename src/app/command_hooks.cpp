@@ -3,6 +3,7 @@
 #include "app/command_hooks.hpp"
 
 #include "app/area_selection.hpp"
+#include "app/clipboard_paste.hpp"
 #include "app/element_commands.hpp"
 #include "app/transform_handles.hpp"
 
@@ -21,7 +22,7 @@ CommandHooks default_command_hooks() {
   hooks.commit_pen_path = [](App& app, bool closed) { commit_pen_path(app, closed); };
   hooks.invert_selection = [](App& app) { invert_selection(app); };
   hooks.move_selection = [](App& app, Vec2 d) { move_selection(app, d.x, d.y); };
-  hooks.paste_clipboard_image = [](App&) {};
+  hooks.paste_clipboard_image = [](App& app) { paste_clipboard_image(app); };
   hooks.print_via_pdf = [](App&) {};
   return hooks;
 }

@@ -30,7 +30,7 @@ void drain_menu_events(App& app,
 void handle_shortcuts(App& app, const FrameInput& input);
 // Stage 7 while a key is being rebound: the capture of the next key.
 void capture_rebound_key(App& app, const FrameInput& input);
-// Stage 8: files dropped on the window, opened by extension.
+// Stage 8 (app/dropped_files.cpp): files dropped on the window, opened by extension.
 void open_dropped_files(App& app, const std::vector<std::string>& paths);
 // Stage 9, while open: the Resize image / Canvas size dialog.
 void show_resize_dialog(App& app);

@@ -280,5 +280,26 @@ TEST(ProcessRunner, KillsAndReapsAtTheTimeLimit) {
   EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a child was left behind";
 }
 
+TEST(ProcessRunner, KillsAtTheOutputCap) {
+  PosixProcessRunner runner;
+  // Within the cap the output is kept whole.
+  auto r = runner.run_capped("head", {"-c", "5000", "/dev/zero"}, std::chrono::seconds(5), 5000);
+  EXPECT_TRUE(r.exited);
+  EXPECT_FALSE(r.capped);
+  EXPECT_EQ(r.stdout_text.size(), 5000u);
+  // A program that never stops is killed at the cap, long before its time limit.
+  const auto start = std::chrono::steady_clock::now();
+  r = runner.run_capped("yes", {}, std::chrono::seconds(20), 100000);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(r.started);
+  EXPECT_FALSE(r.exited);
+  EXPECT_TRUE(r.capped);
+  EXPECT_TRUE(r.stdout_text.empty());
+  EXPECT_LT(seconds, 5.0);
+  int status = 0;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a child was left behind";
+}
+
 }  // namespace
 }  // namespace morv

@@ -50,7 +50,9 @@ pid_t wait_retrying(pid_t pid, int* status, int flags) {
 
 // Reads both pipes until they close or the deadline passes; both are drained
 // together so that the child never blocks on a full pipe.
-bool drain(Pipe& out, Pipe& err, ProcessResult& result, Clock::time_point deadline) {
+// Past `max_out` bytes of standard output it gives up at once (result.capped).
+bool drain(Pipe& out, Pipe& err, ProcessResult& result, Clock::time_point deadline,
+           uint64_t max_out) {
   char buffer[4096];
   while (out.read >= 0 || err.read >= 0) {
     const auto left =
@@ -72,6 +74,10 @@ bool drain(Pipe& out, Pipe& err, ProcessResult& result, Clock::time_point deadli
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         text.append(buffer, static_cast<size_t>(n));
+        if (result.stdout_text.size() > max_out || result.stderr_text.size() > max_out) {
+          result.capped = true;
+          return false;
+        }
       } else if (n == 0 || errno != EINTR) {
         p.close_read();
       }
@@ -85,6 +91,13 @@ bool drain(Pipe& out, Pipe& err, ProcessResult& result, Clock::time_point deadli
 ProcessResult PosixProcessRunner::run(const std::string& program,
                                       const std::vector<std::string>& args,
                                       std::chrono::milliseconds timeout) {
+  return run_capped(program, args, timeout, UINT64_MAX);
+}
+
+ProcessResult PosixProcessRunner::run_capped(const std::string& program,
+                                             const std::vector<std::string>& args,
+                                             std::chrono::milliseconds timeout,
+                                             uint64_t max_stdout_bytes) {
   ProcessResult result;
   Pipe out, err;
   if (!out.open() || !err.open()) return result;
@@ -110,7 +123,7 @@ ProcessResult PosixProcessRunner::run(const std::string& program,
   err.close_write();
 
   const auto deadline = Clock::now() + timeout;
-  const bool drained = drain(out, err, result, deadline);
+  const bool drained = drain(out, err, result, deadline, max_stdout_bytes);
   int status = 0;
   pid_t waited = 0;
   if (drained) {
@@ -122,6 +135,10 @@ ProcessResult PosixProcessRunner::run(const std::string& program,
   if (waited == 0) {
     kill(pid, SIGKILL);
     wait_retrying(pid, &status, 0);
+    if (result.capped) {
+      result.stdout_text.clear();
+      result.stderr_text.clear();
+    }
     return result;
   }
   if (waited == pid && WIFEXITED(status)) {

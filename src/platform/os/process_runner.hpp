@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,10 +11,11 @@ namespace morv {
 
 struct ProcessResult {
   bool started = false;  // false: the program could not be started at all
-  bool exited = false;   // false: waiting failed or the time limit killed it
+  bool exited = false;   // false: waiting failed, the time limit or the output cap killed it
   int exit_code = -1;
   std::string stdout_text;
   std::string stderr_text;
+  bool capped = false;  // the output passed the cap and the child was killed
 };
 
 class ProcessRunner {
@@ -23,12 +25,25 @@ class ProcessRunner {
   // child is killed and reaped, so no process is ever left behind.
   virtual ProcessResult run(const std::string& program, const std::vector<std::string>& args,
                             std::chrono::milliseconds timeout) = 0;
+  // The same, and the child is killed as soon as its standard output passes
+  // `max_stdout_bytes` (then `capped` is set and the output is not kept), so
+  // that a program streaming without end cannot take the editor's memory.
+  virtual ProcessResult run_capped(const std::string& program, const std::vector<std::string>& args,
+                                   std::chrono::milliseconds timeout, uint64_t max_stdout_bytes) {
+    ProcessResult r = run(program, args, timeout);
+    if (r.stdout_text.size() > max_stdout_bytes) {
+      r = ProcessResult{r.started, false, -1, {}, {}, true};
+    }
+    return r;
+  }
 };
 
 class PosixProcessRunner final : public ProcessRunner {
  public:
   ProcessResult run(const std::string& program, const std::vector<std::string>& args,
                     std::chrono::milliseconds timeout) override;
+  ProcessResult run_capped(const std::string& program, const std::vector<std::string>& args,
+                           std::chrono::milliseconds timeout, uint64_t max_stdout_bytes) override;
 };
 
 // Test double: answers every call with a scripted result and records the calls.

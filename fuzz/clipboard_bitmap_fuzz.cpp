@@ -1,0 +1,23 @@
+// Fuzz target of the clipboard's bitmap reader: the bytes are read both as a
+// bare bitmap (header first) and as a BMP file (the file header dropped).
+#include <cstddef>
+#include <cstdint>
+
+#include "io/codecs/dib_codec.hpp"
+
+namespace {
+
+void check(const morv::DibReading& r) {
+  // A decoded picture is whole; a refusal takes no pixel memory.
+  const bool decoded = r.outcome == morv::DibReading::Outcome::Decoded;
+  if (decoded && r.rgba.size() != size_t{r.width} * r.height * 4) __builtin_trap();
+  if (!decoded && !r.rgba.empty()) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  check(morv::read_clipboard_dib({data, size}));
+  check(morv::read_clipboard_bmp_file({data, size}));
+  return 0;
+}

@@ -1,0 +1,53 @@
+// Pasting a picture copied in another program: read from the desktop's
+// clipboard and placed on the active layer as an image element.
+//
+// The clipboard speaks MIME types. A PNG is the type image/png; a
+// device-independent bitmap is a BMP file under image/bmp, image/x-bmp or
+// image/x-MS-bmp (the first offered wins), read with its 14-byte file header
+// dropped. Other picture types (JPEG, TIFF…) are not taken. The type list is
+// read first: with image/png offered only the PNG is tried, so a damaged PNG
+// means no picture even beside a good bitmap. The desktop holds no clipboard
+// lock to wait for; instead every tool run has a time limit and a byte cap,
+// and a missing tool, a failing one, a time-out or the cap mean no picture.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace morv {
+
+class App;
+class SystemClipboard;
+
+// What the clipboard gave: a picture, a picture too large (the size guard's
+// text), or nothing usable.
+struct ClipboardPicture {
+  enum class Outcome : uint8_t { Picture, TooLarge, NoImage };
+  Outcome outcome = Outcome::NoImage;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgba;  // exactly width × height × 4 for a picture
+  std::string message;        // TooLarge: check_image_size's text
+};
+
+// The size of a PNG as its header states it, before any decoding; none when
+// the bytes do not begin with a PNG signature and header.
+std::optional<std::pair<uint32_t, uint32_t>> png_header_size(std::span<const uint8_t> bytes);
+
+// Reads the clipboard as described above. Sizes are judged from the headers
+// before any pixel memory is taken.
+ClipboardPicture read_clipboard_picture(SystemClipboard& clipboard);
+
+// Places the clipboard's picture on the active layer (one undoable edit, the
+// picture selected alone, the Select tool) with "Image collée depuis le
+// presse-papiers." / "Image pasted from clipboard."; without one "Aucune image
+// dans le presse-papiers." / "No image in the clipboard." (error flag
+// cleared); too large "Image du presse-papiers refusée : …" / "Clipboard
+// image rejected : …" with the error flag. The clipboard layer's and the
+// decoders' own texts are never shown.
+void paste_clipboard_image(App& app);
+
+}  // namespace morv

@@ -1,0 +1,32 @@
+// Files dragged from the desktop onto the window, opened by their extension:
+// a project replaces the document, a PSD or SVG file becomes the document,
+// anything else is placed on the active layer as an image element. The
+// per-frame step hands the frame's drops to open_dropped_files
+// (frame_stages.hpp), which handles them in order, each on the document the
+// previous one left, and goes on after a failure.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/document.hpp"
+#include "result.hpp"
+
+namespace morv {
+
+class App;
+
+// The lower-cased (ASCII) part of the file name after its last dot; empty
+// for a name without a dot, one whose only dot leads it, "..", and an
+// extension that is not valid UTF-8. Dots in folder names do not count.
+std::string dropped_file_extension(std::string_view path);
+
+enum class ImportedKind : uint8_t { Psd, Svg };
+
+// Makes an imported document current and reports "Fichier PSD importé." /
+// "PSD file imported." (SVG alike), or on failure "Impossible d'importer le
+// PSD : …" / "Couldn't import the PSD : …" with the error flag and nothing
+// else changed. The recent projects are not touched.
+void install_imported_document(App& app, Result<Document> document, ImportedKind kind);
+
+}  // namespace morv

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "io/psd_import.hpp"
-
 #include "app/document_actions.hpp"
 #include "format/document_json.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "io/image_import.hpp"
 #include "io/project_file.hpp"
+#include "io/psd_import.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/project_home.hpp"
 

@@ -8,24 +8,17 @@
 #include <string>
 
 #include "i18n.hpp"
+#include "io/codecs/gif_bytes.hpp"
 #include "io/colour_quantise.hpp"
 
 namespace morv {
 namespace {
 
-Error gif_error(int code) {
-  const char* text = GifErrorString(code);
-  return Error{text ? text : std::string(tr("erreur GIF", "GIF error"))};
-}
+using gif_detail::gif_error;
+using gif_detail::write_to_vector;
 
 // ---------------------------------------------------------------------------
 // Writing
-
-int write_to_vector(GifFileType* gif, const GifByteType* data, int length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-  out->insert(out->end(), data, data + length);
-  return length;
-}
 
 // Closes the file and the colour map on every path.
 class GifWriter {

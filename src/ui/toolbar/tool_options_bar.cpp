@@ -3,6 +3,7 @@
 #include "ui/toolbar/tool_options_bar.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,24 @@
 
 namespace morv {
 namespace {
+
+// One choice of a row of exclusive choices: its value, its two texts and its
+// trace name.
+template <typename T>
+struct Choice {
+  T value;
+  const char* fr;
+  const char* en;
+  const char* id;
+};
+
+// Draws the choices as selectables and sets `current` to the one clicked.
+template <typename T, size_t N>
+void selectable_choices(BarRow& row, const Choice<T> (&choices)[N], T& current) {
+  for (const Choice<T>& c : choices) {
+    if (row.selectable(tr(c.fr, c.en), c.id, current == c.value)) current = c.value;
+  }
+}
 
 constexpr float kSelectionNameWidth = 90.0f;
 
@@ -45,24 +64,14 @@ void measure_row(BarRow& row) {
 void shape_choice(BarRow& row) {
   App& app = row.app();
   row.label(tr("Mode :", "Mode:"), text_width("Rectangle"));
-  struct Choice {
-    SelectionShape shape;
-    const char* fr;
-    const char* en;
-    const char* id;
-  };
-  static constexpr Choice kChoices[] = {
+  static constexpr Choice<SelectionShape> kChoices[] = {
       {SelectionShape::Rectangle, "Rectangle", "Rectangle", "shape_rectangle"},
       {SelectionShape::Ellipse, "Ellipse", "Ellipse", "shape_ellipse"},
       {SelectionShape::Lasso, "Lasso", "Lasso", "shape_lasso"},
       {SelectionShape::PolygonLasso, "Lasso polygonal", "Polygon lasso", "shape_polygon_lasso"},
       {SelectionShape::Wand, "Baguette", "Wand", "shape_wand"},
   };
-  for (const Choice& c : kChoices) {
-    if (row.selectable(tr(c.fr, c.en), c.id, app.selection_shape == c.shape)) {
-      app.selection_shape = c.shape;
-    }
-  }
+  selectable_choices(row, kChoices, app.selection_shape);
 }
 
 void wand_options(BarRow& row) {
@@ -154,23 +163,13 @@ void eraser_mode_row(BarRow& row) {
 void symmetry_row(BarRow& row) {
   App& app = row.app();
   row.separator();
-  struct Choice {
-    SymmetryMode mode;
-    const char* fr;
-    const char* en;
-    const char* id;
-  };
-  static constexpr Choice kChoices[] = {
+  static constexpr Choice<SymmetryMode> kChoices[] = {
       {SymmetryMode::Radial, "Radial", "Radial", "symmetry_radial"},
       {SymmetryMode::MirrorX, "Miroir ⇋", "Mirror ⇋", "symmetry_x"},
       {SymmetryMode::MirrorY, "Miroir ⇵", "Mirror ⇵", "symmetry_y"},
       {SymmetryMode::MirrorXY, "Miroir ⇋⇵", "Mirror ⇋⇵", "symmetry_xy"},
   };
-  for (const Choice& c : kChoices) {
-    if (row.selectable(tr(c.fr, c.en), c.id, app.symmetry_mode == c.mode)) {
-      app.symmetry_mode = c.mode;
-    }
-  }
+  selectable_choices(row, kChoices, app.symmetry_mode);
   if (app.symmetry_mode != SymmetryMode::Radial) return;
   row.label(tr("Axes :", "Axes:"), kBarDragWidth);
   row.drag("axes", app.symmetry_axes, 2, 12, 0.25f, "%u");
@@ -179,19 +178,13 @@ void symmetry_row(BarRow& row) {
 void gradient_row(BarRow& row) {
   App& app = row.app();
   row.separator();
-  struct Choice {
-    GradientKind kind;
-    const char* fr;
-    const char* en;
-    const char* id;
-  };
-  static constexpr Choice kChoices[] = {
+  static constexpr Choice<GradientKind> kChoices[] = {
       {GradientKind::Linear, "Linéaire", "Linear", "gradient_linear"},
       {GradientKind::Radial, "Radial", "Radial", "gradient_radial"},
       {GradientKind::Conic, "Conique", "Conic", "gradient_conic"},
   };
-  for (const Choice& c : kChoices) {
-    if (row.radio(tr(c.fr, c.en), c.id, app.gradient_kind == c.kind)) app.gradient_kind = c.kind;
+  for (const Choice<GradientKind>& c : kChoices) {
+    if (row.radio(tr(c.fr, c.en), c.id, app.gradient_kind == c.value)) app.gradient_kind = c.value;
   }
   row.label(tr("(s'applique aux formes pleines sélectionnées)",
                "(applies to selected filled shapes)"));

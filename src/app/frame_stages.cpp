@@ -6,8 +6,6 @@
 
 namespace morv {
 
-void run_screen_capture_requests(App&, const FrameInput&) {}
 void open_dropped_files(App&, const std::vector<std::string>&) {}
-void show_resize_dialog(App&) {}
 
 }  // namespace morv

@@ -63,8 +63,7 @@ void BM_PixmanSeparableLinear(benchmark::State& state) {
   free(params);
   pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
   std::vector<uint32_t> out(size_t(side) * side);
-  pixman_image_t* dst =
-      pixman_image_create_bits(PIXMAN_a8b8g8r8, side, side, out.data(), side * 4);
+  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8b8g8r8, side, side, out.data(), side * 4);
   for (auto _ : state) {
     pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, side, side);
     benchmark::DoNotOptimize(out.data());

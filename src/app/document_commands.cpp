@@ -88,7 +88,8 @@ void flip_layer(Layer& layer, bool horizontal, Size2u size) {
     mirror_image_pixels(image, horizontal);
   }
   map_fill_gradient(layer, map);
-  if (!layer.raster.empty()) layer.raster = layer.raster.flipped(horizontal, size.width, size.height);
+  if (!layer.raster.empty())
+    layer.raster = layer.raster.flipped(horizontal, size.width, size.height);
   if (layer.mask && !layer.mask->empty()) {
     layer.mask = layer.mask->flipped(horizontal, size.width, size.height);
   }

@@ -49,8 +49,7 @@ std::optional<CaptureRegion> capture_region(const CaptureView& v, uint32_t captu
   return r;
 }
 
-std::optional<CaptureSeed> capture_seed(const CaptureView& v, const CaptureRegion& r,
-                                        Vec2 point) {
+std::optional<CaptureSeed> capture_seed(const CaptureView& v, const CaptureRegion& r, Vec2 point) {
   const int64_t sx = round_to<int64_t>(v.pixels_per_point * point.x) - int64_t{r.x0};
   const int64_t sy = round_to<int64_t>(v.pixels_per_point * point.y) - int64_t{r.y0};
   if (sx < 0 || sy < 0 || sx >= int64_t{r.width} || sy >= int64_t{r.height}) return std::nullopt;

@@ -60,8 +60,8 @@ std::optional<CaptureSeed> capture_seed(const CaptureView& view, const CaptureRe
 std::vector<uint8_t> crop_capture(const ScreenCapture& capture, const CaptureRegion& region);
 
 // Calls visit(x, y, crop_index) for every document pixel of the search box
-// whose centre lands inside the region (in the capture pixel containing it), rows top to bottom, columns left to
-// right.
+// whose centre lands inside the region (in the capture pixel containing it), rows top to bottom,
+// columns left to right.
 template <class Visit>
 void walk_document_pixels(const CaptureView& v, const CaptureRegion& r, Visit&& visit) {
   const float s = v.pixels_per_point;
@@ -79,8 +79,8 @@ void walk_document_pixels(const CaptureView& v, const CaptureRegion& r, Visit&& 
   const float left = nan_max(v.canvas_min.x, v.box_min.x);
   const float top = nan_max(v.canvas_min.y, v.box_min.y);
   const Vec2 a = to_doc(left, top);
-  const Vec2 b = to_doc(left + static_cast<float>(r.width) / s,
-                        top + static_cast<float>(r.height) / s);
+  const Vec2 b =
+      to_doc(left + static_cast<float>(r.width) / s, top + static_cast<float>(r.height) / s);
   const int64_t x_begin = std::max<int64_t>(0, floor_to<int64_t>(a.x));
   const int64_t y_begin = std::max<int64_t>(0, floor_to<int64_t>(a.y));
   const int64_t x_end = std::min<int64_t>(v.document_size.width, ceil_to<int64_t>(b.x));

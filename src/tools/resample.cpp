@@ -53,8 +53,8 @@ Contributions contributions(uint32_t src, uint32_t dst, const ResampleKernel& ke
     while (b > a && tmp[b - 1] == 0.0f) --b;
     if (a == b || !(sum > 0.0f)) {
       // The nearest source pixel alone (a kernel too narrow for this scale).
-      const int64_t j = std::clamp<int64_t>(static_cast<int64_t>(std::floor(centre + 0.5)), 0,
-                                            int64_t{src} - 1);
+      const int64_t j =
+          std::clamp<int64_t>(static_cast<int64_t>(std::floor(centre + 0.5)), 0, int64_t{src} - 1);
       c.first[i] = static_cast<uint32_t>(j);
       c.count[i] = 1;
       c.offset[i] = static_cast<uint32_t>(c.weights.size());

@@ -40,7 +40,7 @@ Document scaled_sample() {
   im.size = {100, 50};
   l.images = {im};
   l.styles = {LayerStyle{LayerStyle::DropShadow{{}, {4, 4}, 2}},
-               LayerStyle{LayerStyle::Stroke{{}, 2}}, LayerStyle{LayerStyle::Glow{{}, 2, false}}};
+              LayerStyle{LayerStyle::Stroke{{}, 2}}, LayerStyle{LayerStyle::Glow{{}, 2, false}}};
   l.fill = LayerFill{LayerFill::Radial{Gradient{GradientKind::Radial, {100, 100}, {200, 100}, {}}}};
   doc.layers = {l};
   doc.frames = {AnimationFrame{{l}, 100}};
@@ -181,8 +181,8 @@ TEST(ResizeDialog, WindowLifeAndApply) {
       });
     });
     EXPECT_FALSE(held_in_app);
-    const char* title = c.mode == ResizeDialogMode::CanvasSize ? "Taille du canevas"
-                                                                : "Redimensionner l'image";
+    const char* title =
+        c.mode == ResizeDialogMode::CanvasSize ? "Taille du canevas" : "Redimensionner l'image";
     EXPECT_TRUE(app.widget_trace.find(title) != nullptr);
     EXPECT_EQ(app.resize_dialog.has_value(), c.want_open);
     if (c.want_open) {

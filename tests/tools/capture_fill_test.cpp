@@ -30,7 +30,13 @@ TEST(CaptureRegion, IntersectsRoundsAndClips) {
       {"s 1", 1, {10.5f, 10.4f}, {90, 50}, 200, 100, CaptureRegion{11, 10, 80, 40}},
       {"s 2", 2, {10.5f, 10.4f}, {90, 50}, 400, 200, CaptureRegion{21, 21, 159, 79}},
       {"box beyond the canvas", 1, {-20, -10}, {300, 300}, 200, 100, CaptureRegion{0, 0, 200, 100}},
-      {"clipped to the capture", 1, {10.5f, 10.4f}, {90, 50}, 50, 30, CaptureRegion{11, 10, 39, 20}},
+      {"clipped to the capture",
+       1,
+       {10.5f, 10.4f},
+       {90, 50},
+       50,
+       30,
+       CaptureRegion{11, 10, 39, 20}},
       {"NaN corner ignored", 1, {nan, 10}, {90, 50}, 200, 100, CaptureRegion{0, 10, 90, 40}},
       {"document off screen", 1, {250, 0}, {300, 50}, 200, 100, std::nullopt},
       {"origin beyond the capture", 1, {10.5f, 10.4f}, {90, 50}, 10, 100, std::nullopt},
@@ -166,11 +172,17 @@ TEST(CutoutCoverage, GlobalFallOffAndContiguousEdge) {
       {"global", grey_row({100, 100, 120, 130, 150, 100}), 20, true, {255, 255, 255, 128, 0, 255}},
       // The seed's area and its soft edge only: the far pixel of the same
       // colour stays.
-      {"contiguous", grey_row({100, 100, 120, 130, 150, 100}), 20, false,
+      {"contiguous",
+       grey_row({100, 100, 120, 130, 150, 100}),
+       20,
+       false,
        {255, 255, 255, 128, 0, 0}},
       // Tolerance 0 selects the exact colour; the fall-off uses t = 1.
       {"tolerance 0 global", grey_row({100, 101, 102, 100}), 0, true, {255, 255, 0, 255}},
-      {"tolerance 0 contiguous", grey_row({100, 100, 101, 100, 102}), 0, false,
+      {"tolerance 0 contiguous",
+       grey_row({100, 100, 101, 100, 102}),
+       0,
+       false,
        {255, 255, 255, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -209,7 +221,7 @@ TEST(CutoutCoverage, RefineEdgesPushesTexturedPlaces) {
     SCOPED_TRACE(int{a});
     std::vector<uint8_t> cov(n * n, a);
     refine_coverage_edges(crop, n, n, cov);
-    EXPECT_EQ(cov[6 * n + 1], a);                 // flat: k = 0
+    EXPECT_EQ(cov[6 * n + 1], a);                  // flat: k = 0
     EXPECT_EQ(cov[6 * n + 9], a < 128 ? 0 : 255);  // fully textured: k = 1
   }
   EXPECT_EQ(wanted_mask_values({0, 200, 255}, false), (std::vector<uint8_t>{255, 55, 0}));

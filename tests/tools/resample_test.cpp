@@ -49,9 +49,9 @@ TEST(Resample, OpaqueRampsFollowTheTriangleFilter) {
   }
   const std::vector<uint8_t> up = resample_rgba(ramp, 8, 1, 16, 1, triangle_kernel());
   ASSERT_EQ(up.size(), 64u);
-  EXPECT_EQ(up[0], 0);        // edge pixel: clamped to the first source pixel
-  EXPECT_EQ(up[1 * 4], 8);    // 0.75·0 + 0.25·32
-  EXPECT_EQ(up[2 * 4], 24);   // 0.25·0 + 0.75·32
+  EXPECT_EQ(up[0], 0);       // edge pixel: clamped to the first source pixel
+  EXPECT_EQ(up[1 * 4], 8);   // 0.75·0 + 0.25·32
+  EXPECT_EQ(up[2 * 4], 24);  // 0.25·0 + 0.75·32
   EXPECT_EQ(up[15 * 4], 224);
   const std::vector<uint8_t> down = resample_rgba(ramp, 8, 1, 4, 1, triangle_kernel());
   ASSERT_EQ(down.size(), 16u);

@@ -10,10 +10,10 @@ void finish_read_back(ScreenCapture& capture) {
   const size_t stride = size_t{capture.width} * 4;
   if (capture.rgba.size() < stride * capture.height) return;
   for (uint32_t y = 0; y < capture.height / 2; ++y) {
-    std::swap_ranges(capture.rgba.begin() + static_cast<ptrdiff_t>(y * stride),
-                     capture.rgba.begin() + static_cast<ptrdiff_t>((y + 1) * stride),
-                     capture.rgba.begin() +
-                         static_cast<ptrdiff_t>((capture.height - 1 - y) * stride));
+    std::swap_ranges(
+        capture.rgba.begin() + static_cast<ptrdiff_t>(y * stride),
+        capture.rgba.begin() + static_cast<ptrdiff_t>((y + 1) * stride),
+        capture.rgba.begin() + static_cast<ptrdiff_t>((capture.height - 1 - y) * stride));
   }
   for (size_t i = 3; i < capture.rgba.size(); i += 4) capture.rgba[i] = 255;
 }

@@ -8,6 +8,7 @@
 
 #include "keybindings.hpp"
 #include "model/types.hpp"
+#include "tools/capture_fill.hpp"
 
 namespace morv {
 
@@ -25,6 +26,9 @@ struct FrameInput {
   Vec2 scroll_delta;           // screen points: wheel and two-finger scroll
   float zoom_factor = 1.0f;    // Ctrl + wheel or pinch; 1 when there is none
   bool touch_pointer = false;  // the pointer's button events come from a finger
+  // The picture of the previous frame, when that frame asked for one; a frame
+  // carrying it runs even without other input.
+  std::optional<ScreenCapture> screenshot;
 };
 
 // The pointer shape a frame asks for; none leaves the arrow.

@@ -15,6 +15,7 @@
 #include "imgui.h"
 #include "platform/gui/key_modifiers.hpp"
 #include "platform/gui/repaint.hpp"
+#include "platform/gui/screenshot.hpp"
 #include "platform/gui/touch_input.hpp"
 
 namespace morv::platform {
@@ -493,12 +494,21 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // The picture of this frame goes to the next one, which runs for it.
+    std::optional<ScreenCapture> screenshot;
+    if (app->frame_output().screenshot_wanted) {
+      int draw_w = 0, draw_h = 0;
+      SDL_GL_GetDrawableSize(win.window, &draw_w, &draw_h);
+      screenshot = read_back_buffer(draw_w, draw_h);
+      frames_due = std::max(frames_due, 1);
+    }
     SDL_GL_SwapWindow(win.window);
     feed.input.keys.presses.clear();
     feed.input.dropped_files.clear();
     feed.input.touch_forces.clear();
     feed.input.scroll_delta = {};
     feed.input.zoom_factor = 1.0f;
+    feed.input.screenshot = std::move(screenshot);
   }
 }
 

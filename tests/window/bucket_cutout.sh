@@ -1,0 +1,140 @@
+# The Paint bucket and the Cutout as a user meets them: a Brush stroke splits
+# the page, a bucket click fills one side with the current colour (the other
+# side keeps the page colour), undo and redo take it away and back; a Cutout
+# click on the filled side shows the page through the layer mask, Alt+click
+# brings it back. With MORV_SCREENSHOT_DIR set the screenshots are kept.
+source "$(dirname "$0")/common.sh"
+under_xvfb "$@"
+
+FOLDER="$HOME/.config/morvantine"
+mkdir -p "$FOLDER"
+# No collapsed group: the Cutout in "Retouche photo" shows in the tool strip.
+echo '{"lang":"fr","collapsed_toolbar_groups":[]}' > "$FOLDER/settings.json"
+TRACE=$WORK/trace.txt
+SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
+mkdir -p "$SHOTS"
+MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
+PID=$!
+WIN=$(wait_window)
+
+wait_for() {
+  for _ in $(seq 150); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
+window_origin() {
+  xdotool getwindowgeometry "$WIN" 2> /dev/null | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
+}
+shot() { sleep 0.5; import -window root "$SHOTS/$1"; }
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
+}
+near() {
+  local rgb
+  rgb=($(pixel "$1" "$2" "$3"))
+  ((${#rgb[@]} == 3)) || return 1
+  ((${rgb[0]} - $4 <= 12 && $4 - ${rgb[0]} <= 12 && ${rgb[1]} - $5 <= 12 && $5 - ${rgb[1]} <= 12 &&
+    ${rgb[2]} - $6 <= 12 && $6 - ${rgb[2]} <= 12))
+}
+expect() {
+  near "$1" "$2" "$3" $4 || fail "$5: pixel ($2, $3) is $(pixel "$1" "$2" "$3"), not near $4"
+}
+# Clicks the middle of a traced widget.
+click_widget() {
+  local r
+  r=($(traced "$1"))
+  ((${#r[@]} == 4)) || fail "no widget $1"
+  read -r ox oy <<< "$(window_origin)"
+  xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+}
+
+wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
+read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
+read -r ox oy <<< "$(window_origin)"
+cx0=${cx0%.*} cy0=${cy0%.*} cx1=${cx1%.*} cy1=${cy1%.*}
+PAGE="250 250 252"
+INK="20 20 30"
+# A vertical stroke down the whole canvas: it crosses the visible page from
+# edge to edge and splits it into a left and a right side.
+XM=$((ox + (cx0 + cx1) / 2))
+YT=$((oy + cy0 + 2))
+YB=$((oy + cy1 - 2))
+LEFT=$((ox + cx0 + (cx1 - cx0) / 4))
+RIGHT=$((ox + cx0 + (cx1 - cx0) * 3 / 4))
+YM=$((oy + (cy0 + cy1) / 2))
+
+shot 0-page.png
+expect "$SHOTS/0-page.png" "$LEFT" "$YM" "$PAGE" "the empty page"
+
+# The stroke starts a little below the top edge and lags the pointer: the
+# drag goes beyond both edges of the canvas so that the ink reaches them.
+xdotool mousemove "$XM" $((YT + 20))
+sleep 0.3
+xdotool mousedown 1
+for ((i = 1; i <= 4; i++)); do
+  xdotool mousemove "$XM" $((YT + 20 - 20 * i))
+  sleep 0.05
+done
+for ((i = 1; i <= 24; i++)); do
+  xdotool mousemove "$XM" $((YT - 40 + (YB - YT + 80) * i / 24))
+  sleep 0.05
+done
+sleep 0.5
+xdotool mousemove "$XM" $((YB + 41))
+sleep 0.3
+xdotool mouseup 1
+wait_for 'grep -q "Traits : 1" "$TRACE"'
+
+xdotool key g
+sleep 0.3
+xdotool mousemove "$LEFT" "$YM"
+sleep 0.3
+xdotool click 1
+wait_for 'grep -q "Zone remplie (" "$TRACE"'
+shot 1-filled.png
+expect "$SHOTS/1-filled.png" "$LEFT" "$YM" "$INK" "the filled side"
+expect "$SHOTS/1-filled.png" "$RIGHT" "$YM" "$PAGE" "the other side"
+
+xdotool key ctrl+z
+sleep 0.3
+shot 2-undone.png
+expect "$SHOTS/2-undone.png" "$LEFT" "$YM" "$PAGE" "after the undo"
+xdotool key ctrl+shift+z
+sleep 0.3
+shot 3-redone.png
+expect "$SHOTS/3-redone.png" "$LEFT" "$YM" "$INK" "after the redo"
+
+click_widget "Détourage"
+xdotool mousemove "$LEFT" "$YM"
+sleep 0.3
+xdotool click 1
+wait_for 'grep -q "Détourage appliqué (" "$TRACE"'
+shot 4-cut.png
+expect "$SHOTS/4-cut.png" "$LEFT" "$YM" "$PAGE" "the cut-out side"
+grep -q "Retirer le masque" "$TRACE" || fail "the cutout gave the layer no mask"
+
+# Alt is held over several frames: the click is read on the frame of the
+# release, with that frame's modifiers.
+xdotool keydown alt
+sleep 0.3
+xdotool click 1
+sleep 0.3
+xdotool keyup alt
+wait_for 'grep -q "Retirer le masque" "$TRACE"'
+shot 5-restored.png
+expect "$SHOTS/5-restored.png" "$LEFT" "$YM" "$INK" "the restored side"
+expect "$SHOTS/5-restored.png" "$RIGHT" "$YM" "$PAGE" "the side never filled"
+
+"$SEND_CLOSE" "$WIN"
+status=0
+timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
+wait "$PID" || status=$?
+[[ $status -eq 0 ]] || { cat "$WORK/err.log" >&2; fail "exit status $status"; }
+echo "bucket and cutout ok"

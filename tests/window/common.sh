@@ -100,3 +100,29 @@ near() {
 expect_colour() {
   near "$1" "$2" "$3" $4 || fail "$5: pixel ($2, $3) is $(pixel "$1" "$2" "$3"), not near $4"
 }
+
+# For the scripts that start the editor more than once with MORV_UI_TRACE
+# exported: the rectangle of a widget once it has been drawn and has stopped
+# moving (an auto-sized window takes its place after a frame), 30 s at most.
+settled_traced() {
+  local label=$1 i rect previous=""
+  for ((i = 0; i < 100; i++)); do
+    rect=""
+    if [[ -f $MORV_UI_TRACE ]]; then
+      rect=$(awk -F'\t' -v l="$label" '$2 == l { print $3; exit }' "$MORV_UI_TRACE")
+    fi
+    if [[ -n $rect && $rect == "$previous" ]]; then echo "$rect"; return 0; fi
+    previous=$rect
+    sleep 0.3
+  done
+  return 1
+}
+# click_settled WINDOW LABEL
+click_settled() {
+  local rect x0 y0 x1 y1
+  rect=$(settled_traced "$2") || fail "no widget '$2' in the trace"
+  read -r x0 y0 x1 y1 <<< "$rect"
+  xdotool mousemove --window "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
+  sleep 0.3
+  xdotool click 1
+}

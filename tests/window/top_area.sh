@@ -11,12 +11,7 @@ under_xvfb "$@"
 FOLDER="$HOME/.config/morvantine"
 mkdir -p "$FOLDER"
 echo '{"lang":"fr"}' > "$FOLDER/settings.json"
-TRACE=$WORK/trace.txt
-SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
-mkdir -p "$SHOTS"
-MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
+start_traced_editor
 # Room for the whole keyboard hint until the narrow step.
 xdotool windowmove "$WIN" 0 0
 xdotool windowsize "$WIN" 1280 760
@@ -35,13 +30,6 @@ rect() {
   awk -F'\t' -v l="$1" -v w="${2:-}" '$2 == l && index($1, w) == 1 { print $3; exit }' "$TRACE"
 }
 hover_text() { awk -F'\t' '$1 == "hover" { print $2 }' "$TRACE"; }
-wait_for() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
 point_at() {
   local r
   r=($(rect "$1" "${2:-}"))

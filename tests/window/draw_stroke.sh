@@ -6,10 +6,9 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/.config/morvantine"
-mkdir -p "$FOLDER"
+mkdir -p "$CONFIG_DIR"
 # Not a first run: the template window stays closed and leaves the canvas free.
-echo '{"lang":"en"}' > "$FOLDER/settings.json"
+echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
 start_traced_editor
 
 expect_path() {

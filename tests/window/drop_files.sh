@@ -7,9 +7,8 @@ source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 DROP=$(dirname "$SEND_CLOSE")/drop_files
 
-FOLDER="$HOME/.config/morvantine"
-mkdir -p "$FOLDER"
-echo '{"lang":"en"}' > "$FOLDER/settings.json"
+mkdir -p "$CONFIG_DIR"
+echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
 convert -size 100x100 xc:red -size 100x100 xc:blue +append "$WORK/pic.png"
 cp "$(dirname "$0")/drop_project.json" "$WORK/radial project.json"
 

@@ -5,9 +5,8 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/.config/morvantine"
-mkdir -p "$FOLDER"
-echo '{"lang":"fr"}' > "$FOLDER/settings.json"
+mkdir -p "$CONFIG_DIR"
+echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
 start_traced_editor
 xdotool windowmove "$WIN" 0 0
 

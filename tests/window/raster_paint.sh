@@ -7,9 +7,8 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/.config/morvantine"
-mkdir -p "$FOLDER"
-echo '{"lang":"en","collapsed_toolbar_groups":[]}' > "$FOLDER/settings.json"
+mkdir -p "$CONFIG_DIR"
+echo '{"lang":"en","collapsed_toolbar_groups":[]}' > "$CONFIG_DIR/settings.json"
 start_traced_editor
 
 brightness() { local rgb; rgb=($(pixel "$@")); echo $((rgb[0] + rgb[1] + rgb[2])); }

@@ -8,9 +8,8 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/.config/morvantine"
-mkdir -p "$FOLDER"
-echo '{"lang":"fr"}' > "$FOLDER/settings.json"
+mkdir -p "$CONFIG_DIR"
+echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
 start_traced_editor
 # Room for the whole keyboard hint until the narrow step.
 xdotool windowmove "$WIN" 0 0
@@ -60,7 +59,7 @@ done
 for label in Fichier Préférences Dessin "Traits : 0"; do
   has "$label" && fail "$label still in French"
 done
-grep -q '"lang": "en"' "$FOLDER/settings.json" || fail "the language was not stored"
+grep -q '"lang": "en"' "$CONFIG_DIR/settings.json" || fail "the language was not stored"
 shot 2-english.png
 
 point_at "Select (V)" "##morv_top"

@@ -22,29 +22,6 @@ seed() {
 JSON
 }
 
-traced() {
-  local label=$1 i rect previous=""
-  for ((i = 0; i < 100; i++)); do
-    rect=""
-    if [[ -f $MORV_UI_TRACE ]]; then
-      rect=$(awk -F'\t' -v l="$label" '$2 == l { print $3; exit }' "$MORV_UI_TRACE")
-    fi
-    if [[ -n $rect && $rect == "$previous" ]]; then echo "$rect"; return 0; fi
-    previous=$rect
-    sleep 0.3
-  done
-  return 1
-}
-
-click_traced() {
-  local rect x0 y0 x1 y1
-  rect=$(traced "$2") || fail "no widget '$2' in the trace"
-  read -r x0 y0 x1 y1 <<< "$rect"
-  xdotool mousemove --window "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
-  sleep 0.3
-  xdotool click 1
-}
-
 # "R G B" of the screenshot pixel at (x, y).
 pixel() {
   convert "$1" -crop "1x1+$2+$3" -depth 8 txt: | tail -1 |
@@ -58,7 +35,7 @@ restored_page() {
   run_editor > /dev/null 2> "$WORK/err.log" &
   PID=$!
   WIN=$(wait_window)
-  click_traced "$WIN" "Restaurer"
+  click_settled "$WIN" "Restaurer"
   for ((i = 0; i < 50; i++)); do
     grep -q 'Récupération de session' "$MORV_UI_TRACE" || break
     sleep 0.1

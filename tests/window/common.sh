@@ -43,3 +43,86 @@ wait_window() {
 }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# Starts the editor with its interface trace in $TRACE (one line a widget:
+# window, label, rectangle) and sets PID and WIN; screenshots go to $SHOTS.
+start_traced_editor() {
+  TRACE=$WORK/trace.txt
+  SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
+  mkdir -p "$SHOTS"
+  MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
+  PID=$!
+  WIN=$(wait_window)
+}
+
+# wait_for CONDITION: evaluates it every 0.1 s, for 15 s at most.
+wait_for() {
+  for _ in $(seq 150); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+# The rectangle "x0 y0 x1 y1" (window points) of the first traced widget of that label.
+traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
+has() { grep -qF "$1" "$TRACE" 2> /dev/null; }
+strokes() { wait_for "has 'Strokes : $1'"; }
+# The window's top-left corner on the screen, once it is mapped and placed.
+window_origin() {
+  xdotool getwindowgeometry "$WIN" 2> /dev/null | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
+}
+# Once the canvas has stopped moving (the layout settles in the first frames):
+# its rectangle in whole window points in cx0 cy0 cx1 cy1, the window's
+# origin in ox oy.
+read_canvas() {
+  wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
+  read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
+  read -r ox oy <<< "$(window_origin)"
+  cx0=${cx0%.*} cy0=${cy0%.*} cx1=${cx1%.*} cy1=${cy1%.*}
+}
+
+# shot NAME: the whole screen once the last frame is drawn (after
+# SHOT_SETTLE seconds, 0.4 unless the script says otherwise).
+shot() { sleep "${SHOT_SETTLE:-0.4}"; import -window root "$SHOTS/$1"; }
+# pixel FILE X Y: "r g b" at a point of the screenshot.
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
+}
+# near FILE X Y R G B: every channel within 12 of the colour given.
+near() {
+  local rgb
+  rgb=($(pixel "$1" "$2" "$3"))
+  ((${#rgb[@]} == 3)) || return 1
+  ((${rgb[0]} - $4 <= 12 && $4 - ${rgb[0]} <= 12 && ${rgb[1]} - $5 <= 12 && $5 - ${rgb[1]} <= 12 &&
+    ${rgb[2]} - $6 <= 12 && $6 - ${rgb[2]} <= 12))
+}
+# expect_colour FILE X Y "R G B" WHAT
+expect_colour() {
+  near "$1" "$2" "$3" $4 || fail "$5: pixel ($2, $3) is $(pixel "$1" "$2" "$3"), not near $4"
+}
+
+# For the scripts that start the editor more than once with MORV_UI_TRACE
+# exported: the rectangle of a widget once it has been drawn and has stopped
+# moving (an auto-sized window takes its place after a frame), 30 s at most.
+settled_traced() {
+  local label=$1 i rect previous=""
+  for ((i = 0; i < 100; i++)); do
+    rect=""
+    if [[ -f $MORV_UI_TRACE ]]; then
+      rect=$(awk -F'\t' -v l="$label" '$2 == l { print $3; exit }' "$MORV_UI_TRACE")
+    fi
+    if [[ -n $rect && $rect == "$previous" ]]; then echo "$rect"; return 0; fi
+    previous=$rect
+    sleep 0.3
+  done
+  return 1
+}
+# click_settled WINDOW LABEL
+click_settled() {
+  local rect x0 y0 x1 y1
+  rect=$(settled_traced "$2") || fail "no widget '$2' in the trace"
+  read -r x0 y0 x1 y1 <<< "$rect"
+  xdotool mousemove --window "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
+  sleep 0.3
+  xdotool click 1
+}

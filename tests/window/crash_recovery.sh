@@ -18,31 +18,6 @@ CRASHED="Morvantine ne s'est pas fermé normalement. Restaurer le document en co
 KEPT="Des modifications non enregistrées ont été conservées à la dernière fermeture. Les restaurer ?"
 export MORV_UI_TRACE=$WORK/trace.txt
 
-# The traced rectangle of a widget, "x0 y0 x1 y1", once it has been drawn and
-# has stopped moving (an auto-sized window takes its place after a frame).
-traced() {
-  local label=$1 i rect previous=""
-  for ((i = 0; i < 100; i++)); do
-    rect=""
-    if [[ -f $MORV_UI_TRACE ]]; then
-      rect=$(awk -F'\t' -v l="$label" '$2 == l { print $3; exit }' "$MORV_UI_TRACE")
-    fi
-    if [[ -n $rect && $rect == "$previous" ]]; then echo "$rect"; return 0; fi
-    previous=$rect
-    sleep 0.3
-  done
-  return 1
-}
-
-click_traced() {
-  local rect x0 y0 x1 y1
-  rect=$(traced "$2") || fail "no widget '$2' in the trace"
-  read -r x0 y0 x1 y1 <<< "$rect"
-  xdotool mousemove --window "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
-  sleep 0.3
-  xdotool click 1
-}
-
 page_pixels() {
   convert "$1" -fill black +opaque "srgb(250,250,252)" -fill white -opaque "srgb(250,250,252)" \
     -format '%[fx:round(mean*w*h)]' info:
@@ -52,8 +27,8 @@ page_pixels() {
 run_editor > /dev/null 2> "$WORK/err1.log" &
 PID=$!
 WIN=$(wait_window)
-traced "$CRASHED" > /dev/null || fail "the first start does not speak of an interruption"
-click_traced "$WIN" "Restaurer"
+settled_traced "$CRASHED" > /dev/null || fail "the first start does not speak of an interruption"
+click_settled "$WIN" "Restaurer"
 for ((i = 0; i < 450; i++)); do
   # Written back compact: no line break left.
   [[ $(wc -l < "$RECOVERY") -eq 0 ]] && break
@@ -69,11 +44,11 @@ rm -f "$MORV_UI_TRACE"
 run_editor > /dev/null 2> "$WORK/err2.log" &
 PID=$!
 WIN=$(wait_window)
-traced "Récupération de session" > /dev/null || fail "no recovery window"
-traced "$CRASHED" > /dev/null || fail "a killed run is not called an interruption"
+settled_traced "Récupération de session" > /dev/null || fail "no recovery window"
+settled_traced "$CRASHED" > /dev/null || fail "a killed run is not called an interruption"
 sleep 0.5
 import -window "$WIN" "$WORK/question.png"
-click_traced "$WIN" "Restaurer"
+click_settled "$WIN" "Restaurer"
 for ((i = 0; i < 50; i++)); do
   grep -q 'Récupération de session' "$MORV_UI_TRACE" || break
   sleep 0.1
@@ -101,12 +76,12 @@ rm -f "$MORV_UI_TRACE"
 run_editor > /dev/null 2> "$WORK/err3.log" &
 PID=$!
 WIN=$(wait_window)
-traced "$KEPT" > /dev/null || fail "the start after a clean exit does not say the changes were kept"
+settled_traced "$KEPT" > /dev/null || fail "the start after a clean exit does not say the changes were kept"
 grep -qF "$CRASHED" "$MORV_UI_TRACE" && fail "a clean exit is called an interruption"
 sleep 0.5
 import -window "$WIN" "$WORK/kept.png"
 if [[ -n "${MORV_SCREENSHOT_DIR:-}" ]]; then cp "$WORK/question.png" "$WORK/kept.png" "$MORV_SCREENSHOT_DIR"; fi
-click_traced "$WIN" "Ignorer"
+click_settled "$WIN" "Ignorer"
 for ((i = 0; i < 50; i++)); do
   [[ -e "$RECOVERY" || -e "$RECOVERY.clean-exit" ]] || break
   sleep 0.1

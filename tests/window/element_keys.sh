@@ -9,40 +9,8 @@ under_xvfb "$@"
 mkdir -p "$CONFIG_DIR" "$STATE_DIR"
 # Not a first run: the template window stays closed and leaves the canvas free.
 echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
-TRACE=$WORK/trace.txt
-SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
-mkdir -p "$SHOTS"
-MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
+start_traced_editor
 
-wait_for() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
-traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
-has() { grep -qF "$1" "$TRACE" 2> /dev/null; }
-window_origin() {
-  xdotool getwindowgeometry "$WIN" 2> /dev/null | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
-}
-shot() { sleep 0.4; import -window root "$SHOTS/$1"; }
-pixel() {
-  convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
-}
-# near FILE X Y R G B: every channel within 12 of the colour given.
-near() {
-  local rgb
-  rgb=($(pixel "$1" "$2" "$3"))
-  ((${#rgb[@]} == 3)) || return 1
-  ((${rgb[0]} - $4 <= 12 && $4 - ${rgb[0]} <= 12 && ${rgb[1]} - $5 <= 12 && $5 - ${rgb[1]} <= 12 &&
-    ${rgb[2]} - $6 <= 12 && $6 - ${rgb[2]} <= 12))
-}
-expect_colour() {
-  near "$1" "$2" "$3" $4 || fail "$5: pixel ($2, $3) is $(pixel "$1" "$2" "$3"), not near $4"
-}
 # click X Y: a press and release at a screen point, a frame apart.
 click() {
   xdotool mousemove "$1" "$2"
@@ -52,13 +20,9 @@ click() {
   xdotool mouseup 1
   sleep 0.3
 }
-strokes() { wait_for "has 'Strokes : $1'"; }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && has "Strokes : 0"'
-wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
-read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
-read -r ox oy <<< "$(window_origin)"
-cx0=${cx0%.*} cy0=${cy0%.*} cx1=${cx1%.*} cy1=${cy1%.*}
+read_canvas
 # A level stroke across the middle third; the document shows at 100 %, so a
 # document pixel is a screen pixel.
 X0=$((ox + cx0 + (cx1 - cx0) / 3))

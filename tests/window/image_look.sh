@@ -7,8 +7,6 @@ source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
 HERE=$(cd "$(dirname "$0")" && pwd)
-CONFIG_DIR="$HOME/.config/morvantine"
-STATE_DIR="$HOME/.local/state/morvantine"
 mkdir -p "$CONFIG_DIR" "$STATE_DIR" "$WORK/bin"
 echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
 # A 240 × 160 picture: a warm gradient with a dark band, as a photo might be.
@@ -25,29 +23,9 @@ CUBE=$WORK/swap.cube
 printf '#!/bin/sh\necho "%s"\n' "$CUBE" > "$WORK/bin/zenity"
 chmod +x "$WORK/bin/zenity"
 export PATH="$WORK/bin:$PATH"
-TRACE=$WORK/trace.txt
-SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
-mkdir -p "$SHOTS"
-MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
+start_traced_editor
 
-wait_for() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
-traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
-has() { grep -qF "$1" "$TRACE" 2> /dev/null; }
-window_origin() {
-  xdotool getwindowgeometry "$WIN" 2> /dev/null | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
-}
-shot() { sleep 0.5; import -window root "$SHOTS/$1"; }
-pixel() {
-  convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
-}
+SHOT_SETTLE=0.5
 # The centre of a traced widget on the screen, once it has stopped moving.
 centre() {
   local rect first

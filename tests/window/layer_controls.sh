@@ -12,30 +12,17 @@ mkdir -p "$CONFIG_DIR" "$STATE_DIR"
 PROJECT=$HOME/layer_controls.json
 cp "$(dirname "$0")/layer_controls_project.json" "$PROJECT"
 echo "{\"lang\":\"en\",\"recent_projects\":[\"$PROJECT\"]}" > "$CONFIG_DIR/settings.json"
-TRACE=$WORK/trace.txt
-SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
-mkdir -p "$SHOTS"
-MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
+start_traced_editor
 xdotool windowmove "$WIN" 0 0
 xdotool windowsize "$WIN" 1100 760
 
 has() { awk -F'\t' -v l="$1" '$2 == l { f = 1 } END { exit !f }' "$TRACE" 2> /dev/null; }
-rect() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
-wait_for() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
 # A widget's rectangle once it has stopped moving, as integers.
 settled() {
   local first
-  wait_for "[[ -n \"\$(rect '$1')\" ]]"
-  wait_for "first=\$(rect '$1'); sleep 0.2; [[ \"\$(rect '$1')\" == \"\$first\" ]]"
-  local r=($(rect "$1"))
+  wait_for "[[ -n \"\$(traced '$1')\" ]]"
+  wait_for "first=\$(traced '$1'); sleep 0.2; [[ \"\$(traced '$1')\" == \"\$first\" ]]"
+  local r=($(traced "$1"))
   echo "${r[0]%.*} ${r[1]%.*} ${r[2]%.*} ${r[3]%.*}"
 }
 point_at() {
@@ -50,10 +37,6 @@ click() {
   sleep 0.4
 }
 shot() { sleep 0.4; import -window "$WIN" "$SHOTS/$1"; }
-# pixel FILE X Y: "r g b" at a window point.
-pixel() {
-  convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
-}
 brightness() { pixel "$1" "$2" "$3" | awk '{ print $1 + $2 + $3 }'; }
 
 wait_for 'has File'

@@ -5,26 +5,13 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/.config/morvantine"
-mkdir -p "$FOLDER"
-echo '{"lang":"fr"}' > "$FOLDER/settings.json"
-TRACE=$WORK/trace.txt
-SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
-mkdir -p "$SHOTS"
-MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
+mkdir -p "$CONFIG_DIR"
+echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
+start_traced_editor
 xdotool windowmove "$WIN" 0 0
 
 rect() {
   awk -F'\t' -v l="$1" '$2 == l && $1 == "##morv_side" { print $3; exit }' "$TRACE" 2> /dev/null || true
-}
-wait_for() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
 }
 shot() { sleep 0.3; import -window "$WIN" "$SHOTS/$1"; }
 

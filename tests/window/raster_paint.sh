@@ -7,31 +7,10 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/.config/morvantine"
-mkdir -p "$FOLDER"
-echo '{"lang":"en","collapsed_toolbar_groups":[]}' > "$FOLDER/settings.json"
-TRACE=$WORK/trace.txt
-SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
-mkdir -p "$SHOTS"
-MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
+mkdir -p "$CONFIG_DIR"
+echo '{"lang":"en","collapsed_toolbar_groups":[]}' > "$CONFIG_DIR/settings.json"
+start_traced_editor
 
-wait_for() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
-traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
-window_origin() {
-  xdotool getwindowgeometry "$WIN" 2> /dev/null | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
-}
-shot() { sleep 0.4; import -window root "$SHOTS/$1"; }
-pixel() {
-  convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
-}
 brightness() { local rgb; rgb=($(pixel "$@")); echo $((rgb[0] + rgb[1] + rgb[2])); }
 # A widget of the trace, clicked in its middle.
 click_item() {
@@ -61,10 +40,7 @@ painted() { (($(brightness "$@") < 600)); }
 blank() { (($(brightness "$@") > 740)); }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" && -n "$(traced "Pixel brush")" ]]'
-wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
-read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
-read -r ox oy <<< "$(window_origin)"
-cx0=${cx0%.*} cy0=${cy0%.*} cx1=${cx1%.*} cy1=${cy1%.*}
+read_canvas
 CX=$((ox + (cx0 + cx1) / 2))
 CY=$((oy + (cy0 + cy1) / 2))
 

@@ -14,24 +14,8 @@ echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
 cat > "$STATE_DIR/recovery.json" << 'JSON'
 {"layers":[{"id":1,"name":"Esquisse","visible":true,"opacity":1.0,"blend":"Normal","clip":false,"group":null,"strokes":[{"id":1,"points":[{"pos":[60.0,60.0],"width":2.0},{"pos":[260.0,60.0],"width":2.0},{"pos":[260.0,220.0],"width":2.0},{"pos":[60.0,220.0],"width":2.0},{"pos":[60.0,60.0],"width":2.0}],"color":[200,30,30,255],"base_width":2.0,"tool":"Brush","fill":true,"z":1.0,"gradient":null,"anchors":null,"smooth":false},{"id":2,"points":[{"pos":[160.0,120.0],"width":2.0},{"pos":[400.0,120.0],"width":2.0},{"pos":[400.0,280.0],"width":2.0},{"pos":[160.0,280.0],"width":2.0},{"pos":[160.0,120.0],"width":2.0}],"color":[30,60,200,255],"base_width":2.0,"tool":"Brush","fill":true,"z":2.0,"gradient":null,"anchors":null,"smooth":false}],"texts":[],"images":[],"raster_png":"","raster_origin":[0,0],"adjustment":null,"fill":null,"mask_png":"","mask_origin":[0,0],"styles":[],"locked":false,"lock_position":false,"lock_alpha":false,"color_tag":null}],"active_layer":0,"size":[480,320],"next_layer_id":2,"next_z":3.0,"format_version":1,"named_selections":[],"guides":[],"frames":[],"active_frame":0}
 JSON
-TRACE=$WORK/trace.txt
-SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
-mkdir -p "$SHOTS"
-MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
+start_traced_editor
 
-wait_for() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
-traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
-window_origin() {
-  xdotool getwindowgeometry "$WIN" 2> /dev/null | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
-}
 # Down and up a few frames apart: a click within one frame can be missed.
 press() {
   xdotool mousedown 1
@@ -47,7 +31,7 @@ click_traced() {
   sleep 0.3
   press
 }
-shot() { sleep 0.5; import -window root "$SHOTS/$1"; }
+SHOT_SETTLE=0.5
 # The screen box "x0 y0 x1 y1" of the pixels of one colour on the canvas
 # (the layer thumbnail shows the same colours).
 colour_box() {
@@ -58,16 +42,6 @@ colour_box() {
   convert "$1" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -fuzz 5% \
     -fill black +opaque "srgb($2)" -fill white -opaque "srgb($2)" -format '%@' info: |
     awk -F'[x+]' -v x="$x0" -v y="$y0" '{ print x + $3, y + $4, x + $3 + $1 - 1, y + $4 + $2 - 1 }'
-}
-pixel() {
-  convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
-}
-near() {
-  local rgb
-  rgb=($(pixel "$1" "$2" "$3"))
-  ((${#rgb[@]} == 3)) || return 1
-  ((${rgb[0]} - $4 <= 12 && $4 - ${rgb[0]} <= 12 && ${rgb[1]} - $5 <= 12 && $5 - ${rgb[1]} <= 12 &&
-    ${rgb[2]} - $6 <= 12 && $6 - ${rgb[2]} <= 12))
 }
 RED="200 30 30"
 BLUE="30 60 200"

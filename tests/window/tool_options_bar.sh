@@ -10,12 +10,7 @@ under_xvfb "$@"
 
 mkdir -p "$CONFIG_DIR" "$STATE_DIR"
 echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
-TRACE=$WORK/trace.txt
-SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
-mkdir -p "$SHOTS"
-MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
+start_traced_editor
 xdotool windowmove "$WIN" 0 0
 
 TOP="##morv_top"
@@ -25,13 +20,6 @@ has() {
 }
 rect() {
   awk -F'\t' -v l="$1" -v w="${2:-}" '$2 == l && index($1, w) == 1 { print $3; exit }' "$TRACE"
-}
-wait_for() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
 }
 point_at() {
   local r

@@ -8,15 +8,9 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/.config/morvantine"
-mkdir -p "$FOLDER"
-echo '{"lang":"fr"}' > "$FOLDER/settings.json"
-TRACE=$WORK/trace.txt
-SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
-mkdir -p "$SHOTS"
-MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
+mkdir -p "$CONFIG_DIR"
+echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
+start_traced_editor
 # Room for the whole keyboard hint until the narrow step.
 xdotool windowmove "$WIN" 0 0
 xdotool windowsize "$WIN" 1280 760
@@ -35,13 +29,6 @@ rect() {
   awk -F'\t' -v l="$1" -v w="${2:-}" '$2 == l && index($1, w) == 1 { print $3; exit }' "$TRACE"
 }
 hover_text() { awk -F'\t' '$1 == "hover" { print $2 }' "$TRACE"; }
-wait_for() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
 point_at() {
   local r
   r=($(rect "$1" "${2:-}"))
@@ -72,7 +59,7 @@ done
 for label in Fichier Préférences Dessin "Traits : 0"; do
   has "$label" && fail "$label still in French"
 done
-grep -q '"lang": "en"' "$FOLDER/settings.json" || fail "the language was not stored"
+grep -q '"lang": "en"' "$CONFIG_DIR/settings.json" || fail "the language was not stored"
 shot 2-english.png
 
 point_at "Select (V)" "##morv_top"

@@ -7,25 +7,12 @@ MORV_XVFB_SCREEN=1920x1080x24
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/.config/morvantine"
-mkdir -p "$FOLDER"
-echo '{"lang":"fr"}' > "$FOLDER/settings.json"
-TRACE=$WORK/trace.txt
-SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
-mkdir -p "$SHOTS"
-MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
+mkdir -p "$CONFIG_DIR"
+echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
+start_traced_editor
 
 rect() {
   awk -F'\t' -v l="$1" -v w="$2" '$2 == l && $1 == w { print $3; exit }' "$TRACE" 2> /dev/null || true
-}
-wait_for() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
 }
 # canvas_is X1 Y1: the canvas rectangle ends there (its top-left stays put).
 canvas_is() {

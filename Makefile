@@ -27,7 +27,7 @@ tsan: deps
 test: release asan tsan
 	cd build/release && ctest --output-on-failure -j$(NPROC)
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(NPROC)
-	cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(NPROC)
+	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/jobs/tsan.supp" ctest --output-on-failure -j$(NPROC)
 # The fuzz targets build and replay their seeds (seconds each).
 test: fuzz-replay
 

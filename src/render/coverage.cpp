@@ -29,19 +29,22 @@ double clamp_coord(float v) {
 std::optional<PathBounds> path_bounds(const Path& path) {
   std::optional<PathBounds> out;
   for (const auto& contour : path.contours) {
-    if (!contour_is_finite(contour)) continue;
-    for (Vec2 p : contour) {
-      if (!out) {
-        out = PathBounds{p.x, p.y, p.x, p.y};
-        continue;
-      }
-      out->left = std::min(out->left, p.x);
-      out->top = std::min(out->top, p.y);
-      out->right = std::max(out->right, p.x);
-      out->bottom = std::max(out->bottom, p.y);
-    }
+    if (contour_is_finite(contour)) grow_bounds(out, contour);
   }
   return out;
+}
+
+void grow_bounds(std::optional<PathBounds>& bounds, std::span<const Vec2> points) {
+  for (Vec2 p : points) {
+    if (!bounds) {
+      bounds = PathBounds{p.x, p.y, p.x, p.y};
+      continue;
+    }
+    bounds->left = std::min(bounds->left, p.x);
+    bounds->top = std::min(bounds->top, p.y);
+    bounds->right = std::max(bounds->right, p.x);
+    bounds->bottom = std::max(bounds->bottom, p.y);
+  }
 }
 
 PixelRect bounds_pixels(const PathBounds& b, PixelRect limit) {

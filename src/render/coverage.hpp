@@ -32,6 +32,8 @@ struct PathBounds {
 
 // None when the path holds no finite point.
 std::optional<PathBounds> path_bounds(const Path& path);
+// Grows `bounds` (none yet: starts it) to take in the points.
+void grow_bounds(std::optional<PathBounds>& bounds, std::span<const Vec2> points);
 
 // The pixels the bounds touch inside `limit`: columns ⌊left⌋ … ⌈right⌉ − 1,
 // rows ⌊top⌋ … ⌈bottom⌉ − 1.

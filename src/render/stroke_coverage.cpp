@@ -106,16 +106,7 @@ std::optional<PathBounds> RibbonContours::bounds() const {
     for (Vec2 p : triangle) {
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     }
-    for (Vec2 p : triangle) {
-      if (!out) {
-        out = PathBounds{p.x, p.y, p.x, p.y};
-        continue;
-      }
-      out->left = std::min(out->left, p.x);
-      out->top = std::min(out->top, p.y);
-      out->right = std::max(out->right, p.x);
-      out->bottom = std::max(out->bottom, p.y);
-    }
+    grow_bounds(out, triangle);
   });
   return out;
 }

@@ -171,15 +171,18 @@ Result<std::string> read_whole_file(const std::string& path, uint64_t max_bytes)
   return out;
 }
 
-Status create_folders(const std::string& path) {
+namespace {
+
+// Makes every missing folder of `path` with `mode`; the last must end up a
+// folder.
+Status create_folders_with_mode(const std::string& path, mode_t mode) {
   if (path.empty()) return Status::success();
-  std::string partial;
   size_t pos = 0;
   while (pos != std::string::npos) {
     pos = path.find('/', pos + 1);
-    partial = path.substr(0, pos);
+    const std::string partial = path.substr(0, pos);
     if (partial.empty()) continue;
-    if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return os_error();
+    if (mkdir(partial.c_str(), mode) != 0 && errno != EEXIST) return os_error();
   }
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return os_error();
@@ -189,6 +192,10 @@ Status create_folders(const std::string& path) {
   }
   return Status::success();
 }
+
+}  // namespace
+
+Status create_folders(const std::string& path) { return create_folders_with_mode(path, 0755); }
 
 bool file_exists(const std::string& path) {
   struct stat st {};
@@ -196,21 +203,7 @@ bool file_exists(const std::string& path) {
 }
 
 Status create_private_folders(const std::string& path) {
-  if (path.empty()) return Status::success();
-  size_t pos = 0;
-  while (pos != std::string::npos) {
-    pos = path.find('/', pos + 1);
-    const std::string partial = path.substr(0, pos);
-    if (partial.empty()) continue;
-    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return os_error();
-  }
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return os_error();
-  if (!S_ISDIR(st.st_mode)) {
-    errno = ENOTDIR;
-    return os_error();
-  }
-  return Status::success();
+  return create_folders_with_mode(path, 0700);
 }
 
 size_t remove_stale_temporary_files(const std::string& folder) {

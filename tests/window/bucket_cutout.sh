@@ -6,42 +6,11 @@
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
-FOLDER="$HOME/.config/morvantine"
-mkdir -p "$FOLDER"
+mkdir -p "$CONFIG_DIR"
 # No collapsed group: the Cutout in "Retouche photo" shows in the tool strip.
-echo '{"lang":"fr","collapsed_toolbar_groups":[]}' > "$FOLDER/settings.json"
-TRACE=$WORK/trace.txt
-SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
-mkdir -p "$SHOTS"
-MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
-
-wait_for() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
-traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
-window_origin() {
-  xdotool getwindowgeometry "$WIN" 2> /dev/null | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
-}
-shot() { sleep 0.5; import -window root "$SHOTS/$1"; }
-pixel() {
-  convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
-}
-near() {
-  local rgb
-  rgb=($(pixel "$1" "$2" "$3"))
-  ((${#rgb[@]} == 3)) || return 1
-  ((${rgb[0]} - $4 <= 12 && $4 - ${rgb[0]} <= 12 && ${rgb[1]} - $5 <= 12 && $5 - ${rgb[1]} <= 12 &&
-    ${rgb[2]} - $6 <= 12 && $6 - ${rgb[2]} <= 12))
-}
-expect() {
-  near "$1" "$2" "$3" $4 || fail "$5: pixel ($2, $3) is $(pixel "$1" "$2" "$3"), not near $4"
-}
+echo '{"lang":"fr","collapsed_toolbar_groups":[]}' > "$CONFIG_DIR/settings.json"
+SHOT_SETTLE=0.5
+start_traced_editor
 # Clicks the middle of a traced widget.
 click_widget() {
   local r
@@ -71,7 +40,7 @@ RIGHT=$((ox + cx0 + (cx1 - cx0) * 3 / 4))
 YM=$((oy + (cy0 + cy1) / 2))
 
 shot 0-page.png
-expect "$SHOTS/0-page.png" "$LEFT" "$YM" "$PAGE" "the empty page"
+expect_colour "$SHOTS/0-page.png" "$LEFT" "$YM" "$PAGE" "the empty page"
 
 # The stroke starts a little below the top edge and lags the pointer: the
 # drag goes beyond both edges of the canvas so that the ink reaches them.
@@ -99,17 +68,17 @@ sleep 0.3
 xdotool click 1
 wait_for 'grep -q "Zone remplie (" "$TRACE"'
 shot 1-filled.png
-expect "$SHOTS/1-filled.png" "$LEFT" "$YM" "$INK" "the filled side"
-expect "$SHOTS/1-filled.png" "$RIGHT" "$YM" "$PAGE" "the other side"
+expect_colour "$SHOTS/1-filled.png" "$LEFT" "$YM" "$INK" "the filled side"
+expect_colour "$SHOTS/1-filled.png" "$RIGHT" "$YM" "$PAGE" "the other side"
 
 xdotool key ctrl+z
 sleep 0.3
 shot 2-undone.png
-expect "$SHOTS/2-undone.png" "$LEFT" "$YM" "$PAGE" "after the undo"
+expect_colour "$SHOTS/2-undone.png" "$LEFT" "$YM" "$PAGE" "after the undo"
 xdotool key ctrl+shift+z
 sleep 0.3
 shot 3-redone.png
-expect "$SHOTS/3-redone.png" "$LEFT" "$YM" "$INK" "after the redo"
+expect_colour "$SHOTS/3-redone.png" "$LEFT" "$YM" "$INK" "after the redo"
 
 click_widget "Détourage"
 xdotool mousemove "$LEFT" "$YM"
@@ -117,7 +86,7 @@ sleep 0.3
 xdotool click 1
 wait_for 'grep -q "Détourage appliqué (" "$TRACE"'
 shot 4-cut.png
-expect "$SHOTS/4-cut.png" "$LEFT" "$YM" "$PAGE" "the cut-out side"
+expect_colour "$SHOTS/4-cut.png" "$LEFT" "$YM" "$PAGE" "the cut-out side"
 grep -q "Retirer le masque" "$TRACE" || fail "the cutout gave the layer no mask"
 
 # Alt is held over several frames: the click is read on the frame of the
@@ -129,8 +98,8 @@ sleep 0.3
 xdotool keyup alt
 wait_for 'grep -q "Retirer le masque" "$TRACE"'
 shot 5-restored.png
-expect "$SHOTS/5-restored.png" "$LEFT" "$YM" "$INK" "the restored side"
-expect "$SHOTS/5-restored.png" "$RIGHT" "$YM" "$PAGE" "the side never filled"
+expect_colour "$SHOTS/5-restored.png" "$LEFT" "$YM" "$INK" "the restored side"
+expect_colour "$SHOTS/5-restored.png" "$RIGHT" "$YM" "$PAGE" "the side never filled"
 
 "$SEND_CLOSE" "$WIN"
 status=0

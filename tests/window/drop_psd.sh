@@ -11,25 +11,10 @@ FIXTURES=$(cd "$(dirname "$0")/../psd/fixtures" && pwd)
 
 mkdir -p "$CONFIG_DIR" "$STATE_DIR"
 echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
-TRACE=$WORK/trace.txt
-SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
-mkdir -p "$SHOTS"
 # Names with a space and an accent, as a file manager hands them over.
 cp "$FIXTURES/rgb.psd" "$WORK/calques rouge.psd"
 cp "$FIXTURES/ag_psd.psd" "$WORK/groupé.psd"
-
-MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
-
-wait_for() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
-traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
+start_traced_editor
 # The layers panel's rows from top to bottom, one label a line: the name,
 # the stroke count in brackets and the opacity when below 100 %. A row's
 # label comes just before the row's zone (a hidden layer has no thumbnail).
@@ -48,22 +33,8 @@ wait_rows() {
 }
 # The bottom bar's texts: the import status and the document's size.
 shown() { awk -F'\t' -v t="$1" '$1 == "##morv_bottom" && index($2, t) { f = 1 } END { exit !f }' "$TRACE" 2> /dev/null; }
-window_origin() {
-  xdotool getwindowgeometry "$WIN" 2> /dev/null | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
-}
 zoom() {
   awk -F'\t' '$1 ~ /morv_bottom/ && $2 ~ /^[0-9]+ %$/ { sub(/ %/, "", $2); print $2; exit }' "$TRACE" 2> /dev/null
-}
-shot() { sleep 0.4; import -window root "$SHOTS/$1"; }
-pixel() {
-  convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
-}
-near() {
-  local rgb
-  rgb=($(pixel "$1" "$2" "$3"))
-  ((${#rgb[@]} == 3)) || return 1
-  ((${rgb[0]} - $4 <= 12 && $4 - ${rgb[0]} <= 12 && ${rgb[1]} - $5 <= 12 && $5 - ${rgb[1]} <= 12 &&
-    ${rgb[2]} - $6 <= 12 && $6 - ${rgb[2]} <= 12))
 }
 # The centre of document pixel (x, y) on the screen, for a document of
 # DOC_W × DOC_H centred on the canvas at the zoom of the status bar.

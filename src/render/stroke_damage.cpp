@@ -9,24 +9,35 @@
 
 namespace morv {
 
-PixelRect stroke_paint_area(const Stroke& stroke, PixelRect limit) {
-  if (stroke.points.empty()) return {};
+std::optional<StrokeReach> stroke_reach(const Stroke& stroke) {
+  if (stroke.points.empty()) return std::nullopt;
   float x0 = stroke.points[0].pos.x, x1 = x0, y0 = stroke.points[0].pos.y, y1 = y0, widest = 0;
   for (const StrokePoint& p : stroke.points) {
-    if (!std::isfinite(p.pos.x) || !std::isfinite(p.pos.y) || !std::isfinite(p.width)) return limit;
+    if (!std::isfinite(p.pos.x) || !std::isfinite(p.pos.y) || !std::isfinite(p.width)) {
+      return std::nullopt;
+    }
     x0 = std::min(x0, p.pos.x);
     x1 = std::max(x1, p.pos.x);
     y0 = std::min(y0, p.pos.y);
     y1 = std::max(y1, p.pos.y);
     widest = std::max(widest, p.width);
   }
-  // Two pixels of anti-aliasing and rounding on each side, as the painter's
-  // own test of whether a stroke may touch an area, plus two more.
-  float grow = 4.0f;
+  float grow = 0.0f;
   if (!stroke.fill) {
     grow += std::max(widest, 1.0f);
     if (stroke.smooth) grow += 0.5f * std::max(x1 - x0, y1 - y0);
   }
+  return StrokeReach{x0, y0, x1, y1, grow};
+}
+
+PixelRect stroke_paint_area(const Stroke& stroke, PixelRect limit) {
+  if (stroke.points.empty()) return {};
+  const std::optional<StrokeReach> reach = stroke_reach(stroke);
+  if (!reach) return limit;
+  const auto [x0, y0, x1, y1, reach_grow] = *reach;
+  // Two pixels of anti-aliasing and rounding on each side, as the painter's
+  // own test of whether a stroke may touch an area, plus two more.
+  const float grow = 4.0f + reach_grow;
   const auto lo = [](float v) { return sat_cast<int32_t>(std::floor(v)); };
   const auto hi = [](float v) { return sat_cast<int32_t>(std::ceil(v) + 1.0f); };
   return intersect({lo(x0 - grow), lo(y0 - grow), hi(x1 + grow), hi(y1 + grow)}, limit);

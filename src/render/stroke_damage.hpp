@@ -12,6 +12,16 @@
 
 namespace morv {
 
+// The box of a stroke's points and how far its paint may reach beyond it:
+// the widest width and, for smoothed ribbons, half the points' extent (a
+// uniform Catmull-Rom curve leaves the box of its points by less than 0.15
+// of that extent). None when a value is not finite.
+struct StrokeReach {
+  float x0, y0, x1, y1;
+  float grow;  // without any anti-aliasing margin
+};
+std::optional<StrokeReach> stroke_reach(const Stroke& stroke);
+
 // A box, inside `limit`, outside which the stroke paints nothing: its points'
 // box grown by the widest width and, for smoothed ribbons, by half the
 // points' extent (a uniform Catmull-Rom curve leaves the box of its points by

@@ -13,6 +13,7 @@
 #include "num.hpp"
 #include "render/ribbon.hpp"
 #include "render/stroke_coverage.hpp"
+#include "render/stroke_damage.hpp"
 #include "render/text/text_layout_job.hpp"
 #include "text_util.hpp"
 
@@ -363,26 +364,15 @@ namespace {
 
 // Whether the stroke's mesh can reach the clip, from its points alone, so
 // that a repaint of a small area skips building the meshes of strokes far
-// from it. The box is grown by the widest half-width and, for smoothed
-// ribbons, by half the points' extent: a uniform Catmull-Rom curve leaves
-// the box of its points by less than 0.15 of that extent.
+// from it (two pixels of anti-aliasing and rounding beyond its reach).
 bool stroke_may_touch(const Stroke& stroke, PixelRect clip) {
-  float x0 = stroke.points[0].pos.x, x1 = x0, y0 = stroke.points[0].pos.y, y1 = y0, widest = 0;
-  for (const StrokePoint& p : stroke.points) {
-    if (!std::isfinite(p.pos.x) || !std::isfinite(p.pos.y) || !std::isfinite(p.width)) return true;
-    x0 = std::min(x0, p.pos.x);
-    x1 = std::max(x1, p.pos.x);
-    y0 = std::min(y0, p.pos.y);
-    y1 = std::max(y1, p.pos.y);
-    widest = std::max(widest, p.width);
-  }
-  float grow = 2.0f;
-  if (!stroke.fill) {
-    grow += std::max(widest, 1.0f);
-    if (stroke.smooth) grow += 0.5f * std::max(x1 - x0, y1 - y0);
-  }
-  return !(x1 + grow < static_cast<float>(clip.x0) || x0 - grow > static_cast<float>(clip.x1) ||
-           y1 + grow < static_cast<float>(clip.y0) || y0 - grow > static_cast<float>(clip.y1));
+  const std::optional<StrokeReach> reach = stroke_reach(stroke);
+  if (!reach) return true;
+  const float grow = 2.0f + reach->grow;
+  return !(reach->x1 + grow < static_cast<float>(clip.x0) ||
+           reach->x0 - grow > static_cast<float>(clip.x1) ||
+           reach->y1 + grow < static_cast<float>(clip.y0) ||
+           reach->y0 - grow > static_cast<float>(clip.y1));
 }
 
 // A ribbon's coverage is computed band by band: the rasteriser then holds

@@ -30,6 +30,16 @@ void vertical_separator() {
                                       ImGui::GetColorU32(ImGuiCol_Separator));
 }
 
+void horizontal_separator() {
+  constexpr float kHeight = 6.0f;
+  const ImVec2 pos = ImGui::GetCursorScreenPos();
+  const float width = ImGui::GetContentRegionAvail().x;
+  ImGui::Dummy(ImVec2(width, kHeight));
+  const float y = pos.y + kHeight * 0.5f;
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + width, y),
+                                      ImGui::GetColorU32(ImGuiCol_Separator));
+}
+
 float text_width(std::string_view text) {
   const std::string shown = icon_text(text);
   return ImGui::CalcTextSize(shown.c_str(), nullptr, true).x;

@@ -19,6 +19,10 @@ void show_hover_text(App& app, std::string_view text, bool when_disabled = false
 inline constexpr float kVerticalSeparatorWidth = 6.0f;
 void vertical_separator();
 
+// A line across the available width in the middle of 6 points of space:
+// between the sections of a panel.
+void horizontal_separator();
+
 // Widths of the toolkit's own widgets for a text: a label, and a button or
 // small button (the text with the frame padding on both sides).
 float text_width(std::string_view text);

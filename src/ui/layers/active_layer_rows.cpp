@@ -9,20 +9,10 @@
 #include "ui/layers/adjustment_controls.hpp"
 #include "ui/layers/curve_editor.hpp"
 #include "ui/layers/layer_properties.hpp"
+#include "ui/widgets.hpp"
 
 namespace morv {
 namespace {
-
-constexpr float kSeparatorHeight = 6.0f;
-
-void separator() {
-  const ImVec2 pos = ImGui::GetCursorScreenPos();
-  const float width = ImGui::GetContentRegionAvail().x;
-  ImGui::Dummy(ImVec2(width, kSeparatorHeight));
-  const float y = pos.y + kSeparatorHeight * 0.5f;
-  ImGui::GetWindowDrawList()->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + width, y),
-                                      ImGui::GetColorU32(ImGuiCol_Separator));
-}
 
 // The free curves' channel lives in the toolkit's storage of the panel: UI
 // memory, not the layer's, so it survives a change of the active layer.
@@ -50,7 +40,7 @@ void show_fill(App& app, Layer& layer) {
 }
 
 void show_styles(App& app, Layer& layer) {
-  separator();
+  horizontal_separator();
   show_add_style_row(app, layer.styles);
   std::optional<size_t> removal;
   for (size_t i = 0; i < layer.styles.size(); ++i) {

@@ -13,21 +13,10 @@
 #include "imgui_stdlib.h"
 #include "ui/layers/active_layer_rows.hpp"
 #include "ui/layers/layer_row.hpp"
+#include "ui/widgets.hpp"
 
 namespace morv {
 namespace {
-
-constexpr float kSeparatorHeight = 6.0f;
-
-// A horizontal line across the panel in the middle of 6 points of space.
-void panel_separator() {
-  const ImVec2 pos = ImGui::GetCursorScreenPos();
-  const float width = ImGui::GetContentRegionAvail().x;
-  ImGui::Dummy(ImVec2(width, kSeparatorHeight));
-  const float y = pos.y + kSeparatorHeight * 0.5f;
-  ImGui::GetWindowDrawList()->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + width, y),
-                                      ImGui::GetColorU32(ImGuiCol_Separator));
-}
 
 enum class ZoneLook : uint8_t { Idle, LayerDragOver, OtherDrag };
 
@@ -108,7 +97,7 @@ void show_layer_list(App& app, LayerPanelRequests& requests) {
 void show_active_layer_section(App& app) {
   Layer* layer = active_layer_or_none(app.document);
   if (!layer) return;
-  panel_separator();
+  horizontal_separator();
   ImGui::TextUnformatted(kActiveLayerLabel.get());
   app.widget_trace.record_item(kActiveLayerLabel.get());
   // Every keystroke renames the layer; nothing is recorded.

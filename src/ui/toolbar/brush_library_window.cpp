@@ -1,5 +1,6 @@
 #include "ui/toolbar/brush_library_window.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,29 @@ std::string with_name(std::string_view label, std::string_view name) {
   return record;
 }
 
+// The name, then the rest of the row from `name_column` on (window
+// coordinates), so that the buttons of all rows line up.
+void name_cell(App& app, const BrushPreset& preset, float name_column) {
+  const float start = ImGui::GetCursorPosX();
+  body_text(app, preset.name);
+  ImGui::SameLine(start + name_column);
+}
+
+// The widest name of both lists plus the gap between widgets.
+float name_column_width(const std::vector<BrushPreset>& builtins,
+                        const std::vector<BrushPreset>& saved) {
+  float widest = 0.0f;
+  for (const auto* list : {&builtins, &saved}) {
+    for (const BrushPreset& p : *list) widest = std::max(widest, text_width(p.name));
+  }
+  return widest + ImGui::GetStyle().ItemSpacing.x;
+}
+
 // "Apply" repeats on every row: the row's id keeps the buttons apart, and
 // the trace names each by its row.
 bool apply_button(App& app, size_t index, const BrushPreset& preset) {
   const std::string_view apply = tr("Appliquer", "Apply");
   ImGui::PushID(static_cast<int>(index));
-  ImGui::SameLine();
   const bool clicked = body_button(app, apply, with_name(apply, preset.name));
   ImGui::PopID();
   return clicked;
@@ -60,15 +78,15 @@ void show_brush_save_import(App& app) {
 }
 
 void show_builtin_brush_row(App& app, size_t index, const BrushPreset& preset,
-                            std::optional<BrushPreset>& pending_apply) {
-  body_text(app, preset.name);
+                            float name_column, std::optional<BrushPreset>& pending_apply) {
+  name_cell(app, preset, name_column);
   if (apply_button(app, index, preset)) pending_apply = preset;
 }
 
-void show_user_brush_row(App& app, size_t index, const BrushPreset& preset,
+void show_user_brush_row(App& app, size_t index, const BrushPreset& preset, float name_column,
                          std::optional<BrushPreset>& pending_apply,
                          std::optional<std::string>& pending_delete) {
-  body_text(app, preset.name);
+  name_cell(app, preset, name_column);
   if (apply_button(app, index, preset)) pending_apply = preset;
   ImGui::PushID(static_cast<int>(index));
   ImGui::SameLine();
@@ -102,27 +120,30 @@ void brush_library_window(App& app) {
 
   std::optional<BrushPreset> pending_brush_apply;
   std::optional<std::string> pending_brush_delete;
+  const std::vector<BrushPreset> builtins = builtin_brush_presets();
+  // A copy: the requests change the list only after every row is drawn.
+  const std::vector<BrushPreset> saved = app.brush_presets;
+  const float name_column = name_column_width(builtins, saved);
+
   horizontal_separator();
   body_text(app, tr("Préréglages fournis :", "Built-in presets:"));
-  const std::vector<BrushPreset> builtins = builtin_brush_presets();
+  ImGui::PushID("builtin");
   for (size_t i = 0; i < builtins.size(); ++i) {
-    ImGui::PushID("builtin");
-    show_builtin_brush_row(app, i, builtins[i], pending_brush_apply);
-    ImGui::PopID();
+    show_builtin_brush_row(app, i, builtins[i], name_column, pending_brush_apply);
   }
+  ImGui::PopID();
 
   horizontal_separator();
   body_text(app, tr("Tes pinceaux :", "Your brushes:"));
-  // A copy: the requests change the list only after every row is drawn.
-  const std::vector<BrushPreset> saved = app.brush_presets;
   if (saved.empty()) {
     body_text(app, tr("Aucun pinceau enregistré pour l'instant.", "No brush saved yet."));
   }
+  ImGui::PushID("saved");
   for (size_t i = 0; i < saved.size(); ++i) {
-    ImGui::PushID("saved");
-    show_user_brush_row(app, i, saved[i], pending_brush_apply, pending_brush_delete);
-    ImGui::PopID();
+    show_user_brush_row(app, i, saved[i], name_column, pending_brush_apply,
+                        pending_brush_delete);
   }
+  ImGui::PopID();
   if (pending_brush_apply) apply_brush_preset(app, *pending_brush_apply);
   if (pending_brush_delete) delete_brush_presets_named(app, *pending_brush_delete);
 

@@ -3,6 +3,7 @@
 // remove the Pixel brush's custom stamp.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -19,12 +20,13 @@ void brush_library_window(App& app);
 // (import_brush_presets), with the row's hover text.
 void show_brush_save_import(App& app);
 
-// A built-in preset's name and "Apply", which records a copy of it.
+// A built-in preset's name and "Apply", which records a copy of it. The
+// buttons start `name_column` points after the row's start.
 void show_builtin_brush_row(App& app, size_t index, const BrushPreset& preset,
-                            std::optional<BrushPreset>& pending_apply);
+                            float name_column, std::optional<BrushPreset>& pending_apply);
 
 // A saved preset's name, "Apply" and the wastebasket, which records its name.
-void show_user_brush_row(App& app, size_t index, const BrushPreset& preset,
+void show_user_brush_row(App& app, size_t index, const BrushPreset& preset, float name_column,
                          std::optional<BrushPreset>& pending_apply,
                          std::optional<std::string>& pending_delete);
 

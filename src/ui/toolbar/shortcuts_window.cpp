@@ -1,5 +1,6 @@
 #include "ui/toolbar/shortcuts_window.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -56,14 +57,29 @@ bool key_row(App& app, size_t index, std::string_view label, const std::string& 
   body_text(app, label);
   ImGui::TableNextColumn();
   const std::string button = shown + "###key";
-  const bool clicked = ImGui::Button(button.c_str());
+  const bool clicked = ImGui::Button(button.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, 0));
   app.widget_trace.record_item(std::string(label) + " = " + shown);
   ImGui::PopID();
   return clicked;
 }
 
+// Both grids share their column widths, so that the buttons of the two line
+// up, and the buttons are wide enough for the waiting text, so that arming a
+// capture does not make the window jump.
 bool begin_grid(const char* id) {
-  return ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit);
+  if (!ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit)) return false;
+  float label_width = 0.0f;
+  for (size_t i = 0; i < kBindableToolCount; ++i) {
+    label_width = std::max(label_width, text_width(tool_key_label(static_cast<BindableTool>(i))));
+  }
+  for (size_t i = 0; i < kShortcutCommandCount; ++i) {
+    label_width =
+        std::max(label_width, text_width(command_key_label(static_cast<ShortcutCommand>(i))));
+  }
+  const float button = std::max(button_width(waiting_text()), button_width("Ctrl+Shift+Minus"));
+  ImGui::TableSetupColumn("##label", ImGuiTableColumnFlags_WidthFixed, label_width);
+  ImGui::TableSetupColumn("##key", ImGuiTableColumnFlags_WidthFixed, button);
+  return true;
 }
 
 void close_button(App& app) {

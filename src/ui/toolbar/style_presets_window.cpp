@@ -1,5 +1,6 @@
 #include "ui/toolbar/style_presets_window.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,16 +28,23 @@ std::string with_name(std::string_view label, std::string_view name) {
   return record;
 }
 
-// Centred on the row's framed widgets, so that it lines up with the buttons.
+// A framed widget's height, with the square centred in it, so that the row's
+// text and buttons keep their usual line.
 void swatch(App& app, const StylePreset& preset) {
-  const float offset = (ImGui::GetFrameHeight() - kSwatchSize) * 0.5f;
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + offset);
-  const ImVec2 min = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(kSwatchSize, kSwatchSize));
+  const ImVec2 pos = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(kSwatchSize, ImGui::GetFrameHeight()));
+  const ImVec2 min(pos.x, pos.y + (ImGui::GetFrameHeight() - kSwatchSize) * 0.5f);
+  const ImVec2 max(min.x + kSwatchSize, min.y + kSwatchSize);
   const Rgba c = preset.color;
-  ImGui::GetWindowDrawList()->AddRectFilled(min, ImVec2(min.x + kSwatchSize, min.y + kSwatchSize),
-                                            IM_COL32(c[0], c[1], c[2], c[3]), kSwatchRounding);
-  app.widget_trace.record_item(with_name("swatch", preset.name));
+  ImGui::GetWindowDrawList()->AddRectFilled(min, max, IM_COL32(c[0], c[1], c[2], c[3]),
+                                            kSwatchRounding);
+  app.widget_trace.record_rect(with_name("swatch", preset.name), min.x, min.y, max.x, max.y);
+}
+
+float name_column_width(const std::vector<StylePreset>& presets) {
+  float widest = 0.0f;
+  for (const StylePreset& p : presets) widest = std::max(widest, text_width(p.name));
+  return widest + ImGui::GetStyle().ItemSpacing.x;
 }
 
 }  // namespace
@@ -58,13 +66,14 @@ void show_style_preset_save(App& app) {
 }
 
 void show_style_preset_row(App& app, size_t index, const StylePreset& preset,
-                           std::optional<size_t>& pending_apply,
+                           float name_column, std::optional<size_t>& pending_apply,
                            std::optional<size_t>& pending_delete) {
   ImGui::PushID(static_cast<int>(index));
   swatch(app, preset);
   ImGui::SameLine();
+  const float name_start = ImGui::GetCursorPosX();
   body_text(app, preset.name);
-  ImGui::SameLine();
+  ImGui::SameLine(name_start + name_column);
   const std::string_view apply = tr("Appliquer", "Apply");
   if (body_button(app, apply, with_name(apply, preset.name))) pending_apply = index;
   ImGui::SameLine();
@@ -85,8 +94,10 @@ void style_presets_window(App& app) {
   if (presets.empty()) {
     body_text(app, tr("Aucun preset enregistré pour l'instant.", "No presets saved yet."));
   }
+  const float name_column = name_column_width(presets);
   for (size_t i = 0; i < presets.size(); ++i) {
-    show_style_preset_row(app, i, presets[i], pending_style_apply, pending_style_delete);
+    show_style_preset_row(app, i, presets[i], name_column, pending_style_apply,
+                          pending_style_delete);
   }
   if (pending_style_apply) apply_style_preset(app, presets[*pending_style_apply]);
   if (pending_style_delete) delete_style_presets_named(app, presets[*pending_style_delete].name);

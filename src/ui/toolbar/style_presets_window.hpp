@@ -18,10 +18,11 @@ void style_presets_window(App& app);
 // nothing.
 void show_style_preset_save(App& app);
 
-// The preset's swatch and name, "Apply" and the wastebasket; a click sets
-// the matching request to `index`.
+// The preset's swatch and name, "Apply" and the wastebasket (the buttons
+// `name_column` points after the name's start); a click sets the matching
+// request to `index`.
 void show_style_preset_row(App& app, size_t index, const StylePreset& preset,
-                           std::optional<size_t>& pending_apply,
+                           float name_column, std::optional<size_t>& pending_apply,
                            std::optional<size_t>& pending_delete);
 
 }  // namespace morv

@@ -283,7 +283,10 @@ TEST(WindowHost, WindowWithoutBodyDrawsNothing) {
     if (!w.window.starts_with("##")) {
       EXPECT_TRUE(w.window.starts_with("Animation") || w.window.find("Histogramme") != std::string::npos ||
                   w.window.find("LUT (.cube)") != std::string::npos ||
-                  w.window.find("Perspective") != std::string::npos)
+                  w.window.find("Perspective") != std::string::npos ||
+                  w.window.starts_with("Raccourcis clavier") ||
+                  w.window.find("Presets de style") != std::string::npos ||
+                  w.window.find("Bibliothèque de brosses") != std::string::npos)
           << w.window << " " << w.label;
     }
   }

@@ -285,6 +285,10 @@ class App {
   bool style_presets_open = false;
   bool element_library_open = false;
   bool brush_library_open = false;
+  // The name fields of the Brush library and Style presets windows: kept
+  // between frames and openings, emptied by every Save.
+  std::string brush_preset_name_input;
+  std::string style_preset_name_input;
   bool histogram_open = false;
   bool lut_open = false;
   bool perspective_open = false;

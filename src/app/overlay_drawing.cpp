@@ -67,6 +67,10 @@ void draw_text(ImDrawList* list, const OverlayShape& s) {
 
 void draw_overlay_shapes(ImGuiPainter& painter, std::span<const OverlayShape> shapes) {
   ImDrawList* list = painter.draw_list();
+  // Thin lines would otherwise take their edges from the font atlas, whose
+  // texels are straight: in premultiplied blending they would add light.
+  const ImDrawListFlags flags = list->Flags;
+  list->Flags &= ~ImDrawListFlags_AntiAliasedLinesUseTex;
   for (const OverlayShape& s : shapes) {
     if (!(s.clip.max.x > s.clip.min.x && s.clip.max.y > s.clip.min.y)) continue;
     list->PushClipRect(im(s.clip.min), im(s.clip.max), true);
@@ -81,6 +85,7 @@ void draw_overlay_shapes(ImGuiPainter& painter, std::span<const OverlayShape> sh
     }
     list->PopClipRect();
   }
+  list->Flags = flags;
 }
 
 }  // namespace morv

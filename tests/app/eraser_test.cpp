@@ -190,5 +190,17 @@ TEST(Eraser, DragStartEmptiesMarksAndPath) {
   EXPECT_EQ(app.eraser_path, (std::vector<Vec2>{{3, 4}}));
 }
 
+TEST(Eraser, LockedLayerRefusesTheDrag) {
+  EnglishScope english;
+  App app;
+  app.tool = Tool::Eraser;
+  app.document.layers[0].locked = true;
+  app.document.layers[0].strokes = {level_stroke(1, 0, 100, 10)};
+  route_canvas_pointer(app, press_frame({50, 10}), {}, {});
+  route_canvas_pointer(app, release_frame({50, 10}), {}, {});
+  EXPECT_EQ(app.status.message, "Layer locked: unlock it to edit.");
+  EXPECT_EQ(app.document.layers[0].strokes.size(), 1u);
+}
+
 }  // namespace
 }  // namespace morv

@@ -20,8 +20,8 @@ Error parse_error(std::string_view detail) {
   return Error{std::string(kErrorParsePrefix) + std::string(detail)};
 }
 
-std::string too_large_text() {
-  return "the data exceeds " + std::to_string(kMaxSvgBytes >> 20) + " MiB";
+std::string too_large_text(std::string_view what) {
+  return std::string(what) + " exceeds " + std::to_string(kMaxSvgBytes >> 20) + " MiB";
 }
 
 // Inflates a gzip stream (several members allowed), stopping as soon as the
@@ -43,7 +43,7 @@ Result<std::string> inflate_gzip(std::span<const uint8_t> bytes) {
     const size_t produced = chunk.size() - z.avail_out;
     if (out.size() + produced > kMaxSvgBytes) {
       inflateEnd(&z);
-      return parse_error("the decompressed " + too_large_text());
+      return parse_error(too_large_text("the decompressed data"));
     }
     out.append(chunk.data(), produced);
     if (z.avail_in == 0 && fed < bytes.size()) {
@@ -101,7 +101,7 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
     if (!inflated) return Error{inflated.error()};
     text = std::move(*inflated);
   } else {
-    if (bytes.size() > kMaxSvgBytes) return parse_error(too_large_text());
+    if (bytes.size() > kMaxSvgBytes) return parse_error(too_large_text("the data"));
     text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   if (!is_valid_utf8(text)) return Error{kErrorNotUtf8};

@@ -122,7 +122,9 @@ TEST(SvgGrammar, ColourForms) {
     auto p = parse_paint(c.text);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->kind, c.kind);
-    if (c.kind == K::Color) EXPECT_EQ(p->color, c.want);
+    if (c.kind == K::Color) {
+      EXPECT_EQ(p->color, c.want);
+    }
   }
   EXPECT_FALSE(parse_paint("#12"));
   EXPECT_FALSE(parse_paint("notacolour"));

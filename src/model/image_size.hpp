@@ -44,5 +44,9 @@ inline constexpr uint64_t kMaxSvgBytes = uint64_t{256} << 20;
 inline constexpr uint64_t kMaxSvgElements = 1'000'000;
 inline constexpr uint32_t kMaxSvgDepth = 256;
 inline constexpr uint64_t kMaxSvgPoints = 20'000'000;
+// The attribute and text bytes read while walking the elements, each `use`
+// expansion reading its target again: one element of a few megabytes used a
+// million times would otherwise keep the reader busy for hours.
+inline constexpr uint64_t kMaxSvgWalkBytes = uint64_t{512} << 20;
 
 }  // namespace morv

@@ -280,6 +280,14 @@ TEST_F(SvgImport, HostileInputIsBounded) {
   ASSERT_FALSE(multiplied);
   EXPECT_EQ(multiplied.error(), svg::kErrorTooManyElements);
 
+  // One element of a megabyte used 600 times: reading stops at the bound.
+  std::string big = "<defs><path id='p' data-note='" + std::string(1u << 20, 'x') +
+                    "' d='M0 0 H1'/></defs>";
+  for (int i = 0; i < 600; ++i) big += "<use href='#p'/>";
+  auto expanded = import_text(doc(big));
+  ASSERT_FALSE(expanded);
+  EXPECT_EQ(expanded.error(), prefix + "the references expand the drawing beyond 512 MiB");
+
   // A reference cycle is skipped; the rest imports.
   const Layer cycle = only_layer(import_text(
       doc("<g id='a'><rect width='1' height='1'/><use href='#b'/></g>"

@@ -143,12 +143,15 @@ TEST(SvgGrammar, StyleCascade) {
       // inherited fill, stroke width and currentColor through a group
       "<g fill='currentColor' color='#010203' stroke='black' stroke-width='3'>"
       "<path d='M0 0 L1 1'/></g>"
+      // a switch draws its first child that needs no extension
+      "<switch><g requiredExtensions='http://ns.example/x'><path d='M5 5 L1 1'/></g>"
+      "<path d='M0 0 L1 1' fill='none'/><path d='M0 0 L1 1'/></switch>"
       // display:none drops the subtree; hidden parent with a visible child
       "<g style='display:none'><path d='M0 0 L1 1'/></g>"
       "<g visibility='hidden'><path d='M0 0 L1 1'/>"
       "<path visibility='visible' d='M0 0 L2 2'/></g>"));
   auto ps = paths(tree);
-  ASSERT_EQ(ps.size(), 6u);
+  ASSERT_EQ(ps.size(), 7u);
   EXPECT_EQ(ps[0]->fill->paint.color, (Rgb{0x12, 0x34, 0x56}));
   EXPECT_EQ(ps[1]->fill->paint.color, (Rgb{0, 255, 0}));
   EXPECT_EQ(ps[2]->fill->paint.color, (Rgb{0, 0, 255}));
@@ -156,8 +159,9 @@ TEST(SvgGrammar, StyleCascade) {
   EXPECT_EQ(ps[2]->stroke->paint.color, (Rgb{255, 0, 0}));
   EXPECT_EQ(ps[3]->fill->paint.color, (Rgb{1, 2, 3}));
   EXPECT_EQ(ps[3]->stroke->width, 3.0f);
-  EXPECT_FALSE(ps[4]->visible);
-  EXPECT_TRUE(ps[5]->visible);
+  EXPECT_FALSE(ps[4]->fill);  // the switch's first child without extensions
+  EXPECT_FALSE(ps[5]->visible);
+  EXPECT_TRUE(ps[6]->visible);
 }
 
 TEST(SvgGrammar, UseSymbolAndNestedViewport) {

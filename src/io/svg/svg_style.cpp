@@ -234,6 +234,7 @@ void StyleSheet::add(std::string_view css) {
     auto decls = parse_declarations(std::string_view(text).substr(open + 1, close - open - 1));
     pos = close + 1;
     if (selectors.starts_with("@")) continue;
+    blocks_.push_back(std::move(decls));
     size_t s = 0;
     while (s <= selectors.size()) {
       size_t comma = selectors.find(',', s);
@@ -244,7 +245,7 @@ void StyleSheet::add(std::string_view css) {
       // pseudo-classes are ignored with their rule.
       if (sel.empty() || sel.find_first_of(" >+~:[") != std::string_view::npos) continue;
       Rule rule;
-      rule.decls = decls;
+      rule.block = blocks_.size() - 1;
       size_t i = 0;
       auto ident_end = [&](size_t from) {
         size_t e = from;
@@ -277,14 +278,25 @@ void StyleSheet::add(std::string_view css) {
         }
         i = e;
       }
-      if (ok) rules_.push_back(std::move(rule));
+      if (ok) {
+        rules_.push_back(std::move(rule));
+        index(rules_.size() - 1);
+      }
       if (comma >= selectors.size()) break;
     }
   }
 }
 
-void StyleSheet::collect(std::string_view type, std::string_view classes, std::string_view id,
-                         std::vector<std::pair<std::string, std::string>>& out) const {
+void StyleSheet::index(size_t i) {
+  const Rule& rule = rules_[i];
+  if (!rule.id.empty()) by_id_[rule.id].push_back(i);
+  else if (!rule.cls.empty()) by_class_[rule.cls].push_back(i);
+  else if (!rule.type.empty()) by_type_[rule.type].push_back(i);
+  else universal_.push_back(i);
+}
+
+size_t StyleSheet::collect(std::string_view type, std::string_view classes, std::string_view id,
+                           std::vector<std::pair<std::string, std::string>>& out) const {
   auto has_class = [&](const std::string& cls) {
     size_t pos = 0;
     while (pos < classes.size()) {
@@ -296,8 +308,29 @@ void StyleSheet::collect(std::string_view type, std::string_view classes, std::s
     }
     return false;
   };
+  std::vector<size_t> candidates = universal_;
+  auto add = [&](const std::unordered_map<std::string, std::vector<size_t>>& map,
+                 std::string_view key) {
+    if (key.empty()) return;
+    auto it = map.find(std::string(key));
+    if (it != map.end()) candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+  };
+  add(by_id_, id);
+  add(by_type_, type);
+  size_t pos = 0;
+  while (pos < classes.size()) {
+    while (pos < classes.size() && is_space(classes[pos])) ++pos;
+    size_t end = pos;
+    while (end < classes.size() && !is_space(classes[end])) ++end;
+    add(by_class_, classes.substr(pos, end - pos));
+    pos = end;
+  }
+  // Cascade order: specificity, then the order of the sheet.
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   std::vector<const Rule*> matched;
-  for (const Rule& rule : rules_) {
+  for (size_t i : candidates) {
+    const Rule& rule = rules_[i];
     if (!rule.type.empty() && rule.type != type) continue;
     if (!rule.cls.empty() && !has_class(rule.cls)) continue;
     if (!rule.id.empty() && rule.id != id) continue;
@@ -305,7 +338,13 @@ void StyleSheet::collect(std::string_view type, std::string_view classes, std::s
   }
   std::stable_sort(matched.begin(), matched.end(),
                    [](const Rule* a, const Rule* b) { return a->specificity < b->specificity; });
-  for (const Rule* rule : matched) out.insert(out.end(), rule->decls.begin(), rule->decls.end());
+  size_t work = candidates.size();
+  for (const Rule* rule : matched) {
+    const auto& decls = blocks_[rule->block];
+    out.insert(out.end(), decls.begin(), decls.end());
+    for (const auto& [name, value] : decls) work += name.size() + value.size();
+  }
+  return work;
 }
 
 namespace {

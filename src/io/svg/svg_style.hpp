@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "io/svg/svg_tree.hpp"
@@ -64,18 +65,27 @@ std::vector<std::pair<std::string, std::string>> parse_declarations(std::string_
 class StyleSheet {
  public:
   void add(std::string_view css);
-  // Declarations for an element in cascade order (weakest first).
-  void collect(std::string_view type, std::string_view classes, std::string_view id,
-               std::vector<std::pair<std::string, std::string>>& out) const;
+  // Declarations for an element in cascade order (weakest first). Only the
+  // rules indexed under the element's id, classes, type or none are looked
+  // at, so the cost follows the matches, not the size of the sheet.
+  // Returns the work done: rules looked at plus bytes of declarations given.
+  size_t collect(std::string_view type, std::string_view classes, std::string_view id,
+                 std::vector<std::pair<std::string, std::string>>& out) const;
   bool empty() const { return rules_.empty(); }
 
  private:
   struct Rule {
     int specificity = 0;  // 0 universal, 1 type, 10 class, 100 id, summed
     std::string type, cls, id;
-    std::vector<std::pair<std::string, std::string>> decls;
+    size_t block = 0;  // the declarations, shared by a selector list
   };
+  void index(size_t rule);
+
   std::vector<Rule> rules_;
+  std::vector<std::vector<std::pair<std::string, std::string>>> blocks_;
+  // Each rule under its most specific part: id, else class, else type.
+  std::unordered_map<std::string, std::vector<size_t>> by_id_, by_class_, by_type_;
+  std::vector<size_t> universal_;
 };
 
 // Applies one declaration (presentation attribute or CSS) to `style`;

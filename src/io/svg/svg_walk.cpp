@@ -117,22 +117,37 @@ bool Walker::is_svg_element(pugi::xml_node el, const NamespaceScope* ns) const {
   return prefix.empty();
 }
 
+bool Walker::charge(size_t bytes) {
+  walked_bytes_ += bytes;
+  if (walked_bytes_ > kMaxSvgWalkBytes && !error_) {
+    error_ = std::string(kErrorParsePrefix) + "the references expand the drawing beyond " +
+             std::to_string(kMaxSvgWalkBytes >> 20) + " MiB";
+  }
+  return !error_;
+}
+
 ComputedStyle Walker::compute_style(pugi::xml_node el, std::string_view name,
-                                    const ComputedStyle& parent,
-                                    const LengthContext& lengths) const {
+                                    const ComputedStyle& parent, const LengthContext& lengths) {
   ComputedStyle s = parent;
   s.display = true;
   s.opacity = 1.0f;
   LengthContext ctx = lengths;
   ctx.font_size = parent.font_size;
+  size_t bytes = 0;
   for (pugi::xml_attribute attr : el.attributes()) {
     std::string_view attr_name = attr.name();
+    std::string_view value = attr.value();
+    bytes += attr_name.size() + value.size();
     if (attr_name == "style" || attr_name == "font") continue;
-    apply_property(s, parent, attr_name, attr.value(), ctx);
+    apply_property(s, parent, attr_name, value, ctx);
   }
+  if (!charge(bytes)) return s;
   if (!sheet_.empty()) {
     std::vector<std::pair<std::string, std::string>> decls;
-    sheet_.collect(name, el.attribute("class").value(), el.attribute("id").value(), decls);
+    if (!charge(sheet_.collect(name, el.attribute("class").value(), el.attribute("id").value(),
+                               decls))) {
+      return s;
+    }
     for (const auto& [n, v] : decls) apply_property(s, parent, n, v, ctx);
   }
   if (pugi::xml_attribute style = el.attribute("style")) {
@@ -176,6 +191,9 @@ void Walker::walk_children(pugi::xml_node parent, const Context& ctx, Group& out
   for (pugi::xml_node child : parent.children()) {
     if (error_) return;
     if (child.type() != pugi::node_element) continue;
+    // A switch draws its first child that asks for no extension (editors
+    // put their own form first, with a plain SVG fallback after it).
+    if (first_only && *child.attribute("requiredExtensions").value() != '\0') continue;
     walk_element(child, ctx, out);
     if (first_only) return;
   }
@@ -205,7 +223,7 @@ void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) 
   const std::string_view name = local_name(el);
   if (!is_drawn(name)) return;
   ctx.style = compute_style(el, name, parent.style, parent.lengths);
-  if (!ctx.style.display) return;
+  if (error_ || !ctx.style.display) return;
   ctx.lengths.font_size = ctx.style.font_size;
   if (pugi::xml_attribute t = el.attribute("transform")) {
     if (auto transform = parse_transform(t.value())) ctx.ctm = ctx.ctm.then_inner(*transform);
@@ -357,6 +375,7 @@ void Walker::collect_runs(pugi::xml_node el, const Context& ctx, bool preserve, 
     if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
       TextRun run;
       if (ctx.style.visible) run.raw = child.value();
+      if (!charge(run.raw.size())) return;
       run.preserve = preserve;
       run.new_chunk = pending;
       if (pending) {

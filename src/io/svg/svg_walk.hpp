@@ -58,7 +58,7 @@ class Walker {
   void walk_element(pugi::xml_node el, const Context& parent, Group& out);
   bool is_svg_element(pugi::xml_node el, const NamespaceScope* ns) const;
   ComputedStyle compute_style(pugi::xml_node el, std::string_view name,
-                              const ComputedStyle& parent, const LengthContext& ctx) const;
+                              const ComputedStyle& parent, const LengthContext& ctx);
   void add_use(pugi::xml_node el, const Context& ctx, Group& out);
   void add_viewport(pugi::xml_node el, pugi::xml_node content, const Context& ctx, double x,
                     double y, double w, double h, Group& out);
@@ -70,6 +70,7 @@ class Walker {
                      double fallback) const;
   bool count_element();
   bool take_points(size_t count);
+  bool charge(size_t bytes);
 
   const StyleSheet& sheet_;
   const std::unordered_map<std::string_view, pugi::xml_node>& ids_;
@@ -77,6 +78,7 @@ class Walker {
   std::vector<std::unique_ptr<NamespaceScope>> scopes_;
   uint64_t elements_ = 0;
   uint64_t points_ = 0;
+  uint64_t walked_bytes_ = 0;
   std::optional<std::string> error_;
 };
 

@@ -73,26 +73,36 @@ expect_doc "$SHOTS/1-drawing.png" 75 40 "0 128 0" "the green disc"
 expect_doc "$SHOTS/1-drawing.png" 75 70 "0 0 255" "the blue line"
 expect_doc "$SHOTS/1-drawing.png" 75 60 "$PAGE" "between the disc and the line"
 
-# The Select tool selects the square on a click: its frame appears.
+# The Select tool selects the blue line on a click: Ctrl+D then duplicates
+# it. The options bar of the tool moves the canvas, so the line is found on
+# a screenshot (in the 400 × 300 screen box around the canvas centre).
 xdotool key v
-wait_for "has 'Select · ' || has 'Sélection · '"
+wait_for "has 'Sélection · '"
 settle_view
-shot 2-before-click.png
-read -r sx sy <<< "$(screen_of 30 35)"
+shot 2-select-tool.png
+box=$(convert "$SHOTS/2-select-tool.png" -crop "400x300+$((CX - 200))+$((CY - 150))" +repage \
+  -fill white -fuzz 5% +opaque "rgb(0,0,255)" -format "%@" info:)
+[[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no blue line on the screen ($box)"
+sx=$((CX - 200 + BASH_REMATCH[3] + BASH_REMATCH[1] / 2))
+sy=$((CY - 150 + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
 xdotool mousemove "$sx" "$sy"
 sleep 0.2
 xdotool mousedown 1
 sleep 0.1
 xdotool mouseup 1
-shot 3-selected.png
-changed=$(compare -metric AE "$SHOTS/2-before-click.png" "$SHOTS/3-selected.png" null: 2>&1 || true)
-((${changed%.*} > 40)) || fail "a click on the square changed only $changed pixels: nothing selected"
+sleep 0.3
+xdotool key ctrl+d
+wait_for "has 'Traits : 4'"
+shot 3-duplicated.png
+xdotool key ctrl+z
+wait_for "has 'Traits : 3'"
 
 # A broken file: the error in the status bar, the drawing kept.
 drop "$WORK/cassé.svg"
-wait_for 'shown "Impossible d'"'"'importer le SVG : SVG data parsing failed cause"'
+# (The bar shortens the long text in its middle.)
+wait_for 'shown "Impossible d'"'"'importer le SVG : SVG da" && shown "tags mismatch"'
 shown "100×80" || fail "the document changed after a failed import"
-has 'Calque 1 (3)' || fail "the layer changed after a failed import"
+has 'Traits : 3' || fail "the layer changed after a failed import"
 
 # An Adwaita icon: 16 × 16.
 drop "$ICON"

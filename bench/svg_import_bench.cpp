@@ -53,6 +53,21 @@ void BM_SvgImportLogo(benchmark::State& state) {
 }
 BENCHMARK(BM_SvgImportLogo)->Unit(benchmark::kMillisecond);
 
+// The same import from the inflated text: the parse below reads that text,
+// so this is the figure to hold against it.
+void BM_SvgImportLogoInflated(benchmark::State& state) {
+  const std::string text = inflate_all(read_file(kLogo));
+  if (text.empty()) {
+    state.SkipWithError("imagemagick's logo is not installed");
+    return;
+  }
+  for (auto _ : state) {
+    auto document = import_svg_bytes({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    benchmark::DoNotOptimize(document);
+  }
+}
+BENCHMARK(BM_SvgImportLogoInflated)->Unit(benchmark::kMillisecond);
+
 void BM_SvgXmlParseLogo(benchmark::State& state) {
   const std::string text = inflate_all(read_file(kLogo));
   if (text.empty()) {

@@ -98,8 +98,16 @@ Flattened flatten(const svg::Path& path) {
         const int controls = seg.kind == svg::SegmentKind::Quad ? 1 : 2;
         Vec2 c[2] = {map(seg.p[0]), controls == 2 ? map(seg.p[1]) : Vec2{}};
         const Vec2 end = map(seg.p[controls]);
+        const size_t before = pts.size();
         sample_curve(pts, c, controls, end);
-        sample_curve(out.outlines.back(), c, controls, end);
+        std::vector<Vec2>& outline = out.outlines.back();
+        // Both lists start the curve at the same point but after a close
+        // that no move follows: the samples serve twice.
+        if (outline.back() == pts[before - 1]) {
+          outline.insert(outline.end(), pts.begin() + static_cast<ptrdiff_t>(before), pts.end());
+        } else {
+          sample_curve(outline, c, controls, end);
+        }
         break;
       }
       case svg::SegmentKind::Close:

@@ -1,6 +1,8 @@
 #include "io/svg/svg_parse.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,14 +74,15 @@ Result<std::string> inflate_gzip(std::span<const uint8_t> bytes) {
 // its nodes: the reader spends tens of bytes per node, so a file of tiny
 // elements is refused here rather than after gigabytes of nodes.
 std::optional<Error> prescan(std::string_view text) {
-  uint64_t starts = 0, equals = 0;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == '<') {
-      const unsigned char c = static_cast<unsigned char>(text[i + 1]);
-      if (std::isalpha(c) || c == '_' || c == ':' || c >= 0x80) ++starts;
-    } else if (text[i] == '=') {
-      ++equals;
-    }
+  uint64_t starts = 0;
+  const uint64_t equals = static_cast<uint64_t>(std::count(text.begin(), text.end(), '='));
+  const char* end = text.data() + text.size();
+  for (const char* p = text.data(); p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+    if (!p) break;
+    if (p + 1 == end) break;
+    const unsigned char c = static_cast<unsigned char>(p[1]);
+    if (std::isalpha(c) || c == '_' || c == ':' || c >= 0x80) ++starts;
   }
   if (starts > kMaxSvgElements) return Error{kErrorTooManyElements};
   if (equals > 16 * kMaxSvgElements) return parse_error("too many attributes");
@@ -104,7 +107,11 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
     if (bytes.size() > kMaxSvgBytes) return parse_error(too_large_text("the data"));
     text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
-  if (!is_valid_utf8(text)) return Error{kErrorNotUtf8};
+  // Only what follows the first byte outside ASCII needs the full check.
+  const size_t first_wide = std::find_if(text.begin(), text.end(), [](char c) {
+                              return static_cast<unsigned char>(c) >= 0x80;
+                            }) - text.begin();
+  if (!is_valid_utf8(std::string_view(text).substr(first_wide))) return Error{kErrorNotUtf8};
   if (auto refused = prescan(text)) return *refused;
 
   // White-space-only text is kept: it separates the words of a text's spans.

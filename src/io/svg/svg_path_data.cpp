@@ -1,6 +1,7 @@
 #include "io/svg/svg_path_data.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -49,9 +50,20 @@ std::optional<double> NumberScanner::number() {
       i = j;
     }
   }
-  // strtod needs a terminated copy; numbers are short.
-  const std::string copy(text_.substr(pos_, i - pos_));
-  double value = std::strtod(copy.c_str(), nullptr);
+  // from_chars takes no '+' sign.
+  size_t start = pos_;
+  if (text_[start] == '+') ++start;
+  double value = 0.0;
+  auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + i, value);
+  // Out of range: the magnitude is too large or too small for a double.
+  if (ec == std::errc::result_out_of_range) {
+    const bool negative = text_[start] == '-';
+    const size_t e = text_.find_first_of("eE", start);
+    const bool tiny = e < i && text_[e + 1] == '-';
+    value = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+  } else if (ec != std::errc()) {
+    return std::nullopt;
+  }
   pos_ = i;
   skip_separators();
   return value;

@@ -395,7 +395,10 @@ std::optional<double> parse_font_size(std::string_view value, const LengthContex
 
 void apply_property(ComputedStyle& style, const ComputedStyle& parent, std::string_view name,
                     std::string_view value, const LengthContext& ctx) {
-  const bool inherit = lower(trim(value)) == "inherit";
+  // Most attributes are not style properties: leave them before any work.
+  if (name.empty() || std::string_view("cdfosv").find(name[0]) == std::string_view::npos) return;
+  const std::string_view trimmed = trim(value);
+  const bool inherit = trimmed.size() == 7 && lower(trimmed) == "inherit";
   if (name == "fill") {
     if (inherit) style.fill = parent.fill;
     else if (auto p = parse_paint(value)) style.fill = *p;

@@ -74,9 +74,12 @@ Result<std::string> inflate_gzip(std::span<const uint8_t> bytes) {
 // its nodes: the reader spends tens of bytes per node, so a file of tiny
 // elements is refused here rather than after gigabytes of nodes.
 std::optional<Error> prescan(std::string_view text) {
-  uint64_t starts = 0;
-  const uint64_t equals = static_cast<uint64_t>(std::count(text.begin(), text.end(), '='));
+  uint64_t starts = 0, equals = 0;
   const char* end = text.data() + text.size();
+  for (const char* p = text.data(); p < end; ++p, ++equals) {
+    p = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(end - p)));
+    if (!p) break;
+  }
   for (const char* p = text.data(); p < end; ++p) {
     p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
     if (!p) break;
@@ -87,6 +90,18 @@ std::optional<Error> prescan(std::string_view text) {
   if (starts > kMaxSvgElements) return Error{kErrorTooManyElements};
   if (equals > 16 * kMaxSvgElements) return parse_error("too many attributes");
   return std::nullopt;
+}
+
+// Eight bytes at a time: most files are ASCII throughout.
+size_t first_non_ascii(std::string_view text) {
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
 }
 
 std::string_view local_name(pugi::xml_node el) {
@@ -108,10 +123,9 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
     text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   // Only what follows the first byte outside ASCII needs the full check.
-  const size_t first_wide = std::find_if(text.begin(), text.end(), [](char c) {
-                              return static_cast<unsigned char>(c) >= 0x80;
-                            }) - text.begin();
-  if (!is_valid_utf8(std::string_view(text).substr(first_wide))) return Error{kErrorNotUtf8};
+  if (!is_valid_utf8(std::string_view(text).substr(first_non_ascii(text)))) {
+    return Error{kErrorNotUtf8};
+  }
   if (auto refused = prescan(text)) return *refused;
 
   // White-space-only text is kept: it separates the words of a text's spans.

@@ -44,6 +44,8 @@ std::string platform_shortcut_text(std::string_view text) {
       chord += name;
     }
     out += chord;
+    // "⌘/Ctrl" would name the same key twice once ⌘ reads "Ctrl".
+    if (chord == "Ctrl" && text.substr(j).starts_with("/Ctrl")) j += std::string_view("/Ctrl").size();
     const char next = j < text.size() ? text[j] : ' ';
     // A "+" written after the glyphs joins them to a word ("⌥+clic"); one
     // that ends the chord is the key itself ("(⌘+)" → "Ctrl++").

@@ -12,9 +12,12 @@
 namespace morv {
 namespace {
 
-// The release of a press that did not travel: a click, wherever it began.
+// The release of a press that did not travel: a click, wherever it began. A
+// touch that opened the menu began on the canvas, whose press is still the
+// active item: the entry counts as hovered all the same.
 bool primary_release_over_item() {
-  return ImGui::IsItemHovered() && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
+  return ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+         ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
          !ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Left);
 }
 

@@ -14,15 +14,17 @@
 namespace morv {
 namespace {
 
-// A button of a command row, greyed and deaf while `enabled` is false.
+// A button of a command row, greyed and deaf while `enabled` is false. Small
+// buttons: in the default narrow panel the rows wrap, and the panel, which
+// does not scroll, keeps room for the lists below.
 bool command_button(App& app, WrapRow& row, const std::string& text, bool enabled,
                     const char* hover = nullptr) {
   row.next(button_width(text));
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Button(text.c_str());
-  ImGui::EndDisabled();
+  const bool clicked = ImGui::SmallButton(text.c_str());
   app.widget_trace.record_item(text);
   if (hover) show_hover_text(app, hover, true);
+  ImGui::EndDisabled();
   return clicked && enabled;
 }
 
@@ -63,12 +65,22 @@ void merge_row(App& app) {
   }
 }
 
+// Without picked layers the row's place stays empty: the first click on a
+// layer name picks it, and a list moving down under the pointer would turn
+// the second click of a double-click (the rename) onto another layer.
 void picked_layers_row(App& app) {
+  const bool shown = !app.picked_layers.empty();
   WrapRow row;
   const std::string label = std::string(kPickedLayersLabel.get()) + " : " +
                             std::to_string(app.picked_layers.size());
+  const float height = ImGui::GetTextLineHeight();
   row.next(text_width(label));
-  ImGui::AlignTextToFramePadding();
+  if (!shown) {
+    ImGui::Dummy(ImVec2(text_width(label), height));
+    row.next(button_width(kClearPickLabel.get()));
+    ImGui::Dummy(ImVec2(button_width(kClearPickLabel.get()), height));
+    return;
+  }
   ImGui::TextUnformatted(label.c_str());
   app.widget_trace.record_item(label);
   row.next(button_width(kClearPickLabel.get()));
@@ -79,7 +91,6 @@ void picked_layers_row(App& app) {
 void distribute_row(App& app) {
   WrapRow row;
   row.next(text_width(kDistributeLabel.get()));
-  ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(kDistributeLabel.get());
   app.widget_trace.record_item(kDistributeLabel.get());
   const bool enough = app.picked_layers.size() >= 3;
@@ -95,7 +106,7 @@ void show_layer_command_rows(App& app) {
   layer_row(app);
   order_row(app);
   merge_row(app);
-  if (!app.picked_layers.empty()) picked_layers_row(app);
+  picked_layers_row(app);
   distribute_row(app);
 }
 

@@ -82,7 +82,11 @@ void show_canvas_context_menu(App& app, const CanvasResponse& response) {
   if (select && position_known && (response.secondary_clicked || response.long_touched)) {
     ImGui::OpenPopup(kCanvasContextMenuId);
   }
-  if (!ImGui::BeginPopup(kCanvasContextMenuId)) return;
+  // The canvas window has no padding of its own; the menu has the usual one.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 8.0f));
+  const bool open = ImGui::BeginPopup(kCanvasContextMenuId);
+  ImGui::PopStyleVar();
+  if (!open) return;
   // This toolkit version closes a popup on Escape only with keyboard
   // navigation on.
   if (!select || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {

@@ -2,6 +2,7 @@
 // and history section, drawn in whole frames on a headless toolkit context.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/document_actions.hpp"
@@ -273,6 +274,34 @@ TEST(HistorySection, ClosedAtStartOpenAcrossLanguagesAndJumps) {
   ui.click("● Initial state", kSide);
   EXPECT_TRUE(app.history.undo_list.empty());
   EXPECT_EQ(app.history.redo_list.size(), 3u);
+}
+
+// The width write runs after the panels: when it fails in the frame of a
+// panel command, the command's message stays and the failure joins it.
+TEST(PanelWidthWrite, FailureJoinsTheMessageOfThatFramesCommand) {
+  UiDriver ui;
+  App& app = ui.app();
+  add_layer(app);
+  ui.frame();
+  // A file where the settings folder should be: every settings write fails.
+  const std::string folder = *ui.env().user_folder(Env::Folder::Config);
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(write_file_atomically(folder, "x"));
+
+  const RecordedWidget flatten = ui.find("Aplatir", kSide);
+  ui.pointer_frame(flatten.centre_x(), flatten.centre_y(), false);
+  ui.pointer_frame(flatten.centre_x(), flatten.centre_y(), true);
+  app.layers_panel_width_unsaved = true;
+  ui.pointer_frame(flatten.centre_x(), flatten.centre_y(), false);
+  ASSERT_EQ(app.document.layers.size(), 1u);
+  EXPECT_EQ(app.status.message,
+            "Calques aplatis. · Impossible d'enregistrer les réglages : Not a directory");
+  EXPECT_TRUE(app.status.error);
+
+  // A frame without a command: the failure alone, as before.
+  app.layers_panel_width_unsaved = true;
+  ui.frame();
+  EXPECT_EQ(app.status.message, "Impossible d'enregistrer les réglages : Not a directory");
 }
 
 }  // namespace

@@ -65,27 +65,35 @@ void merge_row(App& app) {
   }
 }
 
-// Without picked layers the row's place stays empty: the first click on a
-// layer name picks it, and a list moving down under the pointer would turn
-// the second click of a double-click (the rename) onto another layer.
+// Without picked layers the row is laid out all the same, unseen and inert:
+// the first click on a layer name picks it, and a list moving down under the
+// pointer would turn the second click of a double-click (the rename) onto
+// another layer. The label wraps in a narrow panel rather than being cut.
 void picked_layers_row(App& app) {
   const bool shown = !app.picked_layers.empty();
-  WrapRow row;
   const std::string label = std::string(kPickedLayersLabel.get()) + " : " +
                             std::to_string(app.picked_layers.size());
-  const float height = ImGui::GetTextLineHeight();
-  row.next(text_width(label));
   if (!shown) {
-    ImGui::Dummy(ImVec2(text_width(label), height));
-    row.next(button_width(kClearPickLabel.get()));
-    ImGui::Dummy(ImVec2(button_width(kClearPickLabel.get()), height));
-    return;
+    ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.0f);
+    ImGui::BeginDisabled();
   }
-  ImGui::TextUnformatted(label.c_str());
-  app.widget_trace.record_item(label);
-  row.next(button_width(kClearPickLabel.get()));
-  if (ImGui::SmallButton(kClearPickLabel.get())) app.picked_layers.clear();
-  app.widget_trace.record_item(kClearPickLabel.get());
+  const float avail = ImGui::GetContentRegionAvail().x;
+  const float label_width = text_width(label);
+  const float clear_width = button_width(kClearPickLabel.get());
+  if (label_width <= avail) {
+    ImGui::TextUnformatted(label.c_str());
+  } else {
+    ImGui::TextWrapped("%s", label.c_str());
+  }
+  if (shown) app.widget_trace.record_item(label);
+  if (label_width + ImGui::GetStyle().ItemSpacing.x + clear_width <= avail) ImGui::SameLine();
+  if (ImGui::SmallButton(kClearPickLabel.get()) && shown) app.picked_layers.clear();
+  if (shown) {
+    app.widget_trace.record_item(kClearPickLabel.get());
+  } else {
+    ImGui::EndDisabled();
+    ImGui::PopStyleVar();
+  }
 }
 
 void distribute_row(App& app) {

@@ -68,25 +68,26 @@ void merge_row(App& app) {
 // Without picked layers the row is laid out all the same, unseen and inert:
 // the first click on a layer name picks it, and a list moving down under the
 // pointer would turn the second click of a double-click (the rename) onto
-// another layer. The label wraps in a narrow panel rather than being cut.
+// another layer. In a narrow panel the count goes to the next line with the
+// button rather than being cut off.
 void picked_layers_row(App& app) {
   const bool shown = !app.picked_layers.empty();
-  const std::string label = std::string(kPickedLayersLabel.get()) + " : " +
-                            std::to_string(app.picked_layers.size());
   if (!shown) {
     ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.0f);
     ImGui::BeginDisabled();
   }
-  const float avail = ImGui::GetContentRegionAvail().x;
-  const float label_width = text_width(label);
+  const std::string name = kPickedLayersLabel.get();
+  const std::string count = ": " + std::to_string(app.picked_layers.size());
+  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  const float space = text_width(" ");
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  ImGui::TextUnformatted(name.c_str());
+  if (ImGui::GetItemRectMax().x + space + text_width(count) <= right) ImGui::SameLine(0.0f, space);
+  ImGui::TextUnformatted(count.c_str());
+  const ImVec2 end = ImGui::GetItemRectMax();
+  if (shown) app.widget_trace.record_rect(name + " " + count, start.x, start.y, end.x, end.y);
   const float clear_width = button_width(kClearPickLabel.get());
-  if (label_width <= avail) {
-    ImGui::TextUnformatted(label.c_str());
-  } else {
-    ImGui::TextWrapped("%s", label.c_str());
-  }
-  if (shown) app.widget_trace.record_item(label);
-  if (label_width + ImGui::GetStyle().ItemSpacing.x + clear_width <= avail) ImGui::SameLine();
+  if (end.x + ImGui::GetStyle().ItemSpacing.x + clear_width <= right) ImGui::SameLine();
   if (ImGui::SmallButton(kClearPickLabel.get()) && shown) app.picked_layers.clear();
   if (shown) {
     app.widget_trace.record_item(kClearPickLabel.get());

@@ -45,7 +45,8 @@ std::string platform_shortcut_text(std::string_view text) {
     }
     out += chord;
     // "⌘/Ctrl" would name the same key twice once ⌘ reads "Ctrl".
-    if (chord == "Ctrl" && text.substr(j).starts_with("/Ctrl")) j += std::string_view("/Ctrl").size();
+    static constexpr std::string_view kCtrlAgain = "/Ctrl";
+    if (chord == "Ctrl" && text.substr(j).starts_with(kCtrlAgain)) j += kCtrlAgain.size();
     const char next = j < text.size() ? text[j] : ' ';
     // A "+" written after the glyphs joins them to a word ("⌥+clic"); one
     // that ends the chord is the key itself ("(⌘+)" → "Ctrl++").

@@ -66,8 +66,8 @@ void show_panels_of_frame(App& app, const FrameInput& input) {
   }
   // Never written during a drag of the panel's edge.
   if (app.layers_panel_width_unsaved && !input.any_pointer_down()) {
-    const bool reported = app.status.message != status_before.message ||
-                          app.status.error != status_before.error;
+    const bool reported =
+        app.status.message != status_before.message || app.status.error != status_before.error;
     persist_layers_panel_width(app, reported);
     app.layers_panel_width_unsaved = false;
   }

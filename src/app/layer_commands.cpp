@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app.hpp"
 #include "app/adjustment_controls.hpp"
+#include "app/app.hpp"
 #include "app/document_actions.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
@@ -78,8 +78,8 @@ void add_fill_layer(App& app, LayerFill fill) {
   Layer layer(std::string(tr("Remplissage", "Fill")) + " : " + kind, 0);
   layer.fill = std::move(fill);
   insert_new_layer(app, std::move(layer));
-  app.set_status(quoted_report(tr("Calque de remplissage", "Fill layer"), kind,
-                               tr("ajouté.", "added.")));
+  app.set_status(
+      quoted_report(tr("Calque de remplissage", "Fill layer"), kind, tr("ajouté.", "added.")));
 }
 
 void add_adjustment_layer(App& app, Adjustment adjustment) {
@@ -87,8 +87,8 @@ void add_adjustment_layer(App& app, Adjustment adjustment) {
   Layer layer(std::string(tr("Réglage", "Adjustment")) + " : " + name, 0);
   layer.adjustment = std::move(adjustment);
   insert_new_layer(app, std::move(layer));
-  app.set_status(quoted_report(tr("Calque d'ajustement", "Adjustment layer"), name,
-                               tr("ajouté.", "added.")));
+  app.set_status(
+      quoted_report(tr("Calque d'ajustement", "Adjustment layer"), name, tr("ajouté.", "added.")));
 }
 
 void move_active_layer(App& app, int step) {
@@ -102,9 +102,9 @@ void move_active_layer(App& app, int step) {
   std::vector<Layer> before = doc.layers;
   std::vector<Layer> after = doc.layers;
   std::swap(after[static_cast<size_t>(active)], after[static_cast<size_t>(target)]);
-  app.history.push_edit(doc, ReplaceLayers{static_cast<uint64_t>(active),
-                                           static_cast<uint64_t>(target), std::move(before),
-                                           std::move(after)});
+  app.history.push_edit(doc,
+                        ReplaceLayers{static_cast<uint64_t>(active), static_cast<uint64_t>(target),
+                                      std::move(before), std::move(after)});
 }
 
 void delete_active_layer(App& app) {
@@ -156,9 +156,9 @@ void distribute_layers(App& app, bool horizontal) {
     move_layer_elements(moved.layers[picked[k].index], horizontal ? Vec2{d, 0.0f} : Vec2{0.0f, d});
   }
   // The same French text in both languages, as the history has always shown it.
-  commit_snapshot_edit(app, std::move(moved),
-                       horizontal ? "Calques répartis horizontalement"
-                                  : "Calques répartis verticalement");
+  commit_snapshot_edit(
+      app, std::move(moved),
+      horizontal ? "Calques répartis horizontalement" : "Calques répartis verticalement");
 }
 
 }  // namespace morv

@@ -34,9 +34,7 @@ const Layer* layer_with_unreadable_pixels(const Document& document) {
   return nullptr;
 }
 
-Layer flattened_layer() {
-  return Layer(std::string(tr("Calque", "Layer")) + " 1", 1);
-}
+Layer flattened_layer() { return Layer(std::string(tr("Calque", "Layer")) + " 1", 1); }
 
 // The visible layers' pixels composited bottom to top, then their elements
 // in painting order with z renumbered 0, 1, 2…, so that no element moves

@@ -37,10 +37,10 @@ TEST(HistoryList, LabelsOldestFirstThenTheRedoListFromTheNextRedo) {
   app.undo();
   app.undo();
   // The redo list holds the stroke first, then the layer: the layer comes next.
-  EXPECT_EQ(history_labels(app.history),
-            (std::vector<std::string>{std::string(edit_label(app.history.undo_list[0])),
-                                      "Add layer",
-                                      std::string(edit_label(app.history.redo_list[0]))}));
+  EXPECT_EQ(
+      history_labels(app.history),
+      (std::vector<std::string>{std::string(edit_label(app.history.undo_list[0])), "Add layer",
+                                std::string(edit_label(app.history.redo_list[0]))}));
   EXPECT_EQ(history_position(app.history), 1u);
   const auto labels = history_labels(app.history);
   EXPECT_EQ(history_row_text(0, labels), "● Initial state");

@@ -149,7 +149,9 @@ TEST(DistributeLayers, MovesTheInnerLayersByTheirCentres) {
   app.document.layers.back().raster.set_pixel(50, 50, pack_rgba(1, 2, 3, 255));
   app.picked_layers.insert(9);
   distribute_layers(app, true);
-  const auto x_of = [&](size_t layer) { return app.document.layers[layer].strokes[0].points[0].pos.x; };
+  const auto x_of = [&](size_t layer) {
+    return app.document.layers[layer].strokes[0].points[0].pos.x;
+  };
   EXPECT_FLOAT_EQ(x_of(0), 100.0f);
   EXPECT_FLOAT_EQ(x_of(1), 0.0f);
   EXPECT_FLOAT_EQ(x_of(2), 50.0f) << "10 moves by +40";
@@ -162,7 +164,8 @@ TEST(DistributeLayers, MovesTheInnerLayersByTheirCentres) {
   EXPECT_GT(app.view.zoom, 0.0f);
 
   put_points(app, {0.0f, 10.0f, 100.0f});
-  for (Layer& l : app.document.layers) std::swap(l.strokes[0].points[0].pos.x, l.strokes[0].points[0].pos.y);
+  for (Layer& l : app.document.layers)
+    std::swap(l.strokes[0].points[0].pos.x, l.strokes[0].points[0].pos.y);
   distribute_layers(app, false);
   EXPECT_FLOAT_EQ(app.document.layers[1].strokes[0].points[0].pos.y, 50.0f);
   EXPECT_EQ(edit_label(app.history.undo_list.back()), "Calques répartis verticalement");
@@ -235,8 +238,8 @@ TEST(FlattenLayers, KeepsThePictureOfTheDocument) {
     Layer& low = app.document.layers[0];
     Layer& high = app.document.layers[1];
     // The lower layer's red square lies on top by z; the layers put it under.
-    low.strokes.push_back(filled_rect(1, c.setup == ZCrossing ? 9.0 : 1.0, {2, 2}, {20, 20},
-                                      {220, 30, 30, 255}));
+    low.strokes.push_back(
+        filled_rect(1, c.setup == ZCrossing ? 9.0 : 1.0, {2, 2}, {20, 20}, {220, 30, 30, 255}));
     high.strokes.push_back(filled_rect(2, 2.0, {10, 10}, {30, 25}, {30, 30, 220, 255}));
     for (int x = 0; x < 40; ++x) low.raster.set_pixel(x, 1, pack_rgba(10, 200, 10, 255));
     app.document.next_z = 10.0;

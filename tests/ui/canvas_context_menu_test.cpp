@@ -96,11 +96,14 @@ TEST_F(ContextMenu, SelectionRulesAndEntries) {
   right_click_at({560.0f, 400.0f});
   EXPECT_EQ(app.selection.size(), 1u);
   EXPECT_TRUE(app.selection.contains(first));
-  const std::vector<std::string> entries = {
-      "Dupliquer (Ctrl+D)",           "Supprimer (Suppr)",
-      "Copier le style (Ctrl+Alt+C)", "Coller le style (Ctrl+Alt+V)",
-      "Premier plan (Ctrl+Shift+])",  "Avancer (Ctrl+])",
-      "Reculer (Ctrl+[)",             "Arrière-plan (Ctrl+Shift+[)"};
+  const std::vector<std::string> entries = {"Dupliquer (Ctrl+D)",
+                                            "Supprimer (Suppr)",
+                                            "Copier le style (Ctrl+Alt+C)",
+                                            "Coller le style (Ctrl+Alt+V)",
+                                            "Premier plan (Ctrl+Shift+])",
+                                            "Avancer (Ctrl+])",
+                                            "Reculer (Ctrl+[)",
+                                            "Arrière-plan (Ctrl+Shift+[)"};
   EXPECT_EQ(menu_rows(), entries);
   ui.press_escape();
 

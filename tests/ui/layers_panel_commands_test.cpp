@@ -108,9 +108,8 @@ TEST(LayerCommandRows, PickedLayersAndDistribute) {
   for (Language language : {Language::Fr, Language::En}) {
     set_current_language(language);
     ui.frame();
-    EXPECT_TRUE(ui.shown(language == Language::Fr ? "Calques sélectionnés : 2"
-                                                  : "Selected layers : 2",
-                         kSide));
+    EXPECT_TRUE(ui.shown(
+        language == Language::Fr ? "Calques sélectionnés : 2" : "Selected layers : 2", kSide));
   }
   set_current_language(Language::Fr);
   ui.frame();
@@ -223,8 +222,8 @@ TEST(ElementListWidget, RowsSelectionHoverAndClick) {
   for (Language language : {Language::Fr, Language::En}) {
     set_current_language(language);
     ui.frame();
-    EXPECT_TRUE(ui.shown(language == Language::Fr ? "Éléments du calque :" : "Layer elements :",
-                         kSide));
+    EXPECT_TRUE(
+        ui.shown(language == Language::Fr ? "Éléments du calque :" : "Layer elements :", kSide));
   }
   set_current_language(Language::Fr);
   ui.frame();

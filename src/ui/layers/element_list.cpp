@@ -39,11 +39,10 @@ void show_element_list(App& app) {
   const size_t count = element_row_count(*layer);
   if (count == 0) return;
   std::optional<ElementRowClick> click;
-  show_scrolled_rows(app, "element_list", count, kElementListMaxHeight,
-                     [&](size_t first, size_t last) {
-                       if (auto c = show_layer_element_rows(app, first, last, *layer, app.selection))
-                         click = c;
-                     });
+  show_scrolled_rows(
+      app, "element_list", count, kElementListMaxHeight, [&](size_t first, size_t last) {
+        if (auto c = show_layer_element_rows(app, first, last, *layer, app.selection)) click = c;
+      });
   if (!click) return;
   const ImGuiIO& io = ImGui::GetIO();
   apply_element_click(app, click->row, click->element_id,

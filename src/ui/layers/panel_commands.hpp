@@ -41,8 +41,7 @@ inline constexpr UiText kDistributeHover{
     "Espace uniformément les calques sélectionnés (centres), les deux extrêmes restent fixes",
     "Evenly spaces the selected layers (centers), the two outer ones stay fixed"};
 inline constexpr UiText kFilterHint{"Filtrer les calques…", "Filter layers…"};
-inline constexpr UiText kGroupToggleHover{"Afficher / masquer le groupe",
-                                          "Show / hide the group"};
+inline constexpr UiText kGroupToggleHover{"Afficher / masquer le groupe", "Show / hide the group"};
 
 // The five command rows, in order. Buttons are traced by their texts, glyph
 // and space included ("\uE3D4 Ajouter"); the picked-layers label as

@@ -21,6 +21,7 @@
 #include "app/rulers_guides.hpp"
 #include "app/view_actions.hpp"
 #include "imgui.h"
+#include "ui/canvas_context_menu.hpp"
 
 namespace morv {
 namespace {
@@ -157,6 +158,7 @@ void show_canvas_panel(App& app, const FrameInput& input) {
   // Step 14: a right click first selects what is under it, so that the
   // context menu acts on it (in pan frames too).
   select_under_pointer_on_context_click(app, frame.response, frame.view);
+  show_canvas_context_menu(app, frame.response);
 
   // Step 15.
   ImGuiPainter painter(ImGui::GetWindowDrawList());

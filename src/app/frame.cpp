@@ -60,6 +60,7 @@ void leave_tools(App& app) {
 
 void show_panels_of_frame(App& app, const FrameInput& input) {
   app.tool_options.touch_pointer = input.touch_pointer;
+  const StatusLine status_before = app.status;
   const float width =
       show_panels(app.panel_layout, app.layers_panel_width,
                   {[&] { run_top_area_closure(app); }, [&] { run_layers_panel_closure(app); },
@@ -71,7 +72,9 @@ void show_panels_of_frame(App& app, const FrameInput& input) {
   }
   // Never written during a drag of the panel's edge.
   if (app.layers_panel_width_unsaved && !input.any_pointer_down()) {
-    persist_layers_panel_width(app);
+    const bool reported =
+        app.status.message != status_before.message || app.status.error != status_before.error;
+    persist_layers_panel_width(app, reported);
     app.layers_panel_width_unsaved = false;
   }
 }

@@ -73,6 +73,7 @@ void export_format_choices(App& app, ExportFormat& format) {
 
 bool jpeg_quality_slider(App& app, uint8_t& quality) {
   const std::string_view text = tr("Qualité JPEG :", "JPEG quality:");
+  ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::SameLine();
   int value = quality;
@@ -117,6 +118,9 @@ void export_preview_image(App& app, TextureHandle texture, PreviewDisplaySize si
     ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)), extent);
     end_premultiplied_draws(draw);
   }
+  // A white page would otherwise melt into a light window.
+  ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                                      ImGui::GetColorU32(ImGuiCol_Border));
   app.widget_trace.record_item("export_preview_image");
 }
 

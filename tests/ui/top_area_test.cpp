@@ -283,7 +283,9 @@ TEST(WindowHost, WindowWithoutBodyDrawsNothing) {
     if (!w.window.starts_with("##")) {
       EXPECT_TRUE(w.window.starts_with("Animation") || w.window.find("Histogramme") != std::string::npos ||
                   w.window.find("LUT (.cube)") != std::string::npos ||
-                  w.window.find("Perspective") != std::string::npos)
+                  w.window.find("Perspective") != std::string::npos ||
+                  w.window.starts_with("Exporter en plusieurs tailles") ||
+                  w.window.starts_with("Aperçu de l'export"))
           << w.window << " " << w.label;
     }
   }

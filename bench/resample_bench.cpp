@@ -55,9 +55,10 @@ void BM_ResampleLanczos3(benchmark::State& state) {
 }
 BENCHMARK(BM_ResampleLanczos3)->Arg(kSide / 2)->Arg(kSide * 2)->Unit(benchmark::kMillisecond);
 
-// pixman scaling the picture to side × side with `kernel` as its filter,
-// widened by the reduction when shrinking as ours is.
-void pixman_separable(benchmark::State& state, pixman_kernel_t reconstruct, pixman_kernel_t sample) {
+// pixman scaling the picture to side × side with these two kernels, the
+// sampling one widened by the reduction when shrinking as ours is.
+void pixman_separable(benchmark::State& state, pixman_kernel_t reconstruct,
+                      pixman_kernel_t sample) {
   const int side = static_cast<int>(state.range(0));
   auto px = photo();
   pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8b8g8r8, kSide, kSide,
@@ -93,6 +94,9 @@ BENCHMARK(BM_PixmanSeparableLinear)->Arg(kSide / 2)->Arg(kSide * 2)->Unit(benchm
 void BM_PixmanSeparableLanczos3(benchmark::State& state) {
   pixman_separable(state, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_LANCZOS3);
 }
-BENCHMARK(BM_PixmanSeparableLanczos3)->Arg(kSide / 2)->Arg(kSide * 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanSeparableLanczos3)
+    ->Arg(kSide / 2)
+    ->Arg(kSide * 2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -74,8 +74,8 @@ void export_preview_bytes(App& app, const ExportPreview& preview) {
     return;
   }
   const Status written = write_file_atomically(
-      *path, std::string_view(reinterpret_cast<const char*>(preview.bytes.data()),
-                              preview.bytes.size()));
+      *path,
+      std::string_view(reinterpret_cast<const char*>(preview.bytes.data()), preview.bytes.size()));
   if (!written) {
     app.set_error(std::string(tr("Échec de l'export", "Export failed")) + " : " + written.error());
     return;
@@ -97,8 +97,8 @@ std::optional<ExportPreview> build_export_preview(App& app, ExportFormat format,
       picture = crop_to_box(std::move(picture), *box);
     }
   }
-  auto encoded = encode_image(picture.width, picture.height, picture.bytes, format,
-                              app.jpeg_quality);
+  auto encoded =
+      encode_image(picture.width, picture.height, picture.bytes, format, app.jpeg_quality);
   if (!encoded) return std::nullopt;
   ExportPreview preview;
   preview.bytes = std::move(*encoded);
@@ -149,7 +149,8 @@ void save_export_preview(App& app, const ExportPreviewStep& step) {
                        step.selection_only != app.export_preview->selection_only;
   if (!changed && !step.quality_released) return;
   // The new upload replaces the old texture under the same name.
-  std::optional<ExportPreview> rebuilt = build_export_preview(app, step.format, step.selection_only);
+  std::optional<ExportPreview> rebuilt =
+      build_export_preview(app, step.format, step.selection_only);
   if (!rebuilt) {
     drop_export_preview(app);
     return;

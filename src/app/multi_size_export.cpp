@@ -58,8 +58,8 @@ std::optional<std::string> write_sizes(App& app, const FlatImage& flat,
     const auto encoded =
         encode_image(size.width, size.height, pixels, app.export_format, app.jpeg_quality);
     if (!encoded) return encoded.error().display_text();
-    const std::string name = "Morvantine-" + std::to_string(size.width) + "x" +
-                             std::to_string(size.height) + "." + ext;
+    const std::string name =
+        "Morvantine-" + std::to_string(size.width) + "x" + std::to_string(size.height) + "." + ext;
     const std::vector<uint8_t>& bytes = *encoded;
     const Status written = write_file_atomically(
         (folder / name).string(),
@@ -104,15 +104,9 @@ std::vector<ExportSize> export_size_list(uint32_t width, uint32_t height,
 }
 
 ExportProfile current_export_settings(const App& app) {
-  return ExportProfile{{},
-                       app.export_format,
-                       app.jpeg_quality,
-                       app.scale_half,
-                       app.scale_1,
-                       app.scale_2,
-                       app.scale_3,
-                       app.custom_enabled,
-                       app.custom_width};
+  return ExportProfile{
+      {},          app.export_format, app.jpeg_quality,   app.scale_half,  app.scale_1,
+      app.scale_2, app.scale_3,       app.custom_enabled, app.custom_width};
 }
 
 void export_multiple_sizes_with(App& app, const ExportFlatten& flatten) {

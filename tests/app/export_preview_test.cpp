@@ -132,8 +132,8 @@ TEST(ExportPreviewText, ShownSizeAndEncodedSize) {
     uint32_t w, h;
     float shown_w, shown_h;
   };
-  for (const Size s : {Size{4000, 1000, 220, 55}, Size{100, 80, 100, 80}, Size{220, 300, 161.33333f, 220},
-                       Size{1, 1, 1, 1}}) {
+  for (const Size s : {Size{4000, 1000, 220, 55}, Size{100, 80, 100, 80},
+                       Size{220, 300, 161.33333f, 220}, Size{1, 1, 1, 1}}) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     const PreviewDisplaySize d = export_preview_display_size(s.w, s.h);
     EXPECT_FLOAT_EQ(d.width, s.shown_w);
@@ -143,9 +143,9 @@ TEST(ExportPreviewText, ShownSizeAndEncodedSize) {
     size_t bytes;
     const char* text;
   };
-  for (const Bytes b : {Bytes{0, "1 Ko"}, Bytes{300, "1 Ko"}, Bytes{2560, "2 Ko"},
-                        Bytes{3584, "4 Ko"}, Bytes{1048575, "1024 Ko"}, Bytes{1048576, "1.0 Mo"},
-                        Bytes{5500000, "5.2 Mo"}}) {
+  for (const Bytes b :
+       {Bytes{0, "1 Ko"}, Bytes{300, "1 Ko"}, Bytes{2560, "2 Ko"}, Bytes{3584, "4 Ko"},
+        Bytes{1048575, "1024 Ko"}, Bytes{1048576, "1.0 Mo"}, Bytes{5500000, "5.2 Mo"}}) {
     SCOPED_TRACE(b.bytes);
     EXPECT_EQ(encoded_size_text(b.bytes), b.text);
   }

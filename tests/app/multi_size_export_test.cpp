@@ -47,11 +47,13 @@ TEST(ExportSizeList, ScalesAndCustomWidthWithoutDuplicates) {
        800,
        choices(true, true, true, true, true, "1280"),
        {{640, 400}, {1280, 800}, {2560, 1600}, {3840, 2400}}},
-      {"1000x333 custom 500", 1000, 333, choices(false, false, false, false, true, "500"),
+      {"1000x333 custom 500",
+       1000,
+       333,
+       choices(false, false, false, false, true, "500"),
        {{500, 167}}},
       {"custom not ticked", 1000, 333, choices(false, false, false, false, false, "500"), {}},
-      {"odd half rounds away from zero", 5, 3, choices(true, false, false, false, false),
-       {{3, 2}}},
+      {"odd half rounds away from zero", 5, 3, choices(true, false, false, false, false), {{3, 2}}},
       {"zero-width document", 0, 10, choices(false, false, false, false, true, "10"), {}},
       {"custom height rounds to zero", 1000, 1, choices(false, false, false, false, true, "1"), {}},
   };
@@ -66,11 +68,11 @@ TEST(ExportSizeList, CustomWidthTexts) {
     const char* text;
     std::optional<uint32_t> width;
   };
-  for (const Case c : {Case{" 300 ", 300}, Case{"+300", 300}, Case{"4294967295", 4294967295u},
-                       Case{"300px", std::nullopt}, Case{"-5", std::nullopt},
-                       Case{"+", std::nullopt}, Case{"", std::nullopt}, Case{"0", 0},
-                       Case{"4294967296", std::nullopt}, Case{"3 00", std::nullopt},
-                       Case{"++3", std::nullopt}}) {
+  for (const Case c :
+       {Case{" 300 ", 300}, Case{"+300", 300}, Case{"4294967295", 4294967295u},
+        Case{"300px", std::nullopt}, Case{"-5", std::nullopt}, Case{"+", std::nullopt},
+        Case{"", std::nullopt}, Case{"0", 0}, Case{"4294967296", std::nullopt},
+        Case{"3 00", std::nullopt}, Case{"++3", std::nullopt}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parse_custom_width(c.text), c.width);
     // Only the custom box ticked: an invalid or zero width leaves no size.
@@ -187,8 +189,8 @@ TEST_F(MultiSizeExportTest, EveryFormatIsReadBackAtEverySizeByOtherReaders) {
     dialogs->script(out.path());
     flattens = 0;
     run();
-    EXPECT_EQ(app.status.message, "5 fichiers exportés (" +
-                                      std::string(export_format_display_name(c.format)) + ").");
+    EXPECT_EQ(app.status.message,
+              "5 fichiers exportés (" + std::string(export_format_display_name(c.format)) + ").");
     EXPECT_FALSE(app.status.error);
     EXPECT_EQ(flattens, 1);
     for (const ExportSize s : {ExportSize{20, 13}, ExportSize{40, 25}, ExportSize{80, 50},
@@ -229,10 +231,11 @@ TEST_F(MultiSizeExportTest, PngPixelsMatchTheFlattenedPictureAndAnOutsideLanczos
   for (const char* size : {"20x13", "80x50"}) {
     SCOPED_TRACE(size);
     const std::string ref = out / (std::string("ref-") + size + ".png");
-    ASSERT_TRUE(testing::convert({one, "-filter", "Lanczos", "-resize", std::string(size) + "!", ref}));
+    ASSERT_TRUE(
+        testing::convert({one, "-filter", "Lanczos", "-resize", std::string(size) + "!", ref}));
     const auto cmp = testing::run_tool(
-        "compare", {"-metric", "RMSE", out / ("Morvantine-" + std::string(size) + ".png"), ref,
-                    "null:"});
+        "compare",
+        {"-metric", "RMSE", out / ("Morvantine-" + std::string(size) + ".png"), ref, "null:"});
     // compare writes "absolute (normalised)" on stderr and exits 1 when the
     // pictures differ at all.
     const size_t open = cmp.err.find('(');
@@ -290,8 +293,8 @@ TEST_F(MultiSizeExportTest, ProfilesAreSavedAppliedAndDeletedByName) {
   app.custom_width.clear();
   app.profile_name = "draft";
   apply_export_profile(app, web);
-  EXPECT_EQ(current_export_settings(app), (ExportProfile{{}, ExportFormat::Jpg, 61, true, false,
-                                                         false, true, true, "abc"}));
+  EXPECT_EQ(current_export_settings(app),
+            (ExportProfile{{}, ExportFormat::Jpg, 61, true, false, false, true, true, "abc"}));
   EXPECT_EQ(app.profile_name, "draft");
   // "abc" is skipped by the run: ½ and 3× remain.
   EXPECT_EQ(export_size_list(40, 25, current_export_settings(app)),

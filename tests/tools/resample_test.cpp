@@ -123,7 +123,8 @@ TEST(Lanczos3, ShrinkingWidensTheKernelSoFineStripesAverage) {
   // widened by 3 it averages them to mid-grey away from the ends.
   std::vector<int> stripes;
   for (int x = 0; x < 60; ++x) stripes.push_back(x % 2 ? 255 : 0);
-  const std::vector<uint8_t> out = resample_rgba(grey_row(stripes), 60, 1, 20, 1, lanczos3_kernel());
+  const std::vector<uint8_t> out =
+      resample_rgba(grey_row(stripes), 60, 1, 20, 1, lanczos3_kernel());
   ASSERT_EQ(out.size(), 80u);
   for (int x = 3; x < 17; ++x) {
     SCOPED_TRACE(x);
@@ -152,8 +153,8 @@ TEST(Lanczos3, TinyPicturesEnlargeWithoutRingingOutOfRange) {
     }
   }
   // An integer enlargement keeps every source pixel's value on its own centre.
-  const std::vector<uint8_t> up = resample_rgba(grey_row({10, 200, 40}), 3, 1, 9, 1,
-                                                lanczos3_kernel());
+  const std::vector<uint8_t> up =
+      resample_rgba(grey_row({10, 200, 40}), 3, 1, 9, 1, lanczos3_kernel());
   EXPECT_EQ(up[1 * 4], 10);
   EXPECT_EQ(up[4 * 4], 200);
   EXPECT_EQ(up[7 * 4], 40);

@@ -142,9 +142,9 @@ void export_preview_window(App& app, ExportPreviewResults& results) {
 }
 
 void save_export_preview_step(App& app, const ExportPreviewResults& results, bool open) {
-  save_export_preview(app, ExportPreviewStep{results.format, results.selection_only,
-                                             results.export_clicked, results.cancel_clicked,
-                                             results.quality_released, open});
+  save_export_preview(
+      app, ExportPreviewStep{results.format, results.selection_only, results.export_clicked,
+                             results.cancel_clicked, results.quality_released, open});
 }
 
 // --- Export multiple sizes ---
@@ -172,8 +172,7 @@ void export_profiles_panel(App& app) {
 }
 
 void export_profile_rows(App& app, const ExportProfile& profile,
-                         std::optional<ExportProfile>& apply,
-                         std::optional<std::string>& remove) {
+                         std::optional<ExportProfile>& apply, std::optional<std::string>& remove) {
   ImGui::AlignTextToFramePadding();
   label(app, profile.name);
   ImGui::SameLine();

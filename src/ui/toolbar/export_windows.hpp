@@ -36,8 +36,7 @@ void export_profiles_panel(App& app);
 // One profile's row; a click fills the apply or the delete slot, acted on
 // after all rows (the rows are drawn from a copy of the list).
 void export_profile_rows(App& app, const ExportProfile& profile,
-                         std::optional<ExportProfile>& apply,
-                         std::optional<std::string>& remove);
+                         std::optional<ExportProfile>& apply, std::optional<std::string>& remove);
 void multi_size_export_window(App& app, MultiSizeExportResults& results);
 
 }  // namespace morv

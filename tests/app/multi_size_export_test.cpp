@@ -12,6 +12,7 @@
 #include "io/picture_encode.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/file_dialogs.hpp"
+#include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/image_tools.hpp"
 #include "support/temp_folder.hpp"
@@ -306,6 +307,21 @@ TEST_F(MultiSizeExportTest, ProfilesAreSavedAppliedAndDeletedByName) {
   EXPECT_EQ(app.export_profiles, (std::vector<ExportProfile>{ExportProfile{.name = "Print"}}));
   EXPECT_EQ(load_settings(env).export_profiles, app.export_profiles);
   EXPECT_FALSE(app.status.message);
+}
+
+TEST_F(MultiSizeExportTest, AProfileThatCannotBeWrittenIsNotReportedAsSaved) {
+  // The settings folder would lie inside a plain file.
+  ASSERT_TRUE(write_file_atomically(home / "file", "x"));
+  env.set("XDG_CONFIG_HOME", home / "file/config");
+  app.profile_name = "Web";
+  save_export_profile(app);
+  ASSERT_TRUE(app.status.message);
+  EXPECT_EQ(app.status.message->rfind("Impossible d'enregistrer les réglages : ", 0), 0u)
+      << *app.status.message;
+  EXPECT_TRUE(app.status.error);
+  app.status = {};
+  delete_export_profiles_named(app, "Web");
+  EXPECT_TRUE(app.status.error);
 }
 
 }  // namespace

@@ -286,7 +286,9 @@ TEST(WindowHost, WindowWithoutBodyDrawsNothing) {
                   w.window.find("Perspective") != std::string::npos ||
                   w.window.starts_with("Raccourcis clavier") ||
                   w.window.find("Presets de style") != std::string::npos ||
-                  w.window.find("Bibliothèque de brosses") != std::string::npos)
+                  w.window.find("Bibliothèque de brosses") != std::string::npos ||
+                  w.window.starts_with("Exporter en plusieurs tailles") ||
+                  w.window.starts_with("Aperçu de l'export"))
           << w.window << " " << w.label;
     }
   }

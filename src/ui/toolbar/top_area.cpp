@@ -5,11 +5,13 @@
 
 #include "app/app.hpp"
 #include "app/document_actions.hpp"
+#include "app/multi_size_export.hpp"
 #include "app/frame_stages.hpp"
 #include "imgui.h"
 #include "ui/icon_text.hpp"
 #include "ui/toolbar/animation_window.hpp"
 #include "ui/toolbar/brush_library_window.hpp"
+#include "ui/toolbar/export_windows.hpp"
 #include "ui/toolbar/histogram_window.hpp"
 #include "ui/toolbar/lut_window.hpp"
 #include "ui/toolbar/menu_bar.hpp"
@@ -198,6 +200,10 @@ UiText floating_window_title(FloatingWindow window, std::optional<RefineKind> re
 const WindowBodies& editor_window_bodies() {
   static const WindowBodies bodies = [] {
     WindowBodies b;
+    b.multi_size_export = multi_size_export_window;
+    b.export_multiple_sizes = export_multiple_sizes;
+    b.export_preview = export_preview_window;
+    b.save_export_preview = save_export_preview_step;
     b.animation = animation_window;
     b.histogram = histogram_window;
     b.lut = lut_window;

@@ -79,7 +79,7 @@ class StrokeChunkCache {
   // bits (so that an insertion moves no boundary elsewhere), or once it
   // holds this many vertices.
   static constexpr uint64_t kCutMask = 15;
-  static constexpr size_t kMaxChunkVertices = 65536;
+  static constexpr size_t kMaxChunkVertices = 32768;
 
   explicit StrokeChunkCache(std::shared_ptr<StrokeBufferDevice> device)
       : device_(std::move(device)) {}

@@ -47,7 +47,8 @@ void fill_document(App& app) {
 // Stands in for the GL drawer: one callback per run, as the real one adds.
 class CallbackDrawer final : public StrokeBufferDrawer {
  public:
-  void add_draw(ImDrawList* list, std::span<const StrokeBufferHandle>, const ViewTransform&) override {
+  void add_draw(ImDrawList* list, std::span<const StrokeBufferHandle>,
+                const ViewTransform&) override {
     list->AddCallback([](const ImDrawList*, const ImDrawCmd*) {}, nullptr);
   }
 };
@@ -133,7 +134,8 @@ BENCHMARK(CanvasDirect_Frame1000StrokesOnDevice)->Unit(benchmark::kMillisecond);
 void CanvasDirect_Frame1000StrokesOnDeviceWhileDrawing(benchmark::State& state) {
   Headless h(true);
   Stroke live{.id = 5000, .color = {20, 20, 20, 255}};
-  for (int i = 0; i < 200; ++i) live.points.push_back({{300.0f + i * 3.0f, 400.0f + (i % 7)}, 6.0f});
+  for (int i = 0; i < 200; ++i)
+    live.points.push_back({{300.0f + i * 3.0f, 400.0f + (i % 7)}, 6.0f});
   h.app.stroke_capture.stroke = live;
   h.frame();
   for (auto _ : state) h.frame();
@@ -146,7 +148,8 @@ BENCHMARK(CanvasDirect_Frame1000StrokesOnDeviceWhileDrawing)->Unit(benchmark::kM
 void CanvasDirect_FrameAfterAStrokeCommitOnDevice(benchmark::State& state) {
   Headless h(true);
   Stroke added{.id = 5000, .color = {20, 20, 20, 255}, .z = 1e6};
-  for (int i = 0; i < 200; ++i) added.points.push_back({{300.0f + i * 3.0f, 400.0f + (i % 7)}, 6.0f});
+  for (int i = 0; i < 200; ++i)
+    added.points.push_back({{300.0f + i * 3.0f, 400.0f + (i % 7)}, 6.0f});
   h.frame();
   size_t most = 0;
   std::vector<Stroke>& strokes = h.app.document.layers[0].strokes;

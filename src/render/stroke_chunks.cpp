@@ -36,7 +36,8 @@ void StrokeChunkCache::begin_frame() {
   }
 }
 
-bool StrokeChunkCache::add_run(std::span<const RunStroke> run, std::vector<StrokeBufferHandle>& out) {
+bool StrokeChunkCache::add_run(std::span<const RunStroke> run,
+                               std::vector<StrokeBufferHandle>& out) {
   size_t start = 0, vertices = 0;
   for (size_t i = 0; i < run.size(); ++i) {
     vertices += run[i].mesh->positions.size();

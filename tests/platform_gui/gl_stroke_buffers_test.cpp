@@ -64,7 +64,8 @@ Document many_strokes() {
   doc.size = {2000, 1500};
   doc.layers = {Layer("a", 1), Layer("b", 2)};
   std::mt19937 rng(11);
-  std::uniform_real_distribution<float> coord(0.0f, 2000.0f), step(-25.0f, 25.0f), width(0.5f, 30.f);
+  std::uniform_real_distribution<float> coord(0.0f, 2000.0f), step(-25.0f, 25.0f),
+      width(0.5f, 30.f);
   for (uint64_t id = 1; id <= 400; ++id) {
     Stroke s{.id = id,
              .color = {uint8_t(id * 7), uint8_t(255 - id), 160, uint8_t(id % 3 == 0 ? 120 : 255)},
@@ -141,8 +142,8 @@ TEST(GlStrokeBuffers, ChunksDrawTheSamePictureAsMappedMeshes) {
       differing += d != 0 ? 1 : 0;
       largest = std::max(largest, d);
     }
-    std::printf("%s: %zu of %zu channel values differ, largest difference %d\n", c.name,
-                differing, mapped.size(), largest);
+    std::printf("%s: %zu of %zu channel values differ, largest difference %d\n", c.name, differing,
+                mapped.size(), largest);
     EXPECT_EQ(largest, 0);
   }
 }

@@ -30,8 +30,8 @@ std::vector<Triangle> triangles(const RecordingPainter& painter) {
   for (const test::RecordedMesh& m : painter.meshes) {
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
       const PaintVertex& a = m.vertices[m.indices[t]];
-      out.push_back({{a.pos, m.vertices[m.indices[t + 1]].pos, m.vertices[m.indices[t + 2]].pos},
-                     a.color});
+      out.push_back(
+          {{a.pos, m.vertices[m.indices[t + 1]].pos, m.vertices[m.indices[t + 2]].pos}, a.color});
     }
   }
   return out;
@@ -153,7 +153,11 @@ TEST(StrokeChunks, ChangesRebuildAndFreeOnlyTheirChunks) {
   };
   const std::vector<Case> cases{
       // A colour change keeps the mesh in its cache: nothing is evicted.
-      {"restyle", [&](Fixture& f) { stroke(f, 40).color = {1, 2, 3, 200}; }, 1},
+      {"restyle",
+       [&](Fixture& f) {
+         stroke(f, 40).color = {1, 2, 3, 200};
+       },
+       1},
       {"mesh evicted (move, transform, undo)",
        [&](Fixture& f) {
          for (StrokePoint& p : stroke(f, 200).points) p.pos = p.pos + Vec2{4, 4};
@@ -161,7 +165,8 @@ TEST(StrokeChunks, ChangesRebuildAndFreeOnlyTheirChunks) {
        },
        1},
       {"left out by the canvas", [](Fixture& f) { f.choices.hidden = 7; }, 1},
-      {"removed", [](Fixture& f) { f.doc.layers[1].strokes.erase(f.doc.layers[1].strokes.begin() + 5); }, 1},
+      {"removed",
+       [](Fixture& f) { f.doc.layers[1].strokes.erase(f.doc.layers[1].strokes.begin() + 5); }, 1},
       {"added on top",
        [](Fixture& f) {
          Stroke s{.id = 999, .points = {{{1, 1}, 5}, {{80, 40}, 5}}, .z = 1e6};

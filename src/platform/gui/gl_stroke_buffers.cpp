@@ -235,7 +235,8 @@ void GlStrokeBuffers::run_batch(const ImDrawList*, const ImDrawCmd* command) {
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertex_array);
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &array_buffer);
 
-  glScissor(static_cast<int>(clip_min.x), static_cast<int>(static_cast<float>(fb_height) - clip_max.y),
+  glScissor(static_cast<int>(clip_min.x),
+            static_cast<int>(static_cast<float>(fb_height) - clip_max.y),
             static_cast<int>(clip_max.x - clip_min.x), static_cast<int>(clip_max.y - clip_min.y));
   const float L = data->DisplayPos.x, R = data->DisplayPos.x + data->DisplaySize.x;
   const float T = data->DisplayPos.y, B = data->DisplayPos.y + data->DisplaySize.y;

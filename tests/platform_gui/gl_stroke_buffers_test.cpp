@@ -3,9 +3,10 @@
 // with every mesh mapped on the CPU and once through the chunks, and the
 // read-back pixels compared, at several zooms and a turned view. The
 // toolkit's own draws after the chunks (same list and a later list) check
-// that the callback hands the renderer its state back. Needs a display:
-// skipped without one unless MORV_REQUIRE_GL is set (the window test run
-// sets it under Xvfb).
+// that the callback hands the renderer its state back. Runs only when
+// MORV_GL_TEST is set: the window test runs it under Xvfb, with the software
+// driver loaded for the whole run so that the sanitizer build's leak checker
+// can tell the driver's allocations from ours.
 #include "platform/gui/gl_stroke_buffers.hpp"
 
 #include <SDL.h>
@@ -110,11 +111,9 @@ std::vector<uint8_t> draw(App& app, const ViewTransform& view, bool on_device) {
 }
 
 TEST(GlStrokeBuffers, ChunksDrawTheSamePictureAsMappedMeshes) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
   GlContext gl;
-  if (!gl.ok()) {
-    if (std::getenv("MORV_REQUIRE_GL") != nullptr) FAIL() << "no OpenGL 3.3 context";
-    GTEST_SKIP() << "no display";
-  }
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
   App app;
   app.textures = std::make_shared<FakeTextureStore>();
   auto device = std::make_shared<GlStrokeBuffers>();

@@ -1,16 +1,28 @@
-// One direct-path canvas frame of a plain document with 1,000 strokes whose
-// meshes are already cached: the stroke colours, the mapping through the
-// view and the hand-over to the toolkit's draw list in 16-bit pieces, on a
-// headless toolkit context with a recording texture store.
+// Direct-path canvas frames of a plain document with 1,000 strokes whose
+// meshes are already cached, on a headless toolkit context with a recording
+// texture store:
+// - the old way: every mesh mapped through the view on the CPU and handed
+//   to the toolkit's draw list in 16-bit pieces;
+// - on the device: the committed strokes as chunks kept in (here, memory
+//   standing in for) device buffers, drawn by one callback per run; with a
+//   200-point stroke being drawn on top; and the frame that follows the
+//   commit of a stroke, which rebuilds one chunk.
+// "bytes/frame" counts what a frame hands the driver: the draw list's
+// vertices and indices plus the chunk bytes built in that frame. The
+// reference is a memcpy of the bytes the old frame handed over.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "app/app.hpp"
 #include "app/canvas_document.hpp"
 #include "app/imgui_painter.hpp"
+#include "app/stroke_capture.hpp"
 #include "imgui.h"
+#include "platform/gui/gl_stroke_buffers.hpp"
 
 namespace morv {
 namespace {
@@ -32,40 +44,126 @@ void fill_document(App& app) {
   }
 }
 
-void CanvasDirect_Frame1000CachedStrokes(benchmark::State& state) {
-  ImGuiContext* context = ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.DisplaySize = ImVec2(1400, 900);
-  io.DeltaTime = 1.0f / 60.0f;
-  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-  unsigned char* pixels = nullptr;
-  int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+// Stands in for the GL drawer: one callback per run, as the real one adds.
+class CallbackDrawer final : public StrokeBufferDrawer {
+ public:
+  void add_draw(ImDrawList* list, std::span<const StrokeBufferHandle>,
+                const ViewTransform&) override {
+    list->AddCallback([](const ImDrawList*, const ImDrawCmd*) {}, nullptr);
+  }
+};
 
+struct Headless {
+  ImGuiContext* context = ImGui::CreateContext();
   App app;
-  app.textures = std::make_shared<FakeTextureStore>();
-  fill_document(app);
+  CallbackDrawer drawer;
   const ViewTransform view{{10, 10}, 0.6f, 0.0f};
-  size_t vertices = 0;
-  auto frame = [&] {
+  size_t bytes = 0;
+
+  explicit Headless(bool on_device) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1400, 900);
+    io.DeltaTime = 1.0f / 60.0f;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    app.textures = std::make_shared<FakeTextureStore>();
+    if (on_device) {
+      app.stroke_chunks =
+          std::make_unique<StrokeChunkCache>(std::make_shared<MemoryStrokeBuffers>());
+      app.stroke_drawer = &drawer;
+    }
+    fill_document(app);
+  }
+  ~Headless() { ImGui::DestroyContext(context); }
+
+  void frame() {
     ImGui::NewFrame();
     ImGui::Begin("canvas");
     ImDrawList* list = ImGui::GetWindowDrawList();
     {
-      ImGuiPainter painter(list);
+      ImGuiPainter painter(list, app.stroke_drawer);
       draw_document_directly(app, painter, view);
+      draw_live_stroke(app, painter, view);
     }
-    vertices = static_cast<size_t>(list->VtxBuffer.Size);
+    bytes = static_cast<size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert) +
+            static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx) +
+            (app.stroke_chunks ? app.stroke_chunks->bytes_uploaded() : 0);
     ImGui::End();
     ImGui::Render();
-  };
-  frame();  // builds and caches the meshes
-  for (auto _ : state) frame();
-  state.counters["vertices"] = static_cast<double>(vertices);
-  ImGui::DestroyContext(context);
+  }
+};
+
+void CanvasDirect_Frame1000StrokesMappedOnCpu(benchmark::State& state) {
+  Headless h(false);
+  h.frame();  // builds and caches the meshes
+  for (auto _ : state) h.frame();
+  state.counters["bytes/frame"] = static_cast<double>(h.bytes);
 }
-BENCHMARK(CanvasDirect_Frame1000CachedStrokes)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasDirect_Frame1000StrokesMappedOnCpu)->Unit(benchmark::kMillisecond);
+
+// The reference: copying the bytes the frame above hands the driver.
+void CanvasDirect_MemcpyOfTheMappedFrameBytes(benchmark::State& state) {
+  size_t bytes = 0;
+  {
+    Headless h(false);
+    h.frame();
+    bytes = h.bytes;
+  }
+  std::vector<uint8_t> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["bytes/frame"] = static_cast<double>(bytes);
+}
+BENCHMARK(CanvasDirect_MemcpyOfTheMappedFrameBytes)->Unit(benchmark::kMillisecond);
+
+void CanvasDirect_Frame1000StrokesOnDevice(benchmark::State& state) {
+  Headless h(true);
+  h.frame();  // builds the meshes and the chunks
+  for (auto _ : state) h.frame();
+  state.counters["bytes/frame"] = static_cast<double>(h.bytes);
+  state.counters["chunks"] = static_cast<double>(h.app.stroke_chunks->chunk_count());
+}
+BENCHMARK(CanvasDirect_Frame1000StrokesOnDevice)->Unit(benchmark::kMillisecond);
+
+void CanvasDirect_Frame1000StrokesOnDeviceWhileDrawing(benchmark::State& state) {
+  Headless h(true);
+  Stroke live{.id = 5000, .color = {20, 20, 20, 255}};
+  for (int i = 0; i < 200; ++i)
+    live.points.push_back({{300.0f + i * 3.0f, 400.0f + (i % 7)}, 6.0f});
+  h.app.stroke_capture.stroke = live;
+  h.frame();
+  for (auto _ : state) h.frame();
+  state.counters["bytes/frame"] = static_cast<double>(h.bytes);
+}
+BENCHMARK(CanvasDirect_Frame1000StrokesOnDeviceWhileDrawing)->Unit(benchmark::kMillisecond);
+
+// Every frame sees one more committed stroke than the one before (the next
+// takes it away again): the chunk on top is rebuilt.
+void CanvasDirect_FrameAfterAStrokeCommitOnDevice(benchmark::State& state) {
+  Headless h(true);
+  Stroke added{.id = 5000, .color = {20, 20, 20, 255}, .z = 1e6};
+  for (int i = 0; i < 200; ++i)
+    added.points.push_back({{300.0f + i * 3.0f, 400.0f + (i % 7)}, 6.0f});
+  h.frame();
+  size_t most = 0;
+  std::vector<Stroke>& strokes = h.app.document.layers[0].strokes;
+  for (auto _ : state) {
+    strokes.push_back(added);
+    h.frame();
+    most = std::max(most, h.bytes);
+    strokes.pop_back();
+    h.app.stroke_mesh_cache.erase(added.id);
+    h.frame();
+  }
+  state.counters["most bytes/frame"] = static_cast<double>(most);
+}
+BENCHMARK(CanvasDirect_FrameAfterAStrokeCommitOnDevice)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace morv

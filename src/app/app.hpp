@@ -54,11 +54,14 @@
 #include "prefs/style_preset.hpp"
 #include "prefs/theme_choice.hpp"
 #include "render/compositor.hpp"
+#include "render/stroke_chunks.hpp"
 #include "render/stroke_mesh.hpp"
 #include "ui/panel_layout.hpp"
 #include "ui/widget_recorder.hpp"
 
 namespace morv {
+
+class StrokeBufferDrawer;
 
 class FileDialogs;
 class SystemClipboard;
@@ -276,6 +279,11 @@ class App {
   // Where the canvas and the panels put their pictures: the GPU store in the
   // running editor, a fake in tests, none when nothing may be uploaded.
   std::shared_ptr<TextureStore> textures;
+  // Committed strokes kept on the GPU for the direct canvas drawing, and
+  // what draws them on the toolkit's draw list (the same device); none
+  // without a graphics context, and the canvas then maps meshes itself.
+  std::unique_ptr<StrokeChunkCache> stroke_chunks;
+  StrokeBufferDrawer* stroke_drawer = nullptr;
   // What this frame asks of the window (cursor, screenshot); the runner reads
   // it after drawing.
   FrameOutput frame_output;

@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 #include "io/recovery.hpp"
 #include "platform/gui/file_chooser.hpp"
+#include "platform/gui/gl_stroke_buffers.hpp"
 #include "platform/gui/gl_texture_store.hpp"
 #include "platform/gui/native_menu.hpp"
 #include "platform/os/file_io.hpp"
@@ -70,6 +71,10 @@ std::unique_ptr<App> app_new(const Env& env) {
   app->native_menu_ids = build_native_menu();
   // Without a current graphics context (tests) the store refuses every upload.
   app->textures = std::make_shared<GlTextureStore>();
+  if (auto strokes = std::make_shared<GlStrokeBuffers>(); strokes->ready()) {
+    app->stroke_drawer = strokes.get();
+    app->stroke_chunks = std::make_unique<StrokeChunkCache>(std::move(strokes));
+  }
   load_settings_state(*app, env, std::move(fonts));
   return app;
 }

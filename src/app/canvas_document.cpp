@@ -181,6 +181,9 @@ void prune_canvas_caches(App& app) {
 }
 
 void draw_composite(App& app, Painter& content, const ViewTransform& view) {
+  // The stroke chunks of the direct path are not drawn while the document
+  // goes through the compositor.
+  if (app.stroke_chunks) app.stroke_chunks->clear();
   CompositorCache& cache = app.compositor_cache;
   const Size2u size = app.document.size;
   if (!app.textures) return;
@@ -239,7 +242,7 @@ void draw_document_directly(App& app, Painter& content, const ViewTransform& vie
   CanvasChoices choices(app, hidden);
   TextAtlasUpload atlas(app);
   paint_document_directly(content, app.document, view, app.stroke_mesh_cache, atlas.canvas_text(),
-                          choices);
+                          choices, app.stroke_chunks.get());
 }
 
 void draw_moving_preview(App& app, Painter& content, const ViewTransform& view) {

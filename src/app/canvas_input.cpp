@@ -161,7 +161,7 @@ void show_canvas_panel(App& app, const FrameInput& input) {
   show_canvas_context_menu(app, frame.response);
 
   // Step 15.
-  ImGuiPainter painter(ImGui::GetWindowDrawList());
+  ImGuiPainter painter(ImGui::GetWindowDrawList(), app.stroke_drawer);
   const ScreenRect clip = content_clip(app);
   ImGuiClippedPainter content(painter, clip.min, clip.max);
   draw_document_content(app, painter, content, frame.view, input.time);

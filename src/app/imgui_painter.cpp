@@ -5,6 +5,7 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "platform/gui/gl_stroke_buffers.hpp"
 #include "platform/gui/premultiplied_draw.hpp"
 
 namespace morv {
@@ -91,6 +92,24 @@ void ImGuiPainter::add_mesh(std::span<const PaintVertex> vertices,
   }
   flush();
   if (textured) list_->PopTextureID();
+}
+
+void ImGuiPainter::add_stroke_buffers(std::span<const StrokeBufferHandle> buffers,
+                                      const ViewTransform& view) {
+  if (drawer_ == nullptr || buffers.empty()) return;
+  if (!bracket_open_) {
+    begin_premultiplied_draws(list_);
+    bracket_open_ = true;
+  }
+  drawer_->add_draw(list_, buffers, view);
+}
+
+void ImGuiClippedPainter::add_stroke_buffers(std::span<const StrokeBufferHandle> buffers,
+                                             const ViewTransform& view) {
+  ImDrawList* list = base_.draw_list();
+  list->PushClipRect(ImVec2(min_.x, min_.y), ImVec2(max_.x, max_.y), true);
+  base_.add_stroke_buffers(buffers, view);
+  list->PopClipRect();
 }
 
 void ImGuiClippedPainter::add_mesh(std::span<const PaintVertex> vertices,

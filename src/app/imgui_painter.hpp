@@ -16,12 +16,16 @@ struct ImDrawList;
 
 namespace morv {
 
+class StrokeBufferDrawer;
+
 class ImGuiPainter final : public Painter {
  public:
   // Vertices one reservation may hold.
   static constexpr uint32_t kMaxChunkVertices = 65535;
 
-  explicit ImGuiPainter(ImDrawList* list) : list_(list) {}
+  // With a drawer, stroke chunks kept on its device are drawn by it.
+  explicit ImGuiPainter(ImDrawList* list, StrokeBufferDrawer* drawer = nullptr)
+      : list_(list), drawer_(drawer) {}
   ~ImGuiPainter() override { close_bracket(); }
   ImGuiPainter(const ImGuiPainter&) = delete;
   ImGuiPainter& operator=(const ImGuiPainter&) = delete;
@@ -31,11 +35,15 @@ class ImGuiPainter final : public Painter {
   // Opens the bracket now (add_mesh does so itself), for the toolkit's own
   // shapes drawn in premultiplied colours.
   void open_bracket();
+  bool draws_stroke_buffers() const override { return drawer_ != nullptr; }
+  void add_stroke_buffers(std::span<const StrokeBufferHandle> buffers,
+                          const ViewTransform& view) override;
   void close_bracket();
   ImDrawList* draw_list() const { return list_; }
 
  private:
   ImDrawList* list_;
+  StrokeBufferDrawer* drawer_;
   bool bracket_open_ = false;
 };
 
@@ -47,6 +55,9 @@ class ImGuiClippedPainter final : public Painter {
       : base_(base), min_(clip_min), max_(clip_max) {}
   void add_mesh(std::span<const PaintVertex> vertices, std::span<const uint32_t> indices,
                 TextureHandle texture) override;
+  bool draws_stroke_buffers() const override { return base_.draws_stroke_buffers(); }
+  void add_stroke_buffers(std::span<const StrokeBufferHandle> buffers,
+                          const ViewTransform& view) override;
 
  private:
   ImGuiPainter& base_;

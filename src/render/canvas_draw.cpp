@@ -192,9 +192,28 @@ bool is_plain_document(const Document& document) {
   return true;
 }
 
+namespace {
+
+// Draws a run of consecutive strokes: as device chunks when the painter and
+// the cache can, else mesh by mesh mapped here.
+void paint_stroke_run(Painter& painter, std::span<const RunStroke> run, const ViewTransform& view,
+                      StrokeChunkCache* chunks, std::vector<StrokeBufferHandle>& handles) {
+  if (run.empty()) return;
+  if (chunks != nullptr && painter.draws_stroke_buffers()) {
+    handles.clear();
+    if (chunks->add_run(run, handles)) {
+      painter.add_stroke_buffers(handles, view);
+      return;
+    }
+  }
+  for (const RunStroke& s : run) push_ribbon_mesh(painter, *s.mesh, s.color, view);
+}
+
+}  // namespace
+
 void paint_document_directly(Painter& painter, const Document& document, const ViewTransform& view,
                              StrokeMeshCache& meshes, const CanvasText& text,
-                             DirectDrawChoices& choices) {
+                             DirectDrawChoices& choices, StrokeChunkCache* chunks) {
   // Every text first: a layout may grow the atlas, and the texture
   // coordinates of the glyphs drawn before it would then be computed for the
   // old size while the texture shows the new one.
@@ -207,10 +226,17 @@ void paint_document_directly(Painter& painter, const Document& document, const V
       drawn_texts.insert(&item);
     }
   }
+  if (chunks != nullptr) chunks->begin_frame();
+  std::vector<RunStroke> run;
+  std::vector<StrokeBufferHandle> handles;
   for (const Layer& layer : document.layers) {
     if (!layer.visible || !(layer.opacity > 0.0f)) continue;
     const float opacity = nan_min(layer.opacity, 1.0f);
     for (const DrawOrderEntry& e : layer.draw_order()) {
+      if (e.kind != ElementKind::Stroke) {
+        paint_stroke_run(painter, run, view, chunks, handles);
+        run.clear();
+      }
       switch (e.kind) {
         case ElementKind::Stroke: {
           const Stroke& stroke = layer.strokes[e.index];
@@ -218,7 +244,7 @@ void paint_document_directly(Painter& painter, const Document& document, const V
           if (!color) break;
           auto it = meshes.find(stroke.id);
           if (it == meshes.end()) it = meshes.emplace(stroke.id, stroke_mesh(stroke)).first;
-          push_ribbon_mesh(painter, it->second, *color, view);
+          if (!it->second.indices.empty()) run.push_back({stroke.id, &it->second, *color});
           break;
         }
         case ElementKind::Image: {
@@ -235,7 +261,10 @@ void paint_document_directly(Painter& painter, const Document& document, const V
         }
       }
     }
+    paint_stroke_run(painter, run, view, chunks, handles);
+    run.clear();
   }
+  if (chunks != nullptr) chunks->end_frame();
 }
 
 }  // namespace morv

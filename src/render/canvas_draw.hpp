@@ -11,6 +11,7 @@
 
 #include "model/document.hpp"
 #include "render/painter.hpp"
+#include "render/stroke_chunks.hpp"
 #include "render/stroke_mesh.hpp"
 #include "render/text_context.hpp"
 #include "render/view_transform.hpp"
@@ -78,8 +79,11 @@ class DirectDrawChoices {
 // Every visible layer with opacity above 0, from the bottom, each element in
 // Layer::draw_order: a stroke as its cached mesh (built and kept when
 // missing), image items and text items at the layer's opacity (at most 1).
+// With `chunks` and a painter that draws device buffers, the strokes go as
+// the chunks kept on the device; the frame frees the chunks it no longer
+// draws. Pointers into `meshes` are held for the call only.
 void paint_document_directly(Painter& painter, const Document& document, const ViewTransform& view,
                              StrokeMeshCache& meshes, const CanvasText& text,
-                             DirectDrawChoices& choices);
+                             DirectDrawChoices& choices, StrokeChunkCache* chunks = nullptr);
 
 }  // namespace morv

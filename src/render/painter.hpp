@@ -7,6 +7,7 @@
 #include <span>
 
 #include "model/types.hpp"
+#include "render/view_transform.hpp"
 
 namespace morv {
 
@@ -14,6 +15,10 @@ namespace morv {
 // colour (the implementation picks its own white texel).
 using TextureHandle = uint64_t;
 inline constexpr TextureHandle kNoTexture = 0;
+
+// A stroke chunk kept on the graphics device (see render/stroke_chunks.hpp).
+using StrokeBufferHandle = uint64_t;
+inline constexpr StrokeBufferHandle kNoStrokeBuffer = 0;
 
 struct PaintVertex {
   Vec2 pos;      // screen pixels
@@ -30,6 +35,15 @@ class Painter {
   // narrower indices splits the mesh itself.
   virtual void add_mesh(std::span<const PaintVertex> vertices, std::span<const uint32_t> indices,
                         TextureHandle texture) = 0;
+
+  // Whether add_stroke_buffers draws: only a painter on the device that
+  // holds the buffers of the App's StrokeChunkCache does.
+  virtual bool draws_stroke_buffers() const { return false; }
+  // Stroke chunks kept on the device (document coordinates, premultiplied
+  // colours), drawn in order through `view` as add_mesh would draw their
+  // meshes mapped on the CPU.
+  virtual void add_stroke_buffers(std::span<const StrokeBufferHandle> /*buffers*/,
+                                  const ViewTransform& /*view*/) {}
 };
 
 }  // namespace morv

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "app/app.hpp"
 #include "app/canvas_selection.hpp"
@@ -188,6 +189,58 @@ TEST(CanvasDirect, ColoursOrderHiddenIdsAndEditedText) {
     scaled[i] = static_cast<uint8_t>(std::min(255.0f, std::floor(expected[i] * 0.9995f + 0.5f)));
   }
   EXPECT_EQ(c.content.meshes.back().vertices[0].color, scaled);
+}
+
+// Records the stroke chunks it is asked to draw, by the colours they carry.
+class ChunkPainter : public RecordingPainter {
+ public:
+  explicit ChunkPainter(const MemoryStrokeBuffers& device) : device_(device) {}
+  bool draws_stroke_buffers() const override { return true; }
+  void add_stroke_buffers(std::span<const StrokeBufferHandle> buffers,
+                          const ViewTransform&) override {
+    for (StrokeBufferHandle h : buffers) {
+      for (const ChunkVertex& v : device_.live().at(h).vertices) chunk_colours.insert(v.color);
+    }
+  }
+  std::set<Rgba> chunk_colours;
+
+ private:
+  const MemoryStrokeBuffers& device_;
+};
+
+// The canvas keeps committed strokes on the device while the document is
+// drawn directly: a colour change that evicts no mesh still shows, strokes
+// the eraser hides go, and the compositor path frees every chunk.
+TEST(CanvasDirect, StrokeChunksFollowTheDocumentAndGoWithTheCompositor) {
+  Canvas c;
+  auto device = std::make_shared<MemoryStrokeBuffers>();
+  c.app.stroke_chunks = std::make_unique<StrokeChunkCache>(device);
+  Layer& layer = c.app.document.layers[1];
+  layer.strokes = {line_stroke(1, {200, 0, 0, 255}, 1), line_stroke(2, {0, 200, 0, 255}, 2)};
+  const auto draw = [&] {
+    ChunkPainter content(*device);
+    draw_document_content(c.app, c.frame, content, c.view, 0.0);
+    EXPECT_TRUE(content.meshes.empty()) << "strokes go as chunks";
+    return content.chunk_colours;
+  };
+  const Rgba red = premultiply_in_linear_light({200, 0, 0, 255});
+  const Rgba green = premultiply_in_linear_light({0, 200, 0, 255});
+  const Rgba blue = premultiply_in_linear_light({0, 0, 200, 255});
+  EXPECT_EQ(draw(), (std::set<Rgba>{red, green}));
+  const size_t built = device->created();
+  EXPECT_EQ(draw(), (std::set<Rgba>{red, green}));
+  EXPECT_EQ(device->created(), built) << "nothing changed, nothing uploaded";
+
+  layer.strokes[1].color = {0, 0, 200, 255};
+  ASSERT_TRUE(c.app.stroke_mesh_cache.contains(2));
+  EXPECT_EQ(draw(), (std::set<Rgba>{red, blue}));
+  c.app.eraser_marks = {1};
+  EXPECT_EQ(draw(), (std::set<Rgba>{blue}));
+  EXPECT_EQ(device->live().size(), c.app.stroke_chunks->chunk_count()) << "replaced chunks freed";
+
+  layer.blend = BlendMode::Multiply;
+  c.draw();
+  EXPECT_TRUE(device->live().empty());
 }
 
 TEST(CanvasDirect, ImagesAreUploadedOnceAndBadBuffersSkipped) {

@@ -1,0 +1,74 @@
+// Stroke chunks on the OpenGL context of the window, drawn through the
+// toolkit's draw list: each batch of chunks is a draw callback that maps the
+// chunks' document points through the view in its own vertex shader (the
+// view as uniforms, the toolkit's projection), then hands the toolkit back
+// the program, vertex array and array buffer it had. Blending is left as the
+// draw list set it (the premultiplied bracket around canvas draws).
+#pragma once
+
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "render/stroke_chunks.hpp"
+#include "render/view_transform.hpp"
+
+struct ImDrawList;
+struct ImDrawCmd;
+
+namespace morv {
+
+// What the canvas painter needs of a device that draws stroke chunks.
+class StrokeBufferDrawer {
+ public:
+  virtual ~StrokeBufferDrawer() = default;
+  // Adds a draw of `buffers`, in order, through `view` at this point of the list.
+  virtual void add_draw(ImDrawList* list, std::span<const StrokeBufferHandle> buffers,
+                        const ViewTransform& view) = 0;
+};
+
+class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDrawer {
+ public:
+  // Builds the shader on the current context; without a context, or if the
+  // shader does not build, every create is refused and the canvas maps
+  // stroke meshes on the CPU as before.
+  GlStrokeBuffers();
+  ~GlStrokeBuffers() override;
+  GlStrokeBuffers(const GlStrokeBuffers&) = delete;
+  GlStrokeBuffers& operator=(const GlStrokeBuffers&) = delete;
+
+  bool ready() const { return gl_ != nullptr; }
+
+  StrokeBufferHandle create(std::span<const ChunkVertex> vertices,
+                            std::span<const uint32_t> indices) override;
+  void destroy(StrokeBufferHandle handle) override;
+  void add_draw(ImDrawList* list, std::span<const StrokeBufferHandle> buffers,
+                const ViewTransform& view) override;
+
+  struct Gl;  // the entry points and program, loaded once
+
+ private:
+  struct Buffer {
+    unsigned vertex_array = 0;
+    unsigned vertices = 0;
+    unsigned indices = 0;
+    int index_count = 0;
+  };
+  // One callback's data, alive until the frame's draw list has been drawn.
+  struct Batch {
+    GlStrokeBuffers* owner = nullptr;
+    std::vector<StrokeBufferHandle> buffers;
+    ViewTransform view;
+  };
+  // The toolkit's callback: the command's data is a Batch.
+  static void run_batch(const ImDrawList* list, const ImDrawCmd* command);
+
+  std::unique_ptr<Gl> gl_;
+  std::unordered_map<StrokeBufferHandle, Buffer> live_;
+  StrokeBufferHandle next_ = 1;
+  std::vector<std::unique_ptr<Batch>> batches_;
+  int batch_frame_ = -1;
+};
+
+}  // namespace morv

@@ -189,7 +189,9 @@ TEST(StrokeChunks, ChangesRebuildAndFreeOnlyTheirChunks) {
     // Nothing stale stays on the device.
     EXPECT_EQ(f.device->live().size(), f.chunks.chunk_count());
     EXPECT_EQ(f.chunks.chunk_count() + f.device->destroyed(), before + rebuilt);
-    if (c.frees) EXPECT_GE(f.device->destroyed(), 1u);
+    if (c.frees) {
+      EXPECT_GE(f.device->destroyed(), 1u);
+    }
   }
 }
 

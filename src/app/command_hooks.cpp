@@ -6,6 +6,8 @@
 #include "app/clipboard_paste.hpp"
 #include "app/element_commands.hpp"
 #include "app/transform_handles.hpp"
+#include "app/vector_exports.hpp"
+#include "platform/os/process_runner.hpp"
 
 namespace morv {
 
@@ -23,7 +25,10 @@ CommandHooks default_command_hooks() {
   hooks.invert_selection = [](App& app) { invert_selection(app); };
   hooks.move_selection = [](App& app, Vec2 d) { move_selection(app, d.x, d.y); };
   hooks.paste_clipboard_image = [](App& app) { paste_clipboard_image(app); };
-  hooks.print_via_pdf = [](App&) {};
+  hooks.print_via_pdf = [](App& app) {
+    PosixProcessRunner runner;
+    print_via_pdf(app, *app.env, runner);
+  };
   return hooks;
 }
 

@@ -7,7 +7,6 @@
 #include "app/element_commands.hpp"
 #include "app/transform_handles.hpp"
 #include "app/vector_exports.hpp"
-#include "platform/os/process_runner.hpp"
 
 namespace morv {
 
@@ -25,10 +24,7 @@ CommandHooks default_command_hooks() {
   hooks.invert_selection = [](App& app) { invert_selection(app); };
   hooks.move_selection = [](App& app, Vec2 d) { move_selection(app, d.x, d.y); };
   hooks.paste_clipboard_image = [](App& app) { paste_clipboard_image(app); };
-  hooks.print_via_pdf = [](App& app) {
-    PosixProcessRunner runner;
-    print_via_pdf(app, *app.env, runner);
-  };
+  hooks.print_via_pdf = [](App& app) { print_via_pdf(app); };
   return hooks;
 }
 

@@ -107,4 +107,9 @@ void print_via_pdf(App& app, const Env& env, ProcessRunner& runner) {
                     "PDF opened in the system viewer — print from there."));
 }
 
+void print_via_pdf(App& app) {
+  PosixProcessRunner runner;
+  print_via_pdf(app, *app.env, runner);
+}
+
 }  // namespace morv

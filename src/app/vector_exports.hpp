@@ -54,5 +54,7 @@ void export_vector_pdf(App& app, const Env& env, const Clock& clock);
 // anything else "Impossible d'ouvrir le PDF d'impression." / "Couldn't open
 // the print PDF." with the error flag.
 void print_via_pdf(App& app, const Env& env, ProcessRunner& runner);
+// The same with the App's environment and the system's processes.
+void print_via_pdf(App& app);
 
 }  // namespace morv

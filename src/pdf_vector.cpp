@@ -214,10 +214,9 @@ std::vector<uint8_t> write_pdf_document(const std::vector<std::string>& objects)
   std::vector<uint64_t> positions(objects.size() + 1, 0);
   size_t total = 64;
   for (const std::string& body : objects) total += body.size() + 48;
-  std::vector<uint8_t> out;
-  out.reserve(total);
   const std::string_view header = "%PDF-1.4\n";
-  out.insert(out.end(), header.begin(), header.end());
+  std::vector<uint8_t> out(header.begin(), header.end());
+  out.reserve(total);
   for (size_t i = 0; i < objects.size(); ++i) {
     write_pdf_object(out, positions, static_cast<uint32_t>(i + 1), objects[i]);
   }

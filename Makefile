@@ -46,7 +46,7 @@ bench: release
 # they need. `make test` replays every seed and kept finding once, so a fuzz
 # build that breaks fails the tests; `make fuzz` runs each target for
 # FUZZ_SECONDS on one core, all at once, on the corpus kept in build/fuzz/.
-FUZZ_TARGETS := json_reader_fuzz settings_fuzz image_decoders_fuzz stored_pixels_fuzz psd_reader_fuzz cube_lut_fuzz clipboard_bitmap_fuzz
+FUZZ_TARGETS := json_reader_fuzz settings_fuzz image_decoders_fuzz stored_pixels_fuzz psd_reader_fuzz cube_lut_fuzz clipboard_bitmap_fuzz svg_import_fuzz
 FUZZ_SECONDS ?= 120
 fuzz-build: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_FUZZ=ON \

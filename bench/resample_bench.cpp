@@ -1,6 +1,6 @@
-// The triangle resampler against pixman's separable convolution with its
-// linear kernel, on the same photo-like 4096 × 4096 picture, halved and
-// doubled.
+// The triangle and Lanczos3 resamplers against pixman's separable
+// convolution with the same kernels, on the same photo-like 4096 × 4096
+// picture, halved and doubled.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -45,7 +45,20 @@ void BM_ResampleTriangle(benchmark::State& state) {
 }
 BENCHMARK(BM_ResampleTriangle)->Arg(kSide / 2)->Arg(kSide * 2)->Unit(benchmark::kMillisecond);
 
-void BM_PixmanSeparableLinear(benchmark::State& state) {
+void BM_ResampleLanczos3(benchmark::State& state) {
+  const uint32_t side = static_cast<uint32_t>(state.range(0));
+  const auto& px = photo();
+  for (auto _ : state) {
+    auto out = morv::resample_rgba(px, kSide, kSide, side, side, morv::lanczos3_kernel());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_ResampleLanczos3)->Arg(kSide / 2)->Arg(kSide * 2)->Unit(benchmark::kMillisecond);
+
+// pixman scaling the picture to side × side with these two kernels, the
+// sampling one widened by the reduction when shrinking as ours is.
+void pixman_separable(benchmark::State& state, pixman_kernel_t reconstruct,
+                      pixman_kernel_t sample) {
   const int side = static_cast<int>(state.range(0));
   auto px = photo();
   pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8b8g8r8, kSide, kSide,
@@ -57,8 +70,7 @@ void BM_PixmanSeparableLinear(benchmark::State& state) {
   int n_values = 0;
   const pixman_fixed_t s = pixman_double_to_fixed(scale < 1 ? 1.0 : scale);
   pixman_fixed_t* params = pixman_filter_create_separable_convolution(
-      &n_values, s, s, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR,
-      PIXMAN_KERNEL_LINEAR, 4, 4);
+      &n_values, s, s, reconstruct, reconstruct, sample, sample, 4, 4);
   pixman_image_set_filter(src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n_values);
   free(params);
   pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
@@ -71,6 +83,20 @@ void BM_PixmanSeparableLinear(benchmark::State& state) {
   pixman_image_unref(dst);
   pixman_image_unref(src);
 }
+
+void BM_PixmanSeparableLinear(benchmark::State& state) {
+  pixman_separable(state, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR);
+}
 BENCHMARK(BM_PixmanSeparableLinear)->Arg(kSide / 2)->Arg(kSide * 2)->Unit(benchmark::kMillisecond);
+
+// An impulse as reconstruction and Lanczos3 as sampling: one Lanczos3
+// pass, the filter our resampler applies.
+void BM_PixmanSeparableLanczos3(benchmark::State& state) {
+  pixman_separable(state, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_LANCZOS3);
+}
+BENCHMARK(BM_PixmanSeparableLanczos3)
+    ->Arg(kSide / 2)
+    ->Arg(kSide * 2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,7 +9,7 @@ build=${1:?build folder}
 mode=${2:?replay or seconds}
 here=$(cd "$(dirname "$0")" && pwd)
 
-targets=(json_reader_fuzz settings_fuzz image_decoders_fuzz stored_pixels_fuzz psd_reader_fuzz cube_lut_fuzz clipboard_bitmap_fuzz)
+targets=(json_reader_fuzz settings_fuzz image_decoders_fuzz stored_pixels_fuzz psd_reader_fuzz cube_lut_fuzz clipboard_bitmap_fuzz svg_import_fuzz)
 
 seeds_of() {
   case $1 in
@@ -20,6 +20,7 @@ seeds_of() {
     psd_reader_fuzz) echo "$here/psd_seeds" ;;
     cube_lut_fuzz) echo "$here/../tests/fixtures/cube" ;;
     clipboard_bitmap_fuzz) echo "$build/bitmap_seeds" ;;
+    svg_import_fuzz) echo "$here/svg_seeds" ;;
   esac
   if [ -d "$here/regressions/$1" ]; then echo "$here/regressions/$1"; fi
 }
@@ -29,6 +30,7 @@ seeds_of() {
 options_of() {
   case $1 in
     json_reader_fuzz | settings_fuzz) echo "-dict=$here/json.dict -timeout=10" ;;
+    svg_import_fuzz) echo "-dict=$here/svg.dict -timeout=30 -malloc_limit_mb=1024 -rss_limit_mb=4096" ;;
     *) echo "-timeout=30 -malloc_limit_mb=1024 -rss_limit_mb=4096" ;;
   esac
 }

@@ -12,6 +12,7 @@ packages=(
   libpng-dev libjpeg-dev libwebp-dev libgif-dev libtiff-dev libstb-dev
   libfreetype-dev libfontconfig-dev
   libpolyclipping-dev libpugixml-dev zlib1g-dev
+  librsvg2-bin adwaita-icon-theme tango-icon-theme
   fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils xclip wl-clipboard
   zenity poppler-utils clang libclang-rt-14-dev

@@ -44,6 +44,9 @@ std::string platform_shortcut_text(std::string_view text) {
       chord += name;
     }
     out += chord;
+    // "⌘/Ctrl" would name the same key twice once ⌘ reads "Ctrl".
+    static constexpr std::string_view kCtrlAgain = "/Ctrl";
+    if (chord == "Ctrl" && text.substr(j).starts_with(kCtrlAgain)) j += kCtrlAgain.size();
     const char next = j < text.size() ? text[j] : ' ';
     // A "+" written after the glyphs joins them to a word ("⌥+clic"); one
     // that ends the chord is the key itself ("(⌘+)" → "Ctrl++").

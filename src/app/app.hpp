@@ -25,6 +25,7 @@
 #include "app/element_clipboard.hpp"
 #include "app/element_selection.hpp"
 #include "app/export_preview.hpp"
+#include "app/guide_drag.hpp"
 #include "app/image_look_state.hpp"
 #include "app/image_retouch.hpp"
 #include "app/layer_thumbnail_job.hpp"
@@ -154,6 +155,7 @@ class App {
   std::vector<Vec2> lasso_points;
   std::set<uint64_t> picked_layers;  // layer ids picked for Distribute
   std::unordered_set<uint64_t> eraser_marks;
+  std::vector<Vec2> eraser_path;  // the Partial eraser's drag, one point a frame
   std::optional<TransformDrag> transform_drag;
   std::optional<Vec2> selection_drag;
   std::optional<PointSpan> marquee;
@@ -187,8 +189,11 @@ class App {
   bool view_centred = false;
   // The canvas's pointer signals, kept from frame to frame.
   PointerTracker canvas_pointer;
+  bool show_grid = false;
+  bool show_rulers = false;  // the rulers, and with them every guide interaction
   bool snap_to_grid = false;
-  float grid_step = 25.0f;
+  float grid_step = 25.0f;  // document px; a step <= 0 means no grid and no snapping
+  GuideDrag guide_drag;
   bool onion_skin = false;
 
   // --- Tool settings ---
@@ -285,6 +290,10 @@ class App {
   bool style_presets_open = false;
   bool element_library_open = false;
   bool brush_library_open = false;
+  // The name fields of the Brush library and Style presets windows: kept
+  // between frames and openings, emptied by every Save.
+  std::string brush_preset_name_input;
+  std::string style_preset_name_input;
   bool histogram_open = false;
   bool lut_open = false;
   bool perspective_open = false;

@@ -45,7 +45,7 @@ void project_save_done(App& app, const WriteOutcome& outcome, bool same_document
   const std::string shown = utf8_lossy(app.background_saves.project_path);
   const Status recents = add_recent_project(shown, *app.env);
   app.set_status(labelled(tr("Projet enregistré", "Project saved"), shown));
-  report_settings_save(app, recents);
+  report_settings_save_after_command(app, recents);
   if (!same_document) return;
   // The file holds the snapshot's revision: with no change since, there is
   // nothing to autosave and nothing unsaved at exit.

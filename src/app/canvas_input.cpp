@@ -1,6 +1,6 @@
 // The canvas panel's frame. Steps that other parts of the editor fill in
 // are named where they run: 8 onion skin, 9 grid, 12 guides, 14 the Select
-// tool's context click and menu, 16 the overlays.
+// tool's context click and menu, 16 the overlays (with the guides and rulers).
 #include "app/canvas_input.hpp"
 
 #include <algorithm>
@@ -10,14 +10,18 @@
 
 #include "app/app.hpp"
 #include "app/canvas_document.hpp"
+#include "app/canvas_overlays.hpp"
 #include "app/canvas_routing.hpp"
 #include "app/canvas_view.hpp"
 #include "app/drag_tools.hpp"
 #include "app/frame_stages.hpp"
 #include "app/imgui_painter.hpp"
 #include "app/onion_skin.hpp"
+#include "app/overlay_drawing.hpp"
+#include "app/rulers_guides.hpp"
 #include "app/view_actions.hpp"
 #include "imgui.h"
+#include "ui/canvas_context_menu.hpp"
 
 namespace morv {
 namespace {
@@ -83,6 +87,23 @@ CanvasResponse gesture_end_only(const CanvasResponse& response) {
   return end;
 }
 
+// The overlays' view of the frame. The theme is the one the interface shows
+// now (the stored choice may follow the system).
+OverlayFrame overlay_frame(const App& app, const CanvasFrame& frame) {
+  OverlayFrame out;
+  out.view = frame.view;
+  out.canvas_rect = app.canvas_rect;
+  out.document_box = app.document_screen_box;
+  out.hover_pos = frame.response.hover_pos;
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.MousePos.x > -FLT_MAX && io.MousePos.y > -FLT_MAX) {
+    out.pointer_pos = Vec2{io.MousePos.x, io.MousePos.y};
+  }
+  const ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  out.dark_theme = 0.299f * bg.x + 0.587f * bg.y + 0.114f * bg.z < 0.5f;
+  return out;
+}
+
 }  // namespace
 
 bool space_pan_requested(const FrameInput& input) {
@@ -107,6 +128,10 @@ void show_canvas_panel(App& app, const FrameInput& input) {
     const ScreenRect clip = content_clip(app);
     ImGuiClippedPainter content(painter, clip.min, clip.max);
     paint_onion_skin(app, content, frame.view, frame.response.dragged);
+    // Step 9: under the document, so that opaque content hides it.
+    OverlayList grid;
+    add_grid(app, overlay_frame(app, frame), grid);
+    draw_overlay_shapes(painter, grid);
   }
 
   // Step 10: the gestures change the view for the next frame.
@@ -124,19 +149,24 @@ void show_canvas_panel(App& app, const FrameInput& input) {
   // a gesture: a stroke drawn before Space went down and released while it
   // is held must still be committed, not lost.
   if (!frame.pan_frame) {
-    route_canvas_pointer(app, frame.response, input, frame.view);
+    if (!run_guide_step(app, frame.response, frame.view)) {
+      route_canvas_pointer(app, frame.response, input, frame.view);
+    }
   } else if (frame.response.drag_stopped) {
     route_canvas_pointer(app, gesture_end_only(frame.response), input, frame.view);
   }
   // Step 14: a right click first selects what is under it, so that the
   // context menu acts on it (in pan frames too).
   select_under_pointer_on_context_click(app, frame.response, frame.view);
+  show_canvas_context_menu(app, frame.response);
 
   // Step 15.
   ImGuiPainter painter(ImGui::GetWindowDrawList());
   const ScreenRect clip = content_clip(app);
   ImGuiClippedPainter content(painter, clip.min, clip.max);
   draw_document_content(app, painter, content, frame.view, input.time);
+  // Step 16.
+  draw_overlay_shapes(painter, build_canvas_overlays(app, overlay_frame(app, frame)));
   painter.close_bracket();
 }
 

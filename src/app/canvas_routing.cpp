@@ -15,6 +15,7 @@
 #include "app/transform_handles.hpp"
 #include "app/clone_retouch.hpp"
 #include "app/drag_tools.hpp"
+#include "app/eraser.hpp"
 #include "app/raster_painting.hpp"
 #include "app/stroke_capture.hpp"
 #include "i18n.hpp"
@@ -212,6 +213,9 @@ void route_canvas_pointer(App& app, const CanvasResponse& response, const FrameI
     case Tool::Symmetry:
       route_freehand_tool(app, response, input, view);
       return;
+    case Tool::Eraser:
+      route_eraser_tool(app, response, view);
+      return;
     case Tool::PaintBucket:
       request_bucket_fill(app, response, view);
       return;
@@ -266,7 +270,6 @@ void route_canvas_pointer(App& app, const CanvasResponse& response, const FrameI
       return;
     // Not routed yet: these tools do nothing on the canvas until their
     // handlers are added here (the compiler lists a tool missing from both).
-    case Tool::Eraser:
     case Tool::Text:
     case Tool::Pen:
       return;

@@ -129,6 +129,10 @@ InstallReport install_document(App& app, Document doc) {
   app.stroke_mesh_cache.clear();
   clear_image_textures(app);
   app.eraser_marks.clear();
+  app.eraser_path.clear();
+  // A guide drag names a guide of the old document: its release must not
+  // move or delete one of the new document's.
+  app.guide_drag = GuideDrag{};
   drop_raster_stroke(app);
   app.selection.clear();
   app.pixel_selection_mask.reset();

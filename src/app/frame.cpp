@@ -47,6 +47,12 @@ void apply_theme(App& app) {
 void leave_tools(App& app) {
   if (app.tool != Tool::Text && app.text_edit.active()) end_text_edit(app);
   if (app.tool != Tool::Measure) app.measurement.reset();
+  // An Eraser drag cut short by a tool change would keep its marked elements
+  // hidden on the canvas.
+  if (app.tool != Tool::Eraser) {
+    app.eraser_marks.clear();
+    app.eraser_path.clear();
+  }
   // Before the mask mode may end: the stroke commits to the target it painted.
   settle_pending_raster_stroke(app);
   keep_mask_edit_mode_on_its_layer(app);
@@ -54,6 +60,7 @@ void leave_tools(App& app) {
 
 void show_panels_of_frame(App& app, const FrameInput& input) {
   app.tool_options.touch_pointer = input.touch_pointer;
+  const StatusLine status_before = app.status;
   const float width =
       show_panels(app.panel_layout, app.layers_panel_width,
                   {[&] { run_top_area_closure(app); }, [&] { run_layers_panel_closure(app); },
@@ -65,7 +72,9 @@ void show_panels_of_frame(App& app, const FrameInput& input) {
   }
   // Never written during a drag of the panel's edge.
   if (app.layers_panel_width_unsaved && !input.any_pointer_down()) {
-    persist_layers_panel_width(app);
+    const bool reported =
+        app.status.message != status_before.message || app.status.error != status_before.error;
+    persist_layers_panel_width(app, reported);
     app.layers_panel_width_unsaved = false;
   }
 }

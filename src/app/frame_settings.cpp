@@ -11,11 +11,15 @@ void capture_rebound_key(App& app, const FrameInput& input) {
   handle_key_capture(app, input.keys, *app.env);
 }
 
-void persist_layers_panel_width(App& app) {
+void persist_layers_panel_width(App& app, bool after_command) {
   const float width = app.layers_panel_width;
-  report_settings_save(app, update_settings(*app.env, [width](Settings& settings) {
-                         settings.layers_panel_width = width;
-                       }));
+  const Status saved = update_settings(
+      *app.env, [width](Settings& settings) { settings.layers_panel_width = width; });
+  if (after_command) {
+    report_settings_save_after_command(app, saved);
+  } else {
+    report_settings_save(app, saved);
+  }
 }
 
 }  // namespace morv

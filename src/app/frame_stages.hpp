@@ -35,8 +35,10 @@ void open_dropped_files(App& app, const std::vector<std::string>& paths);
 // Stage 9, while open: the Resize image / Canvas size dialog.
 void show_resize_dialog(App& app);
 
-// Stage 11: writes the layers panel width to the settings.
-void persist_layers_panel_width(App& app);
+// Stage 11: writes the layers panel width to the settings. `after_command`:
+// a command of this frame's panels has reported on the status line, and a
+// failure joins its message instead of replacing it.
+void persist_layers_panel_width(App& app, bool after_command);
 
 // Stage 11 panel bodies: the top area (ui/toolbar/top_area.cpp), the layers
 // panel (ui/layers/layers_panel.cpp), the status bar (ui/footer.cpp) and the

@@ -14,6 +14,12 @@ ImU32 packed(const Rgba& c) { return IM_COL32(c[0], c[1], c[2], c[3]); }
 
 }  // namespace
 
+void ImGuiPainter::open_bracket() {
+  if (bracket_open_) return;
+  begin_premultiplied_draws(list_);
+  bracket_open_ = true;
+}
+
 void ImGuiPainter::close_bracket() {
   if (!bracket_open_) return;
   end_premultiplied_draws(list_);
@@ -24,10 +30,7 @@ void ImGuiPainter::add_mesh(std::span<const PaintVertex> vertices,
                             std::span<const uint32_t> indices, TextureHandle texture) {
   const size_t triangles = indices.size() / 3;
   if (triangles == 0) return;
-  if (!bracket_open_) {
-    begin_premultiplied_draws(list_);
-    bracket_open_ = true;
-  }
+  open_bracket();
   const bool textured = texture != kNoTexture;
   if (textured) list_->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
   const ImVec2 white = list_->_Data->TexUvWhitePixel;

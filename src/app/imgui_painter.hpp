@@ -28,6 +28,9 @@ class ImGuiPainter final : public Painter {
 
   void add_mesh(std::span<const PaintVertex> vertices, std::span<const uint32_t> indices,
                 TextureHandle texture) override;
+  // Opens the bracket now (add_mesh does so itself), for the toolkit's own
+  // shapes drawn in premultiplied colours.
+  void open_bracket();
   void close_bracket();
   ImDrawList* draw_list() const { return list_; }
 

@@ -69,6 +69,19 @@ std::optional<TextureInfo> thumbnail_texture(App& app, uint64_t layer_id, uint64
   return *uploaded;
 }
 
+// A deleted layer's texture would otherwise stay for the whole run; undo
+// brings the layer back and its thumbnail is made again.
+void release_thumbnails_of_removed_layers(App& app) {
+  std::vector<uint64_t> removed;
+  for (const auto& [id, entry] : app.layer_thumbnails) {
+    const auto& layers = app.document.layers;
+    if (std::none_of(layers.begin(), layers.end(), [id](const Layer& l) { return l.id == id; })) {
+      removed.push_back(id);
+    }
+  }
+  for (const uint64_t id : removed) forget_thumbnail(app, id);
+}
+
 struct Fingerprinted {
   const Layer* layer = nullptr;
   uint64_t fingerprint = 0;
@@ -225,6 +238,7 @@ std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool
     }
     if (has_fingerprint) ++next;
   }
+  release_thumbnails_of_removed_layers(app);
   return shown;
 }
 

@@ -1,5 +1,5 @@
 // Index: the active layer · list rows · name clicks · group show/hide · drop
-// · rename · row label · the requests in order · element rows.
+// · rename · row label · the requests in order · element rows and labels.
 #include "app/layers_panel_ops.hpp"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
+#include "num.hpp"
 #include "num_format.hpp"
 #include "text_util.hpp"
 
@@ -168,6 +169,49 @@ std::optional<ElementRow> element_row(const Layer& layer, size_t row) {
     return ElementRow{ElementKind::Stroke, i, layer.strokes[i].id};
   }
   return std::nullopt;
+}
+
+namespace {
+
+std::string size_text(uint64_t w, uint64_t h) {
+  return std::to_string(w) + "\u00d7" + std::to_string(h);
+}
+
+std::string text_row_label(std::string_view text) {
+  constexpr size_t kShownCharacters = 18;
+  const std::string_view trimmed = trim_unicode(text);
+  if (trimmed.empty()) return std::string(tr("(vide)", "(empty)"));
+  if (count_scalars(trimmed) <= kShownCharacters) return std::string(trimmed);
+  size_t end = 0;
+  for (size_t n = 0; n < kShownCharacters; ++n) next_scalar(trimmed, end);
+  return std::string(trimmed.substr(0, end)) + "\u2026";
+}
+
+std::string image_row_label(const ImageItem& image) {
+  const uint64_t pw = image.pixel_width();
+  const uint64_t ph = image.pixel_height();
+  const auto dw = round_to<uint64_t>(image.size.x);
+  const auto dh = round_to<uint64_t>(image.size.y);
+  if (pw < dw || ph < dh) {
+    return "Image \u26a0 " + size_text(dw, dh) + " > " + size_text(pw, ph);
+  }
+  return "Image \u00b7 " + size_text(pw, ph);
+}
+
+}  // namespace
+
+std::string element_row_label(const Layer& layer, const ElementRow& row) {
+  switch (row.kind) {
+    case ElementKind::Text:
+      return text_row_label(layer.texts.at(row.index).text);
+    case ElementKind::Image:
+      return image_row_label(layer.images.at(row.index));
+    case ElementKind::Stroke:
+      break;
+  }
+  const Stroke& stroke = layer.strokes.at(row.index);
+  return std::string(stroke.fill ? tr("forme", "shape") : tr("trait", "stroke")) + " (" +
+         std::to_string(stroke.points.size()) + " pts)";
 }
 
 void apply_element_click(App& app, size_t row, uint64_t element_id, ClickModifiers modifiers) {

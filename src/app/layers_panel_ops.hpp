@@ -161,6 +161,13 @@ size_t element_row_count(const Layer& layer);
 // element to its first. None past the last row.
 std::optional<ElementRow> element_row(const Layer& layer, size_t row);
 
+// The row's text: a text item's trimmed text ("(vide)" / "(empty)" when
+// nothing is left; past 18 characters the first 18 and "…"); an image's
+// "Image · 800×600", or "Image ⚠ 1600×1200 > 800×600" when it is shown
+// larger than its pixels (displayed size rounded); a stroke's "trait (N pts)"
+// / "stroke (N pts)", "forme" / "shape" when filled.
+std::string element_row_label(const Layer& layer, const ElementRow& row);
+
 // Shift: the rows between the anchor (or `row`) and `row` join the selection,
 // the anchor unchanged. Otherwise Ctrl/⌘: the element's selection is toggled,
 // the anchor moves there. Otherwise only this element is selected, anchor

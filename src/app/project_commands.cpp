@@ -75,7 +75,7 @@ void open_project_at(App& app, const std::string& path) {
   } else {
     app.set_error(std::string(opened) + " " + report.message());
   }
-  report_settings_save(app, recents);
+  report_settings_save_after_command(app, recents);
 }
 
 std::vector<std::string> recent_projects(const App& app) {

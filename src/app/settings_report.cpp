@@ -16,4 +16,14 @@ void report_settings_save(App& app, const Status& saved) {
   if (!saved) app.set_error(settings_save_failure(saved.error()));
 }
 
+void report_settings_save_after_command(App& app, const Status& saved) {
+  if (saved) return;
+  if (!app.status.message) {
+    app.set_error(settings_save_failure(saved.error()));
+    return;
+  }
+  *app.status.message += " · " + settings_save_failure(saved.error());
+  app.status.error = true;
+}
+
 }  // namespace morv

@@ -20,4 +20,10 @@ std::string settings_save_failure(std::string_view detail);
 // one leaves the status line alone.
 void report_settings_save(App& app, const Status& saved);
 
+// For a write that follows a command whose own outcome is on the status line
+// (a project saved or opened, a panel command of the frame): a failure joins
+// that outcome after " · " with the error flag, so that a success is not
+// replaced by a failure. With no message yet, the failure text alone.
+void report_settings_save_after_command(App& app, const Status& saved);
+
 }  // namespace morv

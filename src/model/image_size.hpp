@@ -33,4 +33,20 @@ Status check_embedded_pixels_size(uint64_t width, uint64_t height);
 // or one no process here could hold.
 inline constexpr uint64_t kMaxReadFileBytes = uint64_t{4} << 30;
 
+// SVG reading. The bytes of a file, or what its gzip layer inflates to, stop
+// at 256 MiB: real drawings are a few megabytes, and a few kilobytes of gzip
+// may otherwise inflate to gigabytes. Elements are counted after `use`
+// references are expanded, so chains of references that multiply each other
+// stop here too. Nesting is bounded because the tree is walked recursively.
+// The points bound both the coordinates written in the paths and the samples
+// their curves become.
+inline constexpr uint64_t kMaxSvgBytes = uint64_t{256} << 20;
+inline constexpr uint64_t kMaxSvgElements = 1'000'000;
+inline constexpr uint32_t kMaxSvgDepth = 256;
+inline constexpr uint64_t kMaxSvgPoints = 20'000'000;
+// The attribute and text bytes read while walking the elements, each `use`
+// expansion reading its target again: one element of a few megabytes used a
+// million times would otherwise keep the reader busy for hours.
+inline constexpr uint64_t kMaxSvgWalkBytes = uint64_t{512} << 20;
+
 }  // namespace morv

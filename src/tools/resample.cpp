@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/image_size.hpp"
 #include "num.hpp"
 
 namespace morv {
@@ -15,6 +16,18 @@ namespace {
 float triangle_weight(float d) {
   const float a = std::fabs(d);
   return a < 1.0f ? 1.0f - a : 0.0f;
+}
+
+// sinc(d) · sinc(d / 3) in doubles. Whole distances give exact zeros (sin(π)
+// would not), so that a scale of 1 or 2 copies source pixels and the tables
+// drop those weights.
+float lanczos3_weight(float d) {
+  const double a = std::fabs(double{d});
+  if (a >= 3.0) return 0.0f;
+  if (a == std::floor(a)) return a == 0.0 ? 1.0f : 0.0f;
+  constexpr double kPi = 3.14159265358979323846;
+  const double x = kPi * a;
+  return static_cast<float>(3.0 * std::sin(x) * std::sin(x / 3.0) / (x * x));
 }
 
 // The source pixels and normalised weights of every output coordinate.
@@ -118,13 +131,18 @@ void resample_passes(uint32_t width, uint32_t height, uint32_t new_width, uint32
 
 bool sizes_fit(size_t bytes, uint32_t width, uint32_t height, uint32_t new_width,
                uint32_t new_height, size_t channels) {
+  // The weight tables and the output are sized from the new size: a bound
+  // here keeps an absurd request from taking all memory.
   return width != 0 && height != 0 && new_width != 0 && new_height != 0 &&
-         bytes == size_t{width} * height * channels;
+         bytes == size_t{width} * height * channels &&
+         check_embedded_pixels_size(new_width, new_height).ok();
 }
 
 }  // namespace
 
 ResampleKernel triangle_kernel() { return ResampleKernel{1.0f, &triangle_weight}; }
+
+ResampleKernel lanczos3_kernel() { return ResampleKernel{3.0f, &lanczos3_weight}; }
 
 std::vector<uint8_t> resample_rgba(const std::vector<uint8_t>& rgba, uint32_t width,
                                    uint32_t height, uint32_t new_width, uint32_t new_height,

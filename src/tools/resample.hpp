@@ -19,16 +19,22 @@ struct ResampleKernel {
 // The triangle (bilinear) kernel: 1 − |d| within 1.
 ResampleKernel triangle_kernel();
 
+// The Lanczos kernel of radius 3: sinc(d) · sinc(d / 3) within 3. Its
+// negative lobes sharpen; results are rounded and clamped to 0–255.
+ResampleKernel lanczos3_kernel();
+
 // Resamples width × height straight RGBA8 (rows from the top, exactly
 // width × height × 4 bytes, else an empty result) to new_width × new_height.
 // Colours are weighted by alpha, so transparent neighbours (stored as
 // 0, 0, 0, 0) never darken an edge; opaque areas give the plain filter.
-// Any size 0 gives an empty result.
+// Any size 0, or a new size beyond what a document may embed
+// (check_embedded_pixels_size), gives an empty result.
 std::vector<uint8_t> resample_rgba(const std::vector<uint8_t>& rgba, uint32_t width,
                                    uint32_t height, uint32_t new_width, uint32_t new_height,
                                    const ResampleKernel& kernel);
 
-// The same on one byte per pixel (mask values), without any weighting.
+// The same on one byte per pixel (mask values), without any weighting, and
+// with the same size limits.
 std::vector<uint8_t> resample_plane(const std::vector<uint8_t>& plane, uint32_t width,
                                     uint32_t height, uint32_t new_width, uint32_t new_height,
                                     const ResampleKernel& kernel);

@@ -146,7 +146,7 @@ TEST(CanvasDispatch, OnlyDragsDrawAndAnyButtonDrags) {
   EXPECT_EQ(app.document.layers[0].strokes[0].points.size(), 2u);
 
   // Tools without a handler yet leave everything alone.
-  for (Tool tool : {Tool::Eraser, Tool::Text, Tool::Pen}) {
+  for (Tool tool : {Tool::Text, Tool::Pen}) {
     app.tool = tool;
     route_canvas_pointer(app, press_frame({10, 10}), input_at(2.0), view);
     route_canvas_pointer(app, release_frame({50, 10}), input_at(2.1), view);

@@ -51,6 +51,9 @@ struct DropHome : ProjectHome {
     EXPECT_TRUE(write_file_atomically(home / "broken.json", "{\"layers\": ["));
     EXPECT_TRUE(write_file_atomically(home / "x.psd", "8BPS"));
     EXPECT_TRUE(write_file_atomically(home / "x.SVG", "<svg/>"));
+    EXPECT_TRUE(write_file_atomically(
+        home / "art.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='90' height='60'>"
+                          "<rect width='10' height='10'/></svg>"));
   }
   static void add_layer_to(Document& d) {
     Layer second = d.layers[0];
@@ -81,8 +84,9 @@ TEST(OpenDroppedFiles, StatusesInBothLanguages) {
       {"broken.json", false, "Impossible d'ouvrir le projet : ", "Couldn't open the project : ",
        false},
       {"x.psd", false, "Impossible d'importer le PSD : ", "Couldn't import the PSD : ", false},
-      {"x.SVG", false, "Impossible d'importer le SVG : non pris en charge pour l'instant",
-       "Couldn't import the SVG : not supported yet", false},
+      {"art.svg", true, "Fichier SVG importé.", "SVG file imported.", false},
+      {"x.SVG", false, "Impossible d'importer le SVG : SVG has an invalid size",
+       "Couldn't import the SVG : SVG has an invalid size", false},
       {"scan", false, "Image refusée : ", "Image rejected : ", true},
       {"archive.tar.gz", false, "Image refusée : ", "Image rejected : ", true},
   };
@@ -103,6 +107,11 @@ TEST(OpenDroppedFiles, StatusesInBothLanguages) {
       if (std::string(c.file) == "x.psd") expected += import_psd(path).error();
       EXPECT_EQ(*h.app.status.message, expected);
       EXPECT_EQ(h.app.status.error, !c.ok);
+      if (std::string(c.file) == "art.svg") {
+        EXPECT_EQ(h.app.document.size, (Size2u{90, 60}));
+        ASSERT_EQ(h.app.document.layers.size(), 1u);
+        EXPECT_EQ(h.app.document.layers[0].strokes.size(), 1u);
+      }
       if (!c.ok) {
         EXPECT_EQ(h.snapshot(), before);
         EXPECT_EQ(h.app.history.revision, revision);

@@ -142,6 +142,20 @@ TEST_F(FrameTest, LeavingToolsEndsTextEditingAndMeasurement) {
   EXPECT_TRUE(app_->selection.contains(8));
 }
 
+// An Eraser drag cut short by a tool change would otherwise keep the
+// elements it marked hidden on the canvas.
+TEST_F(FrameTest, LeavingTheEraserDropsItsMarks) {
+  app_->tool = Tool::Eraser;
+  app_->eraser_marks = {3};
+  app_->eraser_path = {{1, 2}};
+  frame();
+  EXPECT_EQ(app_->eraser_marks.size(), 1u);
+  app_->tool = Tool::Brush;
+  frame();
+  EXPECT_TRUE(app_->eraser_marks.empty());
+  EXPECT_TRUE(app_->eraser_path.empty());
+}
+
 TEST_F(FrameTest, PanelWidthIsWrittenOnlyOnceNoButtonIsHeld) {
   testing::TempFolder other;
   FakeEnv env = other.home_env();

@@ -13,6 +13,7 @@
 #include "platform/gui/repaint.hpp"
 #include "render/compositor.hpp"
 #include "render/thumbnail_job.hpp"
+#include "tools/shapes.hpp"
 
 namespace morv {
 namespace {
@@ -474,6 +475,97 @@ TEST(ElementList, RowOrderAndClicks) {
   apply_element_click(app, 0, 11, {});
   EXPECT_EQ(selected(), std::set<uint64_t>{30});
   EXPECT_EQ(app.tool, Tool::Brush);
+}
+
+TEST(ElementList, RowLabels) {
+  LanguageReset reset;
+  const auto image = [](float w, float h) {
+    ImageItem item;
+    item.size = {w, h};
+    item.pixels = std::make_shared<const PixelBuffer>(
+        PixelBuffer{800, 600, std::vector<uint8_t>(size_t{800} * 600 * 4), 1});
+    return item;
+  };
+  std::string nineteen, eighteen;
+  for (int i = 0; i < 18; ++i) eighteen += "é";
+  nineteen = eighteen + "é";
+  Stroke star = build_shape_stroke(ShapeKind::Star, {0, 0}, {40, 40}, {0, 0, 0, 255}, 2, true, 5);
+  Stroke line;
+  line.points.resize(42);
+  struct Case {
+    const char* name;
+    Layer layer;
+    const char* fr;
+    const char* en;
+  };
+  const auto with_text = [](std::string text) {
+    Layer l;
+    l.texts.push_back(TextItem{.text = std::move(text)});
+    return l;
+  };
+  const auto with_image = [&](float w, float h) {
+    Layer l;
+    l.images.push_back(image(w, h));
+    return l;
+  };
+  const auto with_stroke = [](Stroke s) {
+    Layer l;
+    l.strokes.push_back(std::move(s));
+    return l;
+  };
+  const std::string star_count = std::to_string(star.points.size());
+  const std::string forme = "forme (" + star_count + " pts)";
+  const std::string shape = "shape (" + star_count + " pts)";
+  const std::string cut = eighteen + "…";
+  const Case cases[] = {
+      {"blank text", with_text("   "), "(vide)", "(empty)"},
+      {"18 characters", with_text(" " + eighteen + "\n"), eighteen.c_str(), eighteen.c_str()},
+      {"19 characters", with_text(nineteen), cut.c_str(), cut.c_str()},
+      {"enlarged image", with_image(1600, 1200), "Image ⚠ 1600×1200 > 800×600",
+       "Image ⚠ 1600×1200 > 800×600"},
+      {"reduced image", with_image(400, 300), "Image · 800×600", "Image · 800×600"},
+      {"image rounded to its size", with_image(799.6f, 600), "Image · 800×600",
+       "Image · 800×600"},
+      {"filled star", with_stroke(star), forme.c_str(), shape.c_str()},
+      {"42 points", with_stroke(line), "trait (42 pts)", "stroke (42 pts)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Language language : {Language::Fr, Language::En}) {
+      set_current_language(language);
+      EXPECT_EQ(element_row_label(c.layer, *element_row(c.layer, 0)),
+                language == Language::Fr ? c.fr : c.en);
+    }
+  }
+}
+
+// A deleted layer's thumbnail is released with its texture; undo makes a
+// new one.
+TEST(LayerThumbnails, ReleasedWithTheirLayer) {
+  App app;
+  auto store = std::make_shared<FakeTextureStore>();
+  app.textures = store;
+  app.document.layers.emplace_back("Haut", 2);
+  app.document.next_layer_id = 3;
+  for (Layer& l : app.document.layers) l.raster.set_pixel(0, 0, pack_rgba(255, 0, 0, 255));
+  const auto compose = [&] {
+    compose_document(app.compositor_cache, document_text(app), app.document, std::nullopt,
+                     std::nullopt);
+  };
+  compose();
+  ASSERT_TRUE(update_layer_thumbnails(app, false).contains(2));
+  app.history.push_edit(app.document, DeleteLayer{1, app.document.layers[1]});
+  app.document.active_layer = 0;
+  compose();
+  update_layer_thumbnails(app, false);
+  EXPECT_EQ(store->releases, std::vector<std::string>{"layer_thumb_2"});
+  EXPECT_FALSE(app.layer_thumbnails.contains(2));
+  EXPECT_FALSE(store->find("layer_thumb_2"));
+
+  app.undo();
+  compose();
+  EXPECT_TRUE(update_layer_thumbnails(app, false).contains(2));
+  EXPECT_EQ(store->upload_count("layer_thumb_2"), 2u);
 }
 
 }  // namespace

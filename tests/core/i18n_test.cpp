@@ -31,6 +31,7 @@ TEST(PlatformShortcutText, WritesKeyChordsAsLinuxDoes) {
       {"Copie d'abord un style (⌥⌘C).", "Copie d'abord un style (Ctrl+Alt+C)."},
       {"⌥+clic = définir la source", "Alt+clic = définir la source"},
       {"⇧/⌘+clic : ajouter", "Shift/Ctrl+clic : ajouter"},
+      {"⇧+clic : plage · ⌘/Ctrl+clic : ajouter", "Shift+clic : plage · Ctrl+clic : ajouter"},
       {"⌘±/0 zoom · ⌘Z", "Ctrl+±/0 zoom · Ctrl+Z"},
       {"Zoom arrière (⌘−)", "Zoom arrière (Ctrl+−)"},
       {"Zoom avant (⌘+)", "Zoom avant (Ctrl++)"},

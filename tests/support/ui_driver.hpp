@@ -55,10 +55,12 @@ class UiDriver {
   // window bodies; otherwise they run the whole per-frame step.
   std::optional<WindowBodies> bodies;
 
-  void frame() {
+  void frame() { frame(FrameInput{}); }
+  // `input` reaches the per-frame step only when no bodies are set.
+  void frame(const FrameInput& input) {
     gui_.frame([&] {
       if (!bodies) {
-        app_->update(FrameInput{});
+        app_->update(input);
         return;
       }
       app_->widget_trace.begin_frame();

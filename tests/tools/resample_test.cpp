@@ -87,5 +87,86 @@ TEST(Resample, BadSizesGiveNothing) {
   EXPECT_EQ(resample_rgba(px, 4, 4, 4, 4, triangle_kernel()), px);
 }
 
+TEST(Lanczos3, AConstantPictureStaysConstantAtEverySize) {
+  struct Case {
+    uint32_t width, height, new_width, new_height;
+  };
+  for (const Case c : {Case{5, 3, 13, 7}, Case{7, 7, 3, 2}, Case{1, 1, 4, 4}, Case{2, 1, 7, 1},
+                       Case{40, 1, 9, 1}, Case{3, 50, 3, 1}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " -> " +
+                 std::to_string(c.new_width) + "x" + std::to_string(c.new_height));
+    std::vector<uint8_t> px;
+    for (uint32_t i = 0; i < c.width * c.height; ++i) px.insert(px.end(), {37, 150, 222, 255});
+    const std::vector<uint8_t> out =
+        resample_rgba(px, c.width, c.height, c.new_width, c.new_height, lanczos3_kernel());
+    ASSERT_EQ(out.size(), size_t{c.new_width} * c.new_height * 4);
+    for (size_t i = 0; i < out.size(); i += 4) {
+      ASSERT_EQ(std::vector<int>(out.begin() + i, out.begin() + i + 4),
+                (std::vector<int>{37, 150, 222, 255}))
+          << i / 4;
+    }
+  }
+}
+
+std::vector<uint8_t> grey_row(const std::vector<int>& values) {
+  std::vector<uint8_t> px;
+  for (const int v : values) {
+    const auto g = static_cast<uint8_t>(v);
+    px.insert(px.end(), {g, g, g, 255});
+  }
+  return px;
+}
+
+TEST(Lanczos3, ShrinkingWidensTheKernelSoFineStripesAverage) {
+  // One-pixel stripes to a third: at scale 1 the kernel's zeros fall on the
+  // whole neighbours and each output would copy one stripe (0 or 255);
+  // widened by 3 it averages them to mid-grey away from the ends.
+  std::vector<int> stripes;
+  for (int x = 0; x < 60; ++x) stripes.push_back(x % 2 ? 255 : 0);
+  const std::vector<uint8_t> out =
+      resample_rgba(grey_row(stripes), 60, 1, 20, 1, lanczos3_kernel());
+  ASSERT_EQ(out.size(), 80u);
+  for (int x = 3; x < 17; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_NEAR(out[x * 4], 127.5, 24.0);
+    EXPECT_EQ(out[x * 4 + 3], 255);
+  }
+  // A smooth ramp halves onto the ramp at the new pixel centres.
+  std::vector<int> ramp;
+  for (int x = 0; x < 64; ++x) ramp.push_back(x * 4);
+  const std::vector<uint8_t> half = resample_rgba(grey_row(ramp), 64, 1, 32, 1, lanczos3_kernel());
+  for (int x = 4; x < 28; ++x) EXPECT_NEAR(half[x * 4], 8 * x + 2, 1) << x;
+}
+
+TEST(Lanczos3, TinyPicturesEnlargeWithoutRingingOutOfRange) {
+  // Two pixels, black and white, to 8: symmetric, never decreasing, and the
+  // negative lobes clamp at the ends instead of wrapping.
+  const std::vector<uint8_t> out = resample_rgba(grey_row({0, 255}), 2, 1, 8, 1, lanczos3_kernel());
+  ASSERT_EQ(out.size(), 32u);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out[7 * 4], 255);
+  for (int x = 0; x < 8; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_NEAR(out[x * 4] + out[(7 - x) * 4], 255, 1);
+    if (x > 0) {
+      EXPECT_GE(out[x * 4], out[(x - 1) * 4]);
+    }
+  }
+  // An integer enlargement keeps every source pixel's value on its own centre.
+  const std::vector<uint8_t> up =
+      resample_rgba(grey_row({10, 200, 40}), 3, 1, 9, 1, lanczos3_kernel());
+  EXPECT_EQ(up[1 * 4], 10);
+  EXPECT_EQ(up[4 * 4], 200);
+  EXPECT_EQ(up[7 * 4], 40);
+}
+
+TEST(Lanczos3, SizesBeyondWhatADocumentHoldsAreRefusedBeforeAllocating) {
+  const std::vector<uint8_t> px{1, 2, 3, 255};
+  EXPECT_TRUE(resample_rgba(px, 1, 1, UINT32_MAX, UINT32_MAX, lanczos3_kernel()).empty());
+  EXPECT_TRUE(resample_rgba(px, 1, 1, 49153, 1, lanczos3_kernel()).empty());
+  EXPECT_TRUE(resample_plane({7}, 1, 1, 20000, 20000, lanczos3_kernel()).empty());
+  EXPECT_EQ(resample_rgba(px, 1, 1, 49152, 1, lanczos3_kernel()).size(), 49152u * 4u);
+}
+
 }  // namespace
 }  // namespace morv

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/adjustment_controls.hpp"
+#include "app/history_jump.hpp"
 #include "app/app.hpp"
 #include "app/layer_properties_ops.hpp"
 #include "app/settings_report.hpp"
@@ -16,10 +17,15 @@
 #include "ui/footer.hpp"
 #include "ui/icon_glyphs.hpp"
 #include "ui/icon_text.hpp"
+#include "ui/canvas_context_menu.hpp"
 #include "ui/layers/curve_editor.hpp"
+#include "ui/layers/element_list.hpp"
+#include "ui/layers/history_list.hpp"
 #include "ui/layers/layer_properties.hpp"
 #include "ui/layers/layer_row.hpp"
 #include "ui/layers/layers_panel.hpp"
+#include "ui/layers/panel_commands.hpp"
+#include "ui/refine_controls.hpp"
 #include "ui/toolbar/menu_bar.hpp"
 #include "ui/toolbar/tool_strip.hpp"
 #include "ui/toolbar/top_area.hpp"
@@ -106,6 +112,23 @@ std::vector<std::string> texts_of_language(Language language) {
     add(fill_kind_label(fill).get());
   }
   for (size_t i = 0; i < kBlendModeCount; ++i) add(blend_mode_display_name(static_cast<BlendMode>(i)));
+  // The command rows, filter, group header, element and history lists, the
+  // canvas menu and the refine controls.
+  for (const UiText& t :
+       {kAddLayerLabel, kDuplicateLayerLabel, kDuplicateLayerHover, kDeleteLayerLabel,
+        kMoveUpLabel, kMoveDownLabel, kMergeLabel, kMergeHover, kFlattenLabel, kFlattenHover,
+        kPickedLayersLabel, kClearPickLabel, kDistributeLabel, kDistributeHover, kFilterHint,
+        kGroupToggleHover, kElementListLabel, kElementRowHover, kHistorySectionTitle,
+        kNoElementSelected, kRefineRadiusLabel, kRefineApplyLabel, kRefineCancelLabel}) {
+    add(platform_shortcut_text(t.get()));
+  }
+  for (const UiText& t : kCanvasMenuEntries) add(platform_shortcut_text(t.get()));
+  for (const char* t : {kAddLayerGlyph, kDuplicateLayerGlyph, kDeleteLayerGlyph, kFilterGlyph,
+                        kGroupToggleGlyph, kDistributeHorizontal, kDistributeVertical,
+                        "Image ⚠ 1600×1200 > 800×600", "Image · 800×600"}) {
+    add(t);
+  }
+  add(history_row_text(0, {}));
   add(kTrashGlyph);
   add(settings_save_failure("x"));
   for (const char* t : {kUndoGlyph, kRedoGlyph, kMinusSign, kFitGlyph, kHintGlyph, "FR", "EN",

@@ -104,10 +104,13 @@ TEST(ActiveLayerRows, InOrderInBothLanguages) {
     EXPECT_TRUE(std::is_sorted(fill_ys.begin(), fill_ys.end())) << fr;
     EXPECT_FALSE(ui.shown(fr ? "Éditer le masque" : "Edit mask", kSide));
   }
-  // Nothing of the section passes the narrow panel's right edge.
+  // Nothing of the section passes the narrow panel's right edge (the
+  // collapsible History header below it spans the window, as the toolkit
+  // draws section headers).
   const RecordedWidget field = ui.find("active_layer_name", kSide);
   for (const RecordedWidget& w : ui.widgets().widgets()) {
-    if (w.window == kSide && w.min_y >= field.min_y) {
+    if (w.window == kSide && w.min_y >= field.min_y && w.label != "History" &&
+        w.label != "Historique") {
       EXPECT_LE(w.max_x, field.max_x + 0.5f) << w.label;
     }
   }

@@ -68,7 +68,9 @@ std::vector<uint64_t> layer_ids(const App& app) {
 }
 
 TEST(LayersPanel, HeadingListAndActiveLayerSectionInOrder) {
-  UiDriver ui;
+  // The panel does not scroll: tall enough for the command rows, the list
+  // and the section.
+  UiDriver ui(std::string("{}"), 1100.0f, 1000.0f);
   App& app = ui.app();
   set_layers(app, {"Fond", "Milieu", "Haut"});
   app.document.active_layer = 1;
@@ -83,6 +85,7 @@ TEST(LayersPanel, HeadingListAndActiveLayerSectionInOrder) {
     EXPECT_TRUE(std::is_sorted(std::begin(ys), std::end(ys))) << heading;
   }
   set_current_language(Language::Fr);
+  ui.frame();
   // The field is as wide as the panel and renames the active layer on every
   // keystroke, without an edit.
   const RecordedWidget field = ui.find("active_layer_name", kSide);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/canvas_overlays.hpp"
 #include "imgui.h"
 #include "prefs/settings_store.hpp"
 #include "render/text/font_registry.hpp"

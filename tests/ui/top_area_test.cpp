@@ -283,7 +283,12 @@ TEST(WindowHost, WindowWithoutBodyDrawsNothing) {
     if (!w.window.starts_with("##")) {
       EXPECT_TRUE(w.window.starts_with("Animation") || w.window.find("Histogramme") != std::string::npos ||
                   w.window.find("LUT (.cube)") != std::string::npos ||
-                  w.window.find("Perspective") != std::string::npos)
+                  w.window.find("Perspective") != std::string::npos ||
+                  w.window.starts_with("Raccourcis clavier") ||
+                  w.window.find("Presets de style") != std::string::npos ||
+                  w.window.find("Bibliothèque de brosses") != std::string::npos ||
+                  w.window.starts_with("Exporter en plusieurs tailles") ||
+                  w.window.starts_with("Aperçu de l'export"))
           << w.window << " " << w.label;
     }
   }
@@ -328,21 +333,32 @@ TEST(WindowHost, NewFromTemplatePickedTemplateWinsOverSize) {
   }
 }
 
-TEST(WindowHost, ClosingShortcutsEndsOnlyTheToolKeyCapture) {
-  UiDriver ui;
-  WindowBodies b;
-  b.shortcuts = [](App&) { ImGui::TextUnformatted("body"); };
-  ui.bodies = b;
-  App& app = ui.app();
-  app.shortcuts_open = true;
-  app.rebinding_tool = BindableTool::Pen;
-  app.rebinding_command = ShortcutCommand::Export;
-  ui.frame();
-  EXPECT_EQ(app.rebinding_tool, BindableTool::Pen) << "open windows keep the capture";
-  ui.click_close("Raccourcis clavier");
-  EXPECT_FALSE(app.shortcuts_open);
-  EXPECT_FALSE(app.rebinding_tool);
-  EXPECT_EQ(app.rebinding_command, ShortcutCommand::Export);
+TEST(WindowHost, ClosingShortcutsEndsEitherKeyCapture) {
+  struct Case {
+    const char* name;
+    std::optional<BindableTool> tool;
+    std::optional<ShortcutCommand> command;
+  };
+  const Case cases[] = {{"tool", BindableTool::Pen, std::nullopt},
+                        {"command", std::nullopt, ShortcutCommand::Export}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiDriver ui;
+    WindowBodies b;
+    b.shortcuts = [](App&) { ImGui::TextUnformatted("body"); };
+    ui.bodies = b;
+    App& app = ui.app();
+    app.shortcuts_open = true;
+    app.rebinding_tool = c.tool;
+    app.rebinding_command = c.command;
+    ui.frame();
+    EXPECT_EQ(app.rebinding_tool, c.tool) << "open windows keep the capture";
+    EXPECT_EQ(app.rebinding_command, c.command);
+    ui.click_close("Raccourcis clavier");
+    EXPECT_FALSE(app.shortcuts_open);
+    EXPECT_FALSE(app.rebinding_tool);
+    EXPECT_FALSE(app.rebinding_command);
+  }
 }
 
 TEST(WindowHost, RefineClosesOnCloseCancelAndApplyAndKeepsTheRadiusOtherwise) {

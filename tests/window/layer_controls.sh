@@ -6,6 +6,9 @@
 # Widgets are found through the widget trace (MORV_UI_TRACE); with
 # MORV_SCREENSHOT_DIR set the screenshots are kept there.
 source "$(dirname "$0")/common.sh"
+# The panel does not scroll: the window is tall enough for its command rows,
+# the layer list and the active layer's controls.
+export MORV_XVFB_SCREEN=1280x1100x24
 under_xvfb "$@"
 
 mkdir -p "$CONFIG_DIR" "$STATE_DIR"
@@ -14,7 +17,7 @@ cp "$(dirname "$0")/layer_controls_project.json" "$PROJECT"
 echo "{\"lang\":\"en\",\"recent_projects\":[\"$PROJECT\"]}" > "$CONFIG_DIR/settings.json"
 start_traced_editor
 xdotool windowmove "$WIN" 0 0
-xdotool windowsize "$WIN" 1100 760
+xdotool windowsize "$WIN" 1100 1000
 
 has() { awk -F'\t' -v l="$1" '$2 == l { f = 1 } END { exit !f }' "$TRACE" 2> /dev/null; }
 # A widget's rectangle once it has stopped moving, as integers.

@@ -1,5 +1,5 @@
 // Sections: separators · one drop zone · the list · the active-layer section
-// · the panel.
+// · the panel (commands, filter, list, active layer, elements, history).
 #include "ui/layers/layers_panel.hpp"
 
 #include <cstring>
@@ -12,6 +12,9 @@
 #include "imgui.h"
 #include "imgui_stdlib.h"
 #include "ui/layers/active_layer_rows.hpp"
+#include "ui/layers/element_list.hpp"
+#include "ui/layers/history_list.hpp"
+#include "ui/layers/panel_commands.hpp"
 #include "ui/layers/layer_row.hpp"
 #include "ui/widgets.hpp"
 
@@ -81,8 +84,10 @@ void show_layer_list(App& app, LayerPanelRequests& requests) {
   const auto thumbnails = update_layer_thumbnails(app, ImGui::IsAnyMouseDown());
   Document& document = app.document;
   for (const LayerListRow& row : layer_list_rows(document, app.layer_filter)) {
-    // The group header row has no widget of its own yet.
-    if (row.kind == LayerListRow::Kind::GroupHeader) continue;
+    if (row.kind == LayerListRow::Kind::GroupHeader) {
+      if (show_group_header(app, row.group)) requests.group_toggle = row.group;
+      continue;
+    }
     Layer& layer = document.layers[row.index];
     const auto thumbnail = thumbnails.find(layer.id);
     layer_zone(app,
@@ -116,11 +121,23 @@ void show_layers_panel(App& app) {
   ImGui::TextUnformatted(kLayersHeading.get());
   app.widget_trace.record_item(kLayersHeading.get());
   ImGui::Dummy(ImVec2(0.0f, 4.0f));
+  ImGui::PushID("layer_commands");
+  show_layer_command_rows(app);
+  ImGui::PopID();
+  horizontal_separator();
+  if (app.document.layers.size() >= kLayerFilterMinCount) {
+    show_layer_filter_row(app);
+    horizontal_separator();
+  }
   LayerPanelRequests requests;
   show_layer_list(app, requests);
   const ImGuiIO& io = ImGui::GetIO();
   apply_layer_panel_requests(app, requests, ClickModifiers{io.KeyShift, io.KeyCtrl || io.KeySuper});
   show_active_layer_section(app);
+  horizontal_separator();
+  show_element_list(app);
+  horizontal_separator();
+  show_history_section(app);
   // The panel never scrolls: a field taking the focus (the 100-point rename
   // field in a narrow panel) would otherwise shift the whole content.
   ImGui::SetScrollX(0.0f);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/canvas_overlays.hpp"
 #include "app/named_selections.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
@@ -253,14 +254,6 @@ void tool_rows(BarRow& row, Tool tool) {
 }
 
 }  // namespace
-
-std::string measurement_text(const PointSpan& m) {
-  const float dx = m.end.x - m.start.x;
-  const float dy = m.end.y - m.start.y;
-  const float length = std::sqrt(dx * dx + dy * dy);
-  const float degrees = std::atan2(dy, dx) * 57.29578f;
-  return format_fixed(length, 0) + " px · " + format_fixed(degrees, 1) + "°";
-}
 
 void selection_options_bar(BarRow&) {}
 

@@ -17,10 +17,6 @@ void tool_options_bar(App& app);
 // What the top area runs: tool_options_bar with the App.
 void run_tool_options_closure(App& app);
 
-// The Measure read-out: "50 px · 53.1°" (length without decimals, angle of
-// the segment with one, y growing downwards).
-std::string measurement_text(const PointSpan& measurement);
-
 // The Select tool's element actions after the colour field. They arrive with
 // the selection's image commands; until then the place stays empty.
 void selection_options_bar(BarRow& row);

@@ -5,14 +5,19 @@
 
 #include "app/app.hpp"
 #include "app/document_actions.hpp"
+#include "app/multi_size_export.hpp"
 #include "app/frame_stages.hpp"
 #include "imgui.h"
 #include "ui/icon_text.hpp"
 #include "ui/toolbar/animation_window.hpp"
+#include "ui/toolbar/brush_library_window.hpp"
+#include "ui/toolbar/export_windows.hpp"
 #include "ui/toolbar/histogram_window.hpp"
 #include "ui/toolbar/lut_window.hpp"
 #include "ui/toolbar/menu_bar.hpp"
 #include "ui/toolbar/perspective_window.hpp"
+#include "ui/toolbar/shortcuts_window.hpp"
+#include "ui/toolbar/style_presets_window.hpp"
 #include "ui/toolbar/tool_options_bar.hpp"
 #include "ui/toolbar/tool_strip.hpp"
 
@@ -95,10 +100,12 @@ void shortcuts_row(App& app, const WindowBodies& b) {
   bool open = true;
   if (begin_window(app, FloatingWindow::Shortcuts, open)) b.shortcuts(app);
   ImGui::End();
-  // A pending command capture is left to the window's own buttons.
+  // A capture left pending behind a closed window would swallow the next
+  // key press (Ctrl+Z included) or rebind a key the user cannot see.
   if (!open) {
     app.shortcuts_open = false;
     app.rebinding_tool.reset();
+    app.rebinding_command.reset();
   }
 }
 
@@ -193,10 +200,17 @@ UiText floating_window_title(FloatingWindow window, std::optional<RefineKind> re
 const WindowBodies& editor_window_bodies() {
   static const WindowBodies bodies = [] {
     WindowBodies b;
+    b.multi_size_export = multi_size_export_window;
+    b.export_multiple_sizes = export_multiple_sizes;
+    b.export_preview = export_preview_window;
+    b.save_export_preview = save_export_preview_step;
     b.animation = animation_window;
     b.histogram = histogram_window;
     b.lut = lut_window;
     b.perspective = perspective_window;
+    b.shortcuts = show_shortcuts_window;
+    b.brush_library = brush_library_window;
+    b.style_presets = style_presets_window;
     return b;
   }();
   return bodies;

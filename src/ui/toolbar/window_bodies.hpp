@@ -45,6 +45,7 @@ struct ExportPreviewResults {
   bool has_selection = false;               // the element selection is not empty
   bool export_clicked = false;
   bool cancel_clicked = false;
+  bool quality_released = false;  // the JPEG quality slider was let go after a change
 };
 struct RefineResults {
   float radius = 0.0f;  // a copy of refine_radius, changed by the body

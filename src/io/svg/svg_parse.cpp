@@ -1,0 +1,214 @@
+#include "io/svg/svg_parse.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <pugixml.hpp>
+#include <zlib.h>
+
+#include "io/svg/svg_style.hpp"
+#include "io/svg/svg_walk.hpp"
+#include "model/image_size.hpp"
+#include "text_util.hpp"
+
+namespace morv::svg {
+namespace {
+
+Error parse_error(std::string_view detail) {
+  return Error{std::string(kErrorParsePrefix) + std::string(detail)};
+}
+
+std::string too_large_text(std::string_view what) {
+  return std::string(what) + " exceeds " + std::to_string(kMaxSvgBytes >> 20) + " MiB";
+}
+
+// Inflates a gzip stream (several members allowed), stopping as soon as the
+// output would pass the byte bound.
+Result<std::string> inflate_gzip(std::span<const uint8_t> bytes) {
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return Error{kErrorBadGzip};
+  std::string out;
+  std::string chunk(size_t{1} << 16, '\0');
+  z.next_in = const_cast<Bytef*>(bytes.data());
+  z.avail_in = static_cast<uInt>(std::min<size_t>(bytes.size(), UINT32_MAX));
+  size_t fed = z.avail_in;
+  int rc = Z_OK;
+  while (true) {
+    z.next_out = reinterpret_cast<Bytef*>(chunk.data());
+    z.avail_out = static_cast<uInt>(chunk.size());
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) break;
+    const size_t produced = chunk.size() - z.avail_out;
+    if (out.size() + produced > kMaxSvgBytes) {
+      inflateEnd(&z);
+      return parse_error(too_large_text("the decompressed data"));
+    }
+    out.append(chunk.data(), produced);
+    if (z.avail_in == 0 && fed < bytes.size()) {
+      const size_t more = std::min<size_t>(bytes.size() - fed, UINT32_MAX);
+      z.next_in = const_cast<Bytef*>(bytes.data() + fed);
+      z.avail_in = static_cast<uInt>(more);
+      fed += more;
+    }
+    if (rc == Z_STREAM_END) {
+      // A following member continues the stream; trailing zero padding ends it.
+      if (z.avail_in == 0 || *z.next_in == 0) break;
+      if (inflateReset(&z) != Z_OK) break;
+      continue;
+    }
+    if (produced == 0 && z.avail_in == 0) {
+      rc = Z_DATA_ERROR;  // truncated stream
+      break;
+    }
+  }
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) return Error{kErrorBadGzip};
+  return out;
+}
+
+// Element starts and attribute signs counted before the XML reader builds
+// its nodes: the reader spends tens of bytes per node, so a file of tiny
+// elements is refused here rather than after gigabytes of nodes.
+std::optional<Error> prescan(std::string_view text) {
+  uint64_t starts = 0, equals = 0;
+  const char* end = text.data() + text.size();
+  for (const char* p = text.data(); p < end; ++p, ++equals) {
+    p = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(end - p)));
+    if (!p) break;
+  }
+  for (const char* p = text.data(); p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+    if (!p) break;
+    if (p + 1 == end) break;
+    const unsigned char c = static_cast<unsigned char>(p[1]);
+    if (std::isalpha(c) || c == '_' || c == ':' || c >= 0x80) ++starts;
+  }
+  if (starts > kMaxSvgElements) return Error{kErrorTooManyElements};
+  if (equals > 16 * kMaxSvgElements) return parse_error("too many attributes");
+  return std::nullopt;
+}
+
+// Eight bytes at a time: most files are ASCII throughout.
+size_t first_non_ascii(std::string_view text) {
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+std::string_view local_name(pugi::xml_node el) {
+  std::string_view name = el.name();
+  size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+}  // namespace
+
+Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
+  std::string text;
+  if (bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b) {
+    Result<std::string> inflated = inflate_gzip(bytes);
+    if (!inflated) return Error{inflated.error()};
+    text = std::move(*inflated);
+  } else {
+    if (bytes.size() > kMaxSvgBytes) return parse_error(too_large_text("the data"));
+    text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  // Only what follows the first byte outside ASCII needs the full check.
+  if (!is_valid_utf8(std::string_view(text).substr(first_non_ascii(text)))) {
+    return Error{kErrorNotUtf8};
+  }
+  if (auto refused = prescan(text)) return *refused;
+
+  // White-space-only text is kept: it separates the words of a text's spans.
+  // Only the predefined entities and character references are expanded; a
+  // document type declaration is skipped, never interpreted.
+  pugi::xml_document xml;
+  const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
+  pugi::xml_parse_result result =
+      xml.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8);
+  if (!result) return parse_error(result.description());
+  pugi::xml_node svg = xml.document_element();
+  if (!svg || local_name(svg) != "svg") return parse_error("the root element is not svg");
+
+  // One pass without recursion: nesting depth, identifiers, style sheets.
+  std::unordered_map<std::string_view, pugi::xml_node> ids;
+  StyleSheet sheet;
+  std::vector<std::pair<pugi::xml_node, uint32_t>> stack{{svg, 1}};
+  while (!stack.empty()) {
+    auto [node, depth] = stack.back();
+    stack.pop_back();
+    if (depth > kMaxSvgDepth) {
+      return parse_error("the elements nest deeper than " + std::to_string(kMaxSvgDepth) +
+                         " levels");
+    }
+    if (pugi::xml_attribute id = node.attribute("id")) ids.try_emplace(id.value(), node);
+    if (local_name(node) == "style") {
+      std::string_view type = node.attribute("type").value();
+      if (type.empty() || type == "text/css") {
+        for (pugi::xml_node child : node.children()) {
+          if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            sheet.add(child.value());
+          }
+        }
+      }
+    }
+    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling()) {
+      if (child.type() == pugi::node_element) stack.emplace_back(child, depth + 1);
+    }
+  }
+
+  // The picture's size: width and height, else the view box's (keeping its
+  // proportions when only one side is given).
+  const auto box = parse_viewbox(svg.attribute("viewBox").value());
+  LengthContext root_lengths;
+  if (box) {
+    root_lengths.viewport_w = (*box)[2];
+    root_lengths.viewport_h = (*box)[3];
+  }
+  auto side = [&](const char* name, LengthAxis axis) -> std::optional<double> {
+    std::string_view value = svg.attribute(name).value();
+    // A percentage of an unknown window means the view box's size.
+    if (value.empty() || value.back() == '%') return std::nullopt;
+    return parse_length(value, root_lengths, axis);
+  };
+  std::optional<double> width = side("width", LengthAxis::X);
+  std::optional<double> height = side("height", LengthAxis::Y);
+  if (box) {
+    if (!width && height) width = *height * (*box)[2] / (*box)[3];
+    if (!height && width) height = *width * (*box)[3] / (*box)[2];
+    if (!width) width = (*box)[2];
+    if (!height) height = (*box)[3];
+  }
+  if (!width || !height || !(*width > 0.0) || !(*height > 0.0) || !std::isfinite(*width) ||
+      !std::isfinite(*height) || !std::isfinite(static_cast<float>(*width)) ||
+      !std::isfinite(static_cast<float>(*height))) {
+    return Error{kErrorInvalidSize};
+  }
+
+  Tree tree;
+  tree.width = static_cast<float>(*width);
+  tree.height = static_cast<float>(*height);
+  Transform root_transform;
+  LengthContext viewport{*width, *height, 16.0};
+  if (box) {
+    root_transform = viewbox_transform(box->data(), svg.attribute("preserveAspectRatio").value(),
+                                       *width, *height);
+    viewport.viewport_w = (*box)[2];
+    viewport.viewport_h = (*box)[3];
+  }
+  Walker walker(sheet, ids);
+  walker.walk_root(svg, root_transform, viewport, tree.root);
+  if (walker.error()) return Error{*walker.error()};
+  return tree;
+}
+
+}  // namespace morv::svg

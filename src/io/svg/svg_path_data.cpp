@@ -1,0 +1,282 @@
+#include "io/svg/svg_path_data.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace morv::svg {
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+Vec2 to_f(Vec2d p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+
+}  // namespace
+
+void NumberScanner::skip_separators() {
+  while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+  if (pos_ < text_.size() && text_[pos_] == ',') {
+    ++pos_;
+    while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+  }
+}
+
+bool NumberScanner::at_end() {
+  while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+  return pos_ >= text_.size();
+}
+
+std::optional<double> NumberScanner::number() {
+  while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+  size_t i = pos_;
+  const size_t n = text_.size();
+  if (i < n && (text_[i] == '+' || text_[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < n && is_digit(text_[i])) ++i, ++digits;
+  if (i < n && text_[i] == '.') {
+    ++i;
+    while (i < n && is_digit(text_[i])) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  // An exponent only when digits follow, so "1em" stays 1 then a unit.
+  if (i < n && (text_[i] == 'e' || text_[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < n && (text_[j] == '+' || text_[j] == '-')) ++j;
+    if (j < n && is_digit(text_[j])) {
+      while (j < n && is_digit(text_[j])) ++j;
+      i = j;
+    }
+  }
+  // from_chars takes no '+' sign.
+  size_t start = pos_;
+  if (text_[start] == '+') ++start;
+  double value = 0.0;
+  auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + i, value);
+  // Out of range: the magnitude is too large or too small for a double.
+  if (ec == std::errc::result_out_of_range) {
+    const bool negative = text_[start] == '-';
+    const size_t e = text_.find_first_of("eE", start);
+    const bool tiny = e < i && text_[e + 1] == '-';
+    value = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+  } else if (ec != std::errc()) {
+    return std::nullopt;
+  }
+  pos_ = i;
+  skip_separators();
+  return value;
+}
+
+std::optional<bool> NumberScanner::flag() {
+  while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+  if (pos_ >= text_.size() || (text_[pos_] != '0' && text_[pos_] != '1')) return std::nullopt;
+  bool value = text_[pos_] == '1';
+  ++pos_;
+  skip_separators();
+  return value;
+}
+
+std::vector<double> parse_number_list(std::string_view text) {
+  std::vector<double> values;
+  NumberScanner scan(text);
+  while (auto v = scan.number()) values.push_back(*v);
+  return values;
+}
+
+void append_arc(std::vector<Segment>& out, Vec2d from, double rx, double ry, double angle_deg,
+                bool large_arc, bool sweep, Vec2d to) {
+  if (from.x == to.x && from.y == to.y) return;
+  rx = std::fabs(rx);
+  ry = std::fabs(ry);
+  if (rx == 0.0 || ry == 0.0 || !std::isfinite(rx) || !std::isfinite(ry)) {
+    out.push_back({SegmentKind::Line, {to_f(to)}});
+    return;
+  }
+  // Centre parameterisation after the SVG implementation notes.
+  const double phi = angle_deg * M_PI / 180.0;
+  const double cs = std::cos(phi), sn = std::sin(phi);
+  const double dx = (from.x - to.x) / 2.0, dy = (from.y - to.y) / 2.0;
+  const double x1p = cs * dx + sn * dy, y1p = -sn * dx + cs * dy;
+  double lambda = (x1p * x1p) / (rx * rx) + (y1p * y1p) / (ry * ry);
+  if (lambda > 1.0) {
+    const double s = std::sqrt(lambda);
+    rx *= s;
+    ry *= s;
+  }
+  const double num = rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p;
+  const double den = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
+  double coef = den > 0.0 ? std::sqrt(std::fmax(0.0, num / den)) : 0.0;
+  if (large_arc == sweep) coef = -coef;
+  const double cxp = coef * rx * y1p / ry, cyp = -coef * ry * x1p / rx;
+  const double cx = cs * cxp - sn * cyp + (from.x + to.x) / 2.0;
+  const double cy = sn * cxp + cs * cyp + (from.y + to.y) / 2.0;
+  auto angle = [](double ux, double uy, double vx, double vy) {
+    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+  };
+  const double ux = (x1p - cxp) / rx, uy = (y1p - cyp) / ry;
+  const double vx = (-x1p - cxp) / rx, vy = (-y1p - cyp) / ry;
+  const double theta1 = angle(1.0, 0.0, ux, uy);
+  double delta = angle(ux, uy, vx, vy);
+  if (!sweep && delta > 0.0) delta -= 2.0 * M_PI;
+  if (sweep && delta < 0.0) delta += 2.0 * M_PI;
+  if (!std::isfinite(delta) || !std::isfinite(theta1)) {
+    out.push_back({SegmentKind::Line, {to_f(to)}});
+    return;
+  }
+  // At most a quarter turn per cubic keeps the approximation within 0.03 %.
+  const int pieces = static_cast<int>(std::ceil(std::fabs(delta) / (M_PI / 2.0) - 1e-9));
+  const int count = pieces < 1 ? 1 : pieces;
+  const double step = delta / count;
+  const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+  auto point = [&](double t) {
+    const double ex = rx * std::cos(t), ey = ry * std::sin(t);
+    return Vec2d{cs * ex - sn * ey + cx, sn * ex + cs * ey + cy};
+  };
+  auto deriv = [&](double t) {
+    const double ex = -rx * std::sin(t), ey = ry * std::cos(t);
+    return Vec2d{cs * ex - sn * ey, sn * ex + cs * ey};
+  };
+  double t0 = theta1;
+  for (int i = 0; i < count; ++i) {
+    const double t1 = t0 + step;
+    const Vec2d p0 = point(t0), d0 = deriv(t0);
+    const Vec2d p3 = i + 1 == count ? to : point(t1), d1 = deriv(t1);
+    const Vec2d c1{p0.x + k * d0.x, p0.y + k * d0.y};
+    const Vec2d c2{p3.x - k * d1.x, p3.y - k * d1.y};
+    out.push_back({SegmentKind::Cubic, {to_f(c1), to_f(c2), to_f(p3)}});
+    t0 = t1;
+  }
+}
+
+std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments, bool& truncated) {
+  std::vector<Segment> out;
+  truncated = false;
+  NumberScanner scan(data);
+  Vec2d cur, start, last_ctrl;
+  char prev = 0;  // the previous command, upper case, for smooth curves
+  char cmd = 0;
+  bool first = true;
+  while (!scan.at_end()) {
+    if (out.size() >= max_segments) {
+      truncated = true;
+      return out;
+    }
+    const char c = scan.peek();
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      cmd = c;
+      scan.advance();
+    } else if (cmd == 0) {
+      return out;
+    } else if (cmd == 'z' || cmd == 'Z') {
+      return out;  // numbers after a close without a command
+    }
+    if (first && cmd != 'M' && cmd != 'm') return out;
+    first = false;
+    const bool rel = std::islower(static_cast<unsigned char>(cmd)) != 0;
+    const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(cmd)));
+    const Vec2d base = rel ? cur : Vec2d{};
+    auto num = [&]() { return scan.number(); };
+    auto pt = [&](std::optional<double> x, std::optional<double> y) {
+      return Vec2d{*x + base.x, *y + base.y};
+    };
+    switch (up) {
+      case 'M': {
+        auto x = num(), y = num();
+        if (!x || !y) return out;
+        cur = start = pt(x, y);
+        out.push_back({SegmentKind::Move, {to_f(cur)}});
+        // Further pairs are implicit line-tos.
+        cmd = rel ? 'l' : 'L';
+        break;
+      }
+      case 'L': {
+        auto x = num(), y = num();
+        if (!x || !y) return out;
+        cur = pt(x, y);
+        out.push_back({SegmentKind::Line, {to_f(cur)}});
+        break;
+      }
+      case 'H': {
+        auto x = num();
+        if (!x) return out;
+        cur.x = *x + base.x;
+        out.push_back({SegmentKind::Line, {to_f(cur)}});
+        break;
+      }
+      case 'V': {
+        auto y = num();
+        if (!y) return out;
+        cur.y = *y + base.y;
+        out.push_back({SegmentKind::Line, {to_f(cur)}});
+        break;
+      }
+      case 'C':
+      case 'S': {
+        Vec2d c1;
+        if (up == 'C') {
+          auto x1 = num(), y1 = num();
+          if (!x1 || !y1) return out;
+          c1 = pt(x1, y1);
+        } else {
+          c1 = (prev == 'C' || prev == 'S') ? Vec2d{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
+                                            : cur;
+        }
+        auto x2 = num(), y2 = num(), x = num(), y = num();
+        if (!x2 || !y2 || !x || !y) return out;
+        const Vec2d c2 = pt(x2, y2), end = pt(x, y);
+        out.push_back({SegmentKind::Cubic, {to_f(c1), to_f(c2), to_f(end)}});
+        last_ctrl = c2;
+        cur = end;
+        break;
+      }
+      case 'Q':
+      case 'T': {
+        Vec2d c1;
+        if (up == 'Q') {
+          auto x1 = num(), y1 = num();
+          if (!x1 || !y1) return out;
+          c1 = pt(x1, y1);
+        } else {
+          c1 = (prev == 'Q' || prev == 'T') ? Vec2d{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
+                                            : cur;
+        }
+        auto x = num(), y = num();
+        if (!x || !y) return out;
+        const Vec2d end = pt(x, y);
+        out.push_back({SegmentKind::Quad, {to_f(c1), to_f(end)}});
+        last_ctrl = c1;
+        cur = end;
+        break;
+      }
+      case 'A': {
+        auto rx = num(), ry = num(), angle = num();
+        if (!rx || !ry || !angle) return out;
+        auto large = scan.flag();
+        if (!large) return out;
+        auto sweep = scan.flag();
+        if (!sweep) return out;
+        auto x = num(), y = num();
+        if (!x || !y) return out;
+        const Vec2d end = pt(x, y);
+        append_arc(out, cur, *rx, *ry, *angle, *large, *sweep, end);
+        cur = end;
+        break;
+      }
+      case 'Z': {
+        out.push_back({SegmentKind::Close, {}});
+        // A relative command after a close starts from the sub-path's start.
+        cur = start;
+        scan.skip_separators();
+        break;
+      }
+      default:
+        return out;
+    }
+    prev = up;
+  }
+  return out;
+}
+
+}  // namespace morv::svg

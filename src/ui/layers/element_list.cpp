@@ -1,0 +1,52 @@
+#include "ui/layers/element_list.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "app/app.hpp"
+#include "app/layers_panel_ops.hpp"
+#include "imgui.h"
+#include "ui/layers/scrolled_rows.hpp"
+#include "ui/widgets.hpp"
+
+namespace morv {
+
+std::optional<ElementRowClick> show_layer_element_rows(App& app, size_t first, size_t last,
+                                                       const Layer& layer,
+                                                       const ElementSelection& selection) {
+  std::optional<ElementRowClick> click;
+  for (size_t r = first; r < last; ++r) {
+    const std::optional<ElementRow> row = element_row(layer, r);
+    if (!row) break;
+    const std::string label = element_row_label(layer, *row);
+    ImGui::PushID(static_cast<int>(r));
+    if (ImGui::Selectable(label.c_str(), selection.contains(row->id), 0,
+                          ImVec2(0.0f, scrolled_row_height() - ImGui::GetStyle().ItemSpacing.y))) {
+      click = ElementRowClick{r, row->id};
+    }
+    ImGui::PopID();
+    app.widget_trace.record_item(label);
+    show_hover_text(app, kElementRowHover.get());
+  }
+  return click;
+}
+
+void show_element_list(App& app) {
+  const Layer* layer = active_layer_or_none(app.document);
+  if (!layer) return;
+  ImGui::TextUnformatted(kElementListLabel.get());
+  app.widget_trace.record_item(kElementListLabel.get());
+  const size_t count = element_row_count(*layer);
+  if (count == 0) return;
+  std::optional<ElementRowClick> click;
+  show_scrolled_rows(
+      app, "element_list", count, kElementListMaxHeight, [&](size_t first, size_t last) {
+        if (auto c = show_layer_element_rows(app, first, last, *layer, app.selection)) click = c;
+      });
+  if (!click) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  apply_element_click(app, click->row, click->element_id,
+                      ClickModifiers{io.KeyShift, io.KeyCtrl || io.KeySuper});
+}
+
+}  // namespace morv

@@ -1,0 +1,46 @@
+#include "ui/layers/history_list.hpp"
+
+#include <string>
+
+#include "app/app.hpp"
+#include "app/history_jump.hpp"
+#include "imgui.h"
+#include "ui/layers/scrolled_rows.hpp"
+
+namespace morv {
+
+std::optional<size_t> show_history_rows(App& app, size_t first, size_t last,
+                                        const std::vector<std::string>& labels, size_t position) {
+  std::optional<size_t> clicked;
+  const float height = scrolled_row_height() - ImGui::GetStyle().ItemSpacing.y;
+  for (size_t row = first; row < last && row <= labels.size(); ++row) {
+    const std::string text = history_row_text(row, labels);
+    ImGui::PushID(static_cast<int>(row));
+    if (ImGui::Selectable(text.c_str(), row == position, 0, ImVec2(0.0f, height))) clicked = row;
+    ImGui::PopID();
+    app.widget_trace.record_item(text);
+  }
+  return clicked;
+}
+
+void show_history_list(App& app) {
+  const std::vector<std::string> labels = history_labels(app.history);
+  const size_t position = history_position(app.history);
+  std::optional<size_t> clicked;
+  show_scrolled_rows(app, "history_list", labels.size() + 1, kHistoryListMaxHeight,
+                     [&](size_t first, size_t last) {
+                       if (auto row = show_history_rows(app, first, last, labels, position))
+                         clicked = row;
+                     });
+  if (clicked) jump_to_history(app, *clicked);
+}
+
+void show_history_section(App& app) {
+  // The id after ### keeps the open state when the title changes language.
+  const std::string title = std::string(kHistorySectionTitle.get()) + "###history";
+  const bool open = ImGui::CollapsingHeader(title.c_str());
+  app.widget_trace.record_item(kHistorySectionTitle.get());
+  if (open) show_history_list(app);
+}
+
+}  // namespace morv

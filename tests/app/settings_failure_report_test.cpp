@@ -1,0 +1,34 @@
+// A settings folder that cannot be written never hides a command's own
+// outcome: the failure joins the command's message.
+#include <gtest/gtest.h>
+
+#include "app/project_commands.hpp"
+#include "support/project_home.hpp"
+
+namespace morv {
+namespace {
+
+using testing::ProjectHome;
+
+TEST(SettingsFailure, JoinsTheSavedAndOpenedMessages) {
+  ProjectHome h;
+  // A file where the settings folder should be: every settings write fails.
+  ASSERT_TRUE(write_file_atomically(h.home / ".config", "x"));
+  const std::string path = h.home / "mine.json";
+  h.dialogs->script(path);
+  save_project(h.app);
+  finish_background_save(h.app);
+  EXPECT_EQ(h.app.status.message, "Projet enregistré : " + path +
+                                      " · Impossible d'enregistrer les réglages : Not a directory");
+  EXPECT_TRUE(h.app.status.error);
+  EXPECT_TRUE(file_exists(path)) << "the project itself was saved";
+
+  h.app.status = {};
+  open_project_at(h.app, path);
+  EXPECT_EQ(h.app.status.message,
+            "Projet ouvert. · Impossible d'enregistrer les réglages : Not a directory");
+  EXPECT_TRUE(h.app.status.error);
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,199 @@
+// SVG files written by other programs: every icon of the Adwaita theme
+// imports, and those drawn with features the import keeps look as an
+// independent renderer draws them; the ImageMagick logo (gzip, clip paths,
+// rotated one-letter texts in transformed groups) and a few Tango icons
+// import with their shapes and texts where they belong.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include "i18n.hpp"
+#include "io/svg_import.hpp"
+#include "render/compositor.hpp"
+#include "render/text_fixture.hpp"
+#include "support/image_tools.hpp"
+
+namespace morv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const std::string& path) {
+  std::vector<uint8_t> bytes = testing::read_bytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+Result<Document> import_text(const std::string& text) {
+  return import_svg_bytes({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+// The file with its root at 256 × 256: its own width and height give way,
+// and become the view box when it has none.
+std::string at_256(const std::string& text) {
+  const size_t start = text.find("<svg");
+  const size_t end = text.find('>', start);
+  std::string root = text.substr(start, end - start);
+  std::smatch w, h;
+  const std::regex width_re(R"(\swidth\s*=\s*["']([0-9.]+)(px)?["'])");
+  const std::regex height_re(R"(\sheight\s*=\s*["']([0-9.]+)(px)?["'])");
+  const bool has_w = std::regex_search(root, w, width_re);
+  const std::string width = has_w ? w[1].str() : "";
+  const bool has_h = std::regex_search(root, h, height_re);
+  const std::string height = has_h ? h[1].str() : "";
+  root = std::regex_replace(root, width_re, "");
+  root = std::regex_replace(root, height_re, "");
+  std::string extra = " width='256' height='256'";
+  if (root.find("viewBox") == std::string::npos && has_w && has_h) {
+    extra += " viewBox='0 0 " + width + " " + height + "'";
+  }
+  return text.substr(0, start) + root + extra + text.substr(end);
+}
+
+class SvgRealFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { set_current_language(Language::En); }
+  void TearDown() override { set_current_language(Language::Fr); }
+
+  // The imported document flattened over white.
+  std::vector<uint8_t> render(const Document& document) {
+    CompositorCache cache;
+    auto flat = flatten_document_rgba(cache, text_.context(), document, Rgb{255, 255, 255});
+    return flat ? flat->bytes : std::vector<uint8_t>{};
+  }
+
+  // rsvg-convert's drawing of the file at 256 × 256 over white.
+  std::vector<uint8_t> reference(const std::string& svg_path) {
+    const std::string png = dir_ / "reference.png";
+    if (!testing::run_tool("rsvg-convert",
+                           {"-w", "256", "-h", "256", "-b", "white", "-o", png, svg_path})
+             .ok) {
+      return {};
+    }
+    std::vector<uint8_t> bytes = testing::read_bytes(png);
+    int x = 0, y = 0, channels = 0;
+    uint8_t* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &x, &y, &channels, 4);
+    if (!pixels) return {};
+    std::vector<uint8_t> out(pixels, pixels + size_t(x) * size_t(y) * 4);
+    stbi_image_free(pixels);
+    return out;
+  }
+
+  test::TextFixture text_;
+  testing::TempDir dir_;
+};
+
+// Share of pixels where some colour channel differs by more than 64.
+double differing_share(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 1.0;
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size(); i += 4) {
+    for (size_t c = 0; c < 3; ++c) {
+      if (std::abs(int{a[i + c]} - int{b[i + c]}) > 64) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return static_cast<double>(differing) / static_cast<double>(a.size() / 4);
+}
+
+// The icons differ from the reference only along anti-aliased edges: at
+// most 0.05 % of their pixels. Sub-paths joined by slivers make hundreds of
+// icons differ by 5 % to 40 %, so a bound of 0.5 % keeps a wide margin on
+// both sides.
+constexpr double kMaxDifferingShare = 0.005;
+
+TEST_F(SvgRealFiles, AdwaitaIconsImportAndMatchAnIndependentRenderer) {
+  const fs::path root = "/usr/share/icons/Adwaita";
+  if (!fs::exists(root)) GTEST_SKIP() << "adwaita-icon-theme is not installed";
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().extension() == ".svg" && !entry.is_symlink()) {
+      files.push_back(entry.path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_GT(files.size(), 100u);
+  size_t compared = 0;
+  std::vector<std::string> outliers;
+  std::vector<std::pair<double, std::string>> shares;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const std::string text = read_text(file);
+    auto document = import_text(text);
+    ASSERT_TRUE(document) << document.error();
+    if (std::regex_search(text, std::regex("evenodd|clip-path|mask|filter"))) continue;
+    const std::string copy = at_256(text);
+    const std::string copy_path = dir_ / "copy.svg";
+    testing::write_bytes(copy_path, std::vector<uint8_t>(copy.begin(), copy.end()));
+    auto scaled = import_text(copy);
+    ASSERT_TRUE(scaled) << scaled.error();
+    ASSERT_EQ(scaled->size, (Size2u{256, 256}));
+    const double share = differing_share(render(*scaled), reference(copy_path));
+    ++compared;
+    shares.emplace_back(share, file);
+    if (share > kMaxDifferingShare) outliers.push_back(file + " " + std::to_string(share));
+  }
+  EXPECT_GT(compared, 500u);
+  std::sort(shares.rbegin(), shares.rend());
+  for (size_t i = 0; i < std::min<size_t>(5, shares.size()); ++i) {
+    std::printf("worst %.4f %s\n", shares[i].first, shares[i].second.c_str());
+  }
+  for (const std::string& o : outliers) ADD_FAILURE() << o;
+}
+
+TEST_F(SvgRealFiles, ImageMagickLogo) {
+  const std::string path = "/usr/share/icons/hicolor/scalable/apps/display-im6.q16.svgz";
+  if (!fs::exists(path)) GTEST_SKIP() << "imagemagick's icon is not installed";
+  auto document = import_svg(path);
+  ASSERT_TRUE(document) << document.error();
+  const Layer& layer = document->layers[0];
+  EXPECT_GT(layer.strokes.size(), 500u);
+  // One text per letter, each moved by its group's transform to where it
+  // belongs on the arc: left to right across the upper left of the picture,
+  // in the drawing's scale.
+  std::string letters;
+  for (const TextItem& t : layer.texts) letters += t.text;
+  EXPECT_EQ(letters, "ImageMagick");
+  for (size_t i = 0; i < layer.texts.size(); ++i) {
+    const TextItem& t = layer.texts[i];
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(t.size, 60.75f, 0.1f);
+    if (i > 0) {
+      EXPECT_GT(t.pos.x, layer.texts[i - 1].pos.x);
+    }
+    EXPECT_GT(t.pos.y, 0.0f);
+    EXPECT_LT(t.pos.y, document->size.height / 2.0f);
+  }
+  EXPECT_GT(layer.texts.back().pos.x - layer.texts.front().pos.x, document->size.width / 3.0f);
+}
+
+TEST_F(SvgRealFiles, TangoIcons) {
+  const std::vector<std::string> names = {
+      "/usr/share/icons/Tango/scalable/apps/internet-web-browser.svg",
+      "/usr/share/icons/Tango/scalable/devices/computer.svg",
+      "/usr/share/icons/Tango/scalable/places/user-trash.svg",
+      "/usr/share/icons/Tango/scalable/actions/edit-find.svg",
+  };
+  for (const std::string& path : names) {
+    SCOPED_TRACE(path);
+    if (!fs::exists(path)) continue;
+    auto document = import_svg(path);
+    ASSERT_TRUE(document) << document.error();
+    EXPECT_GT(document->layers[0].strokes.size(), 5u);
+    // The drawing covers a good part of its picture.
+    const std::vector<uint8_t> pixels = render(*document);
+    size_t inked = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+      if (pixels[i] < 250 || pixels[i + 1] < 250 || pixels[i + 2] < 250) ++inked;
+    }
+    EXPECT_GT(inked, pixels.size() / 4 / 10);
+  }
+}
+
+}  // namespace
+}  // namespace morv

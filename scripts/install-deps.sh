@@ -16,6 +16,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils xclip wl-clipboard
   zenity poppler-utils clang libclang-rt-14-dev
+  librsvg2-bin libxml2-utils xdg-utils
   pngcheck apngdis
   libvips-tools
   libtbb-dev

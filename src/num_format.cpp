@@ -1,6 +1,8 @@
 #include "num_format.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace morv {
@@ -12,6 +14,15 @@ std::string format_fixed(double value, int decimals) {
   const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   if (n < 0) return {};
   return std::string(buffer, static_cast<size_t>(std::min<int>(n, sizeof buffer - 1)));
+}
+
+std::string format_shortest(float value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  // The fixed form of the shortest round-trip digits: 3.4e38 has 39 digits.
+  char buffer[64];
+  const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return std::string(buffer, res.ptr);
 }
 
 }  // namespace morv

@@ -11,4 +11,10 @@ namespace morv {
 // that is not a number reads "nan", infinities "inf" / "-inf".
 std::string format_fixed(double value, int decimals);
 
+// The shortest decimal that reads back as the same 32-bit `value`, in plain
+// notation (never an exponent) and without ".0" for whole numbers: 250/255
+// reads "0.98039216", 1280 reads "1280". Not-a-number reads "nan",
+// infinities "inf" / "-inf".
+std::string format_shortest(float value);
+
 }  // namespace morv

@@ -6,6 +6,7 @@
 #include "app/clipboard_paste.hpp"
 #include "app/element_commands.hpp"
 #include "app/transform_handles.hpp"
+#include "app/vector_exports.hpp"
 
 namespace morv {
 
@@ -23,7 +24,7 @@ CommandHooks default_command_hooks() {
   hooks.invert_selection = [](App& app) { invert_selection(app); };
   hooks.move_selection = [](App& app, Vec2 d) { move_selection(app, d.x, d.y); };
   hooks.paste_clipboard_image = [](App& app) { paste_clipboard_image(app); };
-  hooks.print_via_pdf = [](App&) {};
+  hooks.print_via_pdf = [](App& app) { print_via_pdf(app); };
   return hooks;
 }
 

@@ -21,5 +21,20 @@ TEST(FormatFixed, RoundsTiesToEven) {
   }
 }
 
+TEST(FormatShortest, PlainShortestRoundTrip) {
+  struct Case {
+    float value;
+    const char* want;
+  };
+  const Case cases[] = {
+      {250.0f / 255.0f, "0.98039216"}, {252.0f / 255.0f, "0.9882353"}, {1280.0f, "1280"},
+      {1.0f, "1"},  {0.0f, "0"}, {-2.5f, "-2.5"}, {1e-7f, "0.0000001"}, {16777216.0f, "16777216"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(format_shortest(c.value), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace morv

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,11 +55,21 @@ class UiDriver {
   // With bodies set, frames draw the panels around the top area with these
   // window bodies; otherwise they run the whole per-frame step.
   std::optional<WindowBodies> bodies;
+  // When set, frames draw only this, inside a window of its own (a menu's
+  // body in a popup, say), and hovers and clicks reach it.
+  std::function<void()> alone;
 
   void frame() { frame(FrameInput{}); }
   // `input` reaches the per-frame step only when no bodies are set.
   void frame(const FrameInput& input) {
     gui_.frame([&] {
+      if (alone) {
+        app_->widget_trace.begin_frame();
+        ImGui::Begin("alone");
+        alone();
+        ImGui::End();
+        return;
+      }
       if (!bodies) {
         app_->update(input);
         return;

@@ -25,7 +25,19 @@ class Env {
   // recovery file and its marker. A variable that is empty or not absolute
   // counts as unset; none without it and without HOME. Nothing else builds
   // these paths.
-  enum class Folder { Config, State };
+  //
+  // Desktop, where the exports without a dialog land: XDG_DESKTOP_DIR as
+  // user-dirs.dirs (in the Config base folder, without "morvantine") or the
+  // environment gives it ("$HOME/Bureau" on a French desktop), else
+  // HOME/Desktop; the first of these that is a directory, else "." (the
+  // current folder). Never none.
+  //
+  // PrivateTemp, for files the user's alone must read, such as the print
+  // file: $XDG_RUNTIME_DIR/morvantine when that variable names a directory
+  // (the caller creates the last step, 0700), else a folder made once per
+  // run with mkdtemp (0700) in $TMPDIR or /tmp. None when that cannot be
+  // made. Another local user can neither read it nor plant links in it.
+  enum class Folder { Config, State, Desktop, PrivateTemp };
   std::optional<std::string> user_folder(Folder which) const;
 };
 

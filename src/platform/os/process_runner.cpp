@@ -148,4 +148,42 @@ ProcessResult PosixProcessRunner::run_capped(const std::string& program,
   return result;
 }
 
+ProcessResult PosixProcessRunner::run_with_own_streams(const std::string& program,
+                                                       const std::vector<std::string>& args,
+                                                       std::chrono::milliseconds timeout) {
+  ProcessResult result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = -1;
+  const int spawn_error =
+      posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawn_error != 0) return result;
+  result.started = true;
+
+  const auto deadline = Clock::now() + timeout;
+  int status = 0;
+  pid_t waited = 0;
+  while ((waited = wait_retrying(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+    usleep(2000);
+  }
+  if (waited == 0) {
+    kill(pid, SIGKILL);
+    wait_retrying(pid, &status, 0);
+    return result;
+  }
+  if (waited == pid && WIFEXITED(status)) {
+    result.exited = true;
+    result.exit_code = WEXITSTATUS(status);
+  }
+  return result;
+}
+
 }  // namespace morv

@@ -36,6 +36,21 @@ class ProcessRunner {
     }
     return r;
   }
+  // Runs `program` with its standard output and error left to the ones of
+  // this process and its input from /dev/null, and waits for that one
+  // process up to the time limit (then it is killed, reaped and counts as not
+  // exited). For launchers such as xdg-open: the viewer they start inherits
+  // the streams and outlives them, so reading pipes to their end would wait
+  // for the viewer to close. Nothing is captured. Doubles that script
+  // answers get `run`'s.
+  virtual ProcessResult run_with_own_streams(const std::string& program,
+                                             const std::vector<std::string>& args,
+                                             std::chrono::milliseconds timeout) {
+    ProcessResult r = run(program, args, timeout);
+    r.stdout_text.clear();
+    r.stderr_text.clear();
+    return r;
+  }
 };
 
 class PosixProcessRunner final : public ProcessRunner {
@@ -44,6 +59,9 @@ class PosixProcessRunner final : public ProcessRunner {
                     std::chrono::milliseconds timeout) override;
   ProcessResult run_capped(const std::string& program, const std::vector<std::string>& args,
                            std::chrono::milliseconds timeout, uint64_t max_stdout_bytes) override;
+  ProcessResult run_with_own_streams(const std::string& program,
+                                     const std::vector<std::string>& args,
+                                     std::chrono::milliseconds timeout) override;
 };
 
 // Test double: answers every call with a scripted result and records the calls.
@@ -53,11 +71,18 @@ class FakeProcessRunner final : public ProcessRunner {
     std::string program;
     std::vector<std::string> args;
     std::chrono::milliseconds timeout;
+    bool own_streams = false;  // run_with_own_streams
   };
   explicit FakeProcessRunner(ProcessResult answer = {}) : answer_(std::move(answer)) {}
   ProcessResult run(const std::string& program, const std::vector<std::string>& args,
                     std::chrono::milliseconds timeout) override {
     calls.push_back({program, args, timeout});
+    return answer_;
+  }
+  ProcessResult run_with_own_streams(const std::string& program,
+                                     const std::vector<std::string>& args,
+                                     std::chrono::milliseconds timeout) override {
+    calls.push_back({program, args, timeout, true});
     return answer_;
   }
   std::vector<Call> calls;

@@ -1,0 +1,24 @@
+// The document's vector content as an SVG drawing: one group per visible
+// layer holding its strokes as paths, its placed images as embedded PNGs and
+// its texts, over a rectangle of the page colour.
+#pragma once
+
+#include <string>
+
+#include "model/document.hpp"
+#include "model/types.hpp"
+
+namespace morv {
+
+// The whole file text, every line ending with one line feed. Images are
+// written from their stored `png` texts only (an image without one is left
+// out), so callers refresh those first. Eraser strokes, raster pixels, masks,
+// fills, styles, gradients and rotations are not written. Values a reader
+// cannot take are never written: a point with a coordinate that is not finite
+// is dropped (a stroke left without points too), as is an element whose
+// position, size or width is not finite, a layer whose opacity is not finite,
+// and the characters XML forbids (controls other than tab, line feed and
+// carriage return; invalid UTF-8 becomes U+FFFD).
+std::string build_svg_text(const Document& document, Rgb background);
+
+}  // namespace morv

@@ -1,0 +1,63 @@
+# Ctrl+P prints through a PDF handed to the desktop's viewer: a stand-in
+# xdg-open first on PATH copies the file it is given and exits 0, the status
+# says the viewer has it, and the copy is a one-page PDF of the document
+# with the stroke drawn before. With MORV_SCREENSHOT_DIR set the screenshot
+# and the rendered page are kept there.
+source "$(dirname "$0")/common.sh"
+under_xvfb "$@"
+command -v pdfinfo > /dev/null || fail "pdfinfo missing (scripts/install-deps.sh)"
+
+mkdir -p "$CONFIG_DIR" "$WORK/bin" "$WORK/got"
+echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
+cat > "$WORK/bin/xdg-open" << STANDIN
+#!/bin/sh
+echo "\$#" > "$WORK/got/argc"
+echo "\$1" > "$WORK/got/path"
+cp "\$1" "$WORK/got/printed.pdf"
+STANDIN
+chmod +x "$WORK/bin/xdg-open"
+export PATH="$WORK/bin:$PATH"
+# The print file's private folder, inside this test's folder.
+mkdir -m 700 "$WORK/run"
+export XDG_RUNTIME_DIR="$WORK/run"
+
+start_traced_editor
+wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && grep -q "Strokes : 0" "$TRACE"'
+read_canvas
+X0=$((ox + cx0 + (cx1 - cx0) / 3))
+Y0=$((oy + cy0 + (cy1 - cy0) / 3))
+X1=$((ox + cx0 + (cx1 - cx0) * 2 / 3))
+Y1=$((oy + cy0 + (cy1 - cy0) / 2))
+xdotool mousemove "$X0" "$Y0"
+sleep 0.3
+xdotool mousedown 1
+for ((i = 1; i <= 12; i++)); do
+  xdotool mousemove $((X0 + (X1 - X0) * i / 12)) $((Y0 + (Y1 - Y0) * i / 12))
+  sleep 0.05
+done
+xdotool mouseup 1
+wait_for 'grep -q "Strokes : 1" "$TRACE"'
+
+xdotool key ctrl+p
+wait_for 'grep -qF "PDF opened in the system viewer — print from there." "$TRACE"'
+shot printed.png
+
+[[ $(cat "$WORK/got/argc") == 1 ]] || fail "xdg-open got $(cat "$WORK/got/argc") arguments"
+[[ $(cat "$WORK/got/path") == "$WORK/run/morvantine/morvantine-impression.pdf" ]] ||
+  fail "printed $(cat "$WORK/got/path")"
+info=$(pdfinfo "$WORK/got/printed.pdf") || fail "pdfinfo cannot read the print file"
+grep -Eq '^Pages: +1$' <<< "$info" || fail "not one page: $info"
+grep -Eq '^Page size: +1280 x 800 pts' <<< "$info" || fail "not the document's size: $info"
+
+pdftoppm -r 18 -png -singlefile "$WORK/got/printed.pdf" "$SHOTS/page" || fail "pdftoppm failed"
+expect_colour "$SHOTS/page.png" 2 2 "250 250 252" "the page's corner"
+# The stroke is the only ink on the page.
+dark=$(convert "$SHOTS/page.png" -colorspace gray -threshold 40% -negate -format '%[fx:mean*w*h]' info:)
+((${dark%.*} > 10)) || fail "no stroke on the printed page ($dark dark pixels)"
+
+"$SEND_CLOSE" "$WIN"
+status=0
+timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
+wait "$PID" || status=$?
+[[ $status -eq 0 ]] || { cat "$WORK/err.log" >&2; fail "exit status $status"; }
+echo "print pdf ok"

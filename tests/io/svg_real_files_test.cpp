@@ -8,7 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 #include "i18n.hpp"
 #include "io/svg_import.hpp"
@@ -30,23 +31,45 @@ Result<Document> import_text(const std::string& text) {
   return import_svg_bytes({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
+// Takes the root's `name="number"` (or with 'px' / single quotes) out of
+// `root` and returns the number, or "" when the root has none.
+// What the import leaves out, so such files are not compared.
+constexpr const char* kUnsupported[] = {"evenodd", "clip-path", "mask", "filter"};
+
+std::string take_length(std::string& root, const std::string& name) {
+  for (size_t at = root.find(name); at != std::string::npos; at = root.find(name, at + 1)) {
+    if (at == 0 || !std::isspace(static_cast<unsigned char>(root[at - 1]))) continue;
+    size_t i = at + name.size();
+    while (i < root.size() && std::isspace(static_cast<unsigned char>(root[i]))) ++i;
+    if (i >= root.size() || root[i] != '=') continue;
+    ++i;
+    while (i < root.size() && std::isspace(static_cast<unsigned char>(root[i]))) ++i;
+    if (i >= root.size() || (root[i] != '"' && root[i] != '\'')) continue;
+    const char quote = root[i++];
+    const size_t digits = i;
+    while (i < root.size() && (std::isdigit(static_cast<unsigned char>(root[i])) || root[i] == '.')) {
+      ++i;
+    }
+    if (i == digits) continue;
+    const std::string number = root.substr(digits, i - digits);
+    if (root.compare(i, 2, "px") == 0) i += 2;
+    if (i >= root.size() || root[i] != quote) continue;
+    root.erase(at - 1, i + 1 - (at - 1));
+    return number;
+  }
+  return "";
+}
+
 // The file with its root at 256 × 256: its own width and height give way,
 // and become the view box when it has none.
 std::string at_256(const std::string& text) {
   const size_t start = text.find("<svg");
   const size_t end = text.find('>', start);
   std::string root = text.substr(start, end - start);
-  std::smatch w, h;
-  const std::regex width_re(R"(\swidth\s*=\s*["']([0-9.]+)(px)?["'])");
-  const std::regex height_re(R"(\sheight\s*=\s*["']([0-9.]+)(px)?["'])");
-  const bool has_w = std::regex_search(root, w, width_re);
-  const std::string width = has_w ? w[1].str() : "";
-  const bool has_h = std::regex_search(root, h, height_re);
-  const std::string height = has_h ? h[1].str() : "";
-  root = std::regex_replace(root, width_re, "");
-  root = std::regex_replace(root, height_re, "");
+  const std::string width = take_length(root, "width");
+  const std::string height = take_length(root, "height");
   std::string extra = " width='256' height='256'";
-  if (root.find("viewBox") == std::string::npos && has_w && has_h) {
+  if (root.find("viewBox") == std::string::npos && !width.empty() && !height.empty()) {
     extra += " viewBox='0 0 " + width + " " + height + "'";
   }
   return text.substr(0, start) + root + extra + text.substr(end);
@@ -126,7 +149,10 @@ TEST_F(SvgRealFiles, AdwaitaIconsImportAndMatchAnIndependentRenderer) {
     const std::string text = read_text(file);
     auto document = import_text(text);
     ASSERT_TRUE(document) << document.error();
-    if (std::regex_search(text, std::regex("evenodd|clip-path|mask|filter"))) continue;
+    const bool unsupported = std::any_of(
+        std::begin(kUnsupported), std::end(kUnsupported),
+        [&](const char* word) { return text.find(word) != std::string::npos; });
+    if (unsupported) continue;
     const std::string copy = at_256(text);
     const std::string copy_path = dir_ / "copy.svg";
     testing::write_bytes(copy_path, std::vector<uint8_t>(copy.begin(), copy.end()));

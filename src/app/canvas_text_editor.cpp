@@ -11,6 +11,7 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "model/text_geometry.hpp"
+#include "platform/gui/repaint.hpp"
 
 namespace morv {
 namespace {
@@ -74,7 +75,8 @@ void show_canvas_text_editor(App& app, const FrameInput& input, const ViewTransf
   ImGui::PushFont(font);
   ImGui::SetWindowFontScale(text_editor_font_size(*item) / font->FontSize);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
-  if (app.text_edit.focus_request) {
+  const bool focus_asked = app.text_edit.focus_request;
+  if (focus_asked) {
     ImGui::SetKeyboardFocusHere();
     app.text_edit.focus_request = false;
   }
@@ -87,6 +89,12 @@ void show_canvas_text_editor(App& app, const FrameInput& input, const ViewTransf
       static_cast<int>(text.capacity()) + 1, ImVec2(kTextEditorWidth, height),
       static_cast<ImGuiInputTextFlags>(ImGuiInputTextFlags_Multiline) | ImGuiInputTextFlags_CallbackResize, resize_text, &text);
   const bool lost_focus = ImGui::IsItemDeactivated();
+  // The shortcuts learn that a field has the keyboard only a frame after it
+  // took it: until then the window must not go idle, or the first key typed
+  // would reach them as a tool key.
+  const bool focus_pending = focus_asked ||
+                             (ImGui::IsItemActive() && !ImGui::GetIO().WantTextInput);
+  if (focus_pending) request_repaint();
   ImGui::PopStyleVar();
   ImGui::PopFont();
   ImGui::End();

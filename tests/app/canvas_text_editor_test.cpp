@@ -67,6 +67,8 @@ TEST(CanvasTextEditor, TypingBumpsTheRevisionOncePerFrameAndEscapeKeepsTheText) 
   Editor e;
   e.frame();
   e.frame();  // the focus requested in the first frame is taken
+  e.frame();
+  EXPECT_TRUE(ImGui::GetIO().WantTextInput) << "the shortcuts leave the keys to the field";
   uint64_t revision = e.app.history.revision;
   for (char c : std::string("abc")) {
     ImGui::GetIO().AddInputCharacter(c);

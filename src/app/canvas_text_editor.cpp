@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "app/app.hpp"
 #include "app/canvas_routing.hpp"
@@ -25,15 +27,20 @@ TextItem* edited_item(App& app) {
   return nullptr;
 }
 
-// The item's own family when the interface has loaded it; the interface
-// face otherwise.
-ImFont* editor_font(const TextItem& item) {
+// The item's own family once the interface has loaded it (asked for through
+// the frame's output, served between frames); the interface face until then.
+ImFont* editor_font(App& app, const TextItem& item) {
   const FontFamily family = text_font_family(item);
-  if (const auto* name = std::get_if<std::string>(&family)) {
-    for (ImFont* font : ImGui::GetIO().Fonts->Fonts) {
-      if (font->ConfigData && *name == font->ConfigData->Name) return font;
-    }
+  const auto* named = std::get_if<std::string>(&family);
+  if (!named) return ImGui::GetFont();
+  // The interface loads a family's upright face only.
+  std::string_view name = *named;
+  if (name.ends_with(kItalicFamilySuffix)) name.remove_suffix(kItalicFamilySuffix.size());
+  for (ImFont* font : ImGui::GetIO().Fonts->Fonts) {
+    if (font->ConfigData && name == font->ConfigData->Name) return font;
   }
+  std::vector<std::string>& wanted = app.frame_output.ui_families_wanted;
+  if (std::find(wanted.begin(), wanted.end(), name) == wanted.end()) wanted.emplace_back(name);
   return ImGui::GetFont();
 }
 
@@ -71,7 +78,7 @@ void show_canvas_text_editor(App& app, const FrameInput& input, const ViewTransf
   ImGui::Begin(window.c_str(), nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
-  ImFont* font = editor_font(*item);
+  ImFont* font = editor_font(app, *item);
   ImGui::PushFont(font);
   ImGui::SetWindowFontScale(text_editor_font_size(*item) / font->FontSize);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
@@ -80,20 +87,21 @@ void show_canvas_text_editor(App& app, const FrameInput& input, const ViewTransf
     ImGui::SetKeyboardFocusHere();
     app.text_edit.focus_request = false;
   }
-  const float height = static_cast<float>(text_editor_rows(item->text)) *
-                           ImGui::GetTextLineHeight() +
-                       2.0f * 2.0f;
+  const float height =
+      static_cast<float>(text_editor_rows(item->text)) * ImGui::GetTextLineHeight() + 2.0f * 2.0f;
   std::string& text = item->text;
-  const bool changed = ImGui::InputTextEx(
-      "##text", tr("Tapez votre texte…", "Type your text…").data(), text.data(),
-      static_cast<int>(text.capacity()) + 1, ImVec2(kTextEditorWidth, height),
-      static_cast<ImGuiInputTextFlags>(ImGuiInputTextFlags_Multiline) | ImGuiInputTextFlags_CallbackResize, resize_text, &text);
+  const bool changed =
+      ImGui::InputTextEx("##text", tr("Tapez votre texte…", "Type your text…").data(), text.data(),
+                         static_cast<int>(text.capacity()) + 1, ImVec2(kTextEditorWidth, height),
+                         static_cast<ImGuiInputTextFlags>(ImGuiInputTextFlags_Multiline) |
+                             ImGuiInputTextFlags_CallbackResize,
+                         resize_text, &text);
   const bool lost_focus = ImGui::IsItemDeactivated();
   // The shortcuts learn that a field has the keyboard only a frame after it
   // took it: until then the window must not go idle, or the first key typed
   // would reach them as a tool key.
-  const bool focus_pending = focus_asked ||
-                             (ImGui::IsItemActive() && !ImGui::GetIO().WantTextInput);
+  const bool focus_pending =
+      focus_asked || (ImGui::IsItemActive() && !ImGui::GetIO().WantTextInput);
   if (focus_pending) request_repaint();
   ImGui::PopStyleVar();
   ImGui::PopFont();

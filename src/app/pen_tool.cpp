@@ -21,8 +21,8 @@ float distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 // The drag's first frame stands for the press: it takes the press origin,
 // since a drag is recognised only some points away from it.
 std::optional<Vec2> frame_doc_point(const CanvasResponse& r, const ViewTransform& view) {
-  const std::optional<Vec2>& screen = r.drag_started && r.press_origin ? r.press_origin
-                                                                        : r.interact_pos;
+  const std::optional<Vec2>& screen =
+      r.drag_started && r.press_origin ? r.press_origin : r.interact_pos;
   if (!screen) return std::nullopt;
   return view.screen_to_doc(*screen);
 }
@@ -139,9 +139,8 @@ void handle_pen_tool(App& app, const CanvasResponse& r, const ViewTransform& vie
       distance(anchors.back().pos, anchors[anchors.size() - 2].pos) <= pick_radius(view.zoom)) {
     anchors.pop_back();
   }
-  const bool distinct = std::any_of(anchors.begin(), anchors.end(), [&](const Anchor& a) {
-    return a.pos != anchors.front().pos;
-  });
+  const bool distinct = std::any_of(anchors.begin(), anchors.end(),
+                                    [&](const Anchor& a) { return a.pos != anchors.front().pos; });
   if (anchors.size() >= 2 && distinct) {
     commit_pen_path(app, false);
   } else {

@@ -47,9 +47,20 @@ TEST(CanvasTextEditor, FieldSizeFollowsTheItemNotTheZoom) {
   EXPECT_EQ(text_editor_rows("1\n2\n3\n4\n5"), 5);
 }
 
+TEST(CanvasTextEditor, AsksForTheItemsFamilyBetweenFrames) {
+  Editor e;
+  e.item().font_family = "Nowhere Sans";
+  e.item().italic = true;
+  e.frame();
+  e.frame();
+  EXPECT_EQ(e.app.frame_output.ui_families_wanted, std::vector<std::string>{"Nowhere Sans"});
+  EXPECT_TRUE(e.app.text_edit.active()) << "the interface face stands in";
+}
+
 TEST(CanvasTextEditor, FloatsAtTheItemsAnchorWhateverTheView) {
   Editor e;
-  const ViewTransform views[] = {{{0, 0}, 1.0f, 0.0f}, {{30, -20}, 2.0f, 0.0f}, {{300, 100}, 0.5f, 0.7f}};
+  const ViewTransform views[] = {
+      {{0, 0}, 1.0f, 0.0f}, {{30, -20}, 2.0f, 0.0f}, {{300, 100}, 0.5f, 0.7f}};
   for (const ViewTransform& v : views) {
     e.view = v;
     e.frame();

@@ -105,7 +105,7 @@ TEST(ImageCrop, NothingHappensButCropModeEndsForBadRectanglesAndBrokenImages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app;
-  add_image(app);
+    add_image(app);
     if (c.deselect) app.selection.clear();
     if (c.break_pixels) {
       app.document.layers[0].images[0].pixels = make_pixels(50, 50, std::vector<uint8_t>(16));
@@ -138,7 +138,7 @@ TEST(ImageRetouch, RemovesOrSmoothsInsideTheRectangleKeepingPlaceAndTurn) {
                         Case{RetouchMode::SkinSmoothing, "Skin smoothed."}}) {
     SCOPED_TRACE(c.status);
     App app;
-  add_image(app);
+    add_image(app);
     const ImageItem before = image(app);
     app.retouch_mode = c.mode;
     const ViewTransform view;
@@ -160,10 +160,11 @@ TEST(ImageRetouch, RemovesOrSmoothsInsideTheRectangleKeepingPlaceAndTurn) {
   }
 
   // Under 2 document px, and red eye until its mask exists: nothing.
-  for (const auto& [mode, rect] : {std::pair{RetouchMode::SkinSmoothing, PointSpan{{20, 20}, {21.5f, 60}}},
-                                   std::pair{RetouchMode::RedEye, PointSpan{{20, 20}, {60, 60}}}}) {
+  for (const auto& [mode, rect] :
+       {std::pair{RetouchMode::SkinSmoothing, PointSpan{{20, 20}, {21.5f, 60}}},
+        std::pair{RetouchMode::RedEye, PointSpan{{20, 20}, {60, 60}}}}) {
     App app;
-  add_image(app);
+    add_image(app);
     app.retouch_mode = mode;
     app.retouch_rect = rect;
     apply_retouch_rect(app);

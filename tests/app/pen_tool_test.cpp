@@ -37,9 +37,9 @@ TEST(PenTool, ClickNearTheFirstAnchorClosesWithinEightScreenPointsAtEveryZoom) {
     bool closes;
   };
   const Case cases[] = {
-      {1.0f, 2, {107, 100}, true},   {1.0f, 2, {108, 100}, false},
+      {1.0f, 2, {107, 100}, true},     {1.0f, 2, {108, 100}, false},
       {1.0f, 1, {101, 100}, false},  // one anchor: the click adds a second
-      {0.1f, 2, {179, 100}, true},   {0.1f, 2, {181, 100}, false},
+      {0.1f, 2, {179, 100}, true},     {0.1f, 2, {181, 100}, false},
       {16.0f, 2, {100.4f, 100}, true}, {16.0f, 2, {100.6f, 100}, false},
   };
   for (const Case& c : cases) {
@@ -47,7 +47,8 @@ TEST(PenTool, ClickNearTheFirstAnchorClosesWithinEightScreenPointsAtEveryZoom) {
     App app;
     app.view.zoom = c.zoom;
     app.pen_anchors = {Anchor{{100, 100}, {100, 100}, {100, 100}}};
-    if (c.anchors_before == 2) app.pen_anchors.push_back(Anchor{{300, 300}, {300, 300}, {300, 300}});
+    if (c.anchors_before == 2)
+      app.pen_anchors.push_back(Anchor{{300, 300}, {300, 300}, {300, 300}});
     const bool added = add_pen_anchor(app, c.click);
     EXPECT_EQ(added, !c.closes);
     if (c.closes) {

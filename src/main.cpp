@@ -1,7 +1,9 @@
 // The process entry: fixes the interface language, runs a developer switch,
 // or opens the editor window.
 #include <iostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.hpp"
@@ -15,6 +17,8 @@
 #include "platform/os/font_database_fc.hpp"
 #include "platform/os/process_runner.hpp"
 #include "prefs/language_choice.hpp"
+#include "render/text/font_registry.hpp"
+#include "ui/font_families.hpp"
 
 namespace {
 
@@ -24,6 +28,13 @@ class EditorWindow final : public morv::platform::RunnerApp {
   explicit EditorWindow(std::unique_ptr<morv::App> app) : app_(std::move(app)) {}
   void update(const morv::FrameInput& input) override { app_->update(input); }
   const morv::FrameOutput& frame_output() const override { return app_->frame_output; }
+  // Each family is tried once, found or not.
+  void between_frames() override {
+    for (const std::string& name : std::exchange(app_->frame_output.ui_families_wanted, {})) {
+      if (!app_->font_registry || !tried_families_.insert(name).second) continue;
+      morv::load_ui_family(ui_families_, app_->font_registry->database(), name);
+    }
+  }
   void on_exit() override { app_->on_exit(); }
   void clear_color(float rgba[4]) const override {
     const float c[4] = {12 / 255.0f, 12 / 255.0f, 12 / 255.0f, 180 / 255.0f};
@@ -32,6 +43,8 @@ class EditorWindow final : public morv::platform::RunnerApp {
 
  private:
   std::unique_ptr<morv::App> app_;
+  morv::UiFontFamilies ui_families_;
+  std::set<std::string> tried_families_;
 };
 
 }  // namespace

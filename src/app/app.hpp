@@ -101,6 +101,8 @@ class App {
   void set_status(std::string text);
   void set_status(std::string_view text);
   void set_status(const char* text) { set_status(std::string_view(text)); }
+  // Replaces the message and leaves the error flag as it was.
+  void set_status_message(std::string_view text) { status.message = std::string(text); }
   // The one way to report a failure: set_status, then the error flag.
   void set_error(std::string text);
   void set_error(std::string_view text);

@@ -11,6 +11,7 @@
 #include "app/app.hpp"
 #include "app/canvas_document.hpp"
 #include "app/canvas_overlays.hpp"
+#include "app/canvas_text_editor.hpp"
 #include "app/canvas_routing.hpp"
 #include "app/canvas_view.hpp"
 #include "app/drag_tools.hpp"
@@ -168,6 +169,8 @@ void show_canvas_panel(App& app, const FrameInput& input) {
   // Step 16.
   draw_overlay_shapes(painter, build_canvas_overlays(app, overlay_frame(app, frame)));
   painter.close_bracket();
+  // Last: the text editor floats above everything the canvas drew.
+  show_canvas_text_editor(app, input, frame.view);
 }
 
 void run_canvas_panel_closure(App& app, const FrameInput& input) { show_canvas_panel(app, input); }

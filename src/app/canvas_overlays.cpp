@@ -342,8 +342,8 @@ OverlayList build_canvas_overlays(const App& app, const OverlayFrame& frame) {
   add_measurement(app, frame, out);
   add_brush_ring(app, frame, out);
   add_rulers(app, frame, out);
-  // Step 11, the in-place text editor, draws nothing yet: it comes with the
-  // text editing on the canvas.
+  // Step 11, the in-place text editor, is a text field of its own, drawn by
+  // the canvas panel after these shapes (app/canvas_text_editor.hpp).
   add_eraser_path(app, frame, out);
   return out;
 }

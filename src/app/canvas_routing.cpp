@@ -12,12 +12,15 @@
 #include "app/app.hpp"
 #include "app/area_selection.hpp"
 #include "app/magic_wand.hpp"
+#include "app/pen_tool.hpp"
 #include "app/transform_handles.hpp"
 #include "app/clone_retouch.hpp"
 #include "app/drag_tools.hpp"
 #include "app/eraser.hpp"
+#include "app/image_crop_retouch.hpp"
 #include "app/raster_painting.hpp"
 #include "app/stroke_capture.hpp"
+#include "app/text_tool.hpp"
 #include "i18n.hpp"
 #include "tools/bucket.hpp"
 #include "tools/hit.hpp"
@@ -65,6 +68,7 @@ void route_crop(App& app, const CanvasResponse& r, const FrameInput& input, std:
   } else if (r.dragged && p && app.crop_rect) {
     app.crop_rect->end = crop_end_corner(app.crop_rect->start, *p, app.crop_ratio);
   }
+  if (r.drag_stopped) crop_selected_image(app);
   if (input_escape_pressed(input)) {
     app.crop_mode = false;
     app.crop_rect.reset();
@@ -78,6 +82,7 @@ void route_retouch_rect(App& app, const CanvasResponse& r, const FrameInput& inp
   } else if (r.dragged && p && app.retouch_rect) {
     app.retouch_rect->end = *p;
   }
+  if (r.drag_stopped) apply_retouch_rect(app);
   if (input_escape_pressed(input)) {
     app.retouch_mode.reset();
     app.retouch_rect.reset();
@@ -268,10 +273,13 @@ void route_canvas_pointer(App& app, const CanvasResponse& response, const FrameI
     case Tool::Gradient:
       handle_gradient_tool(app, response, input, view);
       return;
-    // Not routed yet: these tools do nothing on the canvas until their
-    // handlers are added here (the compiler lists a tool missing from both).
-    case Tool::Text:
     case Tool::Pen:
+      handle_pen_tool(app, response, view);
+      return;
+    case Tool::Text:
+      if (input_primary_clicked(response)) {
+        if (const std::optional<Vec2> p = doc_point(response, view)) text_tool_click(app, *p);
+      }
       return;
   }
 }
@@ -283,7 +291,10 @@ void route_select_tool(App& app, const CanvasResponse& r, const FrameInput& inpu
   const bool shift = input.keys.shift;
   const SelectionMode mode = selection_mode_from_keys(shift, input_alt_held(input));
   // Path editing takes the whole frame.
-  if (app.path_edit) return;
+  if (app.path_edit) {
+    handle_path_edit(app, r, input, view);
+    return;
+  }
   const std::optional<Vec2> p = doc_point(r, view);
 
   if (input_primary_clicked(r) && input_primary_double_clicked(r) &&
@@ -291,6 +302,10 @@ void route_select_tool(App& app, const CanvasResponse& r, const FrameInput& inpu
     std::vector<Vec2> points = std::exchange(app.lasso_points, {});
     if (points.size() >= 3) select_lasso(app, std::move(points), mode);
     return;
+  }
+  if (input_primary_clicked(r) && input_primary_double_clicked(r) && p) {
+    const std::optional<uint64_t> hit = hit_test_active_layer(app.document, *p);
+    if (hit && begin_path_edit(app, *hit)) return;
   }
 
   if (app.crop_mode) {

@@ -10,7 +10,7 @@
 #include "app/frame_stages.hpp"
 #include "app/mask_edit_mode.hpp"
 #include "app/raster_painting.hpp"
-#include "app/text_editing.hpp"
+#include "app/text_tool.hpp"
 #include "imgui.h"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/theme.hpp"

@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 #include "app/canvas_document.hpp"
 #include "app/raster_painting.hpp"
+#include "app/text_tool.hpp"
 
 namespace morv {
 namespace {
@@ -17,13 +18,16 @@ void refresh_after_history_step(App& app, bool geometry_changed) {
 }  // namespace
 
 // A stroke still pending is committed first, so that the step undoes it
-// rather than leaving its saved tiles to a later, unrelated commit.
+// rather than leaving its saved tiles to a later, unrelated commit; likewise
+// the text being typed is recorded before the step.
 void App::undo() {
+  end_text_edit(*this);
   commit_raster_stroke(*this);
   refresh_after_history_step(*this, history.undo(document));
 }
 
 void App::redo() {
+  end_text_edit(*this);
   commit_raster_stroke(*this);
   refresh_after_history_step(*this, history.redo(document));
 }

@@ -3,11 +3,20 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace morv {
 
 struct TextEditState {
   std::optional<uint64_t> text_id;  // the text item being edited, or none
+  // The editor takes the keyboard focus on its next frame.
+  bool focus_request = false;
+  // The item's text when editing began: the typing is recorded against it
+  // when editing ends.
+  std::string start_text;
+  // The click that started this edit created the item (its AddText may still
+  // be the newest undo entry).
+  bool created_by_click = false;
   bool active() const { return text_id.has_value(); }
 };
 

@@ -145,13 +145,15 @@ TEST(CanvasDispatch, OnlyDragsDrawAndAnyButtonDrags) {
   ASSERT_EQ(app.document.layers[0].strokes.size(), 1u);
   EXPECT_EQ(app.document.layers[0].strokes[0].points.size(), 2u);
 
-  // Tools without a handler yet leave everything alone.
+  // A drag records nothing with Text (it acts on clicks) nor with the Pen
+  // (the drag shapes an anchor of the path in progress).
   for (Tool tool : {Tool::Text, Tool::Pen}) {
     app.tool = tool;
     route_canvas_pointer(app, press_frame({10, 10}), input_at(2.0), view);
     route_canvas_pointer(app, release_frame({50, 10}), input_at(2.1), view);
   }
   EXPECT_EQ(app.history.revision, 1u);
+  EXPECT_EQ(app.pen_anchors.size(), 1u);
 }
 
 // A drag is recognised only once the pointer has left the press point by the

@@ -40,6 +40,9 @@ struct FrameOutput {
   // A picture of the window's back buffer is wanted in a later frame
   // (bucket fill and cutout read the screen).
   bool screenshot_wanted = false;
+  // System font families to load into the interface's font atlas before the
+  // next frame (the atlas may change only between frames).
+  std::vector<std::string> ui_families_wanted;
 };
 
 }  // namespace morv

@@ -471,6 +471,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     --frames_due;
     clear_due_repaints();
 
+    app->between_frames();
     if (g_rebuild_fonts.exchange(false)) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       ImGui_ImplOpenGL3_CreateFontsTexture();

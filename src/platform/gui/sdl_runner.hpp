@@ -31,6 +31,9 @@ class RunnerApp {
   virtual void update(const FrameInput& input) = 0;
   // What the frame just drawn asks of the window (read after update).
   virtual const FrameOutput& frame_output() const = 0;
+  // Between two frames, before the input of the next is gathered: the work
+  // that may not happen inside a frame (loading fonts into the atlas).
+  virtual void between_frames() {}
   // Called once when the window is closed normally.
   virtual void on_exit() = 0;
   // Background colour of the window behind the panels, RGBA 0..1.

@@ -86,6 +86,25 @@ bool drain(Pipe& out, Pipe& err, ProcessResult& result, Clock::time_point deadli
   return true;
 }
 
+// Starts `program` with `args` (searched on PATH); the caller's actions set
+// up the child's streams. Returns the spawn error, 0 on success.
+int spawn(const std::string& program, const std::vector<std::string>& args,
+          const posix_spawn_file_actions_t& actions, pid_t& pid) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  return posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+}
+
+// Records a normal exit; a child killed by a signal stays "not exited".
+void note_exit(pid_t waited, pid_t pid, int status, ProcessResult& result) {
+  if (waited == pid && WIFEXITED(status)) {
+    result.exited = true;
+    result.exit_code = WEXITSTATUS(status);
+  }
+}
+
 }  // namespace
 
 ProcessResult PosixProcessRunner::run(const std::string& program,
@@ -108,14 +127,8 @@ ProcessResult PosixProcessRunner::run_capped(const std::string& program,
   posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
   pid_t pid = -1;
-  const int spawn_error =
-      posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawn_error = spawn(program, args, actions, pid);
   posix_spawn_file_actions_destroy(&actions);
   if (spawn_error != 0) return result;  // ENOENT and friends come back here
   result.started = true;
@@ -141,10 +154,7 @@ ProcessResult PosixProcessRunner::run_capped(const std::string& program,
     }
     return result;
   }
-  if (waited == pid && WIFEXITED(status)) {
-    result.exited = true;
-    result.exit_code = WEXITSTATUS(status);
-  }
+  note_exit(waited, pid, status, result);
   return result;
 }
 
@@ -156,14 +166,8 @@ ProcessResult PosixProcessRunner::run_with_own_streams(const std::string& progra
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
   pid_t pid = -1;
-  const int spawn_error =
-      posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawn_error = spawn(program, args, actions, pid);
   posix_spawn_file_actions_destroy(&actions);
   if (spawn_error != 0) return result;
   result.started = true;
@@ -179,10 +183,7 @@ ProcessResult PosixProcessRunner::run_with_own_streams(const std::string& progra
     wait_retrying(pid, &status, 0);
     return result;
   }
-  if (waited == pid && WIFEXITED(status)) {
-    result.exited = true;
-    result.exit_code = WEXITSTATUS(status);
-  }
+  note_exit(waited, pid, status, result);
   return result;
 }
 

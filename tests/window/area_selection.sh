@@ -10,19 +10,6 @@ mkdir -p "$CONFIG_DIR"
 echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
 start_traced_editor
 
-# drag X0 Y0 X1 Y1: a press, twelve pointer steps a frame apart, a release.
-drag() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  for ((i = 1; i <= 12; i++)); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
-    sleep 0.05
-  done
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.3
-}
 # ink FILE X Y: a stroke crosses the column X within 4 px of Y (dark, also
 # where the page outside the selection is darkened).
 ink() {

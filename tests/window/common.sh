@@ -126,3 +126,18 @@ click_settled() {
   sleep 0.3
   xdotool click 1
 }
+
+# drag X0 Y0 X1 Y1: a press, twelve pointer steps a frame apart, a release
+# (scripts that need another pace define their own).
+drag() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  for ((i = 1; i <= 12; i++)); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+}

@@ -27,18 +27,6 @@ click_at() {
   xdotool click 1
   sleep 0.3
 }
-drag() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  for ((i = 1; i <= 12; i++)); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
-    sleep 0.05
-  done
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.3
-}
 # A tool's options bar may be taller or shorter than the last one's and move
 # the canvas: Y follows it (the view keeps its place on the canvas).
 follow_canvas() {

@@ -5,18 +5,9 @@
 #include "i18n.hpp"
 #include "imgui.h"
 #include "text_util.hpp"
+#include "ui/menu_widgets.hpp"
 
 namespace morv {
-namespace {
-
-bool recorded_menu_item(App& app, std::string_view label) {
-  const std::string text(label);
-  const bool clicked = ImGui::MenuItem(text.c_str());
-  app.widget_trace.record_item(label);
-  return clicked;
-}
-
-}  // namespace
 
 void show_file_menu_project_items(App& app) {
   if (recorded_menu_item(app, platform_shortcut_text(tr("Ouvrir… (⌘O)", "Open… (⌘O)")))) {

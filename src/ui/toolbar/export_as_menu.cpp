@@ -9,6 +9,7 @@
 #include "i18n.hpp"
 #include "imgui.h"
 #include "io/picture_encode.hpp"
+#include "ui/menu_widgets.hpp"
 #include "ui/toolbar/export_windows.hpp"
 #include "ui/widgets.hpp"
 
@@ -16,13 +17,6 @@ namespace morv {
 namespace {
 
 constexpr float kGap = 6.0f;
-
-bool recorded_menu_item(App& app, std::string_view label) {
-  const std::string text(label);
-  const bool clicked = ImGui::MenuItem(text.c_str());
-  app.widget_trace.record_item(label);
-  return clicked;
-}
 
 void open_preview(App& app, ExportFormat format) {
   // The texture is released by name, so the old preview goes before the new

@@ -13,6 +13,10 @@ namespace morv {
 void show_hover_text(App& app, std::string_view text, bool when_disabled) {
   const ImGuiHoveredFlags flags = when_disabled ? ImGuiHoveredFlags_AllowWhenDisabled : 0;
   if (!ImGui::IsItemHovered(flags)) return;
+  show_tooltip_text(app, text);
+}
+
+void show_tooltip_text(App& app, std::string_view text) {
   // Every hover text passes here, so the key chords of all of them are
   // written as this platform writes them.
   const std::string text_here = platform_shortcut_text(text);

@@ -13,6 +13,8 @@ class App;
 // The hover text of the last item while the pointer rests on it; also on a
 // disabled item when `when_disabled`.
 void show_hover_text(App& app, std::string_view text, bool when_disabled = false);
+// Shows `text` as this frame's hover text, whatever is under the pointer.
+void show_tooltip_text(App& app, std::string_view text);
 
 // Space of kVerticalSeparatorWidth points with a vertical line in its middle,
 // as tall as a framed widget.

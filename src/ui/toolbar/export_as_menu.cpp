@@ -44,15 +44,15 @@ void export_as_menu(App& app) {
   ImGui::Dummy(ImVec2(0.0f, kGap));
   for (ExportFormat format : {ExportFormat::Png, ExportFormat::Jpg, ExportFormat::Webp,
                               ExportFormat::Gif, ExportFormat::Pdf}) {
-    const bool clicked = recorded_menu_item(app, export_format_display_name(format));
+    const bool clicked = menu_entry(app, export_format_display_name(format));
     show_hover_text(app, tr("Ouvre l'aperçu avant export", "Opens the export preview"));
     if (clicked) open_preview(app, format);
   }
   ImGui::Dummy(ImVec2(0.0f, kGap));
-  if (recorded_menu_item(app, tr("SVG (vectoriel)", "SVG (vector)"))) {
+  if (menu_entry(app, tr("SVG (vectoriel)", "SVG (vector)"))) {
     export_svg(app, *app.env, *app.clock);
   }
-  const bool pdf = recorded_menu_item(app, tr("PDF (vectoriel)", "PDF (vector)"));
+  const bool pdf = menu_entry(app, tr("PDF (vectoriel)", "PDF (vector)"));
   show_hover_text(app, tr("Texte et formes restent nets à toute résolution (police standard, "
                           "sans dégradés/texte courbe)",
                           "Text and shapes stay crisp at any resolution (standard font, no "

@@ -1,5 +1,4 @@
-// Sections: the menus and window buttons · the quick controls · the menu
-// bodies.
+// Sections: the menus and window buttons · the quick controls.
 #include "ui/toolbar/menu_bar.hpp"
 
 #include <algorithm>
@@ -10,20 +9,19 @@
 #include "app/view_actions.hpp"
 #include "imgui.h"
 #include "prefs/language_choice.hpp"
-#include "ui/file_menu_project.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/widgets.hpp"
 
 namespace morv {
 namespace {
 
-using MenuBody = void (*)(App&);
+using MenuBody = void (*)(App&, const WindowBodies&);
 
 constexpr std::array<MenuBody, 6> kLeadingMenus{file_menu,  edit_menu, layer_menu,
                                                 image_menu, view_menu, filters_menu};
 constexpr std::array<MenuBody, 2> kTrailingMenus{preferences_menu, about_menu};
 
-void menu(App& app, const UiText& title, MenuBody body) {
+void menu(App& app, const WindowBodies& bodies, const UiText& title, MenuBody body) {
   const char* label = title.get();
   // The title's rectangle as the toolkit lays it out in a menu bar: the text
   // with half the item spacing on each side.
@@ -31,7 +29,7 @@ void menu(App& app, const UiText& title, MenuBody body) {
   const float width = text_width(label) + ImGui::GetStyle().ItemSpacing.x;
   app.widget_trace.record_rect(label, at.x, at.y, at.x + width, at.y + ImGui::GetFrameHeight());
   if (ImGui::BeginMenu(label)) {
-    body(app);
+    body(app, bodies);
     ImGui::EndMenu();
   }
 }
@@ -82,13 +80,13 @@ float row_right_end() { return ImGui::GetWindowWidth() - ImGui::GetStyle().Windo
 
 bool menu_bar(App& app, const WindowBodies& bodies) {
   for (size_t i = 0; i < kLeadingMenus.size(); ++i) {
-    menu(app, kLeadingMenuTitles[i], kLeadingMenus[i]);
+    menu(app, bodies, kLeadingMenuTitles[i], kLeadingMenus[i]);
   }
   if (bodies.histogram) window_button(app, kWindowButtonLabels[0], app.histogram_open);
   if (bodies.lut) window_button(app, kWindowButtonLabels[1], app.lut_open);
   if (bodies.perspective) window_button(app, kWindowButtonLabels[2], app.perspective_open);
   for (size_t i = 0; i < kTrailingMenus.size(); ++i) {
-    menu(app, kTrailingMenuTitles[i], kTrailingMenus[i]);
+    menu(app, bodies, kTrailingMenuTitles[i], kTrailingMenus[i]);
   }
   // Past the window's edge a control could be neither seen nor clicked.
   if (row_right_end() - quick_controls_width(app) < ImGui::GetCursorPosX()) return false;
@@ -149,16 +147,5 @@ void menu_bar_quick_controls(App& app, bool own_row) {
   ImGui::PopStyleVar(2);
   ImGui::PopStyleColor();
 }
-
-// The other items of the File menu and the other menus' commands come with
-// their own pieces of the editor.
-void file_menu(App& app) { show_file_menu_project_items(app); }
-void edit_menu(App&) {}
-void layer_menu(App&) {}
-void image_menu(App&) {}
-void view_menu(App&) {}
-void filters_menu(App&) {}
-void preferences_menu(App&) {}
-void about_menu(App&) {}
 
 }  // namespace morv

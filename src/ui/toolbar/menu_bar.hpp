@@ -22,16 +22,16 @@ bool menu_bar(App& app, const WindowBodies& bodies);
 // (`own_row`) a row of their own under it.
 void menu_bar_quick_controls(App& app, bool own_row = false);
 
-// Menu bodies, each run inside its open menu. An entry appears once the
-// command behind it exists in the editor.
-void file_menu(App& app);
-void edit_menu(App& app);
-void layer_menu(App& app);
-void image_menu(App& app);
-void view_menu(App& app);
-void filters_menu(App& app);
-void preferences_menu(App& app);
-void about_menu(App& app);
+// Menu bodies, each run inside its open menu, each in its own file. An entry
+// that opens a floating window appears once the host has a body for it.
+void file_menu(App& app, const WindowBodies& bodies);
+void edit_menu(App& app, const WindowBodies& bodies);
+void layer_menu(App& app, const WindowBodies& bodies);
+void image_menu(App& app, const WindowBodies& bodies);
+void view_menu(App& app, const WindowBodies& bodies);
+void filters_menu(App& app, const WindowBodies& bodies);
+void preferences_menu(App& app, const WindowBodies& bodies);
+void about_menu(App& app, const WindowBodies& bodies);
 
 // Texts of the bar, in bar order.
 inline constexpr std::array<UiText, 6> kLeadingMenuTitles{{

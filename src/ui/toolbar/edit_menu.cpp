@@ -1,0 +1,8 @@
+// The Edit menu.
+#include "ui/toolbar/menu_bar.hpp"
+
+namespace morv {
+
+void edit_menu(App&, const WindowBodies&) {}
+
+}  // namespace morv

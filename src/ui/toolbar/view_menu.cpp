@@ -1,0 +1,8 @@
+// The View menu.
+#include "ui/toolbar/menu_bar.hpp"
+
+namespace morv {
+
+void view_menu(App&, const WindowBodies&) {}
+
+}  // namespace morv

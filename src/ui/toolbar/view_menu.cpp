@@ -113,6 +113,9 @@ void view_menu(App& app, const WindowBodies&) {
   ImGui::Separator();
   theme_choice_row(app);
   ImGui::Separator();
+  // In the light theme a frame is as white as the menu under it: a border
+  // keeps the boxes, the field and the swatch visible.
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
   checkbox(app, tr("Grille", "Grid"), "##grid", app.show_grid);
   checkbox(app, tr("Règles", "Rulers"), "##rulers", app.show_rulers);
   checkbox(app, tr("Magnétisme", "Snap"), "##snap", app.snap_to_grid);
@@ -123,6 +126,7 @@ void view_menu(App& app, const WindowBodies&) {
   app.widget_trace.record_item("grid step");
   ImGui::Separator();
   document_background_row(app);
+  ImGui::PopStyleVar();
 }
 
 }  // namespace morv

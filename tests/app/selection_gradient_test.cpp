@@ -21,9 +21,9 @@ Stroke shape(uint64_t id, bool fill = true) {
                 .fill = fill};
 }
 
-class GradientTest : public ::testing::Test {
+class SelectionGradientTest : public ::testing::Test {
  protected:
-  GradientTest() {
+  SelectionGradientTest() {
     app.document.layers[0].strokes = {shape(1), shape(2), shape(3), shape(4, false), shape(5)};
     app.current_color = {200, 10, 20, 128};
   }
@@ -36,7 +36,7 @@ class GradientTest : public ::testing::Test {
   App app;
 };
 
-TEST_F(GradientTest, EndsFollowTheBoundsWithTheWidthAndTheKind) {
+TEST_F(SelectionGradientTest, EndsFollowTheBoundsWithTheWidthAndTheKind) {
   struct Case {
     GradientKind kind;
     Vec2 from, to;
@@ -56,7 +56,7 @@ TEST_F(GradientTest, EndsFollowTheBoundsWithTheWidthAndTheKind) {
   }
 }
 
-TEST_F(GradientTest, CountsFilledShapesInPlaceWithoutAnUndoStep) {
+TEST_F(SelectionGradientTest, CountsFilledShapesInPlaceWithoutAnUndoStep) {
   LanguageGuard guard;
   app.document.layers[0].strokes.push_back(Stroke{.id = 6, .fill = true});  // no points
   app.stroke_mesh_cache[1] = StrokeMesh{};
@@ -79,7 +79,7 @@ TEST_F(GradientTest, CountsFilledShapesInPlaceWithoutAnUndoStep) {
   EXPECT_EQ(status(), "Gradient applied to 3 shape(s).");
 }
 
-TEST_F(GradientTest, WithoutAFilledShapeNothingChanges) {
+TEST_F(SelectionGradientTest, WithoutAFilledShapeNothingChanges) {
   LanguageGuard guard;
   for (auto ids : {std::initializer_list<uint64_t>{}, {4}, {99}}) {
     select(ids);

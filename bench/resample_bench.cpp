@@ -65,8 +65,9 @@ void BM_ResampleLanczos3(benchmark::State& state) {
 }
 BENCHMARK(BM_ResampleLanczos3)->Arg(kSide / 2)->Arg(kSide * 2)->Unit(benchmark::kMillisecond);
 
-// pixman scaling the picture to side × side with these two kernels, the
-// sampling one widened by the reduction when shrinking as ours is.
+// pixman scaling a width × height picture by 1 / scale (scale: source pixels
+// per output pixel) with these two kernels, the sampling one widened by the
+// reduction when shrinking as ours is.
 void pixman_scaled(benchmark::State& state, std::vector<uint8_t> px, int width, int height,
                    double scale, pixman_kernel_t reconstruct, pixman_kernel_t sample) {
   pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8b8g8r8, width, height,

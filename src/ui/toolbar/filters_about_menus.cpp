@@ -33,9 +33,11 @@ void about_menu(App& app, const WindowBodies& bodies) {
       std::string(tr("Éditeur de dessin tactile", "Touch drawing editor")) + " · C++ + Dear ImGui";
   ImGui::TextUnformatted(subtitle.c_str());
   app.widget_trace.record_item(subtitle);
+  // The line sets the entry apart from the labels; without the entry it would
+  // close the menu on nothing.
+  if (!bodies.documentation) return;
   ImGui::Separator();
-  if (bodies.documentation &&
-      menu_entry(app, tr("📖 Documentation des outils", "📖 Tool documentation"))) {
+  if (menu_entry(app, tr("📖 Documentation des outils", "📖 Tool documentation"))) {
     app.documentation_open = true;
   }
 }

@@ -50,9 +50,10 @@ read -r pr pg pb <<< "$(pixel "$SHOTS/2-onion.png" "$PAGE_X" "$PAGE_Y")"
 
 click "Exporter en GIF animé…" "Animation"
 wait_for 'status_has "GIF animé enregistré : $WORK/out/anim.gif"'
-frames=$(identify "$WORK/out/anim.gif" | wc -l)
+info=$(identify "$WORK/out/anim.gif") || fail "identify cannot read the GIF"
+frames=$(wc -l <<< "$info")
 ((frames == 2)) || fail "the GIF holds $frames frames"
-identify "$WORK/out/anim.gif" | head -1 | grep -q 'GIF 1280x800' || fail "the GIF is not the page's size"
+[[ $(grep -c 'GIF 1280x800' <<< "$info") == 2 ]] || fail "the GIF's frames are not the page's size: $info"
 
 click "Exporter en APNG animé…" "Animation"
 wait_for 'status_has "APNG animé enregistré : $WORK/out/anim.png"'

@@ -54,8 +54,8 @@ void add_imported_image(App& app, const Result<SharedPixels>& pixels) {
   }
   const PixelBuffer& p = **pixels;
   add_image_element(app, p.width, p.height, p.bytes);
-  app.set_status(
-      tr("Image importée — déplacez-la (outil Sélection).", "Image imported — move it (Select tool)."));
+  app.set_status(tr("Image importée — déplacez-la (outil Sélection).",
+                    "Image imported — move it (Select tool)."));
 }
 
 void open_dropped_files(App& app, const std::vector<std::string>& paths) {

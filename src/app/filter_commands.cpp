@@ -66,8 +66,8 @@ void apply_filter_to_selected_images(App& app, AdjustmentPreset preset) {
     ++done;
   }
   if (done == 0) {
-    app.set_error(tr("Image illisible : filtre non appliqué.",
-                     "Unreadable image: filter not applied."));
+    app.set_error(
+        tr("Image illisible : filtre non appliqué.", "Unreadable image: filter not applied."));
     return;
   }
   app.set_status(std::string(tr("Filtre appliqué : ", "Filter applied: ")) +

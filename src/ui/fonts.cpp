@@ -80,8 +80,8 @@ bool install_ui_fonts(const std::optional<std::string>& text_font_path,
   g_mono_font = mono_font_path ? add_text_face(atlas, *mono_font_path, "mono") : nullptr;
   // Without its own bold face a strong label keeps the text face: plain, but
   // drawn with every glyph the interface has.
-  ImFont* bold = text_font && bold_font_path ? add_text_face(atlas, *bold_font_path, "bold")
-                                             : nullptr;
+  ImFont* bold =
+      text_font && bold_font_path ? add_text_face(atlas, *bold_font_path, "bold") : nullptr;
   // A strong label may hold icons too.
   if (bold) add_embedded(atlas, icon_font_regular(), true, kUiFontSize, kIconRanges, "phosphor");
   g_strong_font = bold ? bold : atlas->Fonts[0];

@@ -110,12 +110,21 @@ TEST(ImportDocumentCommands, CancelFailureAndSuccess) {
     size_t layers;
   };
   const Case cases[] = {
-      {"psd", import_psd_command, {"PSD (.psd)", {"psd"}}, two_layer_psd(),
-       "Fichier PSD importé.", "Couldn't import the PSD : ", 2},
-      {"svg", import_svg_command, {"SVG", {"svg"}},
+      {"psd",
+       import_psd_command,
+       {"PSD (.psd)", {"psd"}},
+       two_layer_psd(),
+       "Fichier PSD importé.",
+       "Couldn't import the PSD : ",
+       2},
+      {"svg",
+       import_svg_command,
+       {"SVG", {"svg"}},
        "<svg xmlns='http://www.w3.org/2000/svg' width='90' height='60'>"
        "<rect width='10' height='10'/></svg>",
-       "Fichier SVG importé.", "Couldn't import the SVG : ", 1},
+       "Fichier SVG importé.",
+       "Couldn't import the SVG : ",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

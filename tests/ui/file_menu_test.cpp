@@ -123,9 +123,7 @@ TEST_F(FileMenuTest, EveryItemActsInItsClickFrameAndClosesTheMenu) {
       dialogs->calls.clear();
     };
   };
-  const auto opens = [&app](bool App::*flag) {
-    return [&app, flag] { EXPECT_TRUE(app.*flag); };
-  };
+  const auto opens = [&app](bool App::*flag) { return [&app, flag] { EXPECT_TRUE(app.*flag); }; };
   app.document.size = {320, 240};
   app.document.layers[0].strokes.push_back(Stroke{.id = 3, .points = {{{1, 1}, 1}}});
   const Case cases[] = {

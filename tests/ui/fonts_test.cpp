@@ -69,8 +69,7 @@ TEST(UiFonts, WithoutABoldFaceStrongLabelsUseTheTextFace) {
   testing::HeadlessImGui gui;
   for (const char* bold : {"/nonexistent/bold.ttf", static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(bold ? bold : "none");
-    install_ui_fonts(kDejaVu, std::nullopt,
-                     bold ? std::optional<std::string>(bold) : std::nullopt);
+    install_ui_fonts(kDejaVu, std::nullopt, bold ? std::optional<std::string>(bold) : std::nullopt);
     EXPECT_EQ(strong_font(), ImGui::GetIO().Fonts->Fonts[0]);
   }
 }

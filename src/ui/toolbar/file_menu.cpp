@@ -65,10 +65,9 @@ void file_menu(App& app, const WindowBodies& bodies) {
   }
   ImGui::Separator();
 
-  if (bodies.animation &&
-      command_entry(app, "Animation (frames)…",
-                    tr("Ajoute des frames et exporte en GIF animé",
-                       "Add frames and export as an animated GIF"))) {
+  if (bodies.animation && command_entry(app, "Animation (frames)…",
+                                        tr("Ajoute des frames et exporte en GIF animé",
+                                           "Add frames and export as an animated GIF"))) {
     app.animation_open = true;
   }
 }

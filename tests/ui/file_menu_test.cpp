@@ -119,7 +119,9 @@ TEST_F(FileMenuTest, EveryItemActsInItsClickFrameAndClosesTheMenu) {
     return [this, kind, filter] {
       ASSERT_FALSE(dialogs->calls.empty());
       EXPECT_EQ(dialogs->calls.back().kind, kind);
-      if (filter) EXPECT_EQ(dialogs->calls.back().filters.at(0).name, filter);
+      if (filter) {
+        EXPECT_EQ(dialogs->calls.back().filters.at(0).name, filter);
+      }
       dialogs->calls.clear();
     };
   };

@@ -60,7 +60,8 @@ struct MergeBox {
 };
 
 uint32_t covered_span(float max_edge, uint32_t doc_side, uint32_t origin) {
-  const double far = std::ceil(nan_min(static_cast<double>(max_edge), static_cast<double>(doc_side)));
+  const double far =
+      std::ceil(nan_min(static_cast<double>(max_edge), static_cast<double>(doc_side)));
   return sat_cast<uint32_t>(nan_max(1.0, far - static_cast<double>(origin)));
 }
 
@@ -213,7 +214,8 @@ void move_selection_to_new_layer(App& app) {
   app.document.next_layer_id = app.document.next_layer_id + 1;
   app.history.push_edit(app.document,
                         ReplaceLayers{active, active + 1, std::move(before), std::move(after)});
-  app.set_status(tr("Éléments réunis dans un nouveau calque.", "Elements grouped into a new layer."));
+  app.set_status(
+      tr("Éléments réunis dans un nouveau calque.", "Elements grouped into a new layer."));
 }
 
 }  // namespace morv

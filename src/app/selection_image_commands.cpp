@@ -154,7 +154,8 @@ void upscale_selected_images(App& app, uint32_t factor) {
     }
   }
   if (ids.empty()) {
-    app.set_status(tr("Sélectionne une image (outil Sélection).", "Select an image (Select tool)."));
+    app.set_status(
+        tr("Sélectionne une image (outil Sélection).", "Select an image (Select tool)."));
     return;
   }
   bool refused = false, done = false;

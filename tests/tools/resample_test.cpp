@@ -210,13 +210,16 @@ std::vector<uint8_t> slow_lanczos3(const std::vector<uint8_t>& px, uint32_t w, u
           acc[3] += k * p[3];
         }
       }
-      const auto byte = [](double v) { return static_cast<uint8_t>(std::clamp(std::round(v), 0.0, 255.0)); };
+      const auto byte = [](double v) {
+        return static_cast<uint8_t>(std::clamp(std::round(v), 0.0, 255.0));
+      };
       const uint8_t a = byte(acc[3]);
       if (a == 0) {
         out.insert(out.end(), {0, 0, 0, 0});
         continue;
       }
-      out.insert(out.end(), {byte(acc[0] / acc[3]), byte(acc[1] / acc[3]), byte(acc[2] / acc[3]), a});
+      out.insert(out.end(),
+                 {byte(acc[0] / acc[3]), byte(acc[1] / acc[3]), byte(acc[2] / acc[3]), a});
     }
   }
   return out;

@@ -35,7 +35,8 @@ TEST(EllipseMask, ARectangleWithoutAreaGivesNothing) {
   struct Case {
     uint32_t x0, y0, x1, y1;
   };
-  for (const Case& c : {Case{3, 0, 3, 10}, Case{0, 4, 10, 4}, Case{12, 0, 20, 10}, Case{5, 5, 2, 9}}) {
+  for (const Case& c :
+       {Case{3, 0, 3, 10}, Case{0, 4, 10, 4}, Case{12, 0, 20, 10}, Case{5, 5, 2, 9}}) {
     SCOPED_TRACE(std::to_string(c.x0) + "," + std::to_string(c.y0) + " " + std::to_string(c.x1) +
                  "," + std::to_string(c.y1));
     EXPECT_EQ(ellipse_mask(10, 10, c.x0, c.y0, c.x1, c.y1), std::vector<uint8_t>(100, 0));

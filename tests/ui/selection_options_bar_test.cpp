@@ -25,7 +25,8 @@ struct Expected {
   uint32_t min_selected;
 };
 
-constexpr const char* kUpFr = "Augmente la résolution native (Lanczos3) sans changer la taille affichée";
+constexpr const char* kUpFr =
+    "Augmente la résolution native (Lanczos3) sans changer la taille affichée";
 constexpr const char* kUpEn =
     "Increases native resolution (Lanczos3) without changing the displayed size";
 
@@ -38,7 +39,8 @@ const std::vector<Expected> kBar{
     {"Fusionner en image", "Merge to image",
      "Aplatit les éléments sélectionnés en une seule image, à leur place",
      "Flattens the selected elements into a single image, in place", 2},
-    {"Nouveau calque", "New layer", "Déplace les éléments sélectionnés vers un nouveau calque dédié",
+    {"Nouveau calque", "New layer",
+     "Déplace les éléments sélectionnés vers un nouveau calque dédié",
      "Moves the selected elements to a new dedicated layer", 2},
     {"Aligner", "Align", "Images côte à côte (comparer)", "Images side by side (compare)", 0},
     {"Rogner", "Crop", "Recadrer l'image sélectionnée", "Crop the selected image", 0},
@@ -94,7 +96,8 @@ TEST(SelectionOptionsBar, ControlsInOrderWithTheirTextsHoversAndEnabledRules) {
       app.selection.clear();
       for (uint64_t id = 1; id <= count; ++id) app.selection.insert(id);
       ui.frame();
-      const std::vector<RecordedWidget> got = bar_widgets(ui, fr ? "Ordre :" : "Order:", kBar.size());
+      const std::vector<RecordedWidget> got =
+          bar_widgets(ui, fr ? "Ordre :" : "Order:", kBar.size());
       ASSERT_EQ(got.size(), kBar.size());
       for (size_t i = 0; i < kBar.size(); ++i) {
         EXPECT_EQ(got[i].label, fr ? kBar[i].fr : kBar[i].en) << i;

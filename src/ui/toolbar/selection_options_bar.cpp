@@ -114,8 +114,8 @@ void crop_rows(BarRow& row) {
   if (row.slider("straighten", degrees, -45.0f, 45.0f, "%.1f°")) {
     app.crop_straighten = degrees * kRadiansPerDegree;
   }
-  row.hover(tr("Redresse l'horizon de l'image recadrée",
-               "Straighten the horizon of the cropped image"));
+  row.hover(
+      tr("Redresse l'horizon de l'image recadrée", "Straighten the horizon of the cropped image"));
 }
 
 }  // namespace

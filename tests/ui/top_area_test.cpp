@@ -267,8 +267,10 @@ TEST(WindowHost, OpenWindowsInTableOrderCentredFixedAndSized) {
     const bool documentation = title == want.back();
     EXPECT_EQ((window->Flags & ImGuiWindowFlags_AlwaysAutoResize) != 0, !documentation);
     if (documentation) {
-      EXPECT_EQ(window->Size.x, kDocumentationWidth);
-      EXPECT_EQ(window->Size.y, kDocumentationHeight);
+      // The body's size; the frame adds the title bar and the padding.
+      EXPECT_EQ(window->Size.x - 2.0f * window->WindowPadding.x, kDocumentationWidth);
+      EXPECT_EQ(window->Size.y - window->TitleBarHeight() - 2.0f * window->WindowPadding.y,
+                kDocumentationHeight);
     }
   }
 }
@@ -288,7 +290,10 @@ TEST(WindowHost, WindowWithoutBodyDrawsNothing) {
                   w.window.find("Presets de style") != std::string::npos ||
                   w.window.find("Bibliothèque de brosses") != std::string::npos ||
                   w.window.starts_with("Exporter en plusieurs tailles") ||
-                  w.window.starts_with("Aperçu de l'export"))
+                  w.window.starts_with("Aperçu de l'export") ||
+                  w.window.starts_with("Dilater la sélection") ||
+                  w.window.find("Bibliothèque d'éléments") != std::string::npos ||
+                  w.window.find("Documentation de Morvantine") != std::string::npos)
           << w.window << " " << w.label;
     }
   }

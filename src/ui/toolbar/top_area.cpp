@@ -5,17 +5,22 @@
 
 #include "app/app.hpp"
 #include "app/document_actions.hpp"
+#include "app/element_library.hpp"
+#include "app/selection_refine.hpp"
 #include "app/multi_size_export.hpp"
 #include "app/frame_stages.hpp"
 #include "imgui.h"
 #include "ui/icon_text.hpp"
 #include "ui/toolbar/animation_window.hpp"
 #include "ui/toolbar/brush_library_window.hpp"
+#include "ui/toolbar/documentation_window.hpp"
+#include "ui/toolbar/element_library_window.hpp"
 #include "ui/toolbar/export_windows.hpp"
 #include "ui/toolbar/histogram_window.hpp"
 #include "ui/toolbar/lut_window.hpp"
 #include "ui/toolbar/menu_bar.hpp"
 #include "ui/toolbar/perspective_window.hpp"
+#include "ui/toolbar/refine_selection_window.hpp"
 #include "ui/toolbar/shortcuts_window.hpp"
 #include "ui/toolbar/style_presets_window.hpp"
 #include "ui/toolbar/tool_options_bar.hpp"
@@ -55,8 +60,12 @@ bool begin_window(App& app, FloatingWindow window, bool& open) {
                           ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove;
   if (window == FloatingWindow::Documentation) {
-    ImGui::SetNextWindowSize(ImVec2(kDocumentationWidth, kDocumentationHeight),
-                             ImGuiCond_Appearing);
+    // The size is the body's; the frame adds the title bar and the padding.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::SetNextWindowSize(
+        ImVec2(kDocumentationWidth + 2.0f * style.WindowPadding.x,
+               kDocumentationHeight + ImGui::GetFrameHeight() + 2.0f * style.WindowPadding.y),
+        ImGuiCond_Appearing);
   } else {
     flags |= ImGuiWindowFlags_AlwaysAutoResize;
   }
@@ -211,6 +220,11 @@ const WindowBodies& editor_window_bodies() {
     b.shortcuts = show_shortcuts_window;
     b.brush_library = brush_library_window;
     b.style_presets = style_presets_window;
+    b.refine_selection = refine_selection_window;
+    b.refine_selection_mask = refine_selection_mask;
+    b.element_library = element_library_window;
+    b.add_library_element = add_library_element;
+    b.documentation = documentation_window;
     return b;
   }();
   return bodies;

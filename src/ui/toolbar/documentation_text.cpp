@@ -51,7 +51,7 @@ void documentation_touch_section(App& app) {
 void documentation_technology_section(App& app) {
   documentation_paragraph(
       app,
-      "Morvantine est écrit en C++, avec une interface en mode immédiat (Dear ImGui, redessinée "
+      "Morvantine est écrit en C++, avec une interface en mode immédiat (redessinée "
       "à chaque image) et un compositeur d'images logiciel, qui calcule sur le processeur "
       "plutôt que sur la carte graphique. Trois raisons à ce choix :");
   documentation_space(kAfterFirstParagraph);

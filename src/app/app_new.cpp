@@ -59,7 +59,8 @@ void load_settings_state(App& app, const Env& env, std::unique_ptr<FontDatabase>
 std::unique_ptr<App> app_new(const Env& env) {
   auto fonts = std::make_unique<FontconfigDatabase>();
   // Without the face the toolkit's own font draws; the icons are there either way.
-  install_ui_fonts(interface_font_path(*fonts), interface_mono_font_path(*fonts));
+  install_ui_fonts(interface_font_path(*fonts), interface_mono_font_path(*fonts),
+                   interface_bold_font_path(*fonts));
   auto app = std::make_unique<App>();
   app->env = &env;
   remove_stale_user_files(env);

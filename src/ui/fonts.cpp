@@ -23,6 +23,7 @@ const ImWchar kIconRanges[] = {0xE000, 0xF8FF, 0};
 
 ImFont* g_fill_font = nullptr;
 ImFont* g_mono_font = nullptr;
+ImFont* g_strong_font = nullptr;
 
 // A text face read from a file; the atlas owns its copy of the bytes.
 ImFont* add_text_face(ImFontAtlas* atlas, const std::string& path, const char* name) {
@@ -36,9 +37,11 @@ ImFont* add_text_face(ImFontAtlas* atlas, const std::string& path, const char* n
                                      kTextRanges);
 }
 
-std::optional<std::string> face_path(const FontDatabase& database, const char* family) {
+std::optional<std::string> face_path(const FontDatabase& database, const char* family,
+                                     int weight = 400) {
   FontQuery query;
   query.family = family;
+  query.weight = weight;
   const auto face = database.match_face(query);
   if (!face || !face_has_family(*face, query.family) || face->index != 0) return std::nullopt;
   return face->path;
@@ -59,7 +62,8 @@ ImFont* add_embedded(ImFontAtlas* atlas, std::span<const unsigned char> data, bo
 }  // namespace
 
 bool install_ui_fonts(const std::optional<std::string>& text_font_path,
-                      const std::optional<std::string>& mono_font_path) {
+                      const std::optional<std::string>& mono_font_path,
+                      const std::optional<std::string>& bold_font_path) {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
   atlas->Clear();
   const bool text_font =
@@ -74,12 +78,20 @@ bool install_ui_fonts(const std::optional<std::string>& text_font_path,
   g_fill_font =
       add_embedded(atlas, icon_font_fill(), false, kToolGlyphSize, kIconRanges, "phosphor-fill");
   g_mono_font = mono_font_path ? add_text_face(atlas, *mono_font_path, "mono") : nullptr;
+  // Without its own bold face a strong label keeps the text face: plain, but
+  // drawn with every glyph the interface has.
+  ImFont* bold = text_font && bold_font_path ? add_text_face(atlas, *bold_font_path, "bold")
+                                             : nullptr;
+  // A strong label may hold icons too.
+  if (bold) add_embedded(atlas, icon_font_regular(), true, kUiFontSize, kIconRanges, "phosphor");
+  g_strong_font = bold ? bold : atlas->Fonts[0];
   atlas->Build();
   return text_font;
 }
 
 ImFont* fill_icon_font() { return g_fill_font; }
 ImFont* mono_font() { return g_mono_font; }
+ImFont* strong_font() { return g_strong_font; }
 
 std::optional<std::string> interface_font_path(const FontDatabase& database) {
   return face_path(database, "DejaVu Sans");
@@ -87,6 +99,13 @@ std::optional<std::string> interface_font_path(const FontDatabase& database) {
 
 std::optional<std::string> interface_mono_font_path(const FontDatabase& database) {
   return face_path(database, "DejaVu Sans Mono");
+}
+
+std::optional<std::string> interface_bold_font_path(const FontDatabase& database) {
+  auto bold = face_path(database, "DejaVu Sans", 700);
+  // A matcher answers a missing weight with the nearest face: the regular one.
+  if (bold && bold == interface_font_path(database)) return std::nullopt;
+  return bold;
 }
 
 }  // namespace morv

@@ -4,7 +4,6 @@
 
 #include "app/app.hpp"
 #include "app/document_commands.hpp"
-#include "app/frame_stages.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
 
@@ -22,7 +21,9 @@ void run_resize_dialog(App& app, const ResizeDialogBody& body) {
   const std::string window_id = title + "###resize_dialog";
   bool open = true;
   ResizeDialogFields fields{app.document.size.width, app.document.size.height, state};
-  if (ImGui::Begin(window_id.c_str(), &open)) {
+  // Fitted to its body every frame: the two modes have bodies of different
+  // heights under one window id.
+  if (ImGui::Begin(window_id.c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
     app.widget_trace.record_window(title);
     if (body) body(fields);
   }
@@ -37,9 +38,5 @@ void run_resize_dialog(App& app, const ResizeDialogBody& body) {
   }
   if (open && !fields.cancel) app.resize_dialog = state;
 }
-
-// The controls of the window arrive with the Image menu; until then the
-// window shows no body.
-void show_resize_dialog(App& app) { run_resize_dialog(app, nullptr); }
 
 }  // namespace morv

@@ -1,6 +1,7 @@
 #include "app/view_actions.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/app.hpp"
 #include "app/canvas_view.hpp"
@@ -35,6 +36,28 @@ void fit_view_to_canvas(App& app) {
   const float zoom = std::clamp(0.95f * std::min(16.0f, nan_max(0.05f, ratio)), kMinZoom, kMaxZoom);
   app.view.zoom = zoom;
   app.view.pan = {(canvas_w - zoom * doc_w) * 0.5f, (canvas_h - zoom * doc_h) * 0.5f};
+}
+
+void rotate_view_to(App& app, float angle) {
+  CanvasView& view = app.view;
+  // The rotation turns about document point (0, 0); moving the pan by the
+  // change of the rotated centre vector makes it turn about the centre.
+  const Vec2 v{view.zoom * static_cast<float>(app.document.size.width) * 0.5f,
+               view.zoom * static_cast<float>(app.document.size.height) * 0.5f};
+  const auto rotated = [&](float a) {
+    const float c = std::cos(a), s = std::sin(a);
+    return Vec2{v.x * c - v.y * s, v.x * s + v.y * c};
+  };
+  const Vec2 before = rotated(view.rotation), after = rotated(angle);
+  view.pan = {view.pan.x + before.x - after.x, view.pan.y + before.y - after.y};
+  view.rotation = angle;
+}
+
+void rotate_view(App& app, float step) {
+  constexpr float kFullTurn = 6.2831855f;
+  float angle = std::fmod(app.view.rotation + step, kFullTurn);
+  if (angle < 0.0f) angle += kFullTurn;
+  rotate_view_to(app, angle);
 }
 
 }  // namespace morv

@@ -1,5 +1,5 @@
 // View operations on the App's CanvasView, shared by every command that moves
-// the view. None changes the rotation.
+// the view. Only the two rotations change the rotation.
 #pragma once
 
 namespace morv {
@@ -27,5 +27,15 @@ void zoom_view_about_center(App& app, float factor);
 // zoom range 0.1…16, and pan centres it at that zoom.
 // Nothing happens while a document side is 0 or the canvas is not wider than 0.
 void fit_view_to_canvas(App& app);
+
+// One step of "⟲ 15°" / "⟳ 15°": π/12 in radians.
+inline constexpr float kViewRotationStep = 0.2617994f;
+
+// Adds `step` radians to the view rotation, kept in [0, 2π) with 2π the float
+// 6.2831855 (so a full turn of float steps may stop just below it), and moves
+// the pan so that the document's centre keeps its place on screen.
+void rotate_view(App& app, float step);
+// Sets the rotation to `angle` (taken as given), centre kept likewise.
+void rotate_view_to(App& app, float angle);
 
 }  // namespace morv

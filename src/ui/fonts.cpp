@@ -13,12 +13,12 @@ namespace {
 
 // Latin-1, Latin Extended-A, General Punctuation, Arrows, Mathematical
 // Operators, Miscellaneous Technical: « » œ — … ’ × − ⌘ ⇧ ⌥ ↖ and friends;
-// Geometric Shapes, Miscellaneous Symbols, Dingbats and Miscellaneous Symbols
-// and Arrows: ▭ ◪ ★ ⬡ and the like. The face's own gaps (✨ ⬭) are drawn
-// through icon_text.
+// Geometric Shapes, Miscellaneous Symbols, Dingbats, Supplemental Arrows-A
+// and Miscellaneous Symbols and Arrows: ▭ ◪ ★ ⟲ ⟳ ⬡ and the like. The face's
+// own gaps (✨ ⬭) are drawn through icon_text.
 const ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0x2190, 0x21FF,
                                0x2200, 0x22FF, 0x2300, 0x23FF, 0x25A0, 0x25FF, 0x2600, 0x26FF,
-                               0x2700, 0x27BF, 0x2B00, 0x2BFF, 0xFFFD, 0xFFFD, 0};
+                               0x2700, 0x27BF, 0x27F0, 0x27FF, 0x2B00, 0x2BFF, 0xFFFD, 0xFFFD, 0};
 const ImWchar kIconRanges[] = {0xE000, 0xF8FF, 0};
 
 ImFont* g_fill_font = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/app.hpp"
 
 namespace morv {
@@ -85,6 +87,69 @@ TEST(FitViewToCanvas, FitsWithAMarginAndSkipsEmptySizes) {
   app.canvas_rect = {{50, 80}, {50, 680}};
   fit_view_to_canvas(app);
   EXPECT_EQ(app.view, before) << "canvas without width";
+}
+
+TEST(ZoomViewAboutCenter, AStepInThenOutIsTheFloatProductOfTheTwoFactors) {
+  App app;
+  set_canvas(app);
+  zoom_view_about_center(app, kZoomInFactor);
+  EXPECT_EQ(app.view.zoom, 1.2f);
+  zoom_view_about_center(app, kZoomOutFactor);
+  // In 32-bit floats this product rounds to exactly 1.
+  const volatile float in = kZoomInFactor, out = kZoomOutFactor;
+  EXPECT_EQ(app.view.zoom, in * out);
+}
+
+TEST(FitViewToCanvas, StopsAtTheLargestZoomWithTheMargin) {
+  App app;
+  app.canvas_rect = {{0, 0}, {4000, 4000}};
+  app.document.size = {100, 100};
+  fit_view_to_canvas(app);
+  EXPECT_FLOAT_EQ(app.view.zoom, 15.2f);
+  EXPECT_FLOAT_EQ(app.view.pan.x, (4000.0f - 1520.0f) / 2.0f);
+}
+
+// Where the document's centre lands on screen, relative to the canvas.
+Vec2 centre_on_screen(const App& app) {
+  const float c = std::cos(app.view.rotation), s = std::sin(app.view.rotation);
+  const float x = app.view.zoom * static_cast<float>(app.document.size.width) * 0.5f;
+  const float y = app.view.zoom * static_cast<float>(app.document.size.height) * 0.5f;
+  return {app.view.pan.x + x * c - y * s, app.view.pan.y + x * s + y * c};
+}
+
+TEST(RotateView, StepsStayInOneTurnAndTurnAboutTheDocumentCentre) {
+  struct Case {
+    const char* name;
+    float start;
+    int steps;  // of kViewRotationStep, negative to the left
+    float want;
+  };
+  const Case cases[] = {
+      {"one to the right", 0.0f, 1, 0.2617994f},
+      {"one to the left from upright", 0.0f, -1, 6.2831855f - 0.2617994f},
+      // Float steps add up to just below a full turn, not to 0.
+      {"a full turn of steps", 0.0f, 24, 6.2831845f},
+      {"past a full turn", 6.2f, 1, std::fmod(6.2f + 0.2617994f, 6.2831855f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    set_canvas(app);
+    app.view = {0.75f, {20.5f, -8.0f}, c.start};
+    const Vec2 centre = centre_on_screen(app);
+    for (int i = 0; i < std::abs(c.steps); ++i) {
+      rotate_view(app, c.steps > 0 ? kViewRotationStep : -kViewRotationStep);
+      const Vec2 now = centre_on_screen(app);
+      EXPECT_NEAR(now.x, centre.x, 1e-3f);
+      EXPECT_NEAR(now.y, centre.y, 1e-3f);
+    }
+    EXPECT_EQ(app.view.rotation, c.want);
+    EXPECT_EQ(app.view.zoom, 0.75f);
+    rotate_view_to(app, 0.0f);
+    EXPECT_EQ(app.view.rotation, 0.0f);
+    EXPECT_NEAR(app.view.pan.x, centre.x - 0.75f * 640.0f, 1e-3f);
+    EXPECT_NEAR(app.view.pan.y, centre.y - 0.75f * 400.0f, 1e-3f);
+  }
 }
 
 }  // namespace

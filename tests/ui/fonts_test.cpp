@@ -14,7 +14,8 @@ TEST(UiFonts, TextAndIconGlyphsShareTheFirstFace) {
   testing::HeadlessImGui gui;
   ASSERT_TRUE(install_ui_fonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
   ImFont* text = ImGui::GetIO().Fonts->Fonts[0];
-  for (ImWchar c : {ImWchar(0xE6F0), ImWchar(0x00E9), ImWchar(0x2318), ImWchar(0x2212)}) {
+  for (ImWchar c : {ImWchar(0xE6F0), ImWchar(0x00E9), ImWchar(0x2318), ImWchar(0x2212),
+                    ImWchar(0x27F2), ImWchar(0x27F3)}) {
     SCOPED_TRACE(c);
     const ImFontGlyph* glyph = text->FindGlyphNoFallback(c);
     EXPECT_NE(glyph, nullptr);

@@ -1,0 +1,19 @@
+#include "app/theme_actions.hpp"
+
+#include <string>
+
+#include "app/app.hpp"
+#include "app/settings_report.hpp"
+#include "prefs/settings_store.hpp"
+
+namespace morv {
+
+void choose_theme(App& app, ThemeChoice theme) {
+  if (theme == app.theme_choice) return;
+  app.theme_choice = theme;
+  report_settings_save(app, update_settings(*app.env, [&](Settings& settings) {
+                         settings.theme = std::string(theme_setting_name(theme));
+                       }));
+}
+
+}  // namespace morv

@@ -10,6 +10,7 @@
 #include "model/raster.hpp"
 #include "support/ui_driver.hpp"
 #include "tools/shapes.hpp"
+#include "ui/fonts.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/toolbar/documentation_window.hpp"
 #include "ui/toolbar/element_library_window.hpp"
@@ -303,6 +304,8 @@ TEST(DocumentationWindow, ToolRowTintIsTheStraightFormOfTheToolColour) {
 
 TEST(DocumentationWindow, ToolRowSquareHoldsTheCentredGlyphInTheToolColour) {
   UiDriver ui;
+  // The filled icon face, as the editor installs it.
+  ASSERT_TRUE(install_ui_fonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
   ui.app().documentation_open = true;
   toggle_sections(ui, {"Navigation"});
   const ToolEntry select = tool_descriptions()[0].entries[0];

@@ -10,6 +10,7 @@
 #include "num.hpp"
 #include "ui/fonts.hpp"
 #include "ui/icon_text.hpp"
+#include "ui/strong_label.hpp"
 #include "ui/toolbar/body_widgets.hpp"
 
 namespace morv {
@@ -54,9 +55,8 @@ void section(App& app, std::string_view title, const Body& body) {
   ImGui::Unindent();
 }
 
-void heading(App& app, std::string_view text) {
-  documentation_strong(app, text);
-}
+// The toolkit has no larger heading style: headings take the strong face.
+void heading(App& app, std::string_view text) { strong_label(app, text); }
 
 }  // namespace
 
@@ -76,11 +76,7 @@ void documentation_paragraph(App& app, std::string_view text) {
   app.widget_trace.record_item(text);
 }
 
-void documentation_strong(App& app, std::string_view text) {
-  const std::string shown = icon_text(text);
-  ImGui::TextUnformatted(shown.c_str());
-  app.widget_trace.record_item(text);
-}
+void documentation_strong(App& app, std::string_view text) { strong_label(app, text); }
 
 void documentation_space(float points) {
   ImGui::Dummy(ImVec2(0.0f, points - ImGui::GetStyle().ItemSpacing.y));
@@ -102,14 +98,16 @@ void documentation_tool_row(App& app, const ToolEntry& entry) {
   const Rgba tint = documentation_tool_tint(colour);
   draw->AddRectFilled(min, max, IM_COL32(tint[0], tint[1], tint[2], tint[3]),
                       kToolSquareRounding);
-  if (ImFont* font = fill_icon_font()) {
-    const std::string glyph = utf8(tool_glyph(entry.tool));
-    const ImVec2 size = font->CalcTextSizeA(kDocGlyphSize, FLT_MAX, 0.0f, glyph.c_str());
-    const ImVec2 at(std::floor(min.x + (kToolSquareWidth - size.x) * 0.5f),
-                    std::floor(min.y + (kToolSquareHeight - size.y) * 0.5f));
-    draw->AddText(font, kDocGlyphSize, at, IM_COL32(colour[0], colour[1], colour[2], colour[3]),
-                  glyph.c_str());
-  }
+  // The filled face belongs to the atlas it was installed in; a context
+  // without it draws the glyph from its text face, which holds the icons too.
+  ImFont* font = fill_icon_font();
+  if (!font || !ImGui::GetIO().Fonts->Fonts.contains(font)) font = ImGui::GetFont();
+  const std::string glyph = utf8(tool_glyph(entry.tool));
+  const ImVec2 size = font->CalcTextSizeA(kDocGlyphSize, FLT_MAX, 0.0f, glyph.c_str());
+  const ImVec2 at(std::floor(min.x + (kToolSquareWidth - size.x) * 0.5f),
+                  std::floor(min.y + (kToolSquareHeight - size.y) * 0.5f));
+  draw->AddText(font, kDocGlyphSize, at, IM_COL32(colour[0], colour[1], colour[2], colour[3]),
+                glyph.c_str());
   ImGui::SameLine();
   documentation_tool_row_text(app, entry);
 }

@@ -7,6 +7,7 @@
 #include "app/document_actions.hpp"
 #include "app/element_library.hpp"
 #include "app/selection_refine.hpp"
+#include "app/starter_templates.hpp"
 #include "app/multi_size_export.hpp"
 #include "app/frame_stages.hpp"
 #include "imgui.h"
@@ -19,6 +20,7 @@
 #include "ui/toolbar/histogram_window.hpp"
 #include "ui/toolbar/lut_window.hpp"
 #include "ui/toolbar/menu_bar.hpp"
+#include "ui/toolbar/new_from_template_window.hpp"
 #include "ui/toolbar/perspective_window.hpp"
 #include "ui/toolbar/refine_selection_window.hpp"
 #include "ui/toolbar/shortcuts_window.hpp"
@@ -220,6 +222,10 @@ const WindowBodies& editor_window_bodies() {
     b.shortcuts = show_shortcuts_window;
     b.brush_library = brush_library_window;
     b.style_presets = style_presets_window;
+    b.new_from_template = new_from_template_window;
+    b.load_starter_template = [](App& app, const PickedTemplate& picked) {
+      load_starter_template(app, picked.kind, picked.width, picked.height);
+    };
     b.refine_selection = refine_selection_window;
     b.refine_selection_mask = refine_selection_mask;
     b.element_library = element_library_window;

@@ -12,6 +12,7 @@
 #include "io/embedded_pixels.hpp"
 #include "model/image.hpp"
 #include "tools/inpaint.hpp"
+#include "tools/retouch_mask.hpp"
 
 namespace morv {
 namespace {
@@ -158,9 +159,16 @@ void apply_retouch_rect(App& app) {
   if (p.empty()) return;
   const uint32_t w = image.pixel_width(), h = image.pixel_height();
   std::vector<uint8_t> pixels = image.pixels->bytes;
-  std::vector<uint8_t> mask(size_t{w} * h, 0);
-  for (int64_t r = p.r0; r < p.r1; ++r) {
-    std::fill_n(mask.begin() + r * w + p.c0, p.c1 - p.c0, uint8_t{1});
+  std::vector<uint8_t> mask;
+  if (*mode == RetouchMode::RedEye) {
+    // An eye is round: the corners of its rectangle keep their colour.
+    mask = ellipse_mask(w, h, static_cast<uint32_t>(p.c0), static_cast<uint32_t>(p.r0),
+                        static_cast<uint32_t>(p.c1), static_cast<uint32_t>(p.r1));
+  } else {
+    mask.assign(size_t{w} * h, 0);
+    for (int64_t r = p.r0; r < p.r1; ++r) {
+      std::fill_n(mask.begin() + r * w + p.c0, p.c1 - p.c0, uint8_t{1});
+    }
   }
   std::string_view status;
   switch (*mode) {
@@ -173,9 +181,9 @@ void apply_retouch_rect(App& app) {
       status = tr("Peau adoucie.", "Skin smoothed.");
       break;
     case RetouchMode::RedEye:
-      // Hook: the red-eye fix needs the ellipse mask of the rectangle, which
-      // the selection options bring; until then the image is left alone.
-      return;
+      fix_red_eye(pixels, w, h, mask);
+      status = tr("Yeux rouges corrigés.", "Red eye fixed.");
+      break;
   }
   ImageItem after = image;
   after.pixels = make_pixels(w, h, std::move(pixels));

@@ -37,8 +37,9 @@ void submenu_entry(App& app, std::string_view label, bool enabled,
   app.widget_trace.record_rect(visible_part(label), at.x, at.y, at.x + width,
                                at.y + ImGui::GetTextLineHeight());
   ImGui::EndDisabled();
-  // Judged before the submenu opens: then the last item lies inside it. The
-  // open submenu takes the focus, which would hide the text after one frame.
+  // Judged before the submenu opens: then the last item lies inside it.
+  // Once open, the submenu takes the focus and would block this menu's
+  // hover test; the pointer still rests on the entry.
   if (!hover.empty() && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) &&
       ImGui::IsMouseHoveringRect(at, ImVec2(at.x + width, at.y + ImGui::GetTextLineHeight()))) {
     show_tooltip_text(app, hover);

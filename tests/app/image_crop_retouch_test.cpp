@@ -159,10 +159,10 @@ TEST(ImageRetouch, RemovesOrSmoothsInsideTheRectangleKeepingPlaceAndTurn) {
     EXPECT_NE(0, std::memcmp(pixel(after, 10, 15), pixel(before, 10, 15), 4));
   }
 
-  // Under 2 document px, and red eye until its mask exists: nothing.
+  // Under 2 document px: nothing.
   for (const auto& [mode, rect] :
        {std::pair{RetouchMode::SkinSmoothing, PointSpan{{20, 20}, {21.5f, 60}}},
-        std::pair{RetouchMode::RedEye, PointSpan{{20, 20}, {60, 60}}}}) {
+        std::pair{RetouchMode::RedEye, PointSpan{{20, 20}, {60, 21}}}}) {
     App app;
     add_image(app);
     app.retouch_mode = mode;
@@ -170,6 +170,34 @@ TEST(ImageRetouch, RemovesOrSmoothsInsideTheRectangleKeepingPlaceAndTurn) {
     apply_retouch_rect(app);
     EXPECT_FALSE(app.retouch_mode);
     EXPECT_TRUE(app.history.undo_list.empty());
+  }
+}
+
+TEST(ImageRetouch, RedEyeFixesTheEllipseInsideTheRectangleOnly) {
+  LanguageReset reset;
+  set_current_language(Language::En);
+  App app;
+  add_image(app);
+  // Every pixel red: the fix turns red into the mean of green and blue.
+  std::vector<uint8_t> red;
+  for (int i = 0; i < 50 * 50; ++i) red.insert(red.end(), {220, 30, 50, 255});
+  app.document.layers[0].images[0].pixels = make_pixels(50, 50, red);
+  app.retouch_mode = RetouchMode::RedEye;
+  // Document 20 … 60 is pixels 10 … 30: centre (20, 20), radius 10.
+  app.retouch_rect = PointSpan{{20, 20}, {60, 60}};
+  apply_retouch_rect(app);
+  EXPECT_EQ(app.status.message, "Red eye fixed.");
+  ASSERT_EQ(app.history.undo_list.size(), 1u);
+  const ImageItem& after = image(app);
+  EXPECT_EQ(after.z, 5.0);
+  EXPECT_EQ(after.rot, 0.4f);
+  struct Case {
+    uint32_t x, y;
+    uint8_t red;
+  };
+  for (const Case& c : {Case{20, 20, 40}, Case{10, 20, 40}, Case{20, 29, 40}, Case{10, 10, 220},
+                        Case{29, 29, 220}, Case{9, 20, 220}, Case{30, 20, 220}}) {
+    EXPECT_EQ(pixel(after, c.x, c.y)[0], c.red) << c.x << "," << c.y;
   }
 }
 

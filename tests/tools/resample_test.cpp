@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace morv {
 namespace {
@@ -166,6 +169,82 @@ TEST(Lanczos3, SizesBeyondWhatADocumentHoldsAreRefusedBeforeAllocating) {
   EXPECT_TRUE(resample_rgba(px, 1, 1, 49153, 1, lanczos3_kernel()).empty());
   EXPECT_TRUE(resample_plane({7}, 1, 1, 20000, 20000, lanczos3_kernel()).empty());
   EXPECT_EQ(resample_rgba(px, 1, 1, 49152, 1, lanczos3_kernel()).size(), 49152u * 4u);
+}
+
+// Lanczos3 straight from its definition, one output pixel at a time in
+// doubles: each axis's weights over the source pixels within 3 of the
+// sample centre, normalised; colours weighted by alpha.
+double lanczos3(double d) {
+  d = std::fabs(d);
+  if (d >= 3.0) return 0.0;
+  if (d == 0.0) return 1.0;
+  const double x = 3.14159265358979323846 * d;
+  return 3.0 * std::sin(x) * std::sin(x / 3.0) / (x * x);
+}
+
+std::vector<double> axis_weights(uint32_t src, uint32_t dst, uint32_t i) {
+  const double centre = (i + 0.5) * src / dst - 0.5;
+  std::vector<double> w(src, 0.0);
+  double sum = 0.0;
+  for (uint32_t j = 0; j < src; ++j) {
+    w[j] = lanczos3(j - centre);
+    sum += w[j];
+  }
+  for (double& v : w) v /= sum;
+  return w;
+}
+
+std::vector<uint8_t> slow_lanczos3(const std::vector<uint8_t>& px, uint32_t w, uint32_t h,
+                                   uint32_t nw, uint32_t nh) {
+  std::vector<uint8_t> out;
+  for (uint32_t y = 0; y < nh; ++y) {
+    const std::vector<double> wy = axis_weights(h, nh, y);
+    for (uint32_t x = 0; x < nw; ++x) {
+      const std::vector<double> wx = axis_weights(w, nw, x);
+      double acc[4] = {};
+      for (uint32_t sy = 0; sy < h; ++sy) {
+        for (uint32_t sx = 0; sx < w; ++sx) {
+          const uint8_t* p = &px[(size_t{sy} * w + sx) * 4];
+          const double k = wx[sx] * wy[sy];
+          for (int c = 0; c < 3; ++c) acc[c] += k * p[c] * p[3];
+          acc[3] += k * p[3];
+        }
+      }
+      const auto byte = [](double v) { return static_cast<uint8_t>(std::clamp(std::round(v), 0.0, 255.0)); };
+      const uint8_t a = byte(acc[3]);
+      if (a == 0) {
+        out.insert(out.end(), {0, 0, 0, 0});
+        continue;
+      }
+      out.insert(out.end(), {byte(acc[0] / acc[3]), byte(acc[1] / acc[3]), byte(acc[2] / acc[3]), a});
+    }
+  }
+  return out;
+}
+
+TEST(Lanczos3, EnlargingMatchesTheKernelsDefinitionWithinOne) {
+  // A noisy picture with transparent and half-transparent pixels.
+  std::vector<uint8_t> px;
+  uint32_t seed = 7;
+  for (int i = 0; i < 7 * 5; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      seed = seed * 1103515245u + 12345u;
+      px.push_back(static_cast<uint8_t>(seed >> 24));
+    }
+    if (i % 6 == 0) px.back() = 0;
+    if (i % 6 == 1) px.back() = 255;
+  }
+  for (const auto& [nw, nh] : {std::pair{14u, 10u}, std::pair{17u, 13u}, std::pair{28u, 20u}}) {
+    SCOPED_TRACE(std::to_string(nw) + "x" + std::to_string(nh));
+    const std::vector<uint8_t> fast = resample_rgba(px, 7, 5, nw, nh, lanczos3_kernel());
+    const std::vector<uint8_t> slow = slow_lanczos3(px, 7, 5, nw, nh);
+    ASSERT_EQ(fast.size(), slow.size());
+    for (size_t i = 0; i < fast.size(); ++i) {
+      // Colour under a tiny alpha is ill-conditioned; compare it where it shows.
+      if (i % 4 != 3 && slow[i - i % 4 + 3] < 8) continue;
+      ASSERT_NEAR(fast[i], slow[i], 1) << "byte " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/adjustment_controls.hpp"
@@ -28,6 +29,7 @@
 #include "ui/layers/panel_commands.hpp"
 #include "ui/refine_controls.hpp"
 #include "ui/toolbar/menu_bar.hpp"
+#include "ui/toolbar/selection_options_bar.hpp"
 #include "ui/toolbar/tool_strip.hpp"
 #include "ui/toolbar/top_area.hpp"
 
@@ -128,6 +130,39 @@ std::vector<std::string> texts_of_language(Language language) {
                         kGroupToggleGlyph, kDistributeHorizontal, kDistributeVertical,
                         "Image ⚠ 1600×1200 > 800×600", "Image · 800×600"}) {
     add(t);
+  }
+  // The Select tool's commands: the bar, its crop rows and their statuses.
+  for (const SelectionControl& c : selection_controls()) {
+    add(tr(c.fr, c.en));
+    add(platform_shortcut_text(tr(c.hover_fr, c.hover_en)));
+  }
+  for (const auto& [fr, en] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"Ratio :", "Ratio:"},
+           {"Libre", "Free"},
+           {"1:1 4:3 16:9 A4", "1:1 4:3 16:9 A4"},
+           {"Redressement :", "Straighten:"},
+           {"Redresse l'horizon de l'image recadrée", "Straighten the horizon of the cropped image"},
+           {"Éléments fusionnés en une image.", "Elements merged into an image."},
+           {"Groupe", "Group"},
+           {"Éléments réunis dans un nouveau calque.", "Elements grouped into a new layer."},
+           {"Images alignées côte à côte.", "Images aligned side by side."},
+           {"Recadrage : glissez la zone à garder.", "Crop: drag the area to keep."},
+           {"Sélectionne d'abord une image.", "Select an image first."},
+           {"Sélectionne une image (outil Sélection).", "Select an image (Select tool)."},
+           {"Suréchantillonnage refusé : image résultante trop grande.",
+            "Upscale rejected: resulting image too large."},
+           {"Suréchantillonné à 2×.", "Upscaled to 2×."},
+           {"Suppression d'objet : glissez un rectangle sur l'objet à effacer.",
+            "Object removal: drag a rectangle over the object to erase."},
+           {"Yeux rouges : glissez un rectangle sur l'œil à corriger.",
+            "Red eye: drag a rectangle over the eye to fix."},
+           {"Retouche peau : glissez un rectangle sur la zone à adoucir.",
+            "Skin smoothing: drag a rectangle over the area to soften."},
+           {"Yeux rouges corrigés.", "Red eye fixed."},
+           {"Dégradé appliqué à 3 forme(s).", "Gradient applied to 3 shape(s)."},
+           {"Sélectionne au moins une forme pleine (Rempli).",
+            "Select at least one filled shape (Filled)."}}) {
+    add(tr(fr, en));
   }
   add(history_row_text(0, {}));
   add(kTrashGlyph);

@@ -17,6 +17,7 @@
 #include "ui/icon_text.hpp"
 #include "ui/toolbar/bar_row.hpp"
 #include "ui/toolbar/color_controls.hpp"
+#include "ui/toolbar/selection_options_bar.hpp"
 #include "ui/toolbar/text_options.hpp"
 #include "ui/widgets.hpp"
 
@@ -254,8 +255,6 @@ void tool_rows(BarRow& row, Tool tool) {
 }
 
 }  // namespace
-
-void selection_options_bar(BarRow&) {}
 
 void tool_options_bar(App& app) {
   BarRow row(app);

@@ -1,7 +1,8 @@
 // The tool options bar: the settings of the current tool in one wrapping row
 // under the tool strip. Measure shows its read-out, Text its text options,
-// Select its shape, wand and named-selection controls, every other tool its
-// size and own options followed by the colour and stroke controls.
+// Select its shape, wand, element-command and named-selection controls,
+// every other tool its size and own options followed by the colour and
+// stroke controls.
 #pragma once
 
 #include <string>
@@ -9,16 +10,11 @@
 namespace morv {
 
 class App;
-class BarRow;
 struct PointSpan;
 
 // Once per frame, inside the top area, at the start of a line.
 void tool_options_bar(App& app);
 // What the top area runs: tool_options_bar with the App.
 void run_tool_options_closure(App& app);
-
-// The Select tool's element actions after the colour field. They arrive with
-// the selection's image commands; until then the place stays empty.
-void selection_options_bar(BarRow& row);
 
 }  // namespace morv

@@ -8,6 +8,7 @@
 
 #include "imgui_internal.h"
 #include "model/raster.hpp"
+#include "platform/gui/repaint.hpp"
 #include "support/ui_driver.hpp"
 #include "tools/shapes.hpp"
 #include "ui/fonts.hpp"
@@ -150,6 +151,25 @@ TEST(ElementLibraryWindow, APickAddsOneShapeAndEveryWayOutCloses) {
     EXPECT_FALSE(ui.app().element_library_open);
     EXPECT_EQ(ui.app().document.layers[0].strokes.size(), c.strokes);
   }
+}
+
+TEST(ElementLibraryWindow, AsksForFramesUntilItsWrappedGridSettles) {
+  // The event loop sleeps without input: a window still finding its size
+  // must ask for the next frame itself.
+  UiDriver ui;
+  ui.bodies = editor_window_bodies();
+  settle(ui);
+  ui.app().element_library_open = true;
+  clear_due_repaints();
+  ui.frame();
+  EXPECT_LE(seconds_until_repaint(), 0.0);
+  for (int i = 0; i < 6; ++i) {
+    clear_due_repaints();
+    ui.frame();
+  }
+  clear_due_repaints();
+  ui.frame();
+  EXPECT_GT(seconds_until_repaint(), 0.0) << "settled: no more frames asked for";
 }
 
 // A 1280 × 800 page with a 200 × 100 rectangle selected at (100, 100).

@@ -17,18 +17,6 @@ std::string labelled(std::string_view label, const std::string& error) {
   return std::string(label) + " : " + error;
 }
 
-void add_dropped_image(App& app, const std::string& path) {
-  Result<SharedPixels> pixels = load_image_file(path);
-  if (!pixels) {
-    app.set_error(labelled(tr("Image refusée", "Image rejected"), pixels.error()));
-    return;
-  }
-  const PixelBuffer& p = **pixels;
-  add_image_element(app, p.width, p.height, p.bytes);
-  app.set_status(
-      tr("Image importée — déplacez-la (outil Sélection).", "Image imported — move it (Select tool)."));
-}
-
 }  // namespace
 
 std::string dropped_file_extension(std::string_view path) {
@@ -59,6 +47,17 @@ void install_imported_document(App& app, Result<Document> document, ImportedKind
   }
 }
 
+void add_imported_image(App& app, const Result<SharedPixels>& pixels) {
+  if (!pixels) {
+    app.set_error(labelled(tr("Image refusée", "Image rejected"), pixels.error()));
+    return;
+  }
+  const PixelBuffer& p = **pixels;
+  add_image_element(app, p.width, p.height, p.bytes);
+  app.set_status(
+      tr("Image importée — déplacez-la (outil Sélection).", "Image imported — move it (Select tool)."));
+}
+
 void open_dropped_files(App& app, const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (path.empty()) continue;
@@ -70,7 +69,7 @@ void open_dropped_files(App& app, const std::vector<std::string>& paths) {
     } else if (extension == "svg") {
       install_imported_document(app, import_svg(path), ImportedKind::Svg);
     } else {
-      add_dropped_image(app, path);
+      add_imported_image(app, load_image_file(path));
     }
   }
 }

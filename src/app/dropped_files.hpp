@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "model/document.hpp"
+#include "model/image.hpp"
 #include "result.hpp"
 
 namespace morv {
@@ -28,5 +29,12 @@ enum class ImportedKind : uint8_t { Psd, Svg };
 // PSD : …" / "Couldn't import the PSD : …" with the error flag and nothing
 // else changed. The recent projects are not touched.
 void install_imported_document(App& app, Result<Document> document, ImportedKind kind);
+
+// Places decoded pixels on the active layer as an image element (fitted into
+// 80 % of the canvas, centred, selected alone, the Select tool, one undoable
+// edit) and reports "Image importée — déplacez-la (outil Sélection)." /
+// "Image imported — move it (Select tool)."; a decoder's error is reported as
+// "Image refusée : …" / "Image rejected : …" with the error flag.
+void add_imported_image(App& app, const Result<SharedPixels>& pixels);
 
 }  // namespace morv

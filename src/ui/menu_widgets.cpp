@@ -37,9 +37,8 @@ void submenu_entry(App& app, std::string_view label, bool enabled,
   app.widget_trace.record_rect(visible_part(label), at.x, at.y, at.x + width,
                                at.y + ImGui::GetTextLineHeight());
   ImGui::EndDisabled();
-  // Judged before the submenu opens: then the last item lies inside it.
-  // Once open, the submenu takes the focus and would block this menu's
-  // hover test; the pointer still rests on the entry.
+  // Judged before the submenu opens: then the last item lies inside it. Once
+  // open, the submenu holds the focus; the entry still counts as hovered.
   if (!hover.empty() && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) &&
       ImGui::IsMouseHoveringRect(at, ImVec2(at.x + width, at.y + ImGui::GetTextLineHeight()))) {
     show_tooltip_text(app, hover);

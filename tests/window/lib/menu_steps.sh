@@ -1,0 +1,79 @@
+# Steps of the menu scripts, sourced after common.sh: widgets found by label
+# (and the prefix of the toolkit window they lie in) in the interface trace,
+# clicks on them, window screenshots, and a stand-in zenity that answers each
+# file dialog with the next line of $ANSWERS.
+
+# has LABEL [WINDOW-PREFIX]: the widget is in the latest trace.
+has() {
+  awk -F'\t' -v l="$1" -v w="${2:-}" '$2 == l && index($1, w) == 1 { f = 1 } END { exit !f }' \
+    "$TRACE" 2> /dev/null
+}
+# rect LABEL [WINDOW-PREFIX]: "x0 y0 x1 y1" of the widget, window points.
+rect() {
+  awk -F'\t' -v l="$1" -v w="${2:-}" '$2 == l && index($1, w) == 1 { print $3; exit }' \
+    "$TRACE" 2> /dev/null
+}
+# The bottom bar shows a text containing this one (the status line).
+status_has() {
+  awk -F'\t' -v t="$1" '$1 == "##morv_bottom" && index($2, t) { f = 1 } END { exit !f }' \
+    "$TRACE" 2> /dev/null
+}
+# click LABEL [WINDOW-PREFIX]: once the widget is drawn and has stopped moving.
+click() {
+  wait_for "has \"$1\" \"${2:-}\""
+  wait_for "first=\$(rect \"$1\" \"${2:-}\"); sleep 0.2; [[ \"\$(rect \"$1\" \"${2:-}\")\" == \"\$first\" ]]"
+  local r
+  r=($(rect "$1" "${2:-}"))
+  xdotool mousemove --window "$WIN" $(((${r[0]%.*} + ${r[2]%.*}) / 2)) $(((${r[1]%.*} + ${r[3]%.*}) / 2))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+}
+# menu TITLE ITEM: opens the menu of the bar and clicks one of its items.
+menu() {
+  click "$1" "##morv_top"
+  click "$2" "##Menu_00"
+}
+menu_closed() { ! grep -q $'^##Menu_' "$TRACE"; }
+# wshot NAME: the editor's window alone, so trace points are picture points.
+wshot() { sleep "${SHOT_SETTLE:-0.5}"; import -window "$WIN" "$SHOTS/$1"; }
+
+# The canvas's centre in window points, once the layout has settled.
+canvas_centre() {
+  wait_for 'first=$(traced canvas); sleep 0.3; [[ -n "$first" && "$(traced canvas)" == "$first" ]]'
+  local c
+  c=($(traced canvas))
+  echo $(((${c[0]%.*} + ${c[2]%.*}) / 2)) $(((${c[1]%.*} + ${c[3]%.*}) / 2))
+}
+
+# A zenity first on PATH: each call appends its arguments to $WORK/zenity.log
+# and prints the next line of $ANSWERS (exit 0), or exits 1 (cancelled) when
+# none is left.
+ANSWERS=$WORK/answers
+install_stub_zenity() {
+  mkdir -p "$WORK/bin"
+  : > "$ANSWERS"
+  cat > "$WORK/bin/zenity" << STUB
+#!/bin/sh
+echo "\$*" >> "$WORK/zenity.log"
+n=\$(cat "$WORK/zenity.count" 2> /dev/null || echo 0)
+n=\$((n + 1))
+echo "\$n" > "$WORK/zenity.count"
+line=\$(sed -n "\${n}p" "$ANSWERS")
+[ -n "\$line" ] || exit 1
+printf '%s\n' "\$line"
+STUB
+  chmod +x "$WORK/bin/zenity"
+  export PATH="$WORK/bin:$PATH"
+}
+answer() { printf '%s\n' "$@" >> "$ANSWERS"; }
+dialogs_asked() { cat "$WORK/zenity.count" 2> /dev/null || echo 0; }
+
+# Closes the editor and checks its exit.
+close_editor() {
+  "$SEND_CLOSE" "$WIN"
+  local status=0
+  timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
+  wait "$PID" || status=$?
+  [[ $status -eq 0 ]] || { cat "$WORK/err.log" >&2; fail "exit status $status"; }
+}

@@ -97,6 +97,20 @@ Stroke box(uint64_t id, float x0, float y0, float x1, float y1, bool fill = true
   return s;
 }
 
+// The 1-based positions of the rows that a separator follows, from the
+// rows' centres: a separator adds its own height and one more item spacing
+// to the usual step, which the step from row `usual` to the next shows.
+std::vector<size_t> separators_after(const std::vector<float>& centres, size_t usual = 0) {
+  const float step = centres[usual + 1] - centres[usual];
+  std::vector<size_t> after;
+  for (size_t i = 0; i + 1 < centres.size(); ++i) {
+    const float gap = centres[i + 1] - centres[i];
+    EXPECT_GE(gap, step - 0.5f) << "row " << i + 1;
+    if (gap > step + 2.5f) after.push_back(i + 1);
+  }
+  return after;
+}
+
 TEST(EditMenu, NineteenEntriesAndFiveSeparatorsInOrder) {
   for (Language lang : {Language::Fr, Language::En}) {
     const bool fr = lang == Language::Fr;
@@ -130,15 +144,7 @@ TEST(EditMenu, NineteenEntriesAndFiveSeparatorsInOrder) {
       SCOPED_TRACE(e);
       centres.push_back(menu.ui.find(e).centre_y());
     }
-    // A separator adds its own height and one more item spacing to the step.
-    const float step = centres[3] - centres[2];
-    std::vector<size_t> separators_after;
-    for (size_t i = 0; i + 1 < centres.size(); ++i) {
-      const float gap = centres[i + 1] - centres[i];
-      EXPECT_GE(gap, step - 0.5f) << "entry " << i + 1;
-      if (gap > step + 2.5f) separators_after.push_back(i + 1);
-    }
-    EXPECT_EQ(separators_after, (std::vector<size_t>{2, 9, 11, 15, 16}));
+    EXPECT_EQ(separators_after(centres, 2), (std::vector<size_t>{2, 9, 11, 15, 16}));
     EXPECT_EQ(menu.ui.widgets().widgets().size(), entries.size()) << "nothing else is drawn";
   }
   set_current_language(Language::Fr);
@@ -384,6 +390,7 @@ TEST(ArrangeMenus, ItemsInTheirOrderInBothLanguages) {
     struct Case {
       std::vector<const char*> path;
       std::vector<std::string> items;
+      std::vector<size_t> separators_after;
     };
     const std::vector<std::string> edges = {
         fr ? "Bords gauches" : "Left edges", fr ? "centres (H)" : "centers (H)",
@@ -395,14 +402,19 @@ TEST(ArrangeMenus, ItemsInTheirOrderInBothLanguages) {
                                fr ? "Calques" : "Layers"});
     const Case cases[] = {
         {{fr ? "Booléens" : "Booleans"},
-         {"Union", fr ? "Soustraction" : "Subtract", fr ? "Intersection" : "Intersect"}},
+         {"Union", fr ? "Soustraction" : "Subtract", fr ? "Intersection" : "Intersect"},
+         {}},
+        {{fr ? "Dégradé" : "Gradient"},
+         {fr ? "Linéaire" : "Linear", "Radial", fr ? "Retirer le dégradé" : "Remove gradient"},
+         {2}},
         {{fr ? "Disposition" : "Order"},
          {fr ? "Premier plan (Ctrl+Shift+])" : "Bring to front (Ctrl+Shift+])",
           fr ? "Avancer (Ctrl+])" : "Bring forward (Ctrl+])",
           fr ? "Reculer (Ctrl+[)" : "Send backward (Ctrl+[)",
-          fr ? "Arrière-plan (Ctrl+Shift+[)" : "Send to back (Ctrl+Shift+[)"}},
-        {{fr ? "Aligner" : "Align"}, align},
-        {{fr ? "Aligner" : "Align", fr ? "Calques" : "Layers"}, edges},
+          fr ? "Arrière-plan (Ctrl+Shift+[)" : "Send to back (Ctrl+Shift+[)"},
+         {}},
+        {{fr ? "Aligner" : "Align"}, align, {6, 8}},
+        {{fr ? "Aligner" : "Align", fr ? "Calques" : "Layers"}, edges, {}},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.path.back());
@@ -415,10 +427,14 @@ TEST(ArrangeMenus, ItemsInTheirOrderInBothLanguages) {
       for (size_t i = 0; i < c.path.size(); ++i) menu.ui.hover(c.path[i], windows[i]);
       const char* inside = windows[c.path.size()];
       std::vector<std::string> shown;
+      std::vector<float> centres;
       for (const RecordedWidget& w : menu.ui.widgets().widgets()) {
-        if (w.window.starts_with(inside)) shown.push_back(w.label);
+        if (!w.window.starts_with(inside)) continue;
+        shown.push_back(w.label);
+        centres.push_back(w.centre_y());
       }
       EXPECT_EQ(shown, c.items);
+      if (shown == c.items) EXPECT_EQ(separators_after(centres), c.separators_after);
     }
   }
   set_current_language(Language::Fr);
@@ -442,7 +458,8 @@ TEST(ArrangeMenus, TheLayersEntryExplainsItself) {
 
 TEST(ArrangeMenus, EachItemReachesItsCommandAndClosesTheMenu) {
   // Squares 1 (0…10, z 2), 2 (5…25, z 5) and 3 (50…60, z 9, not selected)
-  // on a 1000 px wide document; 1 and 2 are selected.
+  // on a 1000 px wide document; 1 and 2 are selected; 1 and 3 have a
+  // gradient.
   struct Case {
     std::vector<const char*> path;
     const char* item;
@@ -522,6 +539,10 @@ TEST(ArrangeMenus, EachItemReachesItsCommandAndClosesTheMenu) {
     EditMenu menu;
     menu.layer().strokes = {box(1, 0, 0, 10, 10, true, 2), box(2, 5, 5, 25, 25, true, 5),
                             box(3, 50, 50, 60, 60, true, 9)};
+    for (size_t i : {0, 2}) {
+      menu.layer().strokes[i].gradient = Gradient{
+          GradientKind::Radial, {0, 0}, {9, 0}, {{0, {1, 2, 3, 255}}, {1, {9, 9, 9, 255}}}};
+    }
     menu.select({1, 2});
     menu.app().status = {};
     menu.ui.frame();

@@ -148,6 +148,16 @@ expect_colour "$SHOTS/2-undone.png" "$OX" "$OY" "30 60 200" "after the undo"
 # The undo cleared the selection.
 expect_entries "Copier (Ctrl+C)" 0 "Booléens" 0 "↷ Rétablir (Ctrl+Shift+Z)" 1
 
+pick_both
+edit "Dégradé" "Linéaire"
+wait_for 'has "Dégradé appliqué à 2 forme(s)."'
+shot 4-gradient.png
+(($(colour_count "$SHOTS/4-gradient.png" "255,255,255") > 100)) || fail "no gradient towards white"
+edit "Dégradé" "Retirer le dégradé"
+wait_for 'has "Dégradé retiré de 2 forme(s)."'
+shot 5-gradient-removed.png
+expect_colour "$SHOTS/5-gradient-removed.png" "$OX" "$OY" "30 60 200" "after removing the gradient"
+
 # The red one alone (a click without Shift replaces the selection).
 xdotool mousemove $((rx0 + 1)) $((ry0 + 20))
 sleep 0.3

@@ -4,6 +4,7 @@
 
 #include "app/edit_commands.hpp"
 #include "app/element_commands.hpp"
+#include "app/selection_commands.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
 #include "ui/menu_widgets.hpp"
@@ -57,6 +58,11 @@ void booleans_items(App& app) {
 }
 
 void gradient_items(App& app) {
+  // Conic exists in the model but is not offered here.
+  if (menu_entry(app, tr("Linéaire", "Linear"))) {
+    apply_gradient_to_selection(app, GradientKind::Linear);
+  }
+  if (menu_entry(app, "Radial")) apply_gradient_to_selection(app, GradientKind::Radial);
   ImGui::Separator();
   if (menu_entry(app, tr("Retirer le dégradé", "Remove gradient"))) {
     remove_gradient_from_selection(app);

@@ -40,6 +40,11 @@ wait_for 'xclip -selection clipboard -t TARGETS -o 2> /dev/null | grep -q image/
 xdotool key ctrl+v
 wait_for 'grep -q "Image pasted from clipboard." "$TRACE"'
 shot 1-pasted.png
+# The picture lies centred on the document, wherever the view put that: its
+# red half's right edge is the middle.
+read -r rx0 ry0 rx1 ry1 <<< "$(canvas_colour_box "$SHOTS/1-pasted.png" "255,0,0")"
+[[ -n ${rx1:-} ]] || fail "no red half on the canvas"
+CX=$((rx1 + 1)) CY=$(((ry0 + ry1) / 2))
 expect_colour "$SHOTS/1-pasted.png" $((CX - 20)) "$CY" "255 0 0" "left half of the picture"
 expect_colour "$SHOTS/1-pasted.png" $((CX + 20)) "$CY" "0 0 255" "right half of the picture"
 

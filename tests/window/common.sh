@@ -141,3 +141,17 @@ drag() {
   xdotool mouseup 1
   sleep 0.3
 }
+
+# canvas_colour_box FILE "R,G,B": the screen box "x0 y0 x1 y1" of the pixels
+# of that colour on the canvas, in a whole-screen screenshot. Where the view
+# put the document depends on the bars above the canvas when it was first
+# laid out, so scripts look for what they drew where it is drawn.
+canvas_colour_box() {
+  local x0 y0 x1 y1 ox oy
+  read -r x0 y0 x1 y1 <<< "$(traced canvas)"
+  read -r ox oy <<< "$(window_origin)"
+  x0=$((ox + ${x0%.*})) y0=$((oy + ${y0%.*})) x1=$((ox + ${x1%.*})) y1=$((oy + ${y1%.*}))
+  convert "$1" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -fuzz 2% \
+    -fill black +opaque "srgb($2)" -fill white -opaque "srgb($2)" -format '%@' info: |
+    awk -F'[x+]' -v x="$x0" -v y="$y0" '{ print x + $3, y + $4, x + $3 + $1 - 1, y + $4 + $2 - 1 }'
+}

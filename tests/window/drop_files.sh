@@ -19,10 +19,19 @@ read_canvas
 CX=$((ox + (cx0 + cx1) / 2))
 CY=$((oy + (cy0 + cy1) / 2))
 PAGE="250 250 252"
+# The picture lands centred on the document, wherever the view put that: its
+# red half's right edge is the middle, in CX CY.
+picture_middle() {
+  local rx0 ry0 rx1 ry1
+  read -r rx0 ry0 rx1 ry1 <<< "$(canvas_colour_box "$1" "255,0,0")"
+  [[ -n ${rx1:-} ]] || fail "no red half on the canvas"
+  CX=$((rx1 + 1)) CY=$(((ry0 + ry1) / 2))
+}
 
 "$DROP" "$WIN" "$CX" "$CY" "$WORK/pic.png" || fail "the editor did not take the drop"
 wait_for 'grep -q "Image imported — move it (Select tool)." "$TRACE"'
 shot 1-dropped-png.png
+picture_middle "$SHOTS/1-dropped-png.png"
 expect_colour "$SHOTS/1-dropped-png.png" $((CX - 20)) "$CY" "255 0 0" "left half of the dropped picture"
 expect_colour "$SHOTS/1-dropped-png.png" $((CX + 20)) "$CY" "0 0 255" "right half of the dropped picture"
 expect_colour "$SHOTS/1-dropped-png.png" $((CX - 150)) "$CY" "$PAGE" "beside the dropped picture"
@@ -32,6 +41,7 @@ expect_colour "$SHOTS/1-dropped-png.png" $((CX - 150)) "$CY" "$PAGE" "beside the
 wait_for 'grep -q "Dessus" "$TRACE"'
 wait_for 'grep -q "Image imported — move it (Select tool)." "$TRACE"'
 shot 2-project-and-png.png
+picture_middle "$SHOTS/2-project-and-png.png"
 expect_colour "$SHOTS/2-project-and-png.png" $((CX - 20)) "$CY" "255 0 0" "picture over the project"
 expect_colour "$SHOTS/2-project-and-png.png" $((CX + 20)) "$CY" "0 0 255" "picture over the project"
 # Beside the picture the project's radial fill shows, not the empty page.

@@ -47,12 +47,14 @@ click_widget() { click $(centre "$1"); }
 click_widget "Restaurer"
 wait_for "! has 'Récupération de session'"
 wait_for '[[ -n "$(traced canvas)" ]]'
-read -r CX CY <<< "$(centre canvas)"
-# The 900 × 500 page shows whole at 100 %, centred: the image's centre lies
-# 310 px left of the canvas centre.
-IX=$((CX - 310)) IY=$CY
 xdotool key v
 sleep 0.3
+# The 900 × 500 page shows whole at 100 %: the image's centre lies 310 px
+# left of the page's centre.
+shot 0-select-tool.png
+read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$SHOTS/0-select-tool.png" "250,250,252")"
+[[ -n ${px1:-} ]] || fail "no page on the canvas"
+IX=$(((px0 + px1) / 2 - 310)) IY=$(((py0 + py1) / 2))
 click "$IX" "$IY"
 shot 1-selected.png
 

@@ -434,7 +434,9 @@ TEST(ArrangeMenus, ItemsInTheirOrderInBothLanguages) {
         centres.push_back(w.centre_y());
       }
       EXPECT_EQ(shown, c.items);
-      if (shown == c.items) EXPECT_EQ(separators_after(centres), c.separators_after);
+      if (shown == c.items) {
+        EXPECT_EQ(separators_after(centres), c.separators_after);
+      }
     }
   }
   set_current_language(Language::Fr);

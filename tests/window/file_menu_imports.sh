@@ -34,7 +34,12 @@ menu Fichier "Importer une image…"
 wait_for 'status_has "Image importée — déplacez-la (outil Sélection)."'
 wait_for menu_closed
 wshot 1-image.png
-expect_colour "$SHOTS/1-image.png" "$CX" "$CY" "200 40 40" "the imported image"
+# The page sits where the view was first laid out, which depends on the bars
+# above the canvas then: the image is found where it is drawn, 200 × 100.
+read -r BX0 BY0 BX1 BY1 <<< "$(canvas_colour_box "$SHOTS/1-image.png" "200,40,40")"
+[[ -n ${BY1:-} ]] && ((BX1 - BX0 >= 195 && BX1 - BX0 <= 205 && BY1 - BY0 >= 95 && BY1 - BY0 <= 105)) ||
+  fail "the imported image is not drawn 200 × 100: ${BX0:-} ${BY0:-} ${BX1:-} ${BY1:-}"
+CX=$(((BX0 + BX1) / 2)) CY=$(((BY0 + BY1) / 2))
 expect_colour "$SHOTS/1-image.png" $((CX + 130)) "$CY" "250 250 252" "the page beside the image"
 grep -q -- '--file-filter=Images |' "$WORK/zenity.log" || fail "no Images filter: $(cat "$WORK/zenity.log")"
 

@@ -90,8 +90,8 @@ void fold(uint8_t* __restrict acc, const uint8_t* __restrict cur, int64_t n) {
 // The disc extreme of `mask` inside `region`, everything outside it left out;
 // the result holds the region's rows, the rest of the buffer is 0.
 template <class Op>
-std::vector<uint8_t> disc_extreme(const std::vector<uint8_t>& mask, int64_t width,
-                                  int64_t radius, Box region) {
+std::vector<uint8_t> disc_extreme(const std::vector<uint8_t>& mask, int64_t width, int64_t radius,
+                                  Box region) {
   std::vector<uint8_t> out(mask.size(), 0);
   const int64_t rw = region.x1 - region.x0;
   const int64_t rh = region.y1 - region.y0;
@@ -102,7 +102,8 @@ std::vector<uint8_t> disc_extreme(const std::vector<uint8_t>& mask, int64_t widt
   // (h, dy) for dy = 0 … r, h ascending; rows farther than the region's
   // height reach nothing.
   std::vector<std::pair<int64_t, int64_t>> runs;
-  for (int64_t dy = std::min(r, rh - 1); dy >= 0; --dy) runs.emplace_back(isqrt(r * r - dy * dy), dy);
+  for (int64_t dy = std::min(r, rh - 1); dy >= 0; --dy)
+    runs.emplace_back(isqrt(r * r - dy * dy), dy);
 
   const int64_t ring_rows = std::min(2 * r + 1, rh);
   std::vector<uint8_t> ring(static_cast<size_t>(ring_rows * rw));

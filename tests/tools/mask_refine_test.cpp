@@ -63,7 +63,8 @@ std::vector<MaskCase> random_masks(uint32_t seed) {
   }
   cases.push_back(corner);
   MaskCase holes{"holes", 19, 9, Bytes(19 * 9, 255)};
-  for (int i = 0; i < 6; ++i) holes.mask[size_t(byte(rng)) % holes.mask.size()] = uint8_t(byte(rng) / 2);
+  for (int i = 0; i < 6; ++i)
+    holes.mask[size_t(byte(rng)) % holes.mask.size()] = uint8_t(byte(rng) / 2);
   cases.push_back(holes);
   return cases;
 }

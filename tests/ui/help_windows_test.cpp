@@ -61,10 +61,14 @@ TEST(ElementLibraryWindow, FourteenTilesInTheShapeOrderInBothLanguages) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {Language::Fr, "Bibliothèque d'éléments", "Fermer",
+      {Language::Fr,
+       "Bibliothèque d'éléments",
+       "Fermer",
        {"Cœur", "Bulle", "Badge", "Croix", "Coche", "Bannière", "Flèche →", "Flèche ↑", "Éclair",
         "Repère", "Maison", "Engrenage", "Soleil", "Nuage"}},
-      {Language::En, "Element library", "Close",
+      {Language::En,
+       "Element library",
+       "Close",
        {"Heart", "Speech bubble", "Badge", "Cross", "Checkmark", "Banner", "Arrow →", "Arrow ↑",
         "Bolt", "Pin", "Home", "Gear", "Sun", "Cloud"}},
   };
@@ -181,7 +185,8 @@ void select_rectangle(App& app) {
 
 size_t selected_count(const App& app) {
   const std::vector<uint8_t> bytes = mask_to_bytes(*app.pixel_selection_mask, 1280, 800);
-  return static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), [](uint8_t v) { return v; }));
+  return static_cast<size_t>(
+      std::count_if(bytes.begin(), bytes.end(), [](uint8_t v) { return v; }));
 }
 
 TEST(RefineWindow, SliderSeparatorAndButtonsThenApplyOrCancel) {
@@ -249,9 +254,9 @@ std::vector<std::string> tool_names() {
   return names;
 }
 
-const std::vector<std::string_view> kGroups{"Navigation",       "Dessin de base", "Retouche photo (pixel)",
-                                            "Formes",           "Plume et texte", "Retouche avancée",
-                                            "Utilitaires"};
+const std::vector<std::string_view> kGroups{
+    "Navigation",       "Dessin de base", "Retouche photo (pixel)", "Formes", "Plume et texte",
+    "Retouche avancée", "Utilitaires"};
 
 TEST(DocumentationWindow, SectionsStartClosedAndTheGuideShowsEveryToolOnce) {
   for (Language language : {Language::Fr, Language::En}) {
@@ -263,10 +268,11 @@ TEST(DocumentationWindow, SectionsStartClosedAndTheGuideShowsEveryToolOnce) {
     const std::string_view close = language == Language::Fr ? "Fermer" : "Close";
     for (std::string_view text : std::initializer_list<std::string_view>{
              "Morvantine",
-          "Éditeur de dessin et de retouche en local, pensé pour le doigt et le stylet autant que "
-          "pour la souris.",
-          "Pourquoi Morvantine ?", "Pourquoi « tactile » ?", "Pourquoi C++ ?", "Guide des outils",
-          "Gomme : modes objet et pixel", close}) {
+             "Éditeur de dessin et de retouche en local, pensé pour le doigt et le stylet autant "
+             "que "
+             "pour la souris.",
+             "Pourquoi Morvantine ?", "Pourquoi « tactile » ?", "Pourquoi C++ ?",
+             "Guide des outils", "Gomme : modes objet et pixel", close}) {
       EXPECT_TRUE(ui.shown(text, icon_text("📖"))) << text;
     }
     for (std::string_view title : kGroups) EXPECT_TRUE(ui.shown(title)) << title;

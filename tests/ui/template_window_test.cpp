@@ -29,11 +29,10 @@ TEST(NewFromTemplateWindow, TemplatesThenEveryPresetGroupThenCancel) {
     ui.app().new_from_template_open = true;
     settle(ui);
     const std::string_view window = tr("Nouveau depuis un modèle", "New from template");
-    std::vector<std::string> want{std::string(tr("Avec contenu de départ", "With starter content")),
-                                  std::string(tr("Post promo Instagram\n1080×1080",
-                                                 "Instagram promo post\n1080×1080")),
-                                  std::string(tr("Bannière Facebook\n1200×630",
-                                                 "Facebook banner\n1200×630"))};
+    std::vector<std::string> want{
+        std::string(tr("Avec contenu de départ", "With starter content")),
+        std::string(tr("Post promo Instagram\n1080×1080", "Instagram promo post\n1080×1080")),
+        std::string(tr("Bannière Facebook\n1200×630", "Facebook banner\n1200×630"))};
     for (const DocumentSizePresetGroup& g : document_size_presets()) {
       want.push_back(g.title);
       for (const DocumentSizePreset& p : g.presets) {
@@ -52,7 +51,8 @@ TEST(NewFromTemplateWindow, TemplatesThenEveryPresetGroupThenCancel) {
     }
     EXPECT_EQ(got, want);
     EXPECT_EQ(want.size(), 1u + 2u + 3u + 14u + 1u);
-    EXPECT_EQ(want[4], tr("Post carré (Instagram)\n1080×1080", "Square post (Instagram)\n1080×1080"));
+    EXPECT_EQ(want[4],
+              tr("Post carré (Instagram)\n1080×1080", "Square post (Instagram)\n1080×1080"));
     EXPECT_GE(ImGui::FindWindowByName(std::string(window).c_str())->ContentSize.x, 360.0f);
   }
 }
@@ -67,13 +67,29 @@ TEST(NewFromTemplateWindow, APickMakesTheDocumentAndCancelLeavesIt) {
     std::string status;
   };
   const Case cases[] = {
-      {"promo post", Language::Fr, "Post promo Instagram\n1080×1080", {1080, 1080}, 5,
+      {"promo post",
+       Language::Fr,
+       "Post promo Instagram\n1080×1080",
+       {1080, 1080},
+       5,
        "Modèle chargé avec du contenu à personnaliser."},
-      {"banner en", Language::En, "Facebook banner\n1200×630", {1200, 630}, 3,
+      {"banner en",
+       Language::En,
+       "Facebook banner\n1200×630",
+       {1200, 630},
+       3,
        "Template loaded with content to customize."},
-      {"story size", Language::Fr, "Story / Reel\n1080×1920", {1080, 1920}, 0,
+      {"story size",
+       Language::Fr,
+       "Story / Reel\n1080×1920",
+       {1080, 1920},
+       0,
        "Nouveau document 1080×1920."},
-      {"story size en", Language::En, "Story / Reel\n1080×1920", {1080, 1920}, 0,
+      {"story size en",
+       Language::En,
+       "Story / Reel\n1080×1920",
+       {1080, 1920},
+       0,
        "New document 1080×1920."},
       {"cancel", Language::Fr, "Annuler", {1280, 800}, 1, "kept"},
       {"close button", Language::Fr, nullptr, {1280, 800}, 1, "kept"},

@@ -25,8 +25,8 @@ constexpr uint8_t kToolTintAlpha = 56;
 
 // The guide's titles, in the tool table's group order.
 constexpr std::array<std::string_view, kToolGroupCount> kGuideTitles{
-    "Navigation",     "Dessin de base",   "Retouche photo (pixel)", "Formes",
-    "Plume et texte", "Retouche avancée", "Utilitaires"};
+    "Navigation",       "Dessin de base", "Retouche photo (pixel)", "Formes", "Plume et texte",
+    "Retouche avancée", "Utilitaires"};
 
 std::string utf8(char32_t c) {
   std::string out;
@@ -96,8 +96,7 @@ void documentation_tool_row(App& app, const ToolEntry& entry) {
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const Rgba colour = tool_colour(entry.tool);
   const Rgba tint = documentation_tool_tint(colour);
-  draw->AddRectFilled(min, max, IM_COL32(tint[0], tint[1], tint[2], tint[3]),
-                      kToolSquareRounding);
+  draw->AddRectFilled(min, max, IM_COL32(tint[0], tint[1], tint[2], tint[3]), kToolSquareRounding);
   // The filled face belongs to the atlas it was installed in; a context
   // without it draws the glyph from its text face, which holds the icons too.
   ImFont* font = fill_icon_font();

@@ -33,10 +33,9 @@ void draw_outline(StampShape shape, ImVec2 min) {
   std::vector<ImVec2> points;
   points.reserve(outline.points.size());
   for (const Vec2 p : outline.points) points.emplace_back(p.x, p.y);
-  ImGui::GetWindowDrawList()->AddPolyline(points.data(), static_cast<int>(points.size()),
-                                          ImGui::GetColorU32(ImGuiCol_Text),
-                                          outline.closed ? ImDrawFlags_Closed : ImDrawFlags_None,
-                                          kOutlineWidth);
+  ImGui::GetWindowDrawList()->AddPolyline(
+      points.data(), static_cast<int>(points.size()), ImGui::GetColorU32(ImGuiCol_Text),
+      outline.closed ? ImDrawFlags_Closed : ImDrawFlags_None, kOutlineWidth);
 }
 
 }  // namespace

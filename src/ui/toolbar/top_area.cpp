@@ -90,10 +90,10 @@ bool begin_window(App& app, FloatingWindow window, bool& open) {
 void end_window() {
   const ImGuiWindow* w = ImGui::GetCurrentWindow();
   if ((w->Flags & ImGuiWindowFlags_AlwaysAutoResize) && !w->SkipItems) {
-    const float ideal_x = std::floor(std::max(w->DC.CursorMaxPos.x, w->DC.IdealMaxPos.x) -
-                                     w->DC.CursorStartPos.x);
-    const float ideal_y = std::floor(std::max(w->DC.CursorMaxPos.y, w->DC.IdealMaxPos.y) -
-                                     w->DC.CursorStartPos.y);
+    const float ideal_x =
+        std::floor(std::max(w->DC.CursorMaxPos.x, w->DC.IdealMaxPos.x) - w->DC.CursorStartPos.x);
+    const float ideal_y =
+        std::floor(std::max(w->DC.CursorMaxPos.y, w->DC.IdealMaxPos.y) - w->DC.CursorStartPos.y);
     if (w->Appearing || ideal_x != w->ContentSizeIdeal.x || ideal_y != w->ContentSizeIdeal.y) {
       request_repaint();
     }

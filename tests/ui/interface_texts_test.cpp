@@ -14,6 +14,7 @@
 #include "app/tool_actions.hpp"
 #include "support/headless_imgui.hpp"
 #include "text_util.hpp"
+#include "tools/shapes.hpp"
 #include "ui/fonts.hpp"
 #include "ui/footer.hpp"
 #include "ui/icon_glyphs.hpp"
@@ -166,11 +167,14 @@ std::vector<std::string> texts_of_language(Language language) {
   }
   add(history_row_text(0, {}));
   add(kTrashGlyph);
+  for (size_t i = 0; i < kStampShapeCount; ++i) add(stamp_shape_name(static_cast<StampShape>(i)));
   add(settings_save_failure("x"));
   for (const char* t : {kUndoGlyph, kRedoGlyph, kMinusSign, kFitGlyph, kHintGlyph, "FR", "EN",
                         "100 %", "+", "\uE136", "\uE13A", "\uE296",
                         // The tool options bar's symbols.
-                        "⬅ ⬌ ➡ ⇋ ⇵ ✓ ✕ · ° … → — 𝐆 𝐼 « »"}) {
+                        "⬅ ⬌ ➡ ⇋ ⇵ ✓ ✕ · ° … → — 𝐆 𝐼 « »",
+                        // The documentation's bullets and signs.
+                        "• − × ↑ ’ œ"}) {
     add(t);
   }
   return texts;

@@ -267,8 +267,10 @@ TEST(WindowHost, OpenWindowsInTableOrderCentredFixedAndSized) {
     const bool documentation = title == want.back();
     EXPECT_EQ((window->Flags & ImGuiWindowFlags_AlwaysAutoResize) != 0, !documentation);
     if (documentation) {
-      EXPECT_EQ(window->Size.x, kDocumentationWidth);
-      EXPECT_EQ(window->Size.y, kDocumentationHeight);
+      // The body's size; the frame adds the title bar and the padding.
+      EXPECT_EQ(window->Size.x - 2.0f * window->WindowPadding.x, kDocumentationWidth);
+      EXPECT_EQ(window->Size.y - window->TitleBarHeight() - 2.0f * window->WindowPadding.y,
+                kDocumentationHeight);
     }
   }
 }
@@ -276,23 +278,13 @@ TEST(WindowHost, OpenWindowsInTableOrderCentredFixedAndSized) {
 TEST(WindowHost, WindowWithoutBodyDrawsNothing) {
   UiDriver ui(std::nullopt);  // first run: New from template opens
   EXPECT_TRUE(ui.app().new_from_template_open);
+  EXPECT_TRUE(ui.shown("Avec contenu de départ", "Nouveau depuis un modèle"));
+  ui.bodies = WindowBodies{};
   open_all(ui.app());
   ui.frame();
-  // Of the editor's windows only these have their bodies so far.
   for (const RecordedWidget& w : ui.widgets().widgets()) {
-    if (!w.window.starts_with("##")) {
-      EXPECT_TRUE(w.window.starts_with("Animation") || w.window.find("Histogramme") != std::string::npos ||
-                  w.window.find("LUT (.cube)") != std::string::npos ||
-                  w.window.find("Perspective") != std::string::npos ||
-                  w.window.starts_with("Raccourcis clavier") ||
-                  w.window.find("Presets de style") != std::string::npos ||
-                  w.window.find("Bibliothèque de brosses") != std::string::npos ||
-                  w.window.starts_with("Exporter en plusieurs tailles") ||
-                  w.window.starts_with("Aperçu de l'export"))
-          << w.window << " " << w.label;
-    }
+    EXPECT_TRUE(w.window.starts_with("##")) << w.window << " " << w.label;
   }
-  EXPECT_TRUE(ui.shown("Fermer", "Animation"));
   EXPECT_TRUE(ui.app().new_from_template_open);
 }
 

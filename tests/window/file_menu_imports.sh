@@ -27,15 +27,19 @@ answer "$WORK/in/brique.png" "$WORK/out/page.png" "$WORK/in/calques.psd" "$WORK/
 start_traced_editor
 xdotool windowmove "$WIN" 0 0
 wait_for 'has "Fichier" "##morv_top" && has "Traits : 0" "##morv_bottom"'
+read -r CX CY <<< "$(canvas_centre)"
+
 # The image in the middle of the page, selected, the Select tool current.
 menu Fichier "Importer une image…"
 wait_for 'status_has "Image importée — déplacez-la (outil Sélection)."'
 wait_for menu_closed
 wshot 1-image.png
-# The Select tool's bar may have moved the page: find it where it is drawn.
-read -r PX0 PY0 PX1 PY1 <<< "$(canvas_colour_box "$SHOTS/1-image.png" "250,250,252")"
-CX=$(((PX0 + PX1) / 2)) CY=$(((PY0 + PY1) / 2))
-expect_colour "$SHOTS/1-image.png" "$CX" "$CY" "200 40 40" "the imported image"
+# The page sits where the view was first laid out, which depends on the bars
+# above the canvas then: the image is found where it is drawn, 200 × 100.
+read -r BX0 BY0 BX1 BY1 <<< "$(canvas_colour_box "$SHOTS/1-image.png" "200,40,40")"
+[[ -n ${BY1:-} ]] && ((BX1 - BX0 >= 195 && BX1 - BX0 <= 205 && BY1 - BY0 >= 95 && BY1 - BY0 <= 105)) ||
+  fail "the imported image is not drawn 200 × 100: ${BX0:-} ${BY0:-} ${BX1:-} ${BY1:-}"
+CX=$(((BX0 + BX1) / 2)) CY=$(((BY0 + BY1) / 2))
 expect_colour "$SHOTS/1-image.png" $((CX + 130)) "$CY" "250 250 252" "the page beside the image"
 grep -q -- '--file-filter=Images |' "$WORK/zenity.log" || fail "no Images filter: $(cat "$WORK/zenity.log")"
 

@@ -1,21 +1,32 @@
 // Sections: titles · the window frame · the thirteen rows · the top area.
 #include "ui/toolbar/top_area.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/app.hpp"
 #include "app/document_actions.hpp"
+#include "app/element_library.hpp"
+#include "app/selection_refine.hpp"
+#include "app/starter_templates.hpp"
 #include "app/multi_size_export.hpp"
 #include "app/frame_stages.hpp"
 #include "imgui.h"
+#include "imgui_internal.h"
+#include "platform/gui/repaint.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/toolbar/animation_window.hpp"
 #include "ui/toolbar/brush_library_window.hpp"
+#include "ui/toolbar/documentation_window.hpp"
+#include "ui/toolbar/element_library_window.hpp"
 #include "ui/toolbar/export_windows.hpp"
 #include "ui/toolbar/histogram_window.hpp"
 #include "ui/toolbar/lut_window.hpp"
 #include "ui/toolbar/menu_bar.hpp"
+#include "ui/toolbar/new_from_template_window.hpp"
 #include "ui/toolbar/perspective_window.hpp"
+#include "ui/toolbar/refine_selection_window.hpp"
 #include "ui/toolbar/shortcuts_window.hpp"
 #include "ui/toolbar/style_presets_window.hpp"
 #include "ui/toolbar/tool_options_bar.hpp"
@@ -55,8 +66,12 @@ bool begin_window(App& app, FloatingWindow window, bool& open) {
                           ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove;
   if (window == FloatingWindow::Documentation) {
-    ImGui::SetNextWindowSize(ImVec2(kDocumentationWidth, kDocumentationHeight),
-                             ImGuiCond_Appearing);
+    // The size is the body's; the frame adds the title bar and the padding.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::SetNextWindowSize(
+        ImVec2(kDocumentationWidth + 2.0f * style.WindowPadding.x,
+               kDocumentationHeight + ImGui::GetFrameHeight() + 2.0f * style.WindowPadding.y),
+        ImGuiCond_Appearing);
   } else {
     flags |= ImGuiWindowFlags_AlwaysAutoResize;
   }
@@ -67,13 +82,32 @@ bool begin_window(App& app, FloatingWindow window, bool& open) {
   return visible;
 }
 
+// An auto-sized window takes its size from the content of the frame before,
+// and the event loop sleeps once input stops: while the content's extent
+// still changes (a window just opened, a wrapping row settling on the
+// window's width), one more frame is drawn, or the window would stay drawn
+// at its unsettled size and place until the next input.
+void end_window() {
+  const ImGuiWindow* w = ImGui::GetCurrentWindow();
+  if ((w->Flags & ImGuiWindowFlags_AlwaysAutoResize) && !w->SkipItems) {
+    const float ideal_x =
+        std::floor(std::max(w->DC.CursorMaxPos.x, w->DC.IdealMaxPos.x) - w->DC.CursorStartPos.x);
+    const float ideal_y =
+        std::floor(std::max(w->DC.CursorMaxPos.y, w->DC.IdealMaxPos.y) - w->DC.CursorStartPos.y);
+    if (w->Appearing || ideal_x != w->ContentSizeIdeal.x || ideal_y != w->ContentSizeIdeal.y) {
+      request_repaint();
+    }
+  }
+  ImGui::End();
+}
+
 // The rows whose only step after the body is closing with the close button.
 template <class Body>
 void plain_row(App& app, FloatingWindow window, bool& state, const Body& body) {
   if (!state || !body) return;
   bool open = true;
   if (begin_window(app, window, open)) body(app);
-  ImGui::End();
+  end_window();
   if (!open) state = false;
 }
 
@@ -82,7 +116,7 @@ void new_from_template_row(App& app, const WindowBodies& b) {
   bool open = true;
   NewFromTemplateResults results;
   if (begin_window(app, FloatingWindow::NewFromTemplate, open)) b.new_from_template(app, results);
-  ImGui::End();
+  end_window();
   // A template picked in the same frame as a size wins.
   if (results.picked_template) {
     if (b.load_starter_template) b.load_starter_template(app, *results.picked_template);
@@ -99,7 +133,7 @@ void shortcuts_row(App& app, const WindowBodies& b) {
   if (!app.shortcuts_open || !b.shortcuts) return;
   bool open = true;
   if (begin_window(app, FloatingWindow::Shortcuts, open)) b.shortcuts(app);
-  ImGui::End();
+  end_window();
   // A capture left pending behind a closed window would swallow the next
   // key press (Ctrl+Z included) or rebind a key the user cannot see.
   if (!open) {
@@ -114,7 +148,7 @@ void multi_size_export_row(App& app, const WindowBodies& b) {
   bool open = true;
   MultiSizeExportResults results{app.document.size.width, app.document.size.height};
   if (begin_window(app, FloatingWindow::MultiSizeExport, open)) b.multi_size_export(app, results);
-  ImGui::End();
+  end_window();
   if (results.export_clicked) {
     // The export closes the window itself once at least one size is chosen.
     if (b.export_multiple_sizes) b.export_multiple_sizes(app);
@@ -131,7 +165,7 @@ void export_preview_row(App& app, const WindowBodies& b) {
   results.selection_only = app.export_preview->selection_only;
   results.has_selection = !app.selection.empty();
   if (begin_window(app, FloatingWindow::ExportPreview, open)) b.export_preview(app, results);
-  ImGui::End();
+  end_window();
   if (b.save_export_preview) b.save_export_preview(app, results, open);
 }
 
@@ -146,7 +180,7 @@ void refine_row(App& app, const WindowBodies& b) {
   bool open = true;
   RefineResults results{app.refine_radius};
   if (begin_window(app, FloatingWindow::RefineSelection, open)) b.refine_selection(app, results);
-  ImGui::End();
+  end_window();
   if (results.apply_clicked) {
     if (b.refine_selection_mask) b.refine_selection_mask(app, kind, results.radius);
     close_refine(app);
@@ -162,7 +196,7 @@ void element_library_row(App& app, const WindowBodies& b) {
   bool open = true;
   ElementLibraryResults results;
   if (begin_window(app, FloatingWindow::ElementLibrary, open)) b.element_library(app, results);
-  ImGui::End();
+  end_window();
   if (results.picked_shape) {
     if (b.add_library_element) b.add_library_element(app, *results.picked_shape);
     app.element_library_open = false;
@@ -211,6 +245,15 @@ const WindowBodies& editor_window_bodies() {
     b.shortcuts = show_shortcuts_window;
     b.brush_library = brush_library_window;
     b.style_presets = style_presets_window;
+    b.new_from_template = new_from_template_window;
+    b.load_starter_template = [](App& app, const PickedTemplate& picked) {
+      load_starter_template(app, picked.kind, picked.width, picked.height);
+    };
+    b.refine_selection = refine_selection_window;
+    b.refine_selection_mask = refine_selection_mask;
+    b.element_library = element_library_window;
+    b.add_library_element = add_library_element;
+    b.documentation = documentation_window;
     return b;
   }();
   return bodies;

@@ -42,8 +42,9 @@ inline constexpr size_t kFloatingWindowCount = 13;
 UiText floating_window_title(FloatingWindow window,
                              std::optional<RefineKind> refine_kind = std::nullopt);
 
-// The Documentation window, the only one the user can resize, opens at this
-// size; the others take the size of their content.
+// The Documentation window, the only one the user can resize, opens with a
+// body of this size inside its frame; the others take the size of their
+// content.
 inline constexpr float kDocumentationWidth = 500.0f;
 inline constexpr float kDocumentationHeight = 620.0f;
 

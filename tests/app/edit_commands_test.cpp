@@ -108,7 +108,7 @@ TEST(ClearActiveLayer, EmptiesStrokesAndPixelsInOneUndoableStep) {
   l.images = {image(4, {1, 1}, {5, 5})};
   l.mask = Raster();
   l.mask->set_pixel(1, 1, 0xffffffffu);
-  l.fill = LayerFill(LayerFill::Solid{{9, 9, 9, 255}});
+  l.fill.emplace();  // built in place: a moved temporary trips the optimiser's uninitialised-use warning
   l.styles = {LayerStyle::default_drop_shadow()};
   f.select({1, 3});
   const Layer before = l;

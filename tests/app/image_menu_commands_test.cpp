@@ -99,7 +99,9 @@ TEST(TrimEmptyBorders, CropsToWhatTheVisibleLayersDraw) {
       {"a visible solid fill",
        [](Document& d) {
          Layer fill("F", 9);
-         fill.fill = LayerFill{LayerFill::Solid{Rgba{1, 2, 3, 255}}};
+         // Built in place: a moved temporary trips the optimiser's
+         // uninitialised-use warning.
+         std::get<LayerFill::Solid>(fill.fill.emplace().value).color = Rgba{1, 2, 3, 255};
          d.layers.push_back(fill);
        },
        {1280, 800}, "Aucun bord vide à rogner."},

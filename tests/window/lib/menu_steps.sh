@@ -18,21 +18,57 @@ status_has() {
   awk -F'\t' -v t="$1" '$1 == "##morv_bottom" && index($2, t) { f = 1 } END { exit !f }' \
     "$TRACE" 2> /dev/null
 }
-# click LABEL [WINDOW-PREFIX]: once the widget is drawn and has stopped moving.
-click() {
+# point_at LABEL [WINDOW-PREFIX]: the pointer rests on the widget once it is
+# drawn and has stopped moving (a window that fits its content takes its
+# place over its first frames).
+point_at() {
   wait_for "has \"$1\" \"${2:-}\""
   wait_for "first=\$(rect \"$1\" \"${2:-}\"); sleep 0.2; [[ \"\$(rect \"$1\" \"${2:-}\")\" == \"\$first\" ]]"
   local r
   r=($(rect "$1" "${2:-}"))
   xdotool mousemove --window "$WIN" $(((${r[0]%.*} + ${r[2]%.*}) / 2)) $(((${r[1]%.*} + ${r[3]%.*}) / 2))
-  sleep 0.3
+  sleep 0.4
+}
+# click LABEL [WINDOW-PREFIX]
+click() {
+  point_at "$@"
   xdotool click 1
   sleep 0.3
 }
-# menu TITLE ITEM: opens the menu of the bar and clicks one of its items.
+# menu TITLE ITEM...: opens the menu of the bar, rests on each submenu entry
+# given before the last item and clicks the last. With OPEN_SHOT set, the
+# open menu is shot under that name first.
 menu() {
   click "$1" "##morv_top"
-  click "$2" "##Menu_00"
+  shift
+  while (($# > 1)); do
+    point_at "$1" "##Menu_"
+    shift
+  done
+  if [[ -n ${OPEN_SHOT:-} ]]; then
+    point_at "$1" "##Menu_"
+    wshot "$OPEN_SHOT"
+  fi
+  OPEN_SHOT=
+  click "$1" "##Menu_"
+}
+# The editor in French at 1280 × 780, placed at the screen's corner.
+start_french_editor() {
+  mkdir -p "$CONFIG_DIR"
+  echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
+  start_traced_editor
+  xdotool windowmove "$WIN" 0 0
+  xdotool windowsize "$WIN" 1280 780
+}
+# colour_near FILE X Y R "R G B": a pixel within R of (X, Y) is within 40 of
+# the colour on every channel.
+colour_near() {
+  local rgb=($5)
+  convert "$1" -crop "$((2 * $4 + 1))x$((2 * $4 + 1))+$(($2 - $4))+$(($3 - $4))" txt: |
+    awk -F'[ ,:()]+' -v r="${rgb[0]}" -v g="${rgb[1]}" -v b="${rgb[2]}" '
+      NR > 1 { dr = $3 - r; dg = $4 - g; db = $5 - b
+               if (dr * dr < 1600 && dg * dg < 1600 && db * db < 1600) f = 1 }
+      END { exit !f }'
 }
 menu_closed() { ! grep -q $'^##Menu_' "$TRACE"; }
 # wshot NAME: the editor's window alone, so trace points are picture points.

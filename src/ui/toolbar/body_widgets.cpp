@@ -23,6 +23,13 @@ bool body_button(App& app, std::string_view label, std::string_view record) {
   return clicked;
 }
 
+bool body_button_with_id(App& app, std::string_view text, const char* id) {
+  const std::string shown = icon_text(text) + id;
+  const bool clicked = ImGui::Button(shown.c_str());
+  app.widget_trace.record_item(text);
+  return clicked;
+}
+
 void show_row_hover_text(App& app, std::string_view text) {
   if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) return;
   if (!ImGui::IsMouseHoveringRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax())) return;

@@ -1,6 +1,6 @@
-// Plain pieces of the preset and shortcut windows' bodies, each recorded for
-// the widget trace: a line of text, a button that may hold icon characters,
-// and a hover text for a whole row of widgets.
+// Plain pieces of window, dialog and menu bodies, each recorded for the
+// widget trace: a line of text, a button that may hold icon characters, and a
+// hover text for a whole row of widgets.
 #pragma once
 
 #include <string_view>
@@ -16,6 +16,8 @@ void body_text(App& app, std::string_view text);
 // widget trace. The toolkit id comes from the label, so rows that repeat one
 // push their own id around it.
 bool body_button(App& app, std::string_view label, std::string_view record);
+// `text` as shown and recorded; `id` ("##…") keeps equal texts apart.
+bool body_button_with_id(App& app, std::string_view text, const char* id);
 
 // After EndGroup: the hover text while the pointer is anywhere over the
 // group, its own widgets included (a plain item hover test fails there,

@@ -8,19 +8,12 @@
 #include "app/resize_dialog_sizes.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
-#include "ui/icon_text.hpp"
+#include "ui/toolbar/body_widgets.hpp"
 
 namespace morv {
 namespace {
 
 constexpr float kSideFieldWidth = 110.0f;
-
-void label(App& app, std::string_view text) {
-  ImGui::AlignTextToFramePadding();
-  const std::string shown = icon_text(text);
-  ImGui::TextUnformatted(shown.c_str());
-  app.widget_trace.record_item(text);
-}
 
 // A side field; true when the side changed in this frame. The toolkit keeps
 // quiet when it clamps a bound value while drawing, so an out-of-range side
@@ -35,22 +28,15 @@ bool side_field(App& app, const char* id, std::string_view trace, uint32_t& side
   return changed;
 }
 
-bool button(App& app, std::string_view text, const char* id) {
-  const std::string shown = icon_text(text) + id;
-  const bool clicked = ImGui::Button(shown.c_str());
-  app.widget_trace.record_item(text);
-  return clicked;
-}
-
 }  // namespace
 
 void resize_dialog_size_row(App& app, ResizeDialogFields& fields) {
   ResizeDialogState& state = fields.state;
-  label(app, tr("Largeur :", "Width:"));
+  body_text(app, tr("Largeur :", "Width:"));
   ImGui::SameLine();
   const bool width_changed = side_field(app, "##width", "width", state.width);
   ImGui::SameLine();
-  label(app, tr("Hauteur :", "Height:"));
+  body_text(app, tr("Hauteur :", "Height:"));
   ImGui::SameLine();
   const bool height_changed = side_field(app, "##height", "height", state.height);
   link_resize_sides(state, fields.document_width, fields.document_height,
@@ -60,12 +46,12 @@ void resize_dialog_size_row(App& app, ResizeDialogFields& fields) {
 }
 
 void resize_dialog_scale_row(App& app, ResizeDialogFields& fields) {
-  label(app, tr("Échelle :", "Scale:"));
+  body_text(app, tr("Échelle :", "Scale:"));
   for (const uint32_t percent : {25u, 50u, 200u}) {
     ImGui::SameLine();
     const std::string text = std::to_string(percent) + " %";
     const std::string id = "##scale" + std::to_string(percent);
-    if (button(app, text, id.c_str())) {
+    if (body_button_with_id(app, text, id.c_str())) {
       scale_resize_sides(fields.state, fields.document_width, fields.document_height, percent);
     }
   }
@@ -88,18 +74,18 @@ std::optional<uint8_t> resize_dialog_anchor_row(App& app, const ResizeDialogFiel
 }
 
 void resize_dialog_buttons(App& app, ResizeDialogFields& fields) {
-  if (button(app, tr("Annuler", "Cancel"), "##cancel")) fields.cancel = true;
+  if (body_button_with_id(app, tr("Annuler", "Cancel"), "##cancel")) fields.cancel = true;
   ImGui::SameLine();
-  if (button(app, tr("Appliquer", "Apply"), "##apply")) fields.apply = true;
+  if (body_button_with_id(app, tr("Appliquer", "Apply"), "##apply")) fields.apply = true;
 }
 
 void resize_canvas_dialog(App& app, ResizeDialogFields& fields) {
-  label(app, std::string(tr("Taille actuelle", "Current size")) + " : " +
-                 std::to_string(fields.document_width) + "×" +
-                 std::to_string(fields.document_height));
+  body_text(app, std::string(tr("Taille actuelle", "Current size")) + " : " +
+                     std::to_string(fields.document_width) + "×" +
+                     std::to_string(fields.document_height));
   resize_dialog_size_row(app, fields);
   if (fields.state.mode == ResizeDialogMode::CanvasSize) {
-    label(app, tr("Ancrage du contenu :", "Content anchor:"));
+    body_text(app, tr("Ancrage du contenu :", "Content anchor:"));
     std::optional<std::pair<uint8_t, uint8_t>> picked;
     for (uint8_t row = 0; row < 3; ++row) {
       if (const auto column = resize_dialog_anchor_row(app, fields, row)) picked = {*column, row};

@@ -9,8 +9,8 @@
 #include "i18n.hpp"
 #include "imgui.h"
 #include "num_format.hpp"
-#include "ui/icon_text.hpp"
 #include "ui/layers/color_buttons.hpp"
+#include "ui/toolbar/body_widgets.hpp"
 #include "ui/toolbar/menu_bar.hpp"
 #include "ui/widgets.hpp"
 
@@ -22,20 +22,6 @@ constexpr float kGridStepWidth = 90.0f;
 // The hint wraps here rather than stretching the menu across the window.
 constexpr float kHintWidth = 300.0f;
 
-void label(App& app, std::string_view text) {
-  ImGui::AlignTextToFramePadding();
-  const std::string shown = icon_text(text);
-  ImGui::TextUnformatted(shown.c_str());
-  app.widget_trace.record_item(text);
-}
-
-bool button(App& app, std::string_view text, const char* id) {
-  const std::string shown = icon_text(text) + id;
-  const bool clicked = ImGui::Button(shown.c_str());
-  app.widget_trace.record_item(text);
-  return clicked;
-}
-
 bool checkbox(App& app, std::string_view text, const char* id, bool& value) {
   const std::string shown = std::string(text) + id;
   const bool changed = ImGui::Checkbox(shown.c_str(), &value);
@@ -46,30 +32,31 @@ bool checkbox(App& app, std::string_view text, const char* id, bool& value) {
 }  // namespace
 
 void view_zoom_row(App& app) {
-  if (button(app, kMinusSign, "##zoom_out")) zoom_view_about_center(app, kZoomOutFactor);
+  if (body_button_with_id(app, kMinusSign, "##zoom_out"))
+    zoom_view_about_center(app, kZoomOutFactor);
   ImGui::SameLine();
-  if (button(app, "+", "##zoom_in")) zoom_view_about_center(app, kZoomInFactor);
+  if (body_button_with_id(app, "+", "##zoom_in")) zoom_view_about_center(app, kZoomInFactor);
   ImGui::SameLine();
-  if (button(app, "100 %", "##zoom_100")) reset_view_zoom(app);
+  if (body_button_with_id(app, "100 %", "##zoom_100")) reset_view_zoom(app);
   ImGui::SameLine();
-  if (button(app, tr("Ajuster", "Fit"), "##zoom_fit")) fit_view_to_canvas(app);
+  if (body_button_with_id(app, tr("Ajuster", "Fit"), "##zoom_fit")) fit_view_to_canvas(app);
 }
 
 void view_rotation_row(App& app) {
-  label(app, tr("Rotation :", "Rotation:"));
+  body_text(app, tr("Rotation :", "Rotation:"));
   ImGui::SameLine();
-  if (button(app, "⟲ 15°", "##rotate_left")) rotate_view(app, -kViewRotationStep);
+  if (body_button_with_id(app, "⟲ 15°", "##rotate_left")) rotate_view(app, -kViewRotationStep);
   ImGui::SameLine();
-  if (button(app, "⟳ 15°", "##rotate_right")) rotate_view(app, kViewRotationStep);
+  if (body_button_with_id(app, "⟳ 15°", "##rotate_right")) rotate_view(app, kViewRotationStep);
   ImGui::SameLine();
-  if (button(app, "0°", "##rotate_reset")) rotate_view_to(app, 0.0f);
+  if (body_button_with_id(app, "0°", "##rotate_reset")) rotate_view_to(app, 0.0f);
   show_hover_text(app, tr("Remettre la vue droite", "Reset the view upright"));
   ImGui::SameLine();
-  label(app, format_fixed(app.view.rotation * kRadiansToDegrees, 0) + "°");
+  body_text(app, format_fixed(app.view.rotation * kRadiansToDegrees, 0) + "°");
 }
 
 void theme_choice_row(App& app) {
-  label(app, tr("Thème :", "Theme:"));
+  body_text(app, tr("Thème :", "Theme:"));
   struct Choice {
     ThemeChoice theme;
     std::string_view text;
@@ -91,7 +78,7 @@ void theme_choice_row(App& app) {
 }
 
 void document_background_row(App& app) {
-  label(app, tr("Fond du document :", "Document background:"));
+  body_text(app, tr("Fond du document :", "Document background:"));
   ImGui::SameLine();
   rgb_button(app, "##document_background", "document background", app.document_background.data());
   app.document_background[3] = 255;

@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas_document.hpp"
+#include "app/selection_rects.hpp"
 #include "history/element_edits.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
@@ -33,19 +34,9 @@ std::optional<ImageItem> filtered(const ImageItem& before, AdjustmentPreset pres
 }  // namespace
 
 void apply_filter_to_selected_images(App& app, AdjustmentPreset preset) {
-  Layer* layer = active_layer_or_none(app.document);
-  std::vector<uint64_t> ids;
-  if (layer) {
-    for (const ImageItem& item : layer->images) {
-      if (app.selection.contains(item.id)) ids.push_back(item.id);
-    }
-  }
-  if (ids.empty()) {
-    app.set_status(
-        tr("Sélectionne une image (outil Sélection).", "Select an image (Select tool)."));
-    return;
-  }
-  const uint64_t layer_id = layer->id;
+  const std::vector<uint64_t> ids = selected_image_ids_or_prompt(app);
+  if (ids.empty()) return;
+  const uint64_t layer_id = active_layer_or_none(app.document)->id;
   size_t done = 0;
   for (const uint64_t id : ids) {
     // Looked up again each time: the previous edit rewrote the layer's list.

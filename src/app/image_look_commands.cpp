@@ -10,6 +10,7 @@
 #include "app/canvas_document.hpp"
 #include "app/canvas_overlay.hpp"
 #include "app/document_text.hpp"
+#include "app/selection_rects.hpp"
 #include "history/element_edits.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
@@ -136,18 +137,9 @@ void apply_loaded_lut(App& app) {
     app.set_status(tr("Importe d'abord une LUT (.cube).", "Import a LUT (.cube) first."));
     return;
   }
-  const Layer* layer = active_layer_or_none(app.document);
-  std::vector<uint64_t> targets;
-  if (layer) {
-    for (const ImageItem& item : layer->images) {
-      if (app.selection.contains(item.id)) targets.push_back(item.id);
-    }
-  }
-  if (targets.empty()) {
-    app.set_status(select_an_image());
-    return;
-  }
-  const uint64_t layer_id = layer->id;
+  const std::vector<uint64_t> targets = selected_image_ids_or_prompt(app);
+  if (targets.empty()) return;
+  const uint64_t layer_id = active_layer_or_none(app.document)->id;
   const float k = std::clamp(app.lut_intensity, 0.0f, 1.0f);
   const std::shared_ptr<const Lut3d> lut = app.loaded_lut->lut;
   const std::string name = app.loaded_lut->name;

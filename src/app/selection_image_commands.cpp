@@ -8,6 +8,7 @@
 #include "app/app.hpp"
 #include "app/canvas_document.hpp"
 #include "app/selection_commands.hpp"
+#include "app/selection_rects.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "model/image_size.hpp"
@@ -146,18 +147,9 @@ void start_retouch_mode(App& app, RetouchMode mode) {
 }
 
 void upscale_selected_images(App& app, uint32_t factor) {
+  const std::vector<uint64_t> ids = selected_image_ids_or_prompt(app);
+  if (ids.empty()) return;
   Layer* layer = active_layer_or_none(app.document);
-  std::vector<uint64_t> ids;
-  if (layer && !app.selection.empty()) {
-    for (const ImageItem& image : layer->images) {
-      if (app.selection.contains(image.id)) ids.push_back(image.id);
-    }
-  }
-  if (ids.empty()) {
-    app.set_status(
-        tr("Sélectionne une image (outil Sélection).", "Select an image (Select tool)."));
-    return;
-  }
   bool refused = false, done = false;
   for (const uint64_t id : ids) {
     const UpscaleOutcome outcome = upscale_image(app, *layer, id, factor);

@@ -72,6 +72,20 @@ std::vector<ElementBox> collect_element_boxes(const App& app) {
   return out;
 }
 
+std::vector<uint64_t> selected_image_ids_or_prompt(App& app) {
+  std::vector<uint64_t> ids;
+  if (const Layer* layer = active_layer_or_none(app.document)) {
+    for (const ImageItem& item : layer->images) {
+      if (app.selection.contains(item.id)) ids.push_back(item.id);
+    }
+  }
+  if (ids.empty()) {
+    app.set_status(
+        tr("Sélectionne une image (outil Sélection).", "Select an image (Select tool)."));
+  }
+  return ids;
+}
+
 void report_selection_count(App& app) {
   const size_t n = app.selection.size();
   if (n == 0) {

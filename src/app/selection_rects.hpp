@@ -43,6 +43,11 @@ struct ElementBox {
 // the order strokes, text items, image items, each in list order.
 std::vector<ElementBox> collect_element_boxes(const App& app);
 
+// The selected images of the active layer, in list order. When there is
+// none the status line asks for one ("Select an image (Select tool).") and
+// the list is empty.
+std::vector<uint64_t> selected_image_ids_or_prompt(App& app);
+
 // The number of selected elements on the status line: "No element
 // selected.", "1 element selected." or "N elements selected.".
 void report_selection_count(App& app);

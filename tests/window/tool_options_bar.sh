@@ -94,7 +94,7 @@ sleep 0.4
 import -window "$WIN" "$WORK/stroke.png"
 ink=$(convert "$WORK/stroke.png" -crop "$((X1 - X0))x9+$X0+$((Y - 4))" +repage \
   -fill white -opaque "srgb(200,30,30)" -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:)
-cp "$WORK/stroke.png" /tmp/i24/stroke.png; ((ink > 100)) || fail "the stroke is not in (200, 30, 30): $ink pixels"
+((ink > 100)) || fail "the stroke is not in (200, 30, 30): $ink pixels"
 
 click "Sélection (V)" "$TOP"
 wait_for 'has "Mode :" "$TOP"'

@@ -23,10 +23,10 @@
 #include <thread>
 
 #include "app/app.hpp"
-#include "app/background_saves.hpp"
-#include "app/document_actions.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "app/commands/layers/layers_panel_ops.hpp"
 #include "app/document_text.hpp"
-#include "app/layers_panel_ops.hpp"
+#include "app/files/background_saves.hpp"
 #include "format/document_json.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/project_file.hpp"

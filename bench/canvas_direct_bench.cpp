@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/canvas_document.hpp"
-#include "app/imgui_painter.hpp"
-#include "app/stroke_capture.hpp"
+#include "app/canvas/canvas_document.hpp"
+#include "app/canvas/imgui_painter.hpp"
+#include "app/gestures/stroke_capture.hpp"
 #include "imgui.h"
 #include "platform/gui/gl_stroke_buffers.hpp"
 

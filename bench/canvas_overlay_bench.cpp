@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/canvas_overlay.hpp"
+#include "app/canvas/canvas_overlay.hpp"
 
 namespace morv {
 namespace {

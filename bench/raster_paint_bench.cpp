@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/canvas_routing.hpp"
+#include "app/canvas/canvas_routing.hpp"
 #include "app/document_text.hpp"
-#include "app/raster_painting.hpp"
+#include "app/gestures/raster_painting.hpp"
 #include "render/compositor.hpp"
 
 namespace morv {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/document_actions.hpp"
+#include "app/commands/document/document_actions.hpp"
 
 namespace morv {
 

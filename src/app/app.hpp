@@ -19,29 +19,31 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/background_saves.hpp"
-#include "app/canvas_view.hpp"
+#include "app/canvas/canvas_view.hpp"
+#include "app/canvas/guide_drag.hpp"
+#include "app/canvas/pointer_tracker.hpp"
 #include "app/command_hooks.hpp"
-#include "app/element_clipboard.hpp"
-#include "app/element_selection.hpp"
-#include "app/export_preview.hpp"
-#include "app/guide_drag.hpp"
-#include "app/image_look_state.hpp"
-#include "app/image_retouch.hpp"
-#include "app/layer_thumbnail_job.hpp"
-#include "app/layers_panel_state.hpp"
+#include "app/commands/document/resize_dialog.hpp"
+#include "app/commands/elements/element_clipboard.hpp"
+#include "app/commands/elements/element_selection.hpp"
+#include "app/commands/elements/image_look_state.hpp"
+#include "app/commands/elements/selection.hpp"
+#include "app/commands/layers/layer_thumbnail_job.hpp"
+#include "app/commands/layers/layers_panel_state.hpp"
+#include "app/files/background_saves.hpp"
+#include "app/files/export_preview.hpp"
+#include "app/gestures/image_retouch.hpp"
+#include "app/gestures/pen_edit.hpp"
+#include "app/gestures/raster_paint_state.hpp"
+#include "app/gestures/stroke_capture.hpp"
+#include "app/gestures/text_edit.hpp"
+#include "app/gestures/transform_drag.hpp"
 #include "app/native_menu.hpp"
-#include "app/pen_edit.hpp"
-#include "app/pointer_tracker.hpp"
-#include "app/raster_paint_state.hpp"
-#include "app/resize_dialog.hpp"
-#include "app/selection.hpp"
-#include "app/stroke_capture.hpp"
-#include "app/text_edit.hpp"
+#include "app/panel_layout.hpp"
 #include "app/textures.hpp"
 #include "app/tool.hpp"
 #include "app/tool_options_state.hpp"
-#include "app/transform_drag.hpp"
+#include "app/widget_recorder.hpp"
 #include "history.hpp"
 #include "keybindings.hpp"
 #include "model/document.hpp"
@@ -56,8 +58,6 @@
 #include "render/compositor.hpp"
 #include "render/stroke_chunks.hpp"
 #include "render/stroke_mesh.hpp"
-#include "ui/panel_layout.hpp"
-#include "ui/widget_recorder.hpp"
 
 namespace morv {
 
@@ -232,7 +232,7 @@ class App {
   bool cutout_refine_edges = false;
   std::optional<RetouchMode> retouch_mode;
   bool mask_edit_mode = false;  // paint into the active layer's mask
-  // The layer mask editing was turned on for (app/mask_edit_mode.hpp).
+  // The layer mask editing was turned on for (app/commands/layers/mask_edit_mode.hpp).
   std::optional<uint64_t> mask_edit_layer;
   std::optional<Vec2> gradient_drag_start;
   std::optional<PointSpan> measurement;

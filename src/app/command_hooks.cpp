@@ -2,11 +2,11 @@
 // commands built elsewhere. An entry that is not connected yet is a no-op.
 #include "app/command_hooks.hpp"
 
-#include "app/area_selection.hpp"
-#include "app/clipboard_paste.hpp"
-#include "app/element_commands.hpp"
-#include "app/transform_handles.hpp"
-#include "app/vector_exports.hpp"
+#include "app/commands/elements/element_commands.hpp"
+#include "app/files/clipboard_paste.hpp"
+#include "app/files/vector_exports.hpp"
+#include "app/gestures/area_selection.hpp"
+#include "app/gestures/transform_handles.hpp"
 
 namespace morv {
 

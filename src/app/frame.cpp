@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "app/app.hpp"
-#include "app/autosave.hpp"
-#include "app/image_look_commands.hpp"
+#include "app/commands/elements/image_look_commands.hpp"
+#include "app/commands/layers/mask_edit_mode.hpp"
+#include "app/files/autosave.hpp"
 #include "app/frame_stages.hpp"
-#include "app/mask_edit_mode.hpp"
-#include "app/raster_painting.hpp"
-#include "app/text_tool.hpp"
+#include "app/gestures/raster_painting.hpp"
+#include "app/gestures/text_tool.hpp"
 #include "imgui.h"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/theme.hpp"

@@ -12,11 +12,11 @@ namespace morv {
 
 class App;
 
-// Stage 2 (app/autosave.cpp): at most every 30 s, the document goes to the
+// Stage 2 (app/files/autosave.cpp): at most every 30 s, the document goes to the
 // recovery file when the history changed since the last write; held while
 // the recovery window waits for its answer.
 void autosave_recovery_file(App& app);
-// Stage 4, while recovery is pending (app/autosave.cpp): the "Session
+// Stage 4, while recovery is pending (app/files/autosave.cpp): the "Session
 // recovery" window and its answer.
 void restore_from_recovery(App& app);
 // Stage 5: a pending bucket fill or cutout on the arrived screen capture.
@@ -30,7 +30,7 @@ void drain_menu_events(App& app,
 void handle_shortcuts(App& app, const FrameInput& input);
 // Stage 7 while a key is being rebound: the capture of the next key.
 void capture_rebound_key(App& app, const FrameInput& input);
-// Stage 8 (app/dropped_files.cpp): files dropped on the window, opened by extension.
+// Stage 8 (app/files/dropped_files.cpp): files dropped on the window, opened by extension.
 void open_dropped_files(App& app, const std::vector<std::string>& paths);
 // Stage 9, while open: the Resize image / Canvas size dialog.
 void show_resize_dialog(App& app);
@@ -42,7 +42,7 @@ void persist_layers_panel_width(App& app, bool after_command);
 
 // Stage 11 panel bodies: the top area (ui/toolbar/top_area.cpp), the layers
 // panel (ui/layers/layers_panel.cpp), the status bar (ui/footer.cpp) and the
-// canvas (app/canvas_input.cpp), which reads the frame's gestures.
+// canvas (app/canvas/canvas_input.cpp), which reads the frame's gestures.
 void run_top_area_closure(App& app);
 void run_layers_panel_closure(App& app);
 void show_footer(App& app);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/element_clipboard.hpp"
+#include "app/commands/elements/element_clipboard.hpp"
 #include "app/frame_stages.hpp"
 
 namespace morv {

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "app/app.hpp"
-#include "app/document_actions.hpp"
-#include "app/element_clipboard.hpp"
-#include "app/export_png.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "app/commands/elements/element_clipboard.hpp"
+#include "app/files/export_png.hpp"
+#include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
-#include "app/project_commands.hpp"
 #include "app/shortcut_table.hpp"
 #include "app/tool_actions.hpp"
 #include "app/view_actions.hpp"

@@ -1,7 +1,7 @@
 #include "app/tool_actions.hpp"
 
 #include "app/app.hpp"
-#include "app/brush_actions.hpp"
+#include "app/commands/brush_actions.hpp"
 #include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "prefs/builtin_brush_presets.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/app.hpp"
-#include "app/canvas_view.hpp"
+#include "app/canvas/canvas_view.hpp"
 #include "num.hpp"
 
 namespace morv {

@@ -11,7 +11,7 @@
 #include "num_format.hpp"
 #include "text_util.hpp"
 #include "ui/icon_text.hpp"
-#include "ui/toolbar/menu_bar.hpp"
+#include "ui/menus/menu_bar.hpp"
 #include "ui/widgets.hpp"
 
 namespace morv {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/tool.hpp"
-#include "ui/ui_text.hpp"
+#include "app/ui_text.hpp"
 
 namespace morv {
 

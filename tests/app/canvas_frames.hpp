@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/canvas_response.hpp"
+#include "app/canvas/canvas_response.hpp"
 #include "platform/gui/frame_input.hpp"
 
 namespace morv::test {

@@ -2,7 +2,7 @@
 // outcome: the failure joins the command's message.
 #include <gtest/gtest.h>
 
-#include "app/project_commands.hpp"
+#include "app/files/project_commands.hpp"
 #include "support/project_home.hpp"
 
 namespace morv {

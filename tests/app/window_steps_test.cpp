@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/element_library.hpp"
-#include "app/selection_refine.hpp"
-#include "app/starter_templates.hpp"
+#include "app/commands/elements/selection_refine.hpp"
+#include "app/files/element_library.hpp"
+#include "app/files/starter_templates.hpp"
 #include "i18n.hpp"
 #include "model/raster.hpp"
 #include "tools/shapes.hpp"

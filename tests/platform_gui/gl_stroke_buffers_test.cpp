@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/canvas_document.hpp"
-#include "app/imgui_painter.hpp"
+#include "app/canvas/canvas_document.hpp"
+#include "app/canvas/imgui_painter.hpp"
 #include "backends/imgui_impl_opengl3.h"
 #include "imgui.h"
 

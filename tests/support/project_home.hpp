@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/background_saves.hpp"
+#include "app/files/background_saves.hpp"
 #include "app/frame_stages.hpp"
 #include "i18n.hpp"
 #include "io/recovery.hpp"

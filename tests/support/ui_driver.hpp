@@ -14,12 +14,12 @@
 #include "app/app.hpp"
 #include "app/app_new.hpp"
 #include "app/frame_stages.hpp"
+#include "app/panel_layout.hpp"
 #include "i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/temp_folder.hpp"
 #include "ui/footer.hpp"
-#include "ui/panel_layout.hpp"
 #include "ui/toolbar/top_area.hpp"
 
 namespace morv::testing {

@@ -7,7 +7,7 @@
 
 #include "app/view_actions.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/toolbar/menu_bar.hpp"
+#include "ui/menus/menu_bar.hpp"
 #include "ui/widgets.hpp"
 
 namespace morv {

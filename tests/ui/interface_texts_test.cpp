@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/adjustment_controls.hpp"
-#include "app/history_jump.hpp"
 #include "app/app.hpp"
-#include "app/layer_properties_ops.hpp"
+#include "app/commands/document/history_jump.hpp"
+#include "app/commands/layers/adjustment_controls.hpp"
+#include "app/commands/layers/layer_properties_ops.hpp"
 #include "app/settings_report.hpp"
 #include "app/tool_actions.hpp"
 #include "support/headless_imgui.hpp"
@@ -19,7 +19,6 @@
 #include "ui/footer.hpp"
 #include "ui/icon_glyphs.hpp"
 #include "ui/icon_text.hpp"
-#include "ui/canvas_context_menu.hpp"
 #include "ui/layers/curve_editor.hpp"
 #include "ui/layers/element_list.hpp"
 #include "ui/layers/history_list.hpp"
@@ -27,11 +26,12 @@
 #include "ui/layers/layer_row.hpp"
 #include "ui/layers/layers_panel.hpp"
 #include "ui/layers/panel_commands.hpp"
-#include "ui/refine_controls.hpp"
-#include "ui/toolbar/menu_bar.hpp"
+#include "ui/menus/canvas_context_menu.hpp"
+#include "ui/menus/menu_bar.hpp"
 #include "ui/toolbar/selection_options_bar.hpp"
 #include "ui/toolbar/tool_strip.hpp"
 #include "ui/toolbar/top_area.hpp"
+#include "ui/windows/refine_controls.hpp"
 
 namespace morv {
 namespace {

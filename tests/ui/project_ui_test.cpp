@@ -2,17 +2,17 @@
 // toolkit context and clicked through the widget recorder.
 #include <gtest/gtest.h>
 
-#include "app/document_actions.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
-#include "app/project_commands.hpp"
 #include "format/document_json.hpp"
 #include "imgui_internal.h"
 #include "io/project_file.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/project_home.hpp"
-#include "ui/file_menu_project.hpp"
-#include "ui/recovery_prompt.hpp"
+#include "ui/menus/file_menu_project.hpp"
+#include "ui/windows/recovery_prompt.hpp"
 
 namespace morv {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "app/app.hpp"
-#include "app/curve_edit.hpp"
-#include "app/layer_properties_ops.hpp"
+#include "app/commands/layers/curve_edit.hpp"
+#include "app/commands/layers/layer_properties_ops.hpp"
 #include "imgui.h"
 #include "ui/layers/adjustment_controls.hpp"
 #include "ui/layers/curve_editor.hpp"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/adjustment_controls.hpp"
 #include "app/app.hpp"
+#include "app/commands/layers/adjustment_controls.hpp"
 #include "imgui.h"
 #include "ui/layers/color_buttons.hpp"
 #include "ui/layers/row_layout.hpp"

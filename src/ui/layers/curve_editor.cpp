@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/curve_edit.hpp"
+#include "app/commands/layers/curve_edit.hpp"
 #include "imgui.h"
 
 namespace morv {

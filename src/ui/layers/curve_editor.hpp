@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/ui_text.hpp"
 #include "model/adjustment.hpp"
-#include "ui/ui_text.hpp"
 
 namespace morv {
 

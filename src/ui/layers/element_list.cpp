@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/layers_panel_ops.hpp"
+#include "app/commands/layers/layers_panel_ops.hpp"
 #include "imgui.h"
 #include "ui/layers/scrolled_rows.hpp"
 #include "ui/widgets.hpp"

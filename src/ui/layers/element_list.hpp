@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/element_selection.hpp"
+#include "app/commands/elements/element_selection.hpp"
+#include "app/ui_text.hpp"
 #include "model/document.hpp"
-#include "ui/ui_text.hpp"
 
 namespace morv {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/history_jump.hpp"
+#include "app/commands/document/history_jump.hpp"
 #include "imgui.h"
 #include "ui/layers/scrolled_rows.hpp"
 

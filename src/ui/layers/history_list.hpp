@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ui_text.hpp"
+#include "app/ui_text.hpp"
 
 namespace morv {
 

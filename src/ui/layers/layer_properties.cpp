@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/layer_properties_ops.hpp"
-#include "app/mask_edit_mode.hpp"
+#include "app/commands/layers/layer_properties_ops.hpp"
+#include "app/commands/layers/mask_edit_mode.hpp"
 #include "imgui.h"
 #include "ui/icon_text.hpp"
 #include "ui/layers/color_buttons.hpp"

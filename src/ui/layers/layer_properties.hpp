@@ -1,7 +1,7 @@
 // The rows of the active-layer section that set the layer's locks, opacity,
 // blend mode, clipping, mask and layer styles. Each row changes the layer in
 // place (direct changes, no edit), except the mask row, which goes through
-// app/layer_properties_ops.hpp.
+// app/commands/layers/layer_properties_ops.hpp.
 //
 // Traced as: the checkboxes, buttons and labels by their texts; the opacity
 // slider "layer_opacity", the blend combo "blend" (and "blend:<face text>"), the add-style combo
@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/ui_text.hpp"
 #include "model/document.hpp"
-#include "ui/ui_text.hpp"
 
 namespace morv {
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/layers_panel_ops.hpp"
+#include "app/commands/layers/layers_panel_ops.hpp"
+#include "app/ui_text.hpp"
 #include "model/types.hpp"
 #include "platform/gui/texture_store.hpp"
-#include "ui/ui_text.hpp"
 
 namespace morv {
 

@@ -6,16 +6,16 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/commands/layers/layer_properties_ops.hpp"
+#include "app/commands/layers/layers_panel_ops.hpp"
 #include "app/frame_stages.hpp"
-#include "app/layer_properties_ops.hpp"
-#include "app/layers_panel_ops.hpp"
 #include "imgui.h"
 #include "imgui_stdlib.h"
 #include "ui/layers/active_layer_rows.hpp"
 #include "ui/layers/element_list.hpp"
 #include "ui/layers/history_list.hpp"
-#include "ui/layers/panel_commands.hpp"
 #include "ui/layers/layer_row.hpp"
+#include "ui/layers/panel_commands.hpp"
 #include "ui/widgets.hpp"
 
 namespace morv {

@@ -6,7 +6,7 @@
 // layer made active in this frame.
 #pragma once
 
-#include "ui/ui_text.hpp"
+#include "app/ui_text.hpp"
 
 namespace morv {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/document_actions.hpp"
-#include "app/layer_commands.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "app/commands/layers/layer_commands.hpp"
 #include "imgui.h"
 #include "imgui_stdlib.h"
 #include "ui/layers/icon_button.hpp"

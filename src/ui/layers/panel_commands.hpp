@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "ui/ui_text.hpp"
+#include "app/ui_text.hpp"
 
 namespace morv {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/color_choice.hpp"
-#include "app/pointer_tracker.hpp"
+#include "app/canvas/pointer_tracker.hpp"
+#include "app/commands/color_choice.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
 #include "imgui_stdlib.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/selection_commands.hpp"
+#include "app/commands/elements/selection_commands.hpp"
 #include "i18n.hpp"
 #include "ui/toolbar/bar_row.hpp"
 #include "ui/widgets.hpp"

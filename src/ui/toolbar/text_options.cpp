@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/text_style.hpp"
+#include "app/commands/elements/text_style.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
 #include "imgui_stdlib.h"

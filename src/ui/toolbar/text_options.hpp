@@ -14,7 +14,7 @@ class BarRow;
 void show_text_options(BarRow& row);
 
 // The body of the font combo box: the built-in entry, then the filtered
-// family list. A pick is carried out at once (app/text_style.hpp).
+// family list. A pick is carried out at once (app/commands/elements/text_style.hpp).
 void font_picker_popup(App& app);
 // The rows of the family list (at most kMaxFontRows, already filtered);
 // true when one was picked.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/canvas_overlays.hpp"
-#include "app/named_selections.hpp"
+#include "app/canvas/canvas_overlays.hpp"
+#include "app/commands/elements/named_selections.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
 #include "imgui_stdlib.h"

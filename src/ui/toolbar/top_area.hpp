@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/selection.hpp"
-#include "ui/toolbar/window_bodies.hpp"
-#include "ui/ui_text.hpp"
+#include "app/commands/elements/selection.hpp"
+#include "app/ui_text.hpp"
+#include "ui/windows/window_bodies.hpp"
 
 namespace morv {
 

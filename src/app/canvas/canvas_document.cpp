@@ -1,0 +1,301 @@
+// Sections: housekeeping · text atlas · compositor path · direct path ·
+// moving preview · the frame of step 15.
+#include "app/canvas/canvas_document.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+#include "app/app.hpp"
+#include "app/canvas/canvas_overlay.hpp"
+#include "app/canvas/canvas_paint.hpp"
+#include "app/canvas/canvas_selection.hpp"
+#include "app/document_text.hpp"
+#include "app/gestures/stroke_capture.hpp"
+#include "num.hpp"
+#include "render/canvas_draw.hpp"
+#include "render/ribbon.hpp"
+#include "render/text/text_engine.hpp"
+
+namespace morv {
+namespace {
+
+constexpr Rgba kFrameLine{120, 120, 120, 255};
+constexpr Rgba kSnapLine{255, 0, 200, 255};
+
+std::string image_texture_name(uint64_t id) { return "img" + std::to_string(id); }
+
+uint8_t scale_byte(uint8_t b, float a) {
+  return static_cast<uint8_t>(std::min(255.0f, std::floor(static_cast<float>(b) * a + 0.5f)));
+}
+
+// --- Housekeeping ---
+
+void prune_image_textures(App& app) {
+  size_t images = 0;
+  for (const Layer& layer : app.document.layers) images += layer.images.size();
+  if (app.image_texture_cache.size() <= images) return;
+  std::unordered_set<uint64_t> live;
+  for (const Layer& layer : app.document.layers) {
+    for (const ImageItem& item : layer.images) live.insert(item.id);
+  }
+  for (auto it = app.image_texture_cache.begin(); it != app.image_texture_cache.end();) {
+    if (live.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    if (app.textures) app.textures->release(image_texture_name(it->first));
+    it = app.image_texture_cache.erase(it);
+  }
+}
+
+// --- Text atlas ---
+
+// The document text engine's coverage atlas as a premultiplied white
+// texture (a, a, a, a). Layouts made during the frame may grow the atlas, so
+// it is uploaded again after the draws; the store keeps a name's texture
+// object, so the handle given to the draws stays good.
+class TextAtlasUpload {
+ public:
+  explicit TextAtlasUpload(App& app) : app_(app), text_(document_text(app)) {
+    if (!app.textures) return;
+    if (const auto info = app.textures->find(kDocumentTextAtlas)) {
+      handle_ = info->handle;
+    } else {
+      upload();
+    }
+  }
+  ~TextAtlasUpload() {
+    if (app_.textures && text_.engine.atlas_version() != app_.text_atlas_version) upload();
+  }
+  TextAtlasUpload(const TextAtlasUpload&) = delete;
+  TextAtlasUpload& operator=(const TextAtlasUpload&) = delete;
+
+  CanvasText canvas_text() const { return CanvasText{text_, handle_}; }
+  TextContext context() const { return text_; }
+
+ private:
+  void upload() {
+    const TextEngine& engine = text_.engine;
+    const uint32_t w = std::max<uint32_t>(engine.atlas_width(), 1);
+    const uint32_t h = std::max<uint32_t>(engine.atlas_height(), 1);
+    std::vector<uint8_t> rgba(size_t{w} * h * 4, 0);
+    const auto coverage = engine.atlas_coverage();
+    for (size_t i = 0; i < coverage.size() && i < size_t{w} * h; ++i) {
+      std::fill_n(rgba.begin() + static_cast<std::ptrdiff_t>(i * 4), 4, coverage[i]);
+    }
+    if (const auto info = app_.textures->upload(
+            kDocumentTextAtlas, w, h, rgba, SourceAlpha::Premultiplied, TextureFiltering::Linear)) {
+      handle_ = info->handle;
+      app_.text_atlas_version = engine.atlas_version();
+    }
+  }
+
+  App& app_;
+  TextContext text_;
+  TextureHandle handle_ = kNoTexture;
+};
+
+// --- Direct path ---
+
+class CanvasChoices final : public DirectDrawChoices {
+ public:
+  CanvasChoices(App& app, const std::unordered_set<uint64_t>& hidden)
+      : app_(app), hidden_(hidden) {}
+
+  std::optional<Rgba> stroke_color(const Layer& layer, const Stroke& stroke,
+                                   float opacity) override {
+    if (hidden_on(layer, stroke.id)) return std::nullopt;
+    // An eraser stroke paints the page colour over what lies below.
+    Rgba c = stroke.tool == StrokeTool::Eraser ? app_.document_background
+                                               : premultiply_in_linear_light(stroke.color);
+    for (uint8_t& b : c) b = scale_byte(b, opacity);
+    return c;
+  }
+  std::optional<TextureHandle> image_texture(const Layer& layer, const ImageItem& item) override {
+    if (hidden_on(layer, item.id)) return std::nullopt;
+    return image_item_texture(app_, item, true);
+  }
+  bool draws_text(const Layer& layer, const TextItem& item) override {
+    // The in-place editor shows the edited text itself.
+    return !hidden_on(layer, item.id) && app_.text_edit.text_id != item.id;
+  }
+
+ private:
+  bool hidden_on(const Layer& layer, uint64_t id) const {
+    return active_layer_or_none(app_.document) == &layer && hidden_.contains(id);
+  }
+  App& app_;
+  const std::unordered_set<uint64_t>& hidden_;
+};
+
+bool moving(const App& app) {
+  return app.selection_drag.has_value() && app.pending_move_offset != Vec2{};
+}
+
+std::unordered_set<uint64_t> hidden_ids(const App& app) {
+  std::unordered_set<uint64_t> hidden(app.eraser_marks.begin(), app.eraser_marks.end());
+  if (moving(app)) {
+    for (uint64_t id : app.selection) hidden.insert(id);
+  }
+  return hidden;
+}
+
+}  // namespace
+
+std::optional<TextureHandle> image_item_texture(App& app, const ImageItem& item, bool upload) {
+  if (const auto it = app.image_texture_cache.find(item.id); it != app.image_texture_cache.end()) {
+    return it->second;
+  }
+  if (!upload || !app.textures || !item.pixels) return std::nullopt;
+  const PixelBuffer& px = *item.pixels;
+  // A buffer that does not match its size is never read.
+  if (px.width == 0 || px.height == 0 || px.bytes.size() != size_t{px.width} * px.height * 4) {
+    return std::nullopt;
+  }
+  const auto info = app.textures->upload(image_texture_name(item.id), px.width, px.height, px.bytes,
+                                         SourceAlpha::Straight, TextureFiltering::LinearMipmaps);
+  if (!info) return std::nullopt;
+  app.image_texture_cache[item.id] = info->handle;
+  return info->handle;
+}
+
+void clear_image_textures(App& app) {
+  if (app.textures) {
+    for (const auto& entry : app.image_texture_cache) {
+      app.textures->release(image_texture_name(entry.first));
+    }
+  }
+  app.image_texture_cache.clear();
+}
+
+void drop_image_texture(App& app, uint64_t image_id) {
+  app.image_texture_cache.erase(image_id);
+  if (app.textures) app.textures->release(image_texture_name(image_id));
+}
+
+void prune_canvas_caches(App& app) {
+  prune_stroke_mesh_cache(app.stroke_mesh_cache, app.document.layers);
+  prune_image_textures(app);
+}
+
+void draw_composite(App& app, Painter& content, const ViewTransform& view) {
+  // The stroke chunks of the direct path are not drawn while the document
+  // goes through the compositor.
+  if (app.stroke_chunks) app.stroke_chunks->clear();
+  CompositorCache& cache = app.compositor_cache;
+  const Size2u size = app.document.size;
+  if (!app.textures) return;
+  const uint64_t key = canvas_key(app);
+  const bool present = cache.composite_texture && app.textures->find(kCompositeTexture);
+  if (!present || cache.composite_key != key) {
+    const auto image = compose_document(cache, document_text(app), app.document,
+                                        app.text_edit.text_id, std::nullopt);
+    bool shown = false;
+    if (image) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(image->pixels().data());
+      const std::span<const uint8_t> all(bytes, image->pixels().size() * 4);
+      const PixelRect whole{0, 0, static_cast<int32_t>(image->width),
+                            static_cast<int32_t>(image->height)};
+      // The texture already holds the composite but for the damaged area:
+      // only that is written, into the storage of the same size.
+      const bool in_place = present && cache.composite_texture->width == image->width &&
+                            cache.composite_texture->height == image->height &&
+                            cache.canvas_damage != whole;
+      if (in_place) {
+        shown = cache.canvas_damage.empty() ||
+                app.textures->update(kCompositeTexture, cache.canvas_damage, all, image->width);
+      }
+      if (!shown) {
+        const auto info =
+            app.textures->upload(kCompositeTexture, image->width, image->height, all,
+                                 SourceAlpha::Premultiplied, TextureFiltering::LinearMipmaps);
+        if (info) {
+          cache.composite_texture = CompositeTexture{info->handle, image->width, image->height};
+          shown = true;
+        }
+      }
+      if (shown) cache.canvas_damage = {};
+    }
+    // A picture of another size is an older document: showing it over the
+    // new page would be wrong, so it goes. One of the same size stays until
+    // a render succeeds.
+    if (!shown && cache.composite_texture &&
+        (cache.composite_texture->width != size.width ||
+         cache.composite_texture->height != size.height)) {
+      app.textures->release(kCompositeTexture);
+      cache.composite_texture.reset();
+    }
+    cache.composite_key = key;
+  }
+  if (cache.composite_texture && app.textures->find(kCompositeTexture)) {
+    // Mipmaps are only read when the page is drawn smaller than its pixels.
+    if (view.zoom < 1.0f) app.textures->refresh_mipmaps(kCompositeTexture);
+    paint_document_texture(content, size.width, size.height, view, cache.composite_texture->texture,
+                           Rgba{255, 255, 255, 255});
+  }
+}
+
+void draw_document_directly(App& app, Painter& content, const ViewTransform& view) {
+  const std::unordered_set<uint64_t> hidden = hidden_ids(app);
+  CanvasChoices choices(app, hidden);
+  TextAtlasUpload atlas(app);
+  paint_document_directly(content, app.document, view, app.stroke_mesh_cache, atlas.canvas_text(),
+                          choices, app.stroke_chunks.get());
+}
+
+void draw_moving_preview(App& app, Painter& content, const ViewTransform& view) {
+  const Document& doc = app.document;
+  if (const Layer* active = active_layer_or_none(doc)) {
+    const Layer& layer = *active;
+    ViewTransform moved = view;
+    moved.origin = view.doc_to_screen(app.pending_move_offset);
+    for (const Stroke& s : layer.strokes) {
+      if (app.selection.contains(s.id)) paint_stroke(content, s, moved, app.document_background);
+    }
+    bool any_text = false;
+    for (const TextItem& t : layer.texts) any_text = any_text || app.selection.contains(t.id);
+    if (any_text) {
+      TextAtlasUpload atlas(app);
+      for (const TextItem& t : layer.texts) {
+        if (app.selection.contains(t.id)) lay_out_text_item(atlas.canvas_text(), t, moved.zoom);
+      }
+      for (const TextItem& t : layer.texts) {
+        if (app.selection.contains(t.id))
+          paint_text_item(content, atlas.canvas_text(), t, moved, 1.0f);
+      }
+    }
+    for (const ImageItem& item : layer.images) {
+      if (!app.selection.contains(item.id)) continue;
+      // An image without a texture yet is not previewed.
+      if (const auto texture = image_item_texture(app, item, false)) {
+        paint_image_item(content, item, *texture, moved, 1.0f);
+      }
+    }
+  }
+  const float w = static_cast<float>(doc.size.width), h = static_cast<float>(doc.size.height);
+  for (const SnapLine& line : app.snap_lines) {
+    const bool vertical = line.axis == SnapAxis::Vertical;
+    const Vec2 a = vertical ? Vec2{line.position, 0} : Vec2{0, line.position};
+    const Vec2 b = vertical ? Vec2{line.position, h} : Vec2{w, line.position};
+    paint_segment(content, view.doc_to_screen(a), view.doc_to_screen(b), 1.0f, kSnapLine);
+  }
+}
+
+void draw_document_content(App& app, Painter& canvas, Painter& content, const ViewTransform& view,
+                           double input_clock_seconds) {
+  prune_canvas_caches(app);
+  if (!is_plain_document(app.document)) {
+    draw_composite(app, content, view);
+  } else {
+    draw_document_directly(app, content, view);
+  }
+  if (moving(app)) draw_moving_preview(app, content, view);
+  draw_live_stroke(app, content, view);
+  if (app.pending_shape) paint_stroke(content, *app.pending_shape, view, app.document_background);
+  paint_rect_outline(canvas, app.document_screen_box, 1.0f, kFrameLine);
+  draw_selection_overlay(app, content, view, input_clock_seconds);
+}
+
+}  // namespace morv

@@ -1,0 +1,178 @@
+// The canvas panel's frame. Steps that other parts of the editor fill in
+// are named where they run: 8 onion skin, 9 grid, 12 guides, 14 the Select
+// tool's context click and menu, 16 the overlays (with the guides and rulers).
+#include "app/canvas/canvas_input.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+
+#include "app/app.hpp"
+#include "app/canvas/canvas_document.hpp"
+#include "app/canvas/canvas_overlays.hpp"
+#include "app/canvas/canvas_routing.hpp"
+#include "app/canvas/canvas_text_editor.hpp"
+#include "app/canvas/canvas_view.hpp"
+#include "app/canvas/imgui_painter.hpp"
+#include "app/canvas/onion_skin.hpp"
+#include "app/canvas/overlay_drawing.hpp"
+#include "app/canvas/rulers_guides.hpp"
+#include "app/frame_stages.hpp"
+#include "app/gestures/drag_tools.hpp"
+#include "app/view_actions.hpp"
+#include "imgui.h"
+#include "ui/menus/canvas_context_menu.hpp"
+
+namespace morv {
+namespace {
+
+ImU32 packed(const Rgba& c) { return IM_COL32(c[0], c[1], c[2], c[3]); }
+ImVec2 im(Vec2 v) { return ImVec2(v.x, v.y); }
+
+// Step 1: the canvas as one interactive area for all three buttons, and its
+// pointer signals.
+CanvasResponse allocate_canvas(App& app, const FrameInput& input) {
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const ImVec2 size(std::max(avail.x, 1.0f), std::max(avail.y, 1.0f));
+  ImGui::InvisibleButton("##canvas", size,
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                             ImGuiButtonFlags_MouseButtonMiddle);
+  app.canvas_rect = {{min.x, min.y}, {min.x + size.x, min.y + size.y}};
+  // Window tests find the canvas by this name.
+  app.widget_trace.record_item("canvas");
+  const ImGuiIO& io = ImGui::GetIO();
+  PointerSample sample;
+  if (io.MousePos.x > -FLT_MAX && io.MousePos.y > -FLT_MAX) {
+    sample.pos = Vec2{io.MousePos.x, io.MousePos.y};
+  }
+  for (size_t b = 0; b < 3; ++b) sample.down[b] = io.MouseDown[b];
+  // The toolkit's own hover test knows the windows that cover the canvas.
+  sample.hovered = ImGui::IsItemHovered();
+  sample.primary_click_count = io.MouseClickedCount[0];
+  sample.touch = input.touch_pointer;
+  sample.time = input.time;
+  return app.canvas_pointer.update(sample);
+}
+
+// Steps 3, 5, 6 and 7: backdrop, document box, shadow and page.
+void paint_backdrop_and_page(App& app, const ViewTransform& view) {
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->AddRectFilled(im(app.canvas_rect.min), im(app.canvas_rect.max), packed(kCanvasBackdrop));
+  app.document_screen_box = document_box(view, app.document.size);
+  const std::array<Vec2, 4> corners = document_corners(view, app.document.size);
+  std::array<ImVec2, 4> page;
+  for (size_t i = 0; i < 4; ++i) page[i] = im(corners[i]);
+  std::array<ImVec2, 4> shadow = page;
+  for (ImVec2& p : shadow) p = ImVec2(p.x + kPageShadowOffset, p.y + kPageShadowOffset);
+  list->AddConvexPolyFilled(shadow.data(), 4, packed(kPageShadow));
+  list->AddConvexPolyFilled(page.data(), 4, packed(app.document_background));
+}
+
+ScreenRect content_clip(const App& app) {
+  const ScreenRect& a = app.document_screen_box;
+  const ScreenRect& b = app.canvas_rect;
+  return {{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y)},
+          {std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y)}};
+}
+
+// The release of a drag and nothing that could begin or extend a gesture.
+CanvasResponse gesture_end_only(const CanvasResponse& response) {
+  CanvasResponse end;
+  end.hovered = response.hovered;
+  end.drag_stopped = true;
+  end.interact_pos = response.interact_pos;
+  end.hover_pos = response.hover_pos;
+  end.press_origin = response.press_origin;
+  return end;
+}
+
+// The overlays' view of the frame. The theme is the one the interface shows
+// now (the stored choice may follow the system).
+OverlayFrame overlay_frame(const App& app, const CanvasFrame& frame) {
+  OverlayFrame out;
+  out.view = frame.view;
+  out.canvas_rect = app.canvas_rect;
+  out.document_box = app.document_screen_box;
+  out.hover_pos = frame.response.hover_pos;
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.MousePos.x > -FLT_MAX && io.MousePos.y > -FLT_MAX) {
+    out.pointer_pos = Vec2{io.MousePos.x, io.MousePos.y};
+  }
+  const ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  out.dark_theme = 0.299f * bg.x + 0.587f * bg.y + 0.114f * bg.z < 0.5f;
+  return out;
+}
+
+}  // namespace
+
+bool space_pan_requested(const FrameInput& input) {
+  // A text field with the keyboard takes the Space itself.
+  return input.space_down && !input.keys.focus;
+}
+
+void show_canvas_panel(App& app, const FrameInput& input) {
+  CanvasFrame frame;
+  frame.response = allocate_canvas(app, input);
+  // Step 2: centred once, as soon as the window has been laid out.
+  if (!app.view_centred && app.canvas_rect.width() > 1.0f) {
+    reset_view_zoom(app);
+    app.view_centred = true;
+  }
+  // Step 4: one mapping for the whole frame.
+  frame.view = view_transform_of(app.view, app.canvas_rect);
+  paint_backdrop_and_page(app, frame.view);
+  // Step 8: the neighbouring frames, under the grid and the document.
+  {
+    ImGuiPainter painter(ImGui::GetWindowDrawList());
+    const ScreenRect clip = content_clip(app);
+    ImGuiClippedPainter content(painter, clip.min, clip.max);
+    paint_onion_skin(app, content, frame.view, frame.response.dragged);
+    // Step 9: under the document, so that opaque content hides it.
+    OverlayList grid;
+    add_grid(app, overlay_frame(app, frame), grid);
+    draw_overlay_shapes(painter, grid);
+  }
+
+  // Step 10: the gestures change the view for the next frame.
+  if (frame.response.hovered) {
+    apply_scroll_and_zoom(app.view, app.canvas_rect.min, input.scroll_delta, input.zoom_factor,
+                          frame.response.hover_pos);
+  }
+  // Step 11.
+  frame.pan_frame = space_pan_requested(input);
+  if (frame.pan_frame) {
+    app.frame_output.cursor = PointerCursor::Grabbing;
+    if (frame.response.dragged) app.view.pan = app.view.pan + frame.response.drag_delta;
+  }
+  // Steps 12 (guides) and 13 run only outside a pan frame, but for the end of
+  // a gesture: a stroke drawn before Space went down and released while it
+  // is held must still be committed, not lost.
+  if (!frame.pan_frame) {
+    if (!run_guide_step(app, frame.response, frame.view)) {
+      route_canvas_pointer(app, frame.response, input, frame.view);
+    }
+  } else if (frame.response.drag_stopped) {
+    route_canvas_pointer(app, gesture_end_only(frame.response), input, frame.view);
+  }
+  // Step 14: a right click first selects what is under it, so that the
+  // context menu acts on it (in pan frames too).
+  select_under_pointer_on_context_click(app, frame.response, frame.view);
+  show_canvas_context_menu(app, frame.response);
+
+  // Step 15.
+  ImGuiPainter painter(ImGui::GetWindowDrawList(), app.stroke_drawer);
+  const ScreenRect clip = content_clip(app);
+  ImGuiClippedPainter content(painter, clip.min, clip.max);
+  draw_document_content(app, painter, content, frame.view, input.time);
+  // Step 16.
+  draw_overlay_shapes(painter, build_canvas_overlays(app, overlay_frame(app, frame)));
+  painter.close_bracket();
+  // Last: the text editor floats above everything the canvas drew.
+  show_canvas_text_editor(app, input, frame.view);
+}
+
+void run_canvas_panel_closure(App& app, const FrameInput& input) { show_canvas_panel(app, input); }
+
+}  // namespace morv

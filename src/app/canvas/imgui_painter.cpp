@@ -1,0 +1,123 @@
+#include "app/canvas/imgui_painter.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "platform/gui/gl_stroke_buffers.hpp"
+#include "platform/gui/premultiplied_draw.hpp"
+
+namespace morv {
+namespace {
+
+ImU32 packed(const Rgba& c) { return IM_COL32(c[0], c[1], c[2], c[3]); }
+
+}  // namespace
+
+void ImGuiPainter::open_bracket() {
+  if (bracket_open_) return;
+  begin_premultiplied_draws(list_);
+  bracket_open_ = true;
+}
+
+void ImGuiPainter::close_bracket() {
+  if (!bracket_open_) return;
+  end_premultiplied_draws(list_);
+  bracket_open_ = false;
+}
+
+void ImGuiPainter::add_mesh(std::span<const PaintVertex> vertices,
+                            std::span<const uint32_t> indices, TextureHandle texture) {
+  const size_t triangles = indices.size() / 3;
+  if (triangles == 0) return;
+  open_bracket();
+  const bool textured = texture != kNoTexture;
+  if (textured) list_->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
+  const ImVec2 white = list_->_Data->TexUvWhitePixel;
+  auto write_vertex = [&](const PaintVertex& v) {
+    list_->_VtxWritePtr->pos = ImVec2(v.pos.x, v.pos.y);
+    list_->_VtxWritePtr->uv = textured ? ImVec2(v.uv.x, v.uv.y) : white;
+    list_->_VtxWritePtr->col = packed(v.color);
+    ++list_->_VtxWritePtr;
+  };
+
+  // Most meshes fit one piece as they are.
+  if (vertices.size() <= kMaxChunkVertices &&
+      std::all_of(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(triangles * 3),
+                  [&](uint32_t i) { return i < vertices.size(); })) {
+    list_->PrimReserve(static_cast<int>(triangles * 3), static_cast<int>(vertices.size()));
+    const auto base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
+    for (const PaintVertex& v : vertices) write_vertex(v);
+    for (size_t i = 0; i < triangles * 3; ++i) {
+      *list_->_IdxWritePtr++ = static_cast<ImDrawIdx>(base + indices[i]);
+    }
+    list_->_VtxCurrentIdx += static_cast<unsigned int>(vertices.size());
+    if (textured) list_->PopTextureID();
+    return;
+  }
+
+  // Each piece maps the mesh's vertex indices to its own, first use first.
+  constexpr uint32_t kUnset = UINT32_MAX;
+  std::vector<uint32_t> local(vertices.size(), kUnset);
+  std::vector<uint32_t> used;        // mesh indices of this piece's vertices
+  std::vector<ImDrawIdx> piece_idx;  // this piece's triangles, local indices
+  auto flush = [&] {
+    if (piece_idx.empty()) return;
+    list_->PrimReserve(static_cast<int>(piece_idx.size()), static_cast<int>(used.size()));
+    const auto base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
+    for (uint32_t m : used) write_vertex(vertices[m]);
+    for (ImDrawIdx i : piece_idx) *list_->_IdxWritePtr++ = static_cast<ImDrawIdx>(base + i);
+    list_->_VtxCurrentIdx += static_cast<unsigned int>(used.size());
+    for (uint32_t m : used) local[m] = kUnset;
+    used.clear();
+    piece_idx.clear();
+  };
+  for (size_t t = 0; t < triangles; ++t) {
+    const uint32_t* tri = &indices[t * 3];
+    if (tri[0] >= vertices.size() || tri[1] >= vertices.size() || tri[2] >= vertices.size()) {
+      continue;
+    }
+    size_t fresh = 0;
+    for (int k = 0; k < 3; ++k) fresh += local[tri[k]] == kUnset ? 1 : 0;
+    if (used.size() + fresh > kMaxChunkVertices) flush();
+    for (int k = 0; k < 3; ++k) {
+      uint32_t& l = local[tri[k]];
+      if (l == kUnset) {
+        l = static_cast<uint32_t>(used.size());
+        used.push_back(tri[k]);
+      }
+      piece_idx.push_back(static_cast<ImDrawIdx>(l));
+    }
+  }
+  flush();
+  if (textured) list_->PopTextureID();
+}
+
+void ImGuiPainter::add_stroke_buffers(std::span<const StrokeBufferHandle> buffers,
+                                      const ViewTransform& view) {
+  if (drawer_ == nullptr || buffers.empty()) return;
+  if (!bracket_open_) {
+    begin_premultiplied_draws(list_);
+    bracket_open_ = true;
+  }
+  drawer_->add_draw(list_, buffers, view);
+}
+
+void ImGuiClippedPainter::add_stroke_buffers(std::span<const StrokeBufferHandle> buffers,
+                                             const ViewTransform& view) {
+  ImDrawList* list = base_.draw_list();
+  list->PushClipRect(ImVec2(min_.x, min_.y), ImVec2(max_.x, max_.y), true);
+  base_.add_stroke_buffers(buffers, view);
+  list->PopClipRect();
+}
+
+void ImGuiClippedPainter::add_mesh(std::span<const PaintVertex> vertices,
+                                   std::span<const uint32_t> indices, TextureHandle texture) {
+  ImDrawList* list = base_.draw_list();
+  list->PushClipRect(ImVec2(min_.x, min_.y), ImVec2(max_.x, max_.y), true);
+  base_.add_mesh(vertices, indices, texture);
+  list->PopClipRect();
+}
+
+}  // namespace morv

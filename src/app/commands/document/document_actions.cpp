@@ -1,0 +1,322 @@
+#include "app/commands/document/document_actions.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+#include "app/app.hpp"
+#include "app/canvas/canvas_document.hpp"
+#include "app/files/background_saves.hpp"
+#include "app/gestures/raster_painting.hpp"
+#include "app/view_actions.hpp"
+#include "i18n.hpp"
+#include "io/embedded_pixels.hpp"
+#include "num.hpp"
+#include "parallel.hpp"
+#include "tools/brush.hpp"
+#include "tools/shapes.hpp"
+
+namespace morv {
+namespace {
+
+constexpr size_t kMaxRecentColors = 8;
+
+std::string numbered_layer_name(size_t number) {
+  return std::string(tr("Calque", "Layer")) + " " + std::to_string(number);
+}
+
+std::optional<uint64_t> active_layer_id(const Document& doc) {
+  const Layer* layer = active_layer_or_none(doc);
+  return layer ? std::optional<uint64_t>(layer->id) : std::nullopt;
+}
+
+// Ids 1…n in stack order. A named selection follows the first layer that held
+// its id, as lookups by id do; an id no layer held becomes 0, which names none.
+void renumber_layers(Document& doc) {
+  std::unordered_map<uint64_t, uint64_t> renamed;
+  for (size_t i = 0; i < doc.layers.size(); ++i) {
+    renamed.try_emplace(doc.layers[i].id, i + 1);
+    doc.layers[i].id = i + 1;
+  }
+  doc.next_layer_id = doc.layers.size() + 1;
+  for (auto& named : doc.named_selections) {
+    auto it = renamed.find(named.layer);
+    named.layer = it == renamed.end() ? 0 : it->second;
+  }
+}
+
+// Decodes one stored raster text into `target`; text that does not decode is
+// kept beside the empty result so that the next save writes it back.
+void decode_stored(std::string& text, IVec2 origin, Raster& target, std::string& kept,
+                   IVec2& kept_origin, InstallReport& report) {
+  std::string stored = std::move(text);
+  text.clear();
+  auto decoded = raster_from_png_base64(stored, origin);
+  if (decoded) {
+    target = std::move(*decoded);
+    kept.clear();
+    return;
+  }
+  target = Raster();
+  kept = std::move(stored);
+  kept_origin = origin;
+  ++report.unreadable_pixels;
+}
+
+void decode_layer(Layer& layer, InstallReport& report) {
+  for (auto& image : layer.images) {
+    if (!ensure_pixels(image) && !image.png.empty()) ++report.unreadable_pixels;
+  }
+  if (!layer.raster_png.empty()) {
+    decode_stored(layer.raster_png, layer.raster_origin, layer.raster, layer.undecoded_raster_png,
+                  layer.undecoded_raster_origin, report);
+  }
+  if (!layer.mask_png.empty()) {
+    // The mask is present afterwards even when nothing decoded.
+    decode_stored(layer.mask_png, layer.mask_origin, layer.mask.emplace(), layer.undecoded_mask_png,
+                  layer.undecoded_mask_origin, report);
+  }
+}
+
+}  // namespace
+
+std::string InstallReport::message() const {
+  return std::string(
+             tr("pixels illisibles conservés tels quels", "unreadable pixels kept as stored")) +
+         " : " + std::to_string(unreadable_pixels);
+}
+
+Document make_blank_document(uint32_t width, uint32_t height) {
+  Document doc;
+  doc.layers.emplace_back(numbered_layer_name(1), 1);
+  doc.active_layer = 0;
+  doc.size = {width, height};
+  doc.next_layer_id = 2;
+  doc.next_z = 1.0;
+  doc.format_version = 1;
+  doc.active_frame = 0;
+  return doc;
+}
+
+InstallReport install_document(App& app, Document doc) {
+  // A project file may hold no layer; every command relies on an active one.
+  if (doc.layers.empty()) doc.layers.emplace_back(numbered_layer_name(1), 1);
+  renumber_layers(doc);
+  if (doc.active_layer >= doc.layers.size()) doc.active_layer = 0;
+  // The frame operations expect a valid index; a file may hold any number.
+  doc.active_frame =
+      doc.frames.empty() ? 0 : std::min<uint64_t>(doc.active_frame, doc.frames.size() - 1);
+
+  // Every layer's pictures at once; each layer counts its own failures.
+  std::vector<Layer*> layers;
+  for (auto& layer : doc.layers) layers.push_back(&layer);
+  for (auto& frame : doc.frames) {
+    for (auto& layer : frame.layers) layers.push_back(&layer);
+  }
+  std::vector<InstallReport> reports(layers.size());
+  parallel_each(layers.size(), [&](size_t i) { decode_layer(*layers[i], reports[i]); });
+  InstallReport report;
+  for (const InstallReport& r : reports) report.unreadable_pixels += r.unreadable_pixels;
+
+  // A job still writing the document being replaced concerns nobody now.
+  forget_background_save(app);
+  app.document = std::move(doc);
+  app.history = History{};
+  app.last_autosaved_revision = 0;
+  // A document just opened, created or imported counts as saved; the restore
+  // of a recovery file clears this again.
+  app.saved_revision = app.history.revision;
+  app.stroke_mesh_cache.clear();
+  clear_image_textures(app);
+  app.eraser_marks.clear();
+  app.eraser_path.clear();
+  // A guide drag names a guide of the old document: its release must not
+  // move or delete one of the new document's.
+  app.guide_drag = GuideDrag{};
+  drop_raster_stroke(app);
+  app.selection.clear();
+  app.pixel_selection_mask.reset();
+  app.text_edit = TextEditState{};
+  // Layer ids start again from 1: picks, anchors and a rename of the old
+  // document would name other layers.
+  app.picked_layers.clear();
+  app.layer_list_anchor.reset();
+  app.element_list_anchor.reset();
+  app.layer_rename = LayerRename{};
+  reset_view_zoom(app);
+
+  // Frame layers are not consulted: their elements are copies of the document's.
+  uint64_t largest_id = 0;
+  double largest_z = 0.0;
+  for (const auto& layer : app.document.layers) {
+    for (const auto& [id, z] : layer.element_ids()) {
+      largest_id = std::max(largest_id, id);
+      largest_z = nan_max(largest_z, z);  // a NaN z is ignored
+    }
+  }
+  app.next_element_id = largest_id + 1;
+  app.document.next_z = 1.0 + largest_z;
+  return report;
+}
+
+void add_layer(App& app) {
+  Document& doc = app.document;
+  const uint64_t id = doc.next_layer_id++;
+  const size_t count = doc.layers.size();
+  app.history.push_edit(doc, InsertLayer{count, Layer(numbered_layer_name(count + 1), id)});
+}
+
+void add_stroke_element(App& app, Stroke stroke) {
+  if (stroke.points.empty()) return;
+  const auto layer_id = active_layer_id(app.document);
+  if (!layer_id) return;
+  stroke.id = app.next_element_id++;
+  stroke.z = app.document.next_z;
+  app.document.next_z += 1.0;
+  push_recent_color(app, {stroke.color[0], stroke.color[1], stroke.color[2]});
+  app.history.push_edit(app.document, AddStroke{*layer_id, std::move(stroke)});
+}
+
+void add_image_element(App& app, uint32_t width, uint32_t height, std::vector<uint8_t> rgba) {
+  const auto layer_id = active_layer_id(app.document);
+  if (!layer_id || rgba.size() != size_t{width} * height * 4) return;
+  const float canvas_w = static_cast<float>(app.document.size.width);
+  const float canvas_h = static_cast<float>(app.document.size.height);
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  const float scale =
+      std::min({0.8f * canvas_w / std::max(w, 1.0f), 0.8f * canvas_h / std::max(h, 1.0f), 1.0f});
+  ImageItem image;
+  image.id = app.next_element_id++;
+  image.size = {w * scale, h * scale};
+  image.pos = {(canvas_w - image.size.x) * 0.5f, (canvas_h - image.size.y) * 0.5f};
+  image.rot = 0.0f;
+  image.z = app.document.next_z;
+  app.document.next_z += 1.0;
+  image.pixels = make_pixels(width, height, std::move(rgba));
+  const uint64_t id = image.id;
+  app.history.push_edit(app.document, AddImage{*layer_id, std::move(image)});
+  app.selection.clear();
+  app.selection.insert(id);
+  app.tool = Tool::Select;
+}
+
+void commit_snapshot_edit(App& app, Document document, std::string label) {
+  Document before = app.document;
+  app.history.push_edit(app.document,
+                        Snapshot{std::move(before), std::move(document), std::move(label)});
+  app.stroke_mesh_cache.clear();
+  clear_image_textures(app);
+  app.selection.clear();
+  fit_view_to_canvas(app);
+}
+
+void push_recent_color(App& app, Rgb color) {
+  auto& colors = app.recent_colors;
+  std::erase(colors, color);
+  colors.insert(colors.begin(), color);
+  if (colors.size() > kMaxRecentColors) colors.resize(kMaxRecentColors);
+}
+
+void new_document(App& app, uint32_t width, uint32_t height) {
+  const uint32_t w = std::clamp<uint32_t>(width, 1, 16384);
+  const uint32_t h = std::clamp<uint32_t>(height, 1, 16384);
+  // A blank document decodes nothing, so its install report is always clean.
+  (void)install_document(app, make_blank_document(w, h));
+  app.set_status(std::string(tr("Nouveau document", "New document")) + " " + std::to_string(w) +
+                 "\u00d7" + std::to_string(h) + ".");
+}
+
+void new_document_same_size(App& app) {
+  (void)install_document(app,
+                         make_blank_document(app.document.size.width, app.document.size.height));
+  app.set_status(tr("Nouveau document.", "New document."));
+}
+
+namespace {
+
+// The layer whose kept, unreadable pixels the merge would drop: the upper
+// layer's go with the layer, and the lower layer's stop being written once
+// the upper pixels give it tiles of its own.
+const Layer* layer_losing_pixels_in_merge(const Layer& upper, const Layer& lower) {
+  if (!upper.undecoded_raster_png.empty() || !upper.undecoded_mask_png.empty()) return &upper;
+  if (!lower.undecoded_raster_png.empty() && !upper.raster.empty()) return &lower;
+  return nullptr;
+}
+
+}  // namespace
+
+void merge_layer_down(App& app) {
+  const size_t upper_index = app.document.active_layer;
+  if (upper_index == 0 || upper_index >= app.document.layers.size()) return;
+  if (const Layer* losing = layer_losing_pixels_in_merge(app.document.layers[upper_index],
+                                                         app.document.layers[upper_index - 1])) {
+    app.set_error(std::string(tr("Impossible de fusionner : pixels illisibles dans « ",
+                                 "Can't merge: unreadable pixels in \u201c")) +
+                  losing->name + std::string(tr(" »", "\u201d")));
+    return;
+  }
+  std::vector<Layer> before = app.document.layers;
+  std::vector<Layer> after = app.document.layers;
+  Layer upper = std::move(after[upper_index]);
+  after.erase(after.begin() + static_cast<std::ptrdiff_t>(upper_index));
+  Layer& lower = after[upper_index - 1];
+  for (auto& s : upper.strokes) lower.strokes.push_back(std::move(s));
+  for (auto& t : upper.texts) lower.texts.push_back(std::move(t));
+  for (auto& i : upper.images) lower.images.push_back(std::move(i));
+  if (!upper.raster.empty()) {
+    // Visibility and locks are not consulted; the lower layer keeps its own
+    // mask, opacity and settings.
+    const float opacity = std::clamp(upper.opacity, 0.0f, 1.0f);
+    composite_over(lower.raster, upper.raster, opacity, upper.mask ? &*upper.mask : nullptr);
+  }
+  app.selection.clear();
+  app.history.push_edit(app.document, ReplaceLayers{upper_index, upper_index - 1, std::move(before),
+                                                    std::move(after)});
+  app.stroke_mesh_cache.clear();
+  app.set_status(tr("Calque fusionné vers le bas.", "Layer merged down."));
+}
+
+void duplicate_layer(App& app) {
+  Document& doc = app.document;
+  if (doc.active_layer >= doc.layers.size()) return;
+  Layer copy = doc.layers[doc.active_layer];
+  copy.id = doc.next_layer_id++;
+  copy.name += " ";
+  copy.name += tr("copie", "copy");
+  for (auto& s : copy.strokes) s.id = app.next_element_id++;
+  for (auto& t : copy.texts) t.id = app.next_element_id++;
+  for (auto& i : copy.images) i.id = app.next_element_id++;
+  app.selection.clear();
+  app.history.push_edit(doc,
+                        InsertLayer{static_cast<size_t>(doc.active_layer) + 1, std::move(copy)});
+  app.set_status(tr("Calque dupliqué.", "Layer duplicated."));
+}
+
+void add_background_rect(App& app, float width, float height, Rgba color) {
+  const auto layer_id = active_layer_id(app.document);
+  if (!layer_id) return;
+  Stroke rect =
+      build_shape_stroke(ShapeKind::Rectangle, {0, 0}, {width, height}, color, 0.0f, true, 4);
+  rect.id = app.next_element_id++;
+  rect.z = app.document.next_z;
+  app.document.next_z += 1.0;
+  app.history.push_edit(app.document, AddStroke{*layer_id, std::move(rect)});
+}
+
+void add_text_at(App& app, float x, float y, std::string text, float size, Rgba color) {
+  const auto layer_id = active_layer_id(app.document);
+  if (!layer_id) return;
+  TextItem item;
+  item.id = app.next_element_id++;
+  item.z = app.document.next_z;
+  app.document.next_z += 1.0;
+  item.pos = {x, y};
+  item.text = std::move(text);
+  item.size = size;
+  item.color = color;
+  item.bold = true;
+  app.history.push_edit(app.document, AddText{*layer_id, std::move(item)});
+}
+
+}  // namespace morv

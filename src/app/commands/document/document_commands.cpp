@@ -1,0 +1,244 @@
+#include "app/commands/document/document_commands.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/app.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "i18n.hpp"
+#include "io/embedded_pixels.hpp"
+#include "model/text_geometry.hpp"
+#include "num.hpp"
+#include "tools/element_transforms.hpp"
+#include "tools/resample.hpp"
+
+namespace morv {
+namespace {
+
+constexpr uint32_t kMaxSide = 16384;
+
+uint32_t clamp_side(uint32_t v) { return std::clamp<uint32_t>(v, 1, kMaxSide); }
+
+std::string size_text(uint32_t w, uint32_t h) {
+  return std::to_string(w) + "×" + std::to_string(h);
+}
+
+// Calls f on the document's layer list, then on every frame's.
+template <class F>
+void for_each_layer_list(Document& doc, F&& f) {
+  f(doc.layers);
+  for (AnimationFrame& frame : doc.frames) f(frame.layers);
+}
+
+template <class F>
+void map_gradient(Gradient& g, F&& map) {
+  g.from = map(g.from);
+  g.to = map(g.to);
+}
+
+template <class F>
+void map_fill_gradient(Layer& layer, F&& map) {
+  if (!layer.fill) return;
+  if (auto* linear = std::get_if<LayerFill::Linear>(&layer.fill->value)) {
+    map_gradient(linear->gradient, map);
+  } else if (auto* radial = std::get_if<LayerFill::Radial>(&layer.fill->value)) {
+    map_gradient(radial->gradient, map);
+  }
+}
+
+// Mirrors an image's pixels in place (a new shared buffer), rows reversed
+// or each row reversed.
+void mirror_image_pixels(ImageItem& image, bool horizontal) {
+  ensure_pixels(image);
+  const uint32_t w = image.pixel_width(), h = image.pixel_height();
+  if (w == 0 || h == 0 || image.pixels->bytes.size() < size_t{w} * h * 4) return;
+  const std::vector<uint8_t>& src = image.pixels->bytes;
+  std::vector<uint8_t> out(size_t{w} * h * 4);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint32_t sx = horizontal ? w - 1 - x : x, sy = horizontal ? y : h - 1 - y;
+      std::copy_n(src.data() + (size_t{sy} * w + sx) * 4, 4, out.data() + (size_t{y} * w + x) * 4);
+    }
+  }
+  image.pixels = make_pixels(w, h, std::move(out));
+  image.png.clear();
+}
+
+void flip_layer(Layer& layer, bool horizontal, Size2u size) {
+  const float W = static_cast<float>(size.width), H = static_cast<float>(size.height);
+  const auto map = [&](Vec2 p) { return horizontal ? Vec2{W - p.x, p.y} : Vec2{p.x, H - p.y}; };
+  for (Stroke& s : layer.strokes) map_stroke_geometry(s, map);
+  for (TextItem& t : layer.texts) {
+    const TextBox b = text_item_size(t);
+    if (horizontal) {
+      t.pos.x += W - (b.x0 + b.x1);
+    } else {
+      t.pos.y += H - (b.y0 + b.y1);
+    }
+    t.rot = -t.rot;
+  }
+  for (ImageItem& image : layer.images) {
+    if (horizontal) {
+      image.pos.x = W - (image.pos.x + image.size.x);
+    } else {
+      image.pos.y = H - (image.pos.y + image.size.y);
+    }
+    image.rot = -image.rot;
+    mirror_image_pixels(image, horizontal);
+  }
+  map_fill_gradient(layer, map);
+  if (!layer.raster.empty())
+    layer.raster = layer.raster.flipped(horizontal, size.width, size.height);
+  if (layer.mask && !layer.mask->empty()) {
+    layer.mask = layer.mask->flipped(horizontal, size.width, size.height);
+  }
+}
+
+// The size and origin of a resampled tile box: each rounded halves away from
+// zero, sizes at least 1, saturating.
+struct ScaledBox {
+  uint32_t width = 0, height = 0;
+  int32_t x = 0, y = 0;
+};
+
+ScaledBox scaled_box(const RgbaRegion& region, float sx, float sy) {
+  return {std::max<uint32_t>(1, round_to<uint32_t>(static_cast<float>(region.width) * sx)),
+          std::max<uint32_t>(1, round_to<uint32_t>(static_cast<float>(region.height) * sy)),
+          round_to<int32_t>(static_cast<float>(region.origin_x) * sx),
+          round_to<int32_t>(static_cast<float>(region.origin_y) * sy)};
+}
+
+bool usable(const std::optional<RgbaRegion>& region) {
+  return region && region->width != 0 && region->height != 0 &&
+         region->bytes.size() >= size_t{region->width} * region->height * 4;
+}
+
+// The raster resampled by (sx, sy), its box origin scaled the same way;
+// empty when the raster has nothing to give. Layers are done one at a time so
+// that only one flattened buffer lives at once.
+Raster resampled_raster(const Raster& raster, float sx, float sy) {
+  std::optional<RgbaRegion> region = raster.to_rgba();
+  if (!usable(region)) return Raster{};
+  const ScaledBox box = scaled_box(*region, sx, sy);
+  region->bytes.resize(size_t{region->width} * region->height * 4);
+  const std::vector<uint8_t> out = resample_rgba(region->bytes, region->width, region->height,
+                                                 box.width, box.height, triangle_kernel());
+  region.reset();
+  return Raster::from_rgba(box.x, box.y, box.width, box.height, out);
+}
+
+// The same for a mask, filtered as mask values (alpha 0 shows fully) and
+// written back as opaque greys.
+Raster resampled_mask(const Raster& mask, float sx, float sy) {
+  std::optional<RgbaRegion> region = mask.to_rgba();
+  if (!usable(region)) return Raster{};
+  const ScaledBox box = scaled_box(*region, sx, sy);
+  std::vector<uint8_t> values(size_t{region->width} * region->height);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const uint8_t* p = region->bytes.data() + i * 4;
+    values[i] = p[3] == 0 ? 255 : p[0];
+  }
+  const uint32_t src_w = region->width, src_h = region->height;
+  region.reset();
+  const std::vector<uint8_t> scaled =
+      resample_plane(values, src_w, src_h, box.width, box.height, triangle_kernel());
+  values = {};
+  std::vector<uint8_t> grey(scaled.size() * 4);
+  for (size_t i = 0; i < scaled.size(); ++i) {
+    grey[i * 4] = grey[i * 4 + 1] = grey[i * 4 + 2] = scaled[i];
+    grey[i * 4 + 3] = 255;
+  }
+  return Raster::from_rgba(box.x, box.y, box.width, box.height, grey);
+}
+
+void scale_layer(Layer& layer, float sx, float sy, float s) {
+  const auto map = [&](Vec2 p) { return Vec2{p.x * sx, p.y * sy}; };
+  for (Stroke& stroke : layer.strokes) {
+    map_stroke_geometry(stroke, map);
+    for (StrokePoint& p : stroke.points) p.width *= s;
+    stroke.base_width *= s;
+  }
+  for (TextItem& t : layer.texts) {
+    t.pos = map(t.pos);
+    t.size = nan_max(t.size * s, 1.0f);
+    t.outline_w *= s;
+    t.letter_spacing *= s;
+    if (t.shadow) t.shadow->offset = map(t.shadow->offset);
+    if (t.arc) t.arc->radius *= s;
+  }
+  for (ImageItem& image : layer.images) {
+    image.pos = map(image.pos);
+    image.size = map(image.size);
+  }
+  for (LayerStyle& style : layer.styles) {
+    if (auto* shadow = std::get_if<LayerStyle::DropShadow>(&style.value)) {
+      shadow->offset = map(shadow->offset);
+      shadow->blur *= s;
+    } else if (auto* outline = std::get_if<LayerStyle::Stroke>(&style.value)) {
+      outline->width *= s;
+    } else if (auto* glow = std::get_if<LayerStyle::Glow>(&style.value)) {
+      glow->blur *= s;
+    }
+  }
+  map_fill_gradient(layer, map);
+  if (!layer.raster.empty()) layer.raster = resampled_raster(layer.raster, sx, sy);
+  if (layer.mask && !layer.mask->empty()) layer.mask = resampled_mask(*layer.mask, sx, sy);
+}
+
+}  // namespace
+
+void resize_canvas(App& app, uint32_t width, uint32_t height, uint8_t anchor_x, uint8_t anchor_y) {
+  const uint32_t w = clamp_side(width), h = clamp_side(height);
+  const Size2u old = app.document.size;
+  if (w == old.width && h == old.height) return;
+  // Signed before the product: shrinking would wrap an unsigned difference.
+  const float dx = static_cast<float>(std::min<uint8_t>(anchor_x, 2)) *
+                   static_cast<float>(int64_t{w} - int64_t{old.width}) * 0.5f;
+  const float dy = static_cast<float>(std::min<uint8_t>(anchor_y, 2)) *
+                   static_cast<float>(int64_t{h} - int64_t{old.height}) * 0.5f;
+  Document copy = app.document;
+  for_each_layer_list(copy, [&](std::vector<Layer>& layers) { translate_layers(layers, dx, dy); });
+  for (ManualGuide& g : copy.guides) g.pos += g.vertical ? dx : dy;
+  copy.size = {w, h};
+  commit_snapshot_edit(app, std::move(copy), std::string(tr("Taille du canevas", "Canvas size")));
+  app.set_status(std::string(tr("Canevas", "Canvas")) + " : " + size_text(w, h));
+}
+
+void flip_document(App& app, bool horizontal) {
+  Document copy = app.document;
+  const Size2u size = copy.size;
+  for_each_layer_list(copy, [&](std::vector<Layer>& layers) {
+    for (Layer& layer : layers) flip_layer(layer, horizontal, size);
+  });
+  for (ManualGuide& g : copy.guides) {
+    if (g.vertical == horizontal) {
+      g.pos = static_cast<float>(horizontal ? size.width : size.height) - g.pos;
+    }
+  }
+  const std::string label(horizontal ? tr("Retourner horizontalement", "Flip horizontal")
+                                     : tr("Retourner verticalement", "Flip vertical"));
+  commit_snapshot_edit(app, std::move(copy), label);
+  app.set_status(label);
+}
+
+void resize_image(App& app, uint32_t width, uint32_t height) {
+  const uint32_t w = clamp_side(width), h = clamp_side(height);
+  const Size2u old = app.document.size;
+  if (w == old.width && h == old.height) return;
+  Document copy = app.document;
+  const float sx = static_cast<float>(w) / static_cast<float>(old.width);
+  const float sy = static_cast<float>(h) / static_cast<float>(old.height);
+  const float s = std::sqrt(std::fabs(sx * sy));
+  for_each_layer_list(copy, [&](std::vector<Layer>& layers) {
+    for (Layer& layer : layers) scale_layer(layer, sx, sy, s);
+  });
+  for (ManualGuide& g : copy.guides) g.pos *= g.vertical ? sx : sy;
+  copy.size = {w, h};
+  commit_snapshot_edit(app, std::move(copy),
+                       std::string(tr("Redimensionner l'image", "Resize image")));
+  app.set_status(std::string(tr("Image redimensionnée", "Image resized")) + " : " +
+                 size_text(w, h));
+}
+
+}  // namespace morv

@@ -1,0 +1,221 @@
+#include "app/commands/elements/image_look_commands.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/app.hpp"
+#include "app/canvas/canvas_document.hpp"
+#include "app/canvas/canvas_overlay.hpp"
+#include "app/commands/elements/selection_rects.hpp"
+#include "app/document_text.hpp"
+#include "history/element_edits.hpp"
+#include "i18n.hpp"
+#include "io/embedded_pixels.hpp"
+#include "model/image_size.hpp"
+#include "platform/os/file_dialogs.hpp"
+#include "platform/os/file_io.hpp"
+#include "text_util.hpp"
+#include "tools/cube_lut.hpp"
+#include "tools/perspective.hpp"
+
+namespace morv {
+namespace {
+
+std::string_view select_an_image() {
+  return tr("Sélectionne une image (outil Sélection).", "Select an image (Select tool).");
+}
+
+// The one selected element when it is an image of the active layer.
+const ImageItem* single_selected_image(const App& app) {
+  if (app.selection.size() != 1) return nullptr;
+  const Layer* layer = active_layer_or_none(app.document);
+  if (!layer) return nullptr;
+  const uint64_t id = *app.selection.begin();
+  for (const ImageItem& item : layer->images) {
+    if (item.id == id) return &item;
+  }
+  return nullptr;
+}
+
+void replace_image(App& app, uint64_t layer_id, const ImageItem& before, ImageItem after) {
+  app.history.push_edit(app.document, ReplaceImage{layer_id, before.id, before, std::move(after)});
+  drop_image_texture(app, before.id);
+}
+
+}  // namespace
+
+void reset_perspective(App& app) { app.perspective_corners = {}; }
+
+void apply_perspective(App& app) {
+  const ImageItem* found = single_selected_image(app);
+  if (!found) {
+    app.set_status(select_an_image());
+    return;
+  }
+  const ImageItem old = *found;
+  const uint32_t pw = old.pixel_width(), ph = old.pixel_height();
+  if (pw == 0 || ph == 0 || old.pixels->bytes.size() != size_t{pw} * ph * 4) return;
+  const std::string_view refused = tr("Perspective impossible : ", "Perspective impossible: ");
+  const Quad quad = perspective_quad(pw, ph, app.perspective_corners);
+  const std::optional<QuadBounds> bounds = quad_bounds(quad);
+  if (bounds) {
+    // Offsets of ±0.5 double each side: the result must pass the same guard
+    // as any picture before its pixels are built.
+    if (const Status size = check_image_size(bounds->width, bounds->height); !size) {
+      app.set_error(std::string(refused) + size.error());
+      return;
+    }
+  }
+  std::optional<WarpedImage> warped =
+      bounds ? warp_image_to_quad(old.pixels->bytes, pw, ph, quad) : std::nullopt;
+  if (!warped) {
+    app.set_error(tr("Perspective impossible : coins confondus ou alignés.",
+                     "Perspective impossible: corners coincide or are aligned."));
+    return;
+  }
+  const QuadBounds& b = warped->bounds;
+  const float sx = old.size.x / static_cast<float>(pw), sy = old.size.y / static_cast<float>(ph);
+  ImageItem after = old;
+  after.size = Vec2{static_cast<float>(b.width) * sx, static_cast<float>(b.height) * sy};
+  // Unmoved pixels stay where they were on the page: the box turns about its
+  // own centre, so a rotated box needs the shift (I − R)·e.
+  const double dx = static_cast<double>(b.minx) * sx, dy = static_cast<double>(b.miny) * sy;
+  const double ex = old.size.x * 0.5 - dx - after.size.x * 0.5;
+  const double ey = old.size.y * 0.5 - dy - after.size.y * 0.5;
+  const double c = std::cos(static_cast<double>(old.rot)), s = std::sin(static_cast<double>(old.rot));
+  after.pos = Vec2{static_cast<float>(old.pos.x + dx + (ex - (c * ex - s * ey))),
+                   static_cast<float>(old.pos.y + dy + (ey - (s * ex + c * ey)))};
+  after.pixels = make_pixels(b.width, b.height, std::move(warped->rgba));
+  after.png.clear();
+  replace_image(app, active_layer_or_none(app.document)->id, old, std::move(after));
+  app.perspective_corners = {};
+  app.perspective_open = false;
+  app.set_status(tr("Perspective appliquée.", "Perspective applied."));
+}
+
+std::string lut_name_from_path(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return utf8_lossy(name);
+}
+
+void import_lut(App& app, const std::string& path) {
+  const std::string_view unreadable = tr("Fichier illisible.", "Unreadable file.");
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > kMaxCubeFileBytes) {
+    app.set_error(unreadable);
+    return;
+  }
+  const Result<std::string> text = read_whole_file(path);
+  if (!text || text->size() > kMaxCubeFileBytes || !is_valid_utf8(*text)) {
+    app.set_error(unreadable);
+    return;
+  }
+  auto parsed = parse_cube_lut(*text);
+  if (const auto* error = std::get_if<std::string>(&parsed)) {
+    app.set_error(std::string(tr("LUT invalide", "Invalid LUT")) + " : " + *error);
+    return;
+  }
+  const std::string name = lut_name_from_path(path);
+  app.loaded_lut = LoadedLut{name, std::make_shared<const Lut3d>(std::get<Lut3d>(std::move(parsed)))};
+  app.set_status(std::string(tr("LUT chargée", "LUT loaded")) + " « " + name + " ».");
+}
+
+void import_lut_from_dialog(App& app) {
+  if (!app.file_dialogs) return;
+  const std::optional<std::string> path = app.file_dialogs->open_file({FileFilter{"LUT (.cube)", {"cube"}}});
+  if (path) import_lut(app, *path);
+}
+
+void apply_loaded_lut(App& app) {
+  if (!app.loaded_lut || !app.loaded_lut->lut) {
+    app.set_status(tr("Importe d'abord une LUT (.cube).", "Import a LUT (.cube) first."));
+    return;
+  }
+  const std::vector<uint64_t> targets = selected_image_ids_or_prompt(app);
+  if (targets.empty()) return;
+  const uint64_t layer_id = active_layer_or_none(app.document)->id;
+  const float k = std::clamp(app.lut_intensity, 0.0f, 1.0f);
+  const std::shared_ptr<const Lut3d> lut = app.loaded_lut->lut;
+  const std::string name = app.loaded_lut->name;
+  size_t applied = 0;
+  for (uint64_t id : targets) {
+    Layer* current = app.document.find_layer(layer_id);
+    if (!current) break;
+    auto it = std::find_if(current->images.begin(), current->images.end(),
+                           [&](const ImageItem& item) { return item.id == id; });
+    if (it == current->images.end()) continue;
+    // An image whose pixels were never decoded is decoded first; one that
+    // cannot be is skipped rather than replaced by an empty picture.
+    const ImageItem original = *it;
+    ImageItem before = original;
+    if (!ensure_pixels(before)) continue;
+    const PixelBuffer& px = *before.pixels;
+    if (px.bytes.size() != size_t{px.width} * px.height * 4) continue;
+    std::vector<uint8_t> bytes = px.bytes;
+    apply_lut(bytes, *lut, k);
+    ImageItem after = before;
+    after.pixels = make_pixels(px.width, px.height, std::move(bytes));
+    after.png.clear();
+    replace_image(app, layer_id, original, std::move(after));
+    ++applied;
+  }
+  if (applied == 0) {
+    app.set_error(tr("Image illisible : LUT non appliquée.", "Unreadable image: LUT not applied."));
+    return;
+  }
+  app.set_status(std::string(tr("LUT appliquée", "LUT applied")) + " « " + name + " ».");
+}
+
+HistogramView current_histogram(App& app) {
+  HistogramCacheKey key;
+  const ImageItem* image = single_selected_image(app);
+  if (image) {
+    key = {false, image->id, image->pixels ? image->pixels->generation : 0};
+  } else {
+    const Rgba bg = app.document_background;
+    key = {true, canvas_key(app), uint64_t{bg[0]} << 16 | uint64_t{bg[1]} << 8 | bg[2]};
+  }
+  std::optional<HistogramCache>& cache = app.image_look.histogram;
+  if (!cache || !(cache->key == key)) {
+    cache = HistogramCache{key, std::nullopt};
+    if (image) {
+      cache->counts = count_channels(image->pixels ? std::span<const uint8_t>(image->pixels->bytes)
+                                                   : std::span<const uint8_t>());
+    } else {
+      const Rgba bg = app.document_background;
+      const std::optional<FlatImage> flat = flatten_document_rgba(
+          app.compositor_cache, document_text(app), app.document, Rgb{bg[0], bg[1], bg[2]});
+      if (flat && flat->width > 0 && flat->height > 0) cache->counts = count_channels(flat->bytes);
+    }
+  }
+  return {cache->counts ? &*cache->counts : nullptr, key.whole_canvas};
+}
+
+void before_button_frame(App& app, bool held) {
+  app.image_look.before_held = held;
+  if (held) {
+    if (!app.before_preview_active && !app.history.undo_list.empty()) {
+      app.undo();
+      app.before_preview_active = true;
+    }
+  } else if (app.before_preview_active) {
+    app.redo();
+    app.before_preview_active = false;
+  }
+}
+
+void settle_before_preview(App& app) {
+  if (app.before_preview_active && !app.image_look.before_held) {
+    app.redo();
+    app.before_preview_active = false;
+  }
+  app.image_look.before_held = false;
+}
+
+}  // namespace morv

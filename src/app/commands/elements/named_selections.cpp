@@ -1,0 +1,66 @@
+#include "app/commands/elements/named_selections.hpp"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/commands/elements/selection_rects.hpp"
+#include "i18n.hpp"
+#include "text_util.hpp"
+
+namespace morv {
+
+bool can_save_named_selection(const App& app) {
+  return !trim_unicode(app.tool_options.selection_name_input).empty() && !app.selection.empty();
+}
+
+void save_named_selection(App& app) {
+  const std::string typed = std::move(app.tool_options.selection_name_input);
+  app.tool_options.selection_name_input.clear();
+  const std::string name(trim_unicode(typed));
+  const Layer* layer = active_layer_or_none(app.document);
+  if (name.empty() || app.selection.empty() || !layer) return;
+  std::vector<uint64_t> ids(app.selection.begin(), app.selection.end());
+  std::sort(ids.begin(), ids.end());
+  auto& entries = app.document.named_selections;
+  const auto same = std::find_if(entries.begin(), entries.end(), [&](const NamedSelection& n) {
+    return n.name == name && n.layer == layer->id;
+  });
+  if (same != entries.end()) {
+    same->ids = std::move(ids);
+  } else {
+    entries.push_back({name, layer->id, std::move(ids)});
+  }
+  ++app.history.revision;
+  app.set_status(std::string(tr("Sélection enregistrée", "Selection saved")) + " « " + name +
+                 " ».");
+}
+
+void reload_named_selection(App& app, std::string_view name) {
+  const auto& entries = app.document.named_selections;
+  const auto entry = std::find_if(entries.begin(), entries.end(),
+                                  [&](const NamedSelection& n) { return n.name == name; });
+  if (entry == entries.end()) return;
+  const NamedSelection chosen = *entry;
+  const auto& layers = app.document.layers;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    if (layers[i].id == chosen.layer) app.document.active_layer = i;
+  }
+  std::unordered_set<uint64_t> present;
+  for (const ElementBox& b : collect_element_boxes(app)) present.insert(b.id);
+  app.selection.clear();
+  for (uint64_t id : chosen.ids) {
+    if (present.contains(id)) app.selection.insert(id);
+  }
+  report_selection_count(app);
+}
+
+void delete_named_selection(App& app, std::string_view name) {
+  std::erase_if(app.document.named_selections,
+                [&](const NamedSelection& n) { return n.name == name; });
+  ++app.history.revision;
+}
+
+}  // namespace morv

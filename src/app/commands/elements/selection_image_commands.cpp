@@ -1,0 +1,166 @@
+// The image commands of the Select tool's options bar: images side by side,
+// crop and retouch arming, and the upscale.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "app/app.hpp"
+#include "app/canvas/canvas_document.hpp"
+#include "app/commands/elements/selection_commands.hpp"
+#include "app/commands/elements/selection_rects.hpp"
+#include "i18n.hpp"
+#include "io/embedded_pixels.hpp"
+#include "model/image_size.hpp"
+#include "num.hpp"
+#include "tools/resample.hpp"
+
+namespace morv {
+namespace {
+
+constexpr float kArrangeMargin = 16.0f;
+
+// The one selected element, when it is an image of the active layer.
+bool one_image_selected(const App& app) {
+  if (app.selection.size() != 1) return false;
+  const Layer* layer = active_layer_or_none(app.document);
+  if (!layer) return false;
+  const uint64_t id = *app.selection.begin();
+  return std::any_of(layer->images.begin(), layer->images.end(),
+                     [id](const ImageItem& image) { return image.id == id; });
+}
+
+std::string_view select_an_image_first() {
+  return tr("Sélectionne d'abord une image.", "Select an image first.");
+}
+
+std::string_view retouch_prompt(RetouchMode mode) {
+  switch (mode) {
+    case RetouchMode::ObjectRemoval:
+      return tr("Suppression d'objet : glissez un rectangle sur l'objet à effacer.",
+                "Object removal: drag a rectangle over the object to erase.");
+    case RetouchMode::RedEye:
+      return tr("Yeux rouges : glissez un rectangle sur l'œil à corriger.",
+                "Red eye: drag a rectangle over the eye to fix.");
+    case RetouchMode::SkinSmoothing:
+      return tr("Retouche peau : glissez un rectangle sur la zone à adoucir.",
+                "Skin smoothing: drag a rectangle over the area to soften.");
+  }
+  return {};
+}
+
+// w × f, saturating at the largest 32-bit value; a side of 0 becomes 1.
+uint32_t scaled_side(uint32_t side, uint32_t factor) {
+  const uint64_t product = uint64_t{side} * factor;
+  if (product == 0) return 1;
+  return product > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(product);
+}
+
+// The image's pixels, decoded if they were not yet, when they hold exactly
+// their stated size; anything else would be read out of bounds.
+const PixelBuffer* whole_pixels(ImageItem& image) {
+  ensure_pixels(image);
+  if (!image.pixels) return nullptr;
+  const PixelBuffer& px = *image.pixels;
+  if (px.width == 0 || px.height == 0) return nullptr;
+  const uint64_t bytes = uint64_t{px.width} * px.height * 4;
+  return px.bytes.size() == bytes ? &px : nullptr;
+}
+
+ImageItem* find_image(Layer& layer, uint64_t id) {
+  for (ImageItem& image : layer.images) {
+    if (image.id == id) return &image;
+  }
+  return nullptr;
+}
+
+enum class UpscaleOutcome : uint8_t { Done, Skipped, Refused };
+
+UpscaleOutcome upscale_image(App& app, Layer& layer, uint64_t id, uint32_t factor) {
+  ImageItem* image = find_image(layer, id);
+  if (!image) return UpscaleOutcome::Skipped;
+  const PixelBuffer* px = whole_pixels(*image);
+  if (!px) return UpscaleOutcome::Skipped;
+  const uint32_t nw = scaled_side(px->width, factor);
+  const uint32_t nh = scaled_side(px->height, factor);
+  if (!check_image_size(nw, nh).ok()) {
+    app.set_error(tr("Suréchantillonnage refusé : image résultante trop grande.",
+                     "Upscale rejected: resulting image too large."));
+    return UpscaleOutcome::Refused;
+  }
+  std::vector<uint8_t> bytes =
+      resample_rgba(px->bytes, px->width, px->height, nw, nh, lanczos3_kernel());
+  if (bytes.empty()) return UpscaleOutcome::Skipped;
+  // The displayed image must not change: position, size, z and rotation stay.
+  ImageItem after = *image;
+  after.pixels = make_pixels(nw, nh, std::move(bytes));
+  after.png.clear();
+  app.history.push_edit(app.document, ReplaceImage{layer.id, id, *image, std::move(after)});
+  drop_image_texture(app, id);
+  return UpscaleOutcome::Done;
+}
+
+}  // namespace
+
+void arrange_images_side_by_side(App& app) {
+  const Layer* layer = active_layer_or_none(app.document);
+  if (!layer || layer->images.empty()) return;
+  float tallest = 0.0f;
+  for (const ImageItem& image : layer->images) tallest = nan_max(tallest, image.size.y);
+  const float row_height = std::max(1.0f, tallest);
+  const uint64_t active = app.document.active_layer;
+  std::vector<Layer> before = app.document.layers;
+  std::vector<Layer> after = before;
+  float x = kArrangeMargin;
+  for (ImageItem& image : after[active].images) {
+    const float scale = row_height / nan_max(image.size.y, 1.0f);
+    image.size = {scale * image.size.x, row_height};
+    image.pos = {x, kArrangeMargin};
+    x = x + image.size.x + kArrangeMargin;
+  }
+  app.history.push_edit(app.document,
+                        ReplaceLayers{active, active, std::move(before), std::move(after)});
+  app.set_status(tr("Images alignées côte à côte.", "Images aligned side by side."));
+}
+
+void start_crop_mode(App& app) {
+  if (!one_image_selected(app)) {
+    app.set_status(select_an_image_first());
+    return;
+  }
+  app.crop_mode = true;
+  app.crop_rect.reset();
+  app.crop_straighten = 0.0f;
+  app.tool = Tool::Select;
+  app.set_status(tr("Recadrage : glissez la zone à garder.", "Crop: drag the area to keep."));
+}
+
+void start_retouch_mode(App& app, RetouchMode mode) {
+  if (!one_image_selected(app)) {
+    app.set_status(select_an_image_first());
+    return;
+  }
+  app.retouch_mode = mode;
+  app.retouch_rect.reset();
+  app.tool = Tool::Select;
+  app.set_status(retouch_prompt(mode));
+}
+
+void upscale_selected_images(App& app, uint32_t factor) {
+  const std::vector<uint64_t> ids = selected_image_ids_or_prompt(app);
+  if (ids.empty()) return;
+  Layer* layer = active_layer_or_none(app.document);
+  bool refused = false, done = false;
+  for (const uint64_t id : ids) {
+    const UpscaleOutcome outcome = upscale_image(app, *layer, id, factor);
+    refused = refused || outcome == UpscaleOutcome::Refused;
+    done = done || outcome == UpscaleOutcome::Done;
+  }
+  // A refusal stays the outcome; images skipped for a broken buffer say nothing.
+  if (done && !refused) {
+    app.set_status(std::string(tr("Suréchantillonné à", "Upscaled to")) + " " +
+                   std::to_string(factor) + "×.");
+  }
+}
+
+}  // namespace morv

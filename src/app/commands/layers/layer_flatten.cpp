@@ -1,0 +1,151 @@
+// flatten_layers: one layer that looks like the document. The visible
+// layers' elements stay vectors when merging them over the merged pixels
+// paints the same picture; otherwise the picture itself becomes the pixels.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/commands/layers/layer_commands.hpp"
+#include "app/document_text.hpp"
+#include "history.hpp"
+#include "i18n.hpp"
+#include "model/draw_order.hpp"
+#include "render/compositor.hpp"
+#include "tools/brush.hpp"
+
+namespace morv {
+namespace {
+
+bool has_elements(const Layer& layer) {
+  return !layer.strokes.empty() || !layer.texts.empty() || !layer.images.empty();
+}
+
+// Effects that only the compositor renders.
+bool has_layer_effects(const Layer& layer) {
+  return layer.blend != BlendMode::Normal || layer.clip || layer.fill || layer.adjustment ||
+         !layer.styles.empty();
+}
+
+const Layer* layer_with_unreadable_pixels(const Document& document) {
+  for (const Layer& layer : document.layers) {
+    if (!layer.undecoded_raster_png.empty() || !layer.undecoded_mask_png.empty()) return &layer;
+  }
+  return nullptr;
+}
+
+Layer flattened_layer() { return Layer(std::string(tr("Calque", "Layer")) + " 1", 1); }
+
+// The visible layers' pixels composited bottom to top, then their elements
+// in painting order with z renumbered 0, 1, 2…, so that no element moves
+// past another.
+Layer merged_layer(Document& document) {
+  Layer out = flattened_layer();
+  double z = 0.0;
+  for (const Layer& layer : document.layers) {
+    if (!layer.visible) continue;
+    if (!layer.raster.empty()) {
+      composite_over(out.raster, layer.raster, std::clamp(layer.opacity, 0.0f, 1.0f),
+                     layer.mask ? &*layer.mask : nullptr);
+    }
+    for (const DrawOrderEntry& e : layer.draw_order()) {
+      switch (e.kind) {
+        case ElementKind::Stroke:
+          out.strokes.push_back(layer.strokes[e.index]);
+          out.strokes.back().z = z;
+          break;
+        case ElementKind::Image:
+          out.images.push_back(layer.images[e.index]);
+          out.images.back().z = z;
+          break;
+        case ElementKind::Text:
+          out.texts.push_back(layer.texts[e.index]);
+          out.texts.back().z = z;
+          break;
+      }
+      z += 1.0;
+    }
+  }
+  document.next_z = std::max(document.next_z, z);
+  return out;
+}
+
+// Straight pixels that the compositor premultiplies (⌊c · a / 255⌋) back into
+// exactly these premultiplied ones: c = ⌈p · 255 / a⌉. Unpremultiplying in
+// linear light instead would shift translucent colours by tens of steps
+// once the raster is composed again.
+std::vector<uint8_t> straight_for_raster(const PremulImage& image) {
+  std::vector<uint8_t> bytes(image.pixels.size() * 4);
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const uint32_t p = image.pixels[i];
+    const uint32_t a = p >> 24;
+    uint8_t* out = &bytes[i * 4];
+    out[3] = static_cast<uint8_t>(a);
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t v = (p >> (8 * c)) & 0xffu;
+      out[c] = a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a - 1) / a));
+    }
+  }
+  return bytes;
+}
+
+// The picture of the visible layers, as straight pixels from (0, 0).
+std::optional<Layer> picture_layer(App& app) {
+  CompositorCache fresh;
+  const std::optional<CompositeImage> composite =
+      compose_document(fresh, document_text(app), app.document, std::nullopt, std::nullopt);
+  if (!composite) return std::nullopt;
+  Layer out = flattened_layer();
+  out.raster = Raster::from_rgba(0, 0, composite->width, composite->height,
+                                 straight_for_raster(*composite->image));
+  return out;
+}
+
+}  // namespace
+
+FlattenPath flatten_path(const Document& document) {
+  bool elements_below = false;
+  for (const Layer& layer : document.layers) {
+    if (!layer.visible) continue;
+    if (has_layer_effects(layer)) return FlattenPath::Picture;
+    // Merged pixels lie under every element.
+    if (!layer.raster.empty() && elements_below) return FlattenPath::Picture;
+    if (has_elements(layer)) {
+      if (layer.opacity < 0.999f || layer.mask) return FlattenPath::Picture;
+      elements_below = true;
+    }
+  }
+  return FlattenPath::Merge;
+}
+
+void flatten_layers(App& app) {
+  Document& doc = app.document;
+  if (doc.layers.size() < 2) return;
+  if (const Layer* losing = layer_with_unreadable_pixels(doc)) {
+    app.set_error(std::string(tr("Impossible d'aplatir : pixels illisibles dans « ",
+                                 "Can't flatten: unreadable pixels in « ")) +
+                  losing->name + " »");
+    return;
+  }
+  std::vector<Layer> before = doc.layers;
+  const uint64_t active_before = doc.active_layer;
+  std::optional<Layer> flat;
+  if (flatten_path(doc) == FlattenPath::Merge) {
+    flat = merged_layer(doc);
+  } else {
+    flat = picture_layer(app);
+  }
+  if (!flat) {
+    app.set_error(tr("Impossible d'aplatir : document trop grand.",
+                     "Can't flatten: the document is too large."));
+    return;
+  }
+  app.selection.clear();
+  std::vector<Layer> after;
+  after.push_back(std::move(*flat));
+  app.history.push_edit(doc, ReplaceLayers{active_before, 0, std::move(before), std::move(after)});
+  app.stroke_mesh_cache.clear();
+  app.set_status(tr("Calques aplatis.", "Layers flattened."));
+}
+
+}  // namespace morv

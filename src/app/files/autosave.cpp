@@ -1,0 +1,116 @@
+#include "app/files/autosave.hpp"
+
+#include "app/app.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "app/files/background_saves.hpp"
+#include "app/frame_stages.hpp"
+#include "i18n.hpp"
+#include "io/project_file.hpp"
+#include "io/recovery.hpp"
+#include "io/snapshot_writer.hpp"
+#include "ui/windows/recovery_prompt.hpp"
+
+namespace morv {
+namespace {
+
+// The revision counts as autosaved only once the file holds it, so that a
+// failed pass is retried by the next one. Waits: for the restore and the
+// clean exit, which must leave the file written.
+void write_recovery_now(App& app) {
+  finish_background_save(app);
+  if (start_background_save(app, BackgroundSaves::Kind::Autosave)) finish_background_save(app);
+}
+
+void report_restore_failure(App& app, std::string_view detail) {
+  std::string text(tr("Impossible de restaurer", "Couldn't restore"));
+  text += " : ";
+  text += detail;
+  app.set_error(std::move(text));
+}
+
+}  // namespace
+
+bool has_unsaved_changes(const App& app) { return app.saved_revision != app.history.revision; }
+
+void autosave_recovery_file(App& app) {
+  collect_background_save(app);
+  // The file still holds the interrupted run's copy until the user answers.
+  if (app.recovery_pending) return;
+  // A pass waits for the running job; it starts once that one is collected.
+  if (app.background_saves.writer->busy()) return;
+  const double now = app.clock->monotonic_seconds();
+  // Also false when the clock reads earlier than the last pass.
+  if (!(now - app.autosave_clock >= kAutosaveIntervalSeconds)) return;
+  app.autosave_clock = now;
+  if (app.history.revision == app.last_autosaved_revision) return;
+  // Without a place to write, encoding would be wasted work.
+  if (!recovery_path(*app.env)) return;
+  start_background_save(app, BackgroundSaves::Kind::Autosave);
+}
+
+void restore_from_recovery(App& app) {
+  const RecoveryAnswer answer = show_recovery_window(app);
+  if (answer.restore_clicked) {
+    restore_recovery(app);
+  } else if (answer.discard_clicked) {
+    discard_recovery(app);
+  }
+}
+
+void restore_recovery(App& app) {
+  app.recovery_pending = false;
+  remove_clean_exit_marker(*app.env);
+  const auto path = recovery_path(*app.env);
+  if (!path) {
+    report_restore_failure(
+        app, tr("dossier utilisateur introuvable", "couldn't find user home directory"));
+    return;
+  }
+  Result<Document> document = open_project(*path);
+  if (!document) {
+    report_restore_failure(app, document.error());
+    set_aside_recovery_file(*app.env);
+    return;
+  }
+  const InstallReport report = install_document(app, std::move(*document));
+  app.saved_revision.reset();
+  const std::string_view restored = tr("Document restauré.", "Document restored.");
+  if (report.clean()) {
+    app.set_status(restored);
+  } else {
+    app.set_error(std::string(restored) + " " + report.message());
+  }
+  // Written back rather than deleted: a second crash must not lose it. When
+  // the write fails the file read a moment ago still holds the same document.
+  write_recovery_now(app);
+}
+
+void discard_recovery(App& app) {
+  remove_recovery_file(*app.env);
+  remove_clean_exit_marker(*app.env);
+  app.recovery_pending = false;
+}
+
+void recovery_on_exit(App& app) {
+  finish_background_save(app);
+  if (app.recovery_pending) return;
+  if (!has_unsaved_changes(app)) {
+    remove_recovery_file(*app.env);
+    remove_clean_exit_marker(*app.env);
+    return;
+  }
+  if (!recovery_path(*app.env)) return;
+  write_recovery_now(app);
+  // The marker comes last, and only once the file holds this exit's
+  // document; a failed write keeps whatever the last autosave left, which
+  // the next start then presents as interrupted work.
+  if (app.last_autosaved_revision == app.history.revision) {
+    // Without the marker the next start speaks of an interruption: wrong
+    // words, but the document is kept either way.
+    (void)write_clean_exit_marker(*app.env);
+  } else {
+    remove_clean_exit_marker(*app.env);
+  }
+}
+
+}  // namespace morv

@@ -1,0 +1,115 @@
+#include "app/files/background_saves.hpp"
+
+#include "app/app.hpp"
+#include "app/settings_report.hpp"
+#include "i18n.hpp"
+#include "io/project_file.hpp"
+#include "io/recovery.hpp"
+#include "io/snapshot_writer.hpp"
+#include "platform/gui/repaint.hpp"
+#include "prefs/settings_store.hpp"
+#include "text_util.hpp"
+
+namespace morv {
+namespace {
+
+std::string labelled(std::string_view label, std::string_view detail) {
+  std::string text(label);
+  text += " : ";
+  text += detail;
+  return text;
+}
+
+void autosave_done(App& app, const WriteOutcome& outcome) {
+  BackgroundSaves& saves = app.background_saves;
+  if (outcome.status) {
+    // The revision the snapshot held: changes made while it ran are written
+    // by the next pass. The status line is left alone.
+    app.last_autosaved_revision = outcome.revision;
+    saves.autosave_failure_shown = false;
+    return;
+  }
+  // Once until a pass succeeds: a failure every 30 s would hide everything else.
+  if (saves.autosave_failure_shown) return;
+  saves.autosave_failure_shown = true;
+  app.set_error(labelled(tr("Sauvegarde automatique impossible", "Couldn't autosave"),
+                         outcome.status.error()));
+}
+
+void project_save_done(App& app, const WriteOutcome& outcome, bool same_document) {
+  if (!outcome.status) {
+    app.set_error(labelled(tr("Impossible d'enregistrer le projet", "Couldn't save the project"),
+                           outcome.status.error()));
+    return;
+  }
+  const std::string shown = utf8_lossy(app.background_saves.project_path);
+  const Status recents = add_recent_project(shown, *app.env);
+  app.set_status(labelled(tr("Projet enregistré", "Project saved"), shown));
+  report_settings_save_after_command(app, recents);
+  if (!same_document) return;
+  // The file holds the snapshot's revision: with no change since, there is
+  // nothing to autosave and nothing unsaved at exit.
+  if (outcome.revision == app.history.revision) remove_recovery_file(*app.env);
+  app.last_autosaved_revision = outcome.revision;
+  app.saved_revision = outcome.revision;
+}
+
+void act_on(App& app, const WriteOutcome& outcome) {
+  switch (app.background_saves.kind) {
+    case BackgroundSaves::Kind::Autosave:
+      autosave_done(app, outcome);
+      break;
+    case BackgroundSaves::Kind::Project:
+      project_save_done(app, outcome, true);
+      break;
+    case BackgroundSaves::Kind::ProjectOfReplaced:
+      project_save_done(app, outcome, false);
+      break;
+    case BackgroundSaves::Kind::Forgotten:
+      break;
+  }
+}
+
+}  // namespace
+
+BackgroundSaves::BackgroundSaves() : writer(std::make_unique<SnapshotWriter>(&request_repaint)) {}
+BackgroundSaves::~BackgroundSaves() = default;
+
+bool start_background_save(App& app, BackgroundSaves::Kind kind, std::string project_path) {
+  BackgroundSaves& saves = app.background_saves;
+  if (saves.writer->busy()) return false;
+  // Settled before the copy, so that the snapshot's rasters carry the
+  // generations the encoded-pixel cache knows.
+  settle_pixel_generations(app.document);
+  SnapshotWriter::WriteFunction write;
+  if (kind == BackgroundSaves::Kind::Project) {
+    write = [path = project_path](const Document& d) { return write_project_file(path, d); };
+  } else {
+    write = [env = app.env](const Document& d) { return write_recovery_file(*env, d); };
+  }
+  saves.kind = kind;
+  saves.project_path = std::move(project_path);
+  return saves.writer->start(app.document, app.history.revision, std::move(write));
+}
+
+void collect_background_save(App& app) {
+  if (const std::optional<WriteOutcome> outcome = app.background_saves.writer->take_result()) {
+    act_on(app, *outcome);
+  }
+}
+
+void finish_background_save(App& app) {
+  if (const std::optional<WriteOutcome> outcome = app.background_saves.writer->finish()) {
+    act_on(app, *outcome);
+  }
+}
+
+void forget_background_save(App& app) {
+  BackgroundSaves& saves = app.background_saves;
+  if (!saves.writer->busy()) return;
+  saves.kind = saves.kind == BackgroundSaves::Kind::Project
+                   ? BackgroundSaves::Kind::ProjectOfReplaced
+                   : BackgroundSaves::Kind::Forgotten;
+}
+
+}  // namespace morv

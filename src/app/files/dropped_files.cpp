@@ -1,0 +1,77 @@
+#include "app/files/dropped_files.hpp"
+
+#include "app/app.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "app/files/project_commands.hpp"
+#include "app/frame_stages.hpp"
+#include "i18n.hpp"
+#include "io/image_import.hpp"
+#include "io/psd_import.hpp"
+#include "io/svg_import.hpp"
+#include "text_util.hpp"
+
+namespace morv {
+namespace {
+
+std::string labelled(std::string_view label, const std::string& error) {
+  return std::string(label) + " : " + error;
+}
+
+}  // namespace
+
+std::string dropped_file_extension(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const auto dot = name.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0 || name == "..") return {};
+  const std::string_view extension = name.substr(dot + 1);
+  if (!is_valid_utf8(extension)) return {};
+  return to_lower_ascii(extension);
+}
+
+void install_imported_document(App& app, Result<Document> document, ImportedKind kind) {
+  const bool psd = kind == ImportedKind::Psd;
+  if (!document) {
+    app.set_error(labelled(psd ? tr("Impossible d'importer le PSD", "Couldn't import the PSD")
+                               : tr("Impossible d'importer le SVG", "Couldn't import the SVG"),
+                           document.error()));
+    return;
+  }
+  const InstallReport report = install_document(app, std::move(*document));
+  const std::string_view done = psd ? tr("Fichier PSD importé.", "PSD file imported.")
+                                    : tr("Fichier SVG importé.", "SVG file imported.");
+  if (report.clean()) {
+    app.set_status(done);
+  } else {
+    app.set_error(std::string(done) + " " + report.message());
+  }
+}
+
+void add_imported_image(App& app, const Result<SharedPixels>& pixels) {
+  if (!pixels) {
+    app.set_error(labelled(tr("Image refusée", "Image rejected"), pixels.error()));
+    return;
+  }
+  const PixelBuffer& p = **pixels;
+  add_image_element(app, p.width, p.height, p.bytes);
+  app.set_status(tr("Image importée — déplacez-la (outil Sélection).",
+                    "Image imported — move it (Select tool)."));
+}
+
+void open_dropped_files(App& app, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (path.empty()) continue;
+    const std::string extension = dropped_file_extension(path);
+    if (extension == "json") {
+      open_project_at(app, path);
+    } else if (extension == "psd") {
+      install_imported_document(app, import_psd(path), ImportedKind::Psd);
+    } else if (extension == "svg") {
+      install_imported_document(app, import_svg(path), ImportedKind::Svg);
+    } else {
+      add_imported_image(app, load_image_file(path));
+    }
+  }
+}
+
+}  // namespace morv

@@ -1,0 +1,202 @@
+#include "app/files/multi_size_export.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "app/app.hpp"
+#include "app/document_text.hpp"
+#include "app/settings_report.hpp"
+#include "i18n.hpp"
+#include "io/picture_encode.hpp"
+#include "model/image_size.hpp"
+#include "num.hpp"
+#include "platform/os/file_dialogs.hpp"
+#include "platform/os/file_io.hpp"
+#include "prefs/settings_store.hpp"
+#include "text_util.hpp"
+#include "tools/resample.hpp"
+
+namespace morv {
+namespace {
+
+void report_failure(App& app, const std::string& detail) {
+  app.set_error(std::string(tr("Échec de l'export", "Export failed")) + " : " + detail);
+}
+
+void add_size(std::vector<ExportSize>& sizes, ExportSize size) {
+  if (size.width == 0 || size.height == 0) return;
+  if (std::find(sizes.begin(), sizes.end(), size) != sizes.end()) return;
+  sizes.push_back(size);
+}
+
+ExportSize scaled(uint32_t width, uint32_t height, float factor) {
+  return {export_round(static_cast<float>(width) * factor),
+          export_round(static_cast<float>(height) * factor)};
+}
+
+// The picture at `size`: as it is at its own size, otherwise resampled from
+// the one flattened picture (never from another size).
+std::vector<uint8_t> sized_pixels(const FlatImage& flat, ExportSize size) {
+  if (size.width == flat.width && size.height == flat.height) return flat.bytes;
+  return resample_rgba(flat.bytes, flat.width, flat.height, size.width, size.height,
+                       lanczos3_kernel());
+}
+
+// Writes every size; the first failure's text, or none when all were written.
+std::optional<std::string> write_sizes(App& app, const FlatImage& flat,
+                                       const std::vector<ExportSize>& sizes,
+                                       const std::filesystem::path& folder) {
+  const std::string ext(export_format_extension(app.export_format));
+  for (ExportSize size : sizes) {
+    size.width = std::max<uint32_t>(size.width, 1);
+    size.height = std::max<uint32_t>(size.height, 1);
+    const std::vector<uint8_t> pixels = sized_pixels(flat, size);
+    if (pixels.empty()) return invalid_buffer_error().display_text();
+    const auto encoded =
+        encode_image(size.width, size.height, pixels, app.export_format, app.jpeg_quality);
+    if (!encoded) return encoded.error().display_text();
+    const std::string name =
+        "Morvantine-" + std::to_string(size.width) + "x" + std::to_string(size.height) + "." + ext;
+    const std::vector<uint8_t>& bytes = *encoded;
+    const Status written = write_file_atomically(
+        (folder / name).string(),
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written) return written.error();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+uint32_t export_round(float x) { return round_to<uint32_t>(x); }
+
+std::optional<uint32_t> parse_custom_width(std::string_view text) {
+  text = trim_unicode(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > UINT32_MAX) return std::nullopt;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+std::vector<ExportSize> export_size_list(uint32_t width, uint32_t height,
+                                         const ExportProfile& settings) {
+  std::vector<ExportSize> sizes;
+  if (settings.scale_half) add_size(sizes, scaled(width, height, 0.5f));
+  if (settings.scale_1) add_size(sizes, {width, height});
+  if (settings.scale_2) add_size(sizes, scaled(width, height, 2.0f));
+  if (settings.scale_3) add_size(sizes, scaled(width, height, 3.0f));
+  if (settings.custom_enabled && width > 0) {
+    const std::optional<uint32_t> cw = parse_custom_width(settings.custom_width);
+    if (cw && *cw > 0) {
+      const float ratio = static_cast<float>(height) / static_cast<float>(width);
+      add_size(sizes, {*cw, export_round(ratio * static_cast<float>(*cw))});
+    }
+  }
+  return sizes;
+}
+
+ExportProfile current_export_settings(const App& app) {
+  return ExportProfile{
+      {},          app.export_format, app.jpeg_quality,   app.scale_half,  app.scale_1,
+      app.scale_2, app.scale_3,       app.custom_enabled, app.custom_width};
+}
+
+void export_multiple_sizes_with(App& app, const ExportFlatten& flatten) {
+  const std::vector<ExportSize> sizes = export_size_list(
+      app.document.size.width, app.document.size.height, current_export_settings(app));
+  if (sizes.empty()) {
+    app.set_status(tr("Aucune taille sélectionnée.", "No size selected."));
+    return;
+  }
+  // Refused before anything is rendered, so that the choice can be changed:
+  // 3× of a wide document or a huge custom width would otherwise ask the
+  // resampler for more memory than exists.
+  for (const ExportSize size : sizes) {
+    const Status fits = check_image_size(size.width, size.height);
+    if (!fits) {
+      report_failure(app, fits.error());
+      return;
+    }
+  }
+  app.multi_size_export_open = false;
+  const std::optional<FlatImage> flat = flatten(app);
+  if (!flat) {
+    app.set_error(tr("Échec du rendu à l'export.", "Export render failed."));
+    return;
+  }
+  if (flat->width == 0 || flat->height == 0) {
+    report_failure(app, empty_export_area_error().display_text());
+    return;
+  }
+  if (flat->bytes.size() < size_t{flat->width} * flat->height * 4) {
+    report_failure(app, invalid_buffer_error().display_text());
+    return;
+  }
+  const std::optional<std::string> folder =
+      app.file_dialogs ? app.file_dialogs->pick_folder() : std::nullopt;
+  if (!folder) {
+    app.set_status(tr("Export annulé.", "Export cancelled."));
+    return;
+  }
+  if (const std::optional<std::string> failure = write_sizes(app, *flat, sizes, *folder)) {
+    report_failure(app, *failure);
+    return;
+  }
+  app.set_status(std::to_string(sizes.size()) + " " +
+                 std::string(tr("fichiers exportés", "files exported")) + " (" +
+                 std::string(export_format_display_name(app.export_format)) + ").");
+}
+
+void export_multiple_sizes(App& app) {
+  export_multiple_sizes_with(app, [](App& a) {
+    const Rgba page = a.document_background;
+    return flatten_document_rgba(a.compositor_cache, document_text(a), a.document,
+                                 Rgb{page[0], page[1], page[2]});
+  });
+}
+
+void save_export_profile(App& app) {
+  const std::string typed = std::exchange(app.profile_name, std::string());
+  const std::string_view name = trim_unicode(typed);
+  if (name.empty()) {
+    app.set_status(tr("Donne un nom au profil.", "Give the profile a name."));
+    return;
+  }
+  ExportProfile profile = current_export_settings(app);
+  profile.name = std::string(name);
+  std::erase_if(app.export_profiles,
+                [&](const ExportProfile& p) { return p.name == profile.name; });
+  app.export_profiles.push_back(std::move(profile));
+  const Status saved = set_export_profiles(app.export_profiles, *app.env);
+  if (!saved) {
+    report_settings_save(app, saved);
+    return;
+  }
+  app.set_status(tr("Profil d'export enregistré.", "Export profile saved."));
+}
+
+void apply_export_profile(App& app, const ExportProfile& profile) {
+  app.export_format = profile.format;
+  app.jpeg_quality = profile.jpeg_quality;
+  app.scale_half = profile.scale_half;
+  app.scale_1 = profile.scale_1;
+  app.scale_2 = profile.scale_2;
+  app.scale_3 = profile.scale_3;
+  app.custom_enabled = profile.custom_enabled;
+  app.custom_width = profile.custom_width;
+}
+
+void delete_export_profiles_named(App& app, std::string_view name) {
+  std::erase_if(app.export_profiles, [&](const ExportProfile& p) { return p.name == name; });
+  report_settings_save(app, set_export_profiles(app.export_profiles, *app.env));
+}
+
+}  // namespace morv

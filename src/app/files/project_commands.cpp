@@ -1,0 +1,94 @@
+#include "app/files/project_commands.hpp"
+
+#include <new>
+
+#include "app/app.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "app/files/background_saves.hpp"
+#include "app/settings_report.hpp"
+#include "i18n.hpp"
+#include "io/pixel_encode_cache.hpp"
+#include "io/project_file.hpp"
+#include "io/recovery.hpp"
+#include "platform/os/file_dialogs.hpp"
+#include "prefs/settings_store.hpp"
+#include "text_util.hpp"
+
+namespace morv {
+namespace {
+
+std::string labelled(std::string_view label, std::string_view detail) {
+  std::string text(label);
+  text += " : ";
+  text += detail;
+  return text;
+}
+
+}  // namespace
+
+void save_project(App& app) {
+  // Pixels that could not be embedded are refused before the dialog: a file
+  // without them would be written otherwise.
+  if (Status fits = check_document_pixels_fit(app.document); !fits) {
+    app.set_error(labelled(tr("Impossible d'enregistrer le projet", "Couldn't save the project"),
+                           fits.error()));
+    return;
+  }
+  if (!app.file_dialogs) return;
+  const auto path =
+      app.file_dialogs->save_file(std::string(default_project_file_name()), project_file_filters());
+  if (!path) return;
+  // One job at a time: a running autosave ends first.
+  finish_background_save(app);
+  // The pixels are encoded and the file written by the job; the status line
+  // says so until its outcome is collected (app/files/background_saves.cpp).
+  start_background_save(app, BackgroundSaves::Kind::Project, *path);
+  app.set_status(tr("Enregistrement…", "Saving…"));
+}
+
+void open_project_dialog(App& app) {
+  if (!app.file_dialogs) return;
+  const auto path = app.file_dialogs->open_file(project_file_filters());
+  if (path) open_project_at(app, *path);
+}
+
+void open_project_at(App& app, const std::string& path) {
+  Result<Document> document = open_project(path);
+  if (!document) {
+    app.set_error(labelled(tr("Impossible d'ouvrir le projet", "Couldn't open the project"),
+                           document.error()));
+    return;
+  }
+  InstallReport report;
+  try {
+    report = install_document(app, std::move(*document));
+  } catch (const std::bad_alloc&) {
+    // Thrown before the document was put in place: the open one stays.
+    app.set_error(labelled(tr("Impossible d'ouvrir le projet", "Couldn't open the project"),
+                           out_of_memory_text()));
+    return;
+  }
+  const Status recents = add_recent_project(utf8_lossy(path), *app.env);
+  const std::string_view opened = tr("Projet ouvert.", "Project opened.");
+  if (report.clean()) {
+    app.set_status(opened);
+  } else {
+    app.set_error(std::string(opened) + " " + report.message());
+  }
+  report_settings_save_after_command(app, recents);
+}
+
+std::vector<std::string> recent_projects(const App& app) {
+  return load_settings(*app.env).recent_projects;
+}
+
+std::string recent_project_label(const std::string& path) {
+  std::string_view rest(path);
+  while (rest.size() > 1 && rest.back() == '/') rest.remove_suffix(1);
+  const auto slash = rest.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return utf8_lossy(path);
+  return utf8_lossy(name);
+}
+
+}  // namespace morv

@@ -1,0 +1,89 @@
+#include "app/widget_recorder.hpp"
+
+#include <cstdio>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "platform/os/file_io.hpp"
+
+namespace morv {
+namespace {
+
+void append_escaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+}
+
+std::string current_window_name() {
+  const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+  return window && window->Name ? std::string(window->Name) : std::string();
+}
+
+bool drawing_disabled() { return (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0; }
+
+}  // namespace
+
+void WidgetRecorder::begin_frame() {
+  widgets_.clear();
+  hover_text_.clear();
+}
+
+void WidgetRecorder::record_item(std::string_view label) {
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  record_rect(label, min.x, min.y, max.x, max.y);
+}
+
+void WidgetRecorder::record_rect(std::string_view label, float min_x, float min_y, float max_x,
+                                 float max_y) {
+  widgets_.push_back(RecordedWidget{current_window_name(), std::string(label), min_x, min_y, max_x,
+                                    max_y, !drawing_disabled()});
+}
+
+void WidgetRecorder::record_window(std::string_view label) {
+  const ImVec2 pos = ImGui::GetWindowPos();
+  const ImVec2 size = ImGui::GetWindowSize();
+  record_rect(label, pos.x, pos.y, pos.x + size.x, pos.y + size.y);
+}
+
+const RecordedWidget* WidgetRecorder::find(std::string_view label, std::string_view window) const {
+  for (const RecordedWidget& w : widgets_) {
+    if (w.label == label && std::string_view(w.window).starts_with(window)) return &w;
+  }
+  return nullptr;
+}
+
+std::string WidgetRecorder::trace_text() const {
+  std::string out;
+  char numbers[96];
+  for (const RecordedWidget& w : widgets_) {
+    append_escaped(out, w.window);
+    out += '\t';
+    append_escaped(out, w.label);
+    std::snprintf(numbers, sizeof numbers, "\t%.0f %.0f %.0f %.0f\t%d\n", w.min_x, w.min_y, w.max_x,
+                  w.max_y, w.enabled ? 1 : 0);
+    out += numbers;
+  }
+  out += "hover\t";
+  append_escaped(out, hover_text_);
+  out += '\n';
+  return out;
+}
+
+void WidgetRecorder::write_trace(const Env& env) {
+  const auto path = env.get("MORV_UI_TRACE");
+  if (!path || path->empty()) return;
+  std::string text = trace_text();
+  if (text == last_written_) return;
+  // A trace that cannot be written is only a missing diagnostic.
+  if (write_file_atomically(*path, text)) last_written_ = std::move(text);
+}
+
+}  // namespace morv

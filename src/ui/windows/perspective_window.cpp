@@ -1,0 +1,64 @@
+#include "ui/windows/perspective_window.hpp"
+
+#include <cassert>
+#include <string>
+
+#include "app/app.hpp"
+#include "app/commands/elements/image_look_commands.hpp"
+#include "i18n.hpp"
+#include "imgui.h"
+
+namespace morv {
+namespace {
+
+constexpr float kMinBodyWidth = 280.0f;
+constexpr float kNameWidth = 90.0f;
+constexpr float kSliderWidth = 85.0f;
+
+bool button(App& app, std::string_view text) {
+  const bool clicked = ImGui::Button(std::string(text).c_str());
+  app.widget_trace.record_item(text);
+  return clicked;
+}
+
+}  // namespace
+
+void show_perspective_corner_row(App& app, std::string_view label, int corner) {
+  assert(corner >= 0 && corner <= 3);
+  Vec2& offset = app.perspective_corners[static_cast<size_t>(corner)];
+  ImGui::PushID(corner);
+  ImGui::TextUnformatted(label.data(), label.data() + label.size());
+  ImGui::SameLine(kNameWidth);
+  ImGui::SetNextItemWidth(kSliderWidth);
+  ImGui::SliderFloat("X", &offset.x, -0.5f, 0.5f, "%.2f");
+  app.widget_trace.record_item(std::string(label) + " X");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(kSliderWidth);
+  ImGui::SliderFloat("Y", &offset.y, -0.5f, 0.5f, "%.2f");
+  app.widget_trace.record_item(std::string(label) + " Y");
+  ImGui::PopID();
+}
+
+void perspective_apply_row(App& app) {
+  if (button(app, tr("Réinitialiser", "Reset"))) reset_perspective(app);
+  ImGui::SameLine();
+  if (button(app, tr("Appliquer", "Apply"))) apply_perspective(app);
+}
+
+void perspective_window(App& app) {
+  ImGui::Dummy(ImVec2(kMinBodyWidth, 0.0f));
+  const std::string_view hint =
+      tr("S'applique à l'image sélectionnée (outil Sélection)", "Applies to the selected image (Select tool)");
+  ImGui::TextUnformatted(hint.data(), hint.data() + hint.size());
+  app.widget_trace.record_item(hint);
+  show_perspective_corner_row(app, tr("Haut-gauche", "Top-left"), 0);
+  show_perspective_corner_row(app, tr("Haut-droit", "Top-right"), 1);
+  show_perspective_corner_row(app, tr("Bas-droit", "Bottom-right"), 2);
+  show_perspective_corner_row(app, tr("Bas-gauche", "Bottom-left"), 3);
+  ImGui::Separator();
+  perspective_apply_row(app);
+  ImGui::Separator();
+  if (button(app, tr("Fermer", "Close"))) app.perspective_open = false;
+}
+
+}  // namespace morv

@@ -1,0 +1,411 @@
+#include "app/canvas/canvas_document.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "app/app.hpp"
+#include "app/canvas/canvas_selection.hpp"
+#include "model/image.hpp"
+#include "model/raster.hpp"
+#include "platform/gui/repaint.hpp"
+#include "render/recording_painter.hpp"
+#include "render/ribbon.hpp"
+
+namespace morv {
+namespace {
+
+using test::RecordingPainter;
+
+// An App on a small document with a fake texture store, drawn at zoom 1.
+struct Canvas {
+  Canvas() {
+    app.document = Document{};
+    app.document.size = {40, 30};
+    app.document.layers = {Layer("a", 1), Layer("b", 2)};
+    app.document.active_layer = 1;
+    app.textures = store;
+    app.document_screen_box = {{10, 20}, {50, 50}};
+  }
+  void draw(double time = 0.0) {
+    content.meshes.clear();
+    frame.meshes.clear();
+    draw_document_content(app, frame, content, view, time);
+  }
+  App app;
+  std::shared_ptr<FakeTextureStore> store = std::make_shared<FakeTextureStore>();
+  RecordingPainter content, frame;
+  ViewTransform view{{10, 20}, 1.0f, 0.0f};
+};
+
+Stroke line_stroke(uint64_t id, Rgba color, double z = 0.0) {
+  return Stroke{.id = id, .points = {{{2, 2}, 4}, {{20, 10}, 4}}, .color = color, .z = z};
+}
+
+ImageItem image_item(uint64_t id, uint32_t w, uint32_t h, size_t bytes) {
+  return ImageItem{.id = id,
+                   .pos = {1, 1},
+                   .size = {8, 8},
+                   .pixels = make_pixels(w, h, std::vector<uint8_t>(bytes, 200))};
+}
+
+TEST(CanvasComposite, UploadedOnceUntilTheKeyChangesOrTheTextureGoes) {
+  Canvas c;
+  c.app.document.layers[0].blend = BlendMode::Multiply;
+  c.app.document.layers[0].opacity = 0.5f;
+  for (int i = 0; i < 5; ++i) c.draw();
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+  ASSERT_EQ(c.content.meshes.size(), 1u);
+  EXPECT_EQ(c.content.meshes[0].texture, c.store->find(kCompositeTexture)->handle);
+  EXPECT_EQ(c.store->last_upload(kCompositeTexture)->filtering, TextureFiltering::LinearMipmaps);
+
+  // An opacity step below a thousandth keeps the key; the revision does not.
+  c.app.document.layers[0].opacity = 0.5004f;
+  c.draw();
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+  c.app.history.revision += 1;
+  c.draw();
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 2u);
+  // A new revision composes again; with no pixel changed nothing is written.
+  c.app.history.revision += 1;
+  c.draw();
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 2u);
+  EXPECT_TRUE(c.store->updates.empty());
+  c.store->release(kCompositeTexture);
+  c.draw();
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 3u);
+  // A plain document leaves the composite alone.
+  c.app.document.layers[0].blend = BlendMode::Normal;
+  c.app.document.layers[0].opacity = 1.0f;
+  c.draw();
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 3u);
+}
+
+// A dab writes its tile into the texture, not the whole picture; the
+// texture then holds the composite exactly, and its mipmaps are rebuilt
+// only for a page drawn smaller than its pixels.
+TEST(CanvasComposite, ADabWritesOnlyItsTile) {
+  Canvas c;
+  c.app.document.size = {600, 520};
+  Layer& layer = c.app.document.layers[0];
+  for (int y = 0; y < 520; y += 7) {
+    for (int x = 0; x < 600; x += 5) layer.raster.set_pixel(x, y, 0xff304050u);
+  }
+  c.draw();
+  ASSERT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+  layer.raster.set_pixel(300, 300, 0xff0000ffu);
+  c.app.history.revision += 1;
+  c.draw();
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+  ASSERT_EQ(c.store->updates.size(), 1u);
+  EXPECT_EQ(c.store->updates[0].rect, (PixelRect{256, 256, 512, 512}));
+  EXPECT_EQ(c.store->updates[0].bytes, size_t{256} * 256 * 4);
+  const auto& composite = c.app.compositor_cache.last.image->pixels;
+  const auto* expected = reinterpret_cast<const uint8_t*>(composite.data());
+  EXPECT_TRUE(std::equal(expected, expected + composite.size() * 4,
+                         c.store->last_upload(kCompositeTexture)->premultiplied.begin()));
+  EXPECT_TRUE(c.store->mipmap_refreshes.empty());
+  c.view.zoom = 0.5f;
+  c.draw();
+  EXPECT_EQ(c.store->mipmap_refreshes, std::vector<std::string>{kCompositeTexture});
+}
+
+TEST(CanvasComposite, FillAndStyleChangesRebuildIt) {
+  const std::function<void(Layer&)> changes[] = {
+      [](Layer& l) { std::get<LayerFill::Solid>(l.fill->value).color[0] = 9; },
+      [](Layer& l) {
+        l.fill->value = LayerFill::Linear{};
+        std::get<LayerFill::Linear>(l.fill->value).gradient.stops.push_back({0, {1, 2, 3, 4}});
+      },
+      [](Layer& l) { l.styles.push_back(LayerStyle::default_drop_shadow()); },
+      [](Layer& l) { std::get<LayerStyle::DropShadow>(l.styles[0].value).blur = 7; },
+      [](Layer& l) { l.styles.clear(); },
+  };
+  Canvas c;
+  c.app.document.layers[0].fill.emplace();
+  std::get<LayerFill::Solid>(c.app.document.layers[0].fill->value).color = {10, 20, 30, 255};
+  c.draw();
+  size_t uploads = c.store->upload_count(kCompositeTexture);
+  Layer& layer = c.app.document.layers[0];
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    changes[i](layer);
+    c.draw();
+    EXPECT_EQ(c.store->upload_count(kCompositeTexture), ++uploads);
+  }
+}
+
+TEST(CanvasComposite, AFailedRenderDropsAPictureOfAnotherSize) {
+  Canvas c;
+  c.app.document.layers[0].clip = true;
+  c.draw();
+  ASSERT_TRUE(c.store->find(kCompositeTexture));
+  // Nothing can be rendered at this size: the old picture must not stay.
+  c.app.document.size = {0, 30};
+  c.draw();
+  EXPECT_FALSE(c.store->find(kCompositeTexture));
+  EXPECT_EQ(c.store->releases, std::vector<std::string>{kCompositeTexture});
+  EXPECT_TRUE(c.content.meshes.empty());
+  // The key is kept: the failed render is not tried again every frame.
+  EXPECT_TRUE(c.app.compositor_cache.composite_key.has_value());
+  c.draw();
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+}
+
+TEST(CanvasDirect, ColoursOrderHiddenIdsAndEditedText) {
+  Canvas c;
+  c.app.document_background = {250, 250, 252, 255};
+  Layer& bottom = c.app.document.layers[0];
+  bottom.opacity = 1.0f;
+  bottom.strokes = {line_stroke(1, {200, 100, 50, 255}, 2), line_stroke(2, {0, 0, 0, 255}, 1)};
+  bottom.strokes[1].tool = StrokeTool::Eraser;
+  bottom.texts = {TextItem{.id = 3, .text = "", .z = 0}};
+  Layer& top = c.app.document.layers[1];
+  top.strokes = {line_stroke(4, {200, 100, 50, 255}), line_stroke(5, {1, 2, 3, 255})};
+  top.texts = {TextItem{.id = 6, .text = "x", .size = 12, .z = 3}};
+  // Ids hidden by the object eraser vanish on the active layer only.
+  c.app.eraser_marks = {1, 5};
+  c.app.text_edit.text_id = 6;
+  c.draw();
+  // Bottom: eraser stroke 2 (z 1) then stroke 1 (z 2); top: stroke 4 only.
+  ASSERT_EQ(c.content.meshes.size(), 3u);
+  EXPECT_EQ(c.content.meshes[0].vertices[0].color, (Rgba{250, 250, 252, 255}));
+  EXPECT_EQ(c.content.meshes[1].vertices[0].color, (Rgba{200, 100, 50, 255}));
+  EXPECT_EQ(c.content.meshes[2].vertices[0].color, (Rgba{200, 100, 50, 255}));
+
+  // Layer opacity scales every byte: min(255, ⌊b × a + 0.5⌋).
+  c.app.eraser_marks.clear();
+  c.app.text_edit.text_id.reset();
+  top.texts.clear();
+  top.opacity = 0.9995f;
+  top.strokes = {line_stroke(4, {3, 255, 101, 255})};
+  c.draw();
+  const Rgba expected = premultiply_in_linear_light({3, 255, 101, 255});
+  Rgba scaled;
+  for (size_t i = 0; i < 4; ++i) {
+    scaled[i] = static_cast<uint8_t>(std::min(255.0f, std::floor(expected[i] * 0.9995f + 0.5f)));
+  }
+  EXPECT_EQ(c.content.meshes.back().vertices[0].color, scaled);
+}
+
+// Records the stroke chunks it is asked to draw, by the colours they carry.
+class ChunkPainter : public RecordingPainter {
+ public:
+  explicit ChunkPainter(const MemoryStrokeBuffers& device) : device_(device) {}
+  bool draws_stroke_buffers() const override { return true; }
+  void add_stroke_buffers(std::span<const StrokeBufferHandle> buffers,
+                          const ViewTransform&) override {
+    for (StrokeBufferHandle h : buffers) {
+      for (const ChunkVertex& v : device_.live().at(h).vertices) chunk_colours.insert(v.color);
+    }
+  }
+  std::set<Rgba> chunk_colours;
+
+ private:
+  const MemoryStrokeBuffers& device_;
+};
+
+// The canvas keeps committed strokes on the device while the document is
+// drawn directly: a colour change that evicts no mesh still shows, strokes
+// the eraser hides go, and the compositor path frees every chunk.
+TEST(CanvasDirect, StrokeChunksFollowTheDocumentAndGoWithTheCompositor) {
+  Canvas c;
+  auto device = std::make_shared<MemoryStrokeBuffers>();
+  c.app.stroke_chunks = std::make_unique<StrokeChunkCache>(device);
+  Layer& layer = c.app.document.layers[1];
+  layer.strokes = {line_stroke(1, {200, 0, 0, 255}, 1), line_stroke(2, {0, 200, 0, 255}, 2)};
+  const auto draw = [&] {
+    ChunkPainter content(*device);
+    draw_document_content(c.app, c.frame, content, c.view, 0.0);
+    EXPECT_TRUE(content.meshes.empty()) << "strokes go as chunks";
+    return content.chunk_colours;
+  };
+  const Rgba red = premultiply_in_linear_light({200, 0, 0, 255});
+  const Rgba green = premultiply_in_linear_light({0, 200, 0, 255});
+  const Rgba blue = premultiply_in_linear_light({0, 0, 200, 255});
+  EXPECT_EQ(draw(), (std::set<Rgba>{red, green}));
+  const size_t built = device->created();
+  EXPECT_EQ(draw(), (std::set<Rgba>{red, green}));
+  EXPECT_EQ(device->created(), built) << "nothing changed, nothing uploaded";
+
+  layer.strokes[1].color = {0, 0, 200, 255};
+  ASSERT_TRUE(c.app.stroke_mesh_cache.contains(2));
+  EXPECT_EQ(draw(), (std::set<Rgba>{red, blue}));
+  c.app.eraser_marks = {1};
+  EXPECT_EQ(draw(), (std::set<Rgba>{blue}));
+  EXPECT_EQ(device->live().size(), c.app.stroke_chunks->chunk_count()) << "replaced chunks freed";
+
+  layer.blend = BlendMode::Multiply;
+  c.draw();
+  EXPECT_TRUE(device->live().empty());
+}
+
+TEST(CanvasDirect, ImagesAreUploadedOnceAndBadBuffersSkipped) {
+  Canvas c;
+  Layer& layer = c.app.document.layers[1];
+  layer.images = {image_item(12, 2, 3, 24), image_item(13, 2, 3, 23)};
+  for (int i = 0; i < 3; ++i) c.draw();
+  EXPECT_EQ(c.store->upload_count("img12"), 1u);
+  EXPECT_EQ(c.store->last_upload("img12")->filtering, TextureFiltering::LinearMipmaps);
+  EXPECT_EQ(c.store->last_upload("img12")->alpha, SourceAlpha::Straight);
+  EXPECT_EQ(c.store->upload_count("img13"), 0u);
+  ASSERT_EQ(c.content.meshes.size(), 1u);
+  EXPECT_EQ(c.content.meshes[0].texture, c.store->find("img12")->handle);
+
+  // Pruned only once the cache holds more entries than there are images.
+  layer.images.push_back(image_item(98, 1, 1, 4));
+  c.draw();
+  ASSERT_EQ(c.app.image_texture_cache.size(), 2u);
+  layer.images.pop_back();  // 98 deleted, but the cache is no larger than the items
+  c.draw();
+  EXPECT_TRUE(c.app.image_texture_cache.contains(98));
+  layer.images.pop_back();  // 13 deleted too
+  c.draw();
+  EXPECT_FALSE(c.app.image_texture_cache.contains(98));
+  EXPECT_TRUE(c.app.image_texture_cache.contains(12));
+  EXPECT_EQ(c.store->releases, std::vector<std::string>{"img98"});
+}
+
+TEST(CanvasDirect, MovingPreviewSnapLinesAndFrameLine) {
+  Canvas c;
+  c.view = ViewTransform{{10, 20}, 2.0f, 0.0f};
+  Layer& layer = c.app.document.layers[1];
+  layer.strokes = {line_stroke(1, {0, 0, 0, 255})};
+  layer.images = {image_item(2, 1, 1, 4), image_item(3, 1, 1, 4)};
+  c.draw();  // both images now have textures
+  c.app.image_texture_cache.erase(3);
+  c.app.selection.insert(1);
+  c.app.selection.insert(2);
+  c.app.selection.insert(3);
+  c.app.selection_drag = Vec2{};
+  c.app.pending_move_offset = {5, -1};
+  c.app.snap_lines = {{SnapAxis::Vertical, 4}};
+  c.draw();
+  // The direct path hides the moved elements; the preview shows the stroke
+  // and image 2 at the offset, not image 3, which has no texture.
+  const auto& m = c.content.meshes;
+  ASSERT_EQ(m.size(), 3u);
+  const size_t preview = 0;
+  RecordingPainter expected;
+  ViewTransform moved = c.view;
+  moved.origin = {10 + 2 * 5.0f, 20 - 2 * 1.0f};
+  paint_stroke(expected, layer.strokes[0], moved, c.app.document_background);
+  EXPECT_EQ(m[preview].vertices, expected.meshes[0].vertices);
+  EXPECT_EQ(m[preview + 1].texture, c.store->find("img2")->handle);
+  EXPECT_EQ(m[preview + 1].vertices[0].pos, (Vec2{10 + 2 * 6.0f, 20 + 2 * 0.0f}));
+  // The snap line: 1 point wide across the whole document height.
+  const auto& snap = m[preview + 2].vertices;
+  EXPECT_EQ(snap[0].color, (Rgba{255, 0, 200, 255}));
+  EXPECT_FLOAT_EQ(snap[0].pos.y, 20);
+  EXPECT_FLOAT_EQ(snap[1].pos.y, 20 + 2 * 30.0f);
+  EXPECT_FLOAT_EQ(std::fabs(snap[0].pos.x - snap[3].pos.x), 1.0f);
+  // The frame line goes to the unclipped painter.
+  ASSERT_EQ(c.frame.meshes.size(), 4u);
+  EXPECT_EQ(c.frame.meshes[0].vertices[0].color, (Rgba{120, 120, 120, 255}));
+}
+
+// The overlay bytes of the last upload, alpha only.
+std::vector<uint8_t> overlay_alphas(const FakeTextureStore& store) {
+  std::vector<uint8_t> out;
+  const auto& px = store.last_upload(kSelectionOverlayTexture)->premultiplied;
+  for (size_t i = 3; i < px.size(); i += 4) out.push_back(px[i]);
+  return out;
+}
+
+TEST(CanvasSelection, OverlayAndOutlineFollowTheMask) {
+  Canvas c;
+  c.app.document.size = {3, 2};
+  // An empty mask darkens the whole page and has no outline.
+  c.app.pixel_selection_mask = Raster();
+  c.draw();
+  EXPECT_EQ(overlay_alphas(*c.store), std::vector<uint8_t>(6, 120));
+  EXPECT_EQ(c.store->last_upload(kSelectionOverlayTexture)->filtering, TextureFiltering::Linear);
+  ASSERT_TRUE(c.app.selection_outline);
+  EXPECT_TRUE(c.app.selection_outline->empty());
+
+  // The whole document selected: nothing darkened.
+  c.app.pixel_selection_mask = mask_from_bytes(std::vector<uint8_t>(6, 255), 3, 2);
+  c.draw();
+  EXPECT_EQ(overlay_alphas(*c.store), std::vector<uint8_t>(6, 0));
+  EXPECT_EQ(c.app.selection_outline->size(), 1u);
+
+  // The mask goes: the outline with it, the texture stays.
+  c.app.pixel_selection_mask.reset();
+  c.draw();
+  EXPECT_FALSE(c.app.selection_outline);
+  EXPECT_TRUE(c.store->find(kSelectionOverlayTexture));
+  EXPECT_TRUE(c.store->releases.empty());
+}
+
+TEST(CanvasSelection, ASecondPixelRebuildsOverlayAndOutline) {
+  Canvas c;
+  c.app.document.size = {300, 2};
+  c.app.pixel_selection_mask = Raster();
+  c.app.pixel_selection_mask->set_pixel(0, 0, 0xffffffffu);
+  c.draw();
+  c.draw();
+  EXPECT_EQ(c.store->upload_count(kSelectionOverlayTexture), 1u);
+  ASSERT_EQ(c.app.selection_outline->size(), 1u);
+  EXPECT_EQ((*c.app.selection_outline)[0].size(), 4u);
+  // A pixel the sampled fingerprint does not read.
+  c.app.pixel_selection_mask->set_pixel(1, 0, 0xffffffffu);
+  c.draw();
+  EXPECT_EQ(c.store->upload_count(kSelectionOverlayTexture), 2u);
+  ASSERT_EQ(c.app.selection_outline->size(), 1u);
+  EXPECT_EQ((*c.app.selection_outline)[0].size(), 6u);
+}
+
+TEST(CanvasSelection, AntsAreWhiteUnderBlackDashesAndKeepMoving) {
+  Canvas c;
+  c.app.document.size = {2, 2};
+  c.app.pixel_selection_mask = mask_from_bytes({255, 0, 0, 0}, 2, 2);
+  // Without a loop nothing asks for a repaint (when nothing else did).
+  if (seconds_until_repaint() > 1e6) {
+    c.app.pixel_selection_mask = Raster();
+    c.draw(0.1);
+    EXPECT_GT(seconds_until_repaint(), 1e6);
+    c.app.pixel_selection_mask = mask_from_bytes({255, 0, 0, 0}, 2, 2);
+  }
+  c.draw(0.1);
+  // Overlay quad, 4 white sides, then the black dashes.
+  const auto& m = c.content.meshes;
+  ASSERT_GT(m.size(), 5u);
+  for (size_t i = 1; i < 5; ++i) EXPECT_EQ(m[i].vertices[0].color, (Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(m[5].vertices[0].color, (Rgba{0, 0, 0, 255}));
+  EXPECT_LE(seconds_until_repaint(), kAntsRepaintSeconds);
+}
+
+}  // namespace
+}  // namespace morv
+
+namespace morv {
+namespace {
+
+// A rectangle selection is drawn as its 4 sides, not one segment per pixel
+// corner along them; the dashes keep their period along the merged sides.
+TEST(CanvasSelection, ARectangleSelectionDrawsFourWhiteSides) {
+  Canvas c;
+  c.app.document.size = {40, 30};
+  std::vector<uint8_t> bytes(40 * 30, 0);
+  for (int y = 5; y < 25; ++y)
+    for (int x = 3; x < 33; ++x) bytes[size_t(y) * 40 + size_t(x)] = 255;
+  c.app.pixel_selection_mask = mask_from_bytes(bytes, 40, 30);
+  c.draw(0.0);
+  size_t white = 0, black = 0;
+  for (const auto& m : c.content.meshes) {
+    if (m.vertices.empty() || m.texture) continue;
+    if (m.vertices[0].color == Rgba{255, 255, 255, 255}) ++white;
+    if (m.vertices[0].color == Rgba{0, 0, 0, 255}) ++black;
+  }
+  EXPECT_EQ(white, 4u);
+  // 100 px of outline at 6 on, 6 off: 9 dashes, or a few more where one
+  // turns a corner (its two parts are two segments).
+  EXPECT_GE(black, 8u);
+  EXPECT_LE(black, 13u);
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/app.hpp"
+#include "app/canvas/canvas_document.hpp"
+#include "app/canvas/canvas_input.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "platform/gui/premultiplied_draw.hpp"
+#include "support/headless_imgui.hpp"
+
+namespace morv {
+namespace {
+
+// The canvas in a child region of `size` at (0, 0) of a 1100 × 700 display,
+// optionally under a floating window covering (100, 100)–(400, 400).
+struct Panel {
+  Panel() { app.textures = store; }
+
+  void frame(ImVec2 size = ImVec2(1000, 600), const FrameInput& input = {}) {
+    gui.frame([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(1100, 700));
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+      ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
+      ImGui::BeginChild("canvas", size, false,
+                        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+      show_canvas_panel(app, input);
+      list = ImGui::GetWindowDrawList();
+      ImGui::Text("interface text");
+      ImGui::EndChild();
+      ImGui::End();
+      ImGui::PopStyleVar();
+      if (covered) {
+        ImGui::SetNextWindowPos(ImVec2(100, 100));
+        ImGui::SetNextWindowSize(ImVec2(300, 300));
+        ImGui::Begin("floating");
+        ImGui::End();
+      }
+    });
+  }
+  void pointer(float x, float y, bool down = false) { gui.pointer(x, y, down); }
+
+  testing::HeadlessImGui gui{1100, 700};
+  App app;
+  std::shared_ptr<FakeTextureStore> store = std::make_shared<FakeTextureStore>();
+  ImDrawList* list = nullptr;
+  bool covered = false;
+};
+
+TEST(CanvasPanel, CentredOnceWhenLaidOut) {
+  Panel p;
+  p.frame(ImVec2(1, 600));
+  EXPECT_FALSE(p.app.view_centred);
+  EXPECT_EQ(p.app.view.pan, (Vec2{0, 0}));
+  p.frame();
+  EXPECT_TRUE(p.app.view_centred);
+  EXPECT_EQ(p.app.view.zoom, 1.0f);
+  EXPECT_EQ(p.app.view.pan, (Vec2{-140, -100}));
+  EXPECT_EQ(p.app.canvas_rect, (ScreenRect{{0, 0}, {1000, 600}}));
+  EXPECT_EQ(p.app.document_screen_box, (ScreenRect{{-140, -100}, {1140, 700}}));
+
+  p.app.view.pan = {5, 6};
+  p.app.document = make_blank_document(300, 200);
+  p.frame();
+  EXPECT_EQ(p.app.view.pan, (Vec2{5, 6}));
+}
+
+// The draw list's vertices of one colour.
+std::vector<ImVec2> vertices_in(const ImDrawList* list, ImU32 color) {
+  std::vector<ImVec2> out;
+  for (const ImDrawVert& v : list->VtxBuffer) {
+    if (v.col == color) out.push_back(v.pos);
+  }
+  return out;
+}
+
+TEST(CanvasPanel, BackdropShadowAndPage) {
+  Panel p;
+  p.frame();
+  p.app.view = CanvasView{0.5f, {100, 50}, 0.0f};
+  p.app.document_background = {10, 20, 30, 255};
+  p.frame();
+  EXPECT_FALSE(vertices_in(p.list, IM_COL32(70, 70, 70, 255)).empty());
+  const auto shadow = vertices_in(p.list, IM_COL32(0, 0, 0, 60));
+  const auto page = vertices_in(p.list, IM_COL32(10, 20, 30, 255));
+  ASSERT_FALSE(shadow.empty());
+  ASSERT_FALSE(page.empty());
+  // Anti-aliasing draws the solid part half a point inside the edge and a
+  // transparent fringe of another colour outside.
+  float shadow_max = 0, page_max = 0;
+  for (const ImVec2& v : shadow) shadow_max = std::max(shadow_max, v.x);
+  for (const ImVec2& v : page) page_max = std::max(page_max, v.x);
+  EXPECT_NEAR(page_max, 100 + 640 - 0.5f, 0.01f);
+  EXPECT_NEAR(shadow_max, page_max + 3, 0.01f);
+  EXPECT_EQ(p.app.document_screen_box, (ScreenRect{{100, 50}, {740, 450}}));
+}
+
+TEST(CanvasPanel, WheelPansOnlyWhereTheCanvasShowsAndFromTheNextFrame) {
+  Panel p;
+  p.covered = true;
+  FrameInput wheel;
+  wheel.scroll_delta = {0, 50};
+  p.pointer(200, 200);
+  p.frame();
+  p.frame(ImVec2(1000, 600), wheel);
+  EXPECT_EQ(p.app.view.pan, (Vec2{-140, -100}));
+
+  p.pointer(700, 450);
+  p.frame();
+  p.frame(ImVec2(1000, 600), wheel);
+  EXPECT_EQ(p.app.view.pan, (Vec2{-140, -50}));
+  // The frame of the gesture still drew with the old view.
+  EXPECT_EQ(p.app.document_screen_box.min, (Vec2{-140, -100}));
+  p.frame();
+  EXPECT_EQ(p.app.document_screen_box.min, (Vec2{-140, -50}));
+}
+
+// A pan frame keeps the whole gesture from the tool: no stroke, no lock
+// message, not even on the release; with a text field focused the Brush runs.
+TEST(CanvasPanel, SpaceDragPansUnlessATextFieldHasTheKeyboard) {
+  struct Case {
+    bool focus;
+    bool locked;
+    Vec2 pan;
+    bool grabbing;
+    size_t strokes;
+    bool lock_message;
+  };
+  const Case cases[] = {
+      {false, false, {-110, -80}, true, 0, false},
+      {false, true, {-110, -80}, true, 0, false},
+      {true, false, {-140, -100}, false, 1, false},
+      {true, true, {-140, -100}, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "focus " << c.focus << " locked " << c.locked);
+    Panel p;
+    p.app.document.layers[0].locked = c.locked;
+    FrameInput space;
+    space.space_down = true;
+    space.keys.focus = c.focus;
+    p.pointer(500, 300);
+    p.frame();
+    p.pointer(500, 300, true);
+    p.frame(ImVec2(1000, 600), space);
+    p.pointer(520, 310, true);
+    p.frame(ImVec2(1000, 600), space);
+    p.pointer(530, 320, true);
+    p.frame(ImVec2(1000, 600), space);
+    EXPECT_EQ(p.app.view.pan, c.pan);
+    EXPECT_EQ(p.app.frame_output.cursor == PointerCursor::Grabbing, c.grabbing);
+    p.pointer(530, 320, false);
+    p.frame(ImVec2(1000, 600), space);
+    EXPECT_EQ(p.app.document.layers[0].strokes.size(), c.strokes);
+    EXPECT_EQ(p.app.status.message.has_value(), c.lock_message);
+  }
+}
+
+// Space pressed in the middle of a stroke pans the view, and the release
+// while it is held still ends the stroke: it is kept, as one undo step.
+TEST(CanvasPanel, AStrokeReleasedDuringSpaceIsCommitted) {
+  Panel p;
+  FrameInput space;
+  space.space_down = true;
+  p.pointer(500, 300);
+  p.frame();
+  p.pointer(500, 300, true);
+  p.frame();
+  p.pointer(540, 330, true);
+  p.frame();
+  p.pointer(580, 360, true);
+  p.frame();
+  p.pointer(600, 370, true);
+  p.frame(ImVec2(1000, 600), space);
+  EXPECT_EQ(p.app.view.pan, (Vec2{-120, -90})) << "the held drag pans";
+  p.pointer(600, 370, false);
+  p.frame(ImVec2(1000, 600), space);
+  p.frame();
+  ASSERT_EQ(p.app.document.layers[0].strokes.size(), 1u);
+  EXPECT_GE(p.app.document.layers[0].strokes[0].points.size(), 2u);
+  p.app.undo();
+  EXPECT_TRUE(p.app.document.layers[0].strokes.empty());
+}
+
+TEST(CanvasPanel, PremultipliedDrawsSitInOneClippedBracket) {
+  Panel p;
+  p.app.document = make_blank_document(200, 100);
+  p.app.document.layers[0].texts = {TextItem{.id = 1, .pos = {10, 10}, .text = "Ab", .size = 20}};
+  p.app.document.layers[0].strokes = {
+      Stroke{.id = 2, .points = {{{0, 0}, 4}, {{50, 50}, 4}}, .color = {9, 9, 9, 255}}};
+  p.frame();
+  p.frame();
+  const auto atlas = p.store->find(kDocumentTextAtlas);
+  ASSERT_TRUE(atlas);
+  const ImTextureID atlas_id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlas->handle));
+  bool inside = false, saw_text = false;
+  int brackets = 0;
+  const ImDrawCmd* last_drawn = nullptr;
+  for (const ImDrawCmd& cmd : p.list->CmdBuffer) {
+    if (cmd.UserCallback == premultiplied_blend_callback()) {
+      EXPECT_FALSE(inside);
+      inside = true;
+      ++brackets;
+      continue;
+    }
+    if (cmd.UserCallback == ImDrawCallback_ResetRenderState) {
+      EXPECT_TRUE(inside);
+      inside = false;
+      continue;
+    }
+    if (cmd.ElemCount == 0) continue;
+    last_drawn = &cmd;
+    if (cmd.TextureId == atlas_id) {
+      saw_text = true;
+      EXPECT_TRUE(inside);
+      // Clipped to the document box within the canvas.
+      EXPECT_EQ(cmd.ClipRect.x, 400);
+      EXPECT_EQ(cmd.ClipRect.w, 350);
+    }
+  }
+  EXPECT_TRUE(saw_text);
+  EXPECT_FALSE(inside);
+  EXPECT_GE(brackets, 1);
+  // The interface text comes last, on the toolkit's own font, outside.
+  ASSERT_NE(last_drawn, nullptr);
+  EXPECT_EQ(last_drawn->TextureId, ImGui::GetIO().Fonts->TexID);
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,162 @@
+// The onion skin on a fake texture store and a recording painter.
+#include "app/canvas/onion_skin.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/app.hpp"
+#include "app/commands/document/animation_frames.hpp"
+#include "render/recording_painter.hpp"
+
+namespace morv {
+namespace {
+
+class OnionSkinTest : public ::testing::Test {
+ protected:
+  OnionSkinTest() {
+    app.textures = store;
+    app.document.size = {4, 3};
+    app.onion_skin = true;
+    view.zoom = 2.0f;
+  }
+  // Three frames; frame i has a pixel of (40·(i+1), 0, 0) at (i, 0).
+  void three_frames(uint64_t active) {
+    add_animation_frame(app);
+    add_animation_frame(app);
+    for (uint32_t i = 0; i < 3; ++i) {
+      app.document.frames[i].layers[0].raster.set_pixel(
+          i, 0, pack_rgba(static_cast<uint8_t>(40 * (i + 1)), 0, 0, 255));
+    }
+    app.document.active_frame = active;
+    app.document.layers = app.document.frames[active].layers;
+  }
+  test::RecordingPainter paint(bool dragging = false) {
+    test::RecordingPainter painter;
+    paint_onion_skin(app, painter, view, dragging);
+    return painter;
+  }
+
+  App app;
+  std::shared_ptr<FakeTextureStore> store = std::make_shared<FakeTextureStore>();
+  ViewTransform view;
+};
+
+TEST_F(OnionSkinTest, TintsArePremultipliedInLinearLight) {
+  EXPECT_EQ(onion_previous_tint(), (Rgba{160, 86, 86, 90}));
+  EXPECT_EQ(onion_next_tint(), (Rgba{76, 143, 76, 70}));
+  EXPECT_EQ(onion_texture_name(2), "onion_2");
+}
+
+TEST_F(OnionSkinTest, OnlyTheNeighboursThatExist) {
+  struct Case {
+    const char* name;
+    size_t frames;
+    uint64_t active;
+    bool onion;
+    std::vector<std::string> uploads;
+    std::vector<Rgba> tints;
+  };
+  const Case cases[] = {
+      {"no frame", 0, 0, true, {}, {}},
+      {"one frame", 1, 0, true, {}, {}},
+      {"switched off", 3, 1, false, {}, {}},
+      {"first of three", 3, 0, true, {"onion_1"}, {onion_next_tint()}},
+      {"last of three", 3, 2, true, {"onion_1"}, {onion_previous_tint()}},
+      {"middle of three",
+       3,
+       1,
+       true,
+       {"onion_0", "onion_2"},
+       {onion_previous_tint(), onion_next_tint()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.document.frames.clear();
+    app.onion_textures.clear();
+    store->uploads.clear();
+    if (c.frames == 3) three_frames(c.active);
+    if (c.frames == 1) app.document.frames.push_back({app.document.layers, 100});
+    app.onion_skin = c.onion;
+    const test::RecordingPainter painter = paint();
+    std::vector<std::string> names;
+    for (const auto& u : store->uploads) {
+      names.push_back(u.name);
+      EXPECT_EQ(u.filtering, TextureFiltering::Linear);
+      EXPECT_EQ(u.width, 4u);
+      EXPECT_EQ(u.height, 3u);
+    }
+    EXPECT_EQ(names, c.uploads);
+    ASSERT_EQ(painter.meshes.size(), c.tints.size());
+    for (size_t i = 0; i < c.tints.size(); ++i) {
+      EXPECT_EQ(painter.meshes[i].vertices.at(0).color, c.tints[i]);
+      EXPECT_EQ(painter.meshes[i].texture, store->find(c.uploads[i])->handle);
+      // The quad of the document through the view.
+      EXPECT_EQ(painter.meshes[i].vertices.at(2).pos.x, 8.0f);
+    }
+  }
+}
+
+// The neighbour's own pixels over black, its empty places black too.
+TEST_F(OnionSkinTest, ThePictureIsTheFrameOverBlack) {
+  three_frames(0);
+  app.document_background = {250, 250, 252, 255};
+  paint();
+  const FakeTextureStore::Upload* up = store->last_upload("onion_1");
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(std::vector<int>(up->premultiplied.begin(), up->premultiplied.begin() + 8),
+            (std::vector<int>{0, 0, 0, 255, 80, 0, 0, 255}));
+  app.document.frames[1].layers.clear();  // nothing at all: a black veil
+  app.history.revision += 1;
+  paint();
+  up = store->last_upload("onion_1");
+  for (size_t i = 0; i < up->premultiplied.size(); i += 4) {
+    ASSERT_EQ(up->premultiplied[i], 0);
+    ASSERT_EQ(up->premultiplied[i + 3], 255);
+  }
+}
+
+TEST_F(OnionSkinTest, RebuiltWhenTheRevisionMovesButNotDuringADrag) {
+  three_frames(1);
+  paint();
+  ASSERT_EQ(store->upload_count("onion_0"), 1u);
+  view.origin = {30.0f, 10.0f};  // a pan: nothing is rebuilt
+  paint();
+  EXPECT_EQ(store->upload_count("onion_0"), 1u);
+  EXPECT_EQ(store->upload_count("onion_2"), 1u);
+
+  app.history.revision += 1;  // a stroke, committed on the release
+  const test::RecordingPainter during = paint(/*dragging=*/true);
+  EXPECT_EQ(during.meshes.size(), 2u) << "the pictures before the drag are drawn";
+  EXPECT_EQ(store->upload_count("onion_0"), 1u);
+  paint();
+  EXPECT_EQ(store->upload_count("onion_0"), 2u);
+  EXPECT_EQ(store->upload_count("onion_2"), 2u);
+  EXPECT_EQ(app.onion_textures.at(0).revision, app.history.revision);
+}
+
+TEST_F(OnionSkinTest, PicturesOfFramesThatAreGoneAreReleased) {
+  three_frames(1);
+  paint();
+  ASSERT_EQ(app.onion_textures.size(), 2u);
+  app.onion_skin = false;
+  delete_animation_frame(app, 2);  // two frames left
+  paint();
+  EXPECT_EQ(app.onion_textures.count(2), 0u);
+  EXPECT_EQ(app.onion_textures.count(0), 1u);
+  EXPECT_EQ(store->releases, (std::vector<std::string>{"onion_2"}));
+  delete_animation_frame(app, 0);
+  paint();
+  EXPECT_TRUE(app.onion_textures.empty());
+}
+
+TEST_F(OnionSkinTest, AFailedFlattenIsNeitherDrawnNorKept) {
+  three_frames(0);
+  app.document.size = {0, 3};
+  EXPECT_TRUE(paint().meshes.empty());
+  EXPECT_TRUE(app.onion_textures.empty());
+  EXPECT_TRUE(store->uploads.empty());
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,191 @@
+// The SVG and vector PDF exports and printing as commands: where the files
+// land, what the status line says, and what reaches the launcher.
+#include "app/files/vector_exports.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/app.hpp"
+#include "i18n.hpp"
+#include "io/svg_export.hpp"
+#include "model/image.hpp"
+#include "platform/os/file_io.hpp"
+#include "support/temp_folder.hpp"
+
+namespace morv {
+namespace {
+
+namespace fs = std::filesystem;
+using morv::testing::TempFolder;
+
+struct LanguageGuard {
+  ~LanguageGuard() { set_current_language(Language::Fr); }
+};
+
+// Runs the body with the process's current folder set to `folder`.
+template <class Body>
+void in_folder(const std::string& folder, Body&& body) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  body();
+  fs::current_path(before);
+}
+
+class VectorExportsTest : public ::testing::Test {
+ protected:
+  VectorExportsTest() : env(home.home_env()) {
+    fs::create_directories(home / "Desktop");
+    clock.wall = 1700000000.75;
+    app.document.size = {40, 30};
+    Stroke s;
+    s.points = {{{2, 3}, 2}, {{20, 10}, 2}};
+    s.base_width = 2;
+    app.document.layers[0].strokes.push_back(s);
+    ImageItem image;
+    image.size = {4, 4};
+    image.pixels = make_pixels(1, 1, {1, 2, 3, 255});
+    app.document.layers[0].images.push_back(image);
+  }
+  std::string message() const { return app.status.message.value_or(""); }
+
+  TempFolder home;
+  FakeEnv env;
+  FakeClock clock;
+  App app;
+};
+
+TEST_F(VectorExportsTest, SvgLandsOnTheDesktopUnderAFreshName) {
+  LanguageGuard guard;
+  const std::string first = home / "Desktop/Morvantine-1700000000.svg";
+  export_svg(app, env, clock);
+  ASSERT_FALSE(app.status.error) << message();
+  EXPECT_EQ(message(), "SVG enregistré : " + first);
+  // The image's PNG text was refreshed first, so the file holds it.
+  ASSERT_FALSE(app.document.layers[0].images[0].png.empty());
+  EXPECT_EQ(*read_whole_file(first), build_svg_text(app.document, {250, 250, 252}));
+
+  set_current_language(Language::En);
+  ASSERT_TRUE(write_file_atomically(home / "Desktop/Morvantine-1700000000-1.svg", "keep"));
+  export_svg(app, env, clock);
+  EXPECT_EQ(message(), "SVG saved : " + home / "Desktop/Morvantine-1700000000-2.svg");
+  EXPECT_EQ(*read_whole_file(home / "Desktop/Morvantine-1700000000-1.svg"), "keep");
+  EXPECT_TRUE(file_exists(first));
+}
+
+TEST_F(VectorExportsTest, WithoutHomeTheCurrentFolderIsUsed) {
+  TempFolder here;
+  env.unset("HOME");
+  clock.wall = -5.0;
+  in_folder(here.path(), [&] {
+    export_svg(app, env, clock);
+    export_vector_pdf(app, env, clock);
+  });
+  EXPECT_EQ(message(), "PDF vectoriel enregistré : ./Morvantine-0-vector.pdf");
+  EXPECT_TRUE(file_exists(here / "Morvantine-0.svg"));
+  EXPECT_TRUE(read_whole_file(here / "Morvantine-0-vector.pdf")->starts_with("%PDF-1.4\n"));
+}
+
+TEST_F(VectorExportsTest, FailuresAreReportedAndWriteNothing) {
+  LanguageGuard guard;
+  // /proc is a folder nobody may create files in.
+  env.set("XDG_DESKTOP_DIR", "/proc");
+  fs::remove(home / "Desktop");
+  export_svg(app, env, clock);
+  EXPECT_TRUE(app.status.error);
+  EXPECT_TRUE(message().starts_with("Échec de l'export SVG : ")) << message();
+  set_current_language(Language::En);
+  export_vector_pdf(app, env, clock);
+  EXPECT_TRUE(app.status.error);
+  EXPECT_TRUE(message().starts_with("Vector PDF export failed : ")) << message();
+  EXPECT_GT(message().size(), std::string("Vector PDF export failed : ").size());
+
+  // Pixels that cannot be encoded stop the SVG before anything is written.
+  fs::create_directories(home / "Desktop");
+  env.unset("XDG_DESKTOP_DIR");
+  ImageItem broken;
+  broken.pixels = make_pixels(2, 2, {1, 2, 3});
+  app.document.layers[0].images.push_back(broken);
+  export_svg(app, env, clock);
+  EXPECT_TRUE(app.status.error);
+  EXPECT_TRUE(message().starts_with("SVG export failed : ")) << message();
+  EXPECT_TRUE(fs::is_empty(home / "Desktop"));
+}
+
+TEST_F(VectorExportsTest, VectorPdfGetsItsOwnFreshName) {
+  export_vector_pdf(app, env, clock);
+  export_vector_pdf(app, env, clock);
+  EXPECT_FALSE(app.status.error);
+  EXPECT_EQ(message(),
+            "PDF vectoriel enregistré : " + home / "Desktop/Morvantine-1700000000-vector-1.pdf");
+  EXPECT_TRUE(file_exists(home / "Desktop/Morvantine-1700000000-vector.pdf"));
+}
+
+class PrintTest : public VectorExportsTest {
+ protected:
+  PrintTest() {
+    fs::create_directories(home / "run");
+    env.set("XDG_RUNTIME_DIR", home / "run");
+  }
+  const std::string print_file = home / "run/morvantine/morvantine-impression.pdf";
+};
+
+TEST_F(PrintTest, HandsThePrivateFileToTheLauncher) {
+  LanguageGuard guard;
+  FakeProcessRunner runner(ProcessResult{true, true, 0, {}, {}, false});
+  // A link planted where the print goes: the print must not write through it.
+  fs::create_directories(home / "run/morvantine");
+  ASSERT_TRUE(write_file_atomically(home / "victim", "mine"));
+  fs::create_symlink(home / "victim", print_file);
+
+  print_via_pdf(app, env, runner);
+  ASSERT_FALSE(app.status.error) << message();
+  EXPECT_EQ(message(), "PDF ouvert dans le visualiseur du système — imprime depuis celui-ci.");
+  set_current_language(Language::En);
+  print_via_pdf(app, env, runner);
+  EXPECT_EQ(message(), "PDF opened in the system viewer — print from there.");
+
+  ASSERT_EQ(runner.calls.size(), 2u);
+  EXPECT_EQ(runner.calls[0].program, "xdg-open");
+  EXPECT_EQ(runner.calls[0].args, std::vector<std::string>{print_file});
+  EXPECT_TRUE(runner.calls[0].own_streams);
+  EXPECT_EQ(runner.calls[0].timeout, std::chrono::milliseconds(30000));
+
+  EXPECT_EQ(*read_whole_file(home / "victim"), "mine");
+  struct stat st {};
+  ASSERT_EQ(lstat(print_file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(read_whole_file(print_file)->starts_with("%PDF-1.4\n"));
+  // Printing again replaced the one file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "run/morvantine"), {}), 1);
+}
+
+TEST_F(PrintTest, EveryFailureSaysTheSame) {
+  struct Case {
+    const char* name;
+    ProcessResult answer;
+    const char* runtime;  // XDG_RUNTIME_DIR
+  };
+  const Case cases[] = {
+      {"cannot start", {false, false, -1, {}, {}, false}, nullptr},
+      {"time limit", {true, false, -1, {}, {}, false}, nullptr},
+      {"non-zero exit", {true, true, 3, {}, {}, false}, nullptr},
+      {"write fails", {true, true, 0, {}, {}, false}, "/proc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.runtime) env.set("XDG_RUNTIME_DIR", c.runtime);
+    FakeProcessRunner runner(c.answer);
+    app.set_status("");
+    print_via_pdf(app, env, runner);
+    EXPECT_TRUE(app.status.error);
+    EXPECT_EQ(message(), "Impossible d'ouvrir le PDF d'impression.");
+    EXPECT_EQ(runner.calls.size(), c.runtime ? 0u : 1u);
+  }
+}
+
+}  // namespace
+}  // namespace morv

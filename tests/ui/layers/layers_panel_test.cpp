@@ -1,0 +1,383 @@
+// The layers panel and its rows, drawn in whole frames on a headless toolkit
+// context with a recording texture store.
+#include "ui/layers/layers_panel.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app/commands/layers/layers_panel_ops.hpp"
+#include "platform/gui/premultiplied_draw.hpp"
+#include "render/thumbnail_job.hpp"
+#include "support/ui_driver.hpp"
+#include "text_util.hpp"
+#include "ui/icon_glyphs.hpp"
+#include "ui/layers/icon_button.hpp"
+#include "ui/layers/layer_row.hpp"
+
+namespace morv {
+namespace {
+
+using testing::UiDriver;
+
+constexpr std::string_view kSide = "##morv_side";
+
+struct Rect {
+  float x0, y0, x1, y1;
+};
+
+Rect rect_of(const RecordedWidget& w) { return {w.min_x, w.min_y, w.max_x, w.max_y}; }
+
+// The box of the last frame's vertices of this colour inside `within`, or
+// none.
+std::optional<Rect> colour_box(ImU32 colour, Rect within) {
+  std::optional<Rect> box;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int i = 0; i < data->CmdListsCount; ++i) {
+    for (const ImDrawVert& v : data->CmdLists[i]->VtxBuffer) {
+      if (v.col != colour || v.pos.x < within.x0 - 0.5f || v.pos.x > within.x1 + 0.5f ||
+          v.pos.y < within.y0 - 0.5f || v.pos.y > within.y1 + 0.5f) {
+        continue;
+      }
+      if (!box) box = Rect{v.pos.x, v.pos.y, v.pos.x, v.pos.y};
+      box->x0 = std::min(box->x0, v.pos.x);
+      box->y0 = std::min(box->y0, v.pos.y);
+      box->x1 = std::max(box->x1, v.pos.x);
+      box->y1 = std::max(box->y1, v.pos.y);
+    }
+  }
+  return box;
+}
+
+size_t count_widgets(const UiDriver& ui, std::string_view label) {
+  size_t n = 0;
+  for (const RecordedWidget& w : ui.widgets().widgets()) n += w.label == label;
+  return n;
+}
+
+// Layers bottom first, ids 1, 2, 3, … the top one active.
+void set_layers(App& app, std::initializer_list<const char*> names) {
+  app.document.layers.clear();
+  for (const char* name : names)
+    app.document.layers.emplace_back(name, app.document.layers.size() + 1);
+  app.document.active_layer = app.document.layers.size() - 1;
+}
+
+std::vector<uint64_t> layer_ids(const App& app) {
+  std::vector<uint64_t> ids;
+  for (const Layer& l : app.document.layers) ids.push_back(l.id);
+  return ids;
+}
+
+TEST(LayersPanel, HeadingListAndActiveLayerSectionInOrder) {
+  // The panel does not scroll: tall enough for the command rows, the list
+  // and the section.
+  UiDriver ui(std::string("{}"), 1100.0f, 1000.0f);
+  App& app = ui.app();
+  set_layers(app, {"Fond", "Milieu", "Haut"});
+  app.document.active_layer = 1;
+  for (Language language : {Language::Fr, Language::En}) {
+    set_current_language(language);
+    ui.frame();
+    const char* heading = language == Language::Fr ? "Calques" : "Layers";
+    const char* label = language == Language::Fr ? "Calque actif :" : "Active layer:";
+    const float ys[] = {ui.find(heading, kSide).min_y,  ui.find("zone:3", kSide).min_y,
+                        ui.find("zone:2", kSide).min_y, ui.find("zone:1", kSide).min_y,
+                        ui.find(label, kSide).min_y,    ui.find("active_layer_name", kSide).min_y};
+    EXPECT_TRUE(std::is_sorted(std::begin(ys), std::end(ys))) << heading;
+  }
+  set_current_language(Language::Fr);
+  ui.frame();
+  // The field is as wide as the panel and renames the active layer on every
+  // keystroke, without an edit.
+  const RecordedWidget field = ui.find("active_layer_name", kSide);
+  EXPECT_NEAR(field.max_x - field.min_x, ui.find("zone:3", kSide).max_x - field.min_x, 0.5f);
+  ui.click("active_layer_name", kSide);
+  ui.type("!");
+  EXPECT_EQ(app.document.layers[1].name, "Milieu!");
+  ui.frame();
+  EXPECT_TRUE(ui.shown("Milieu! (0)", kSide)) << "the row follows in the next frame";
+  // Not undoable, but one revision so that the autosave writes it.
+  EXPECT_EQ(app.history.revision, 1u);
+  EXPECT_TRUE(app.history.undo_list.empty());
+}
+
+TEST(LayersPanel, DocumentsWithoutAValidActiveLayer) {
+  UiDriver ui;
+  App& app = ui.app();
+  app.document.layers.clear();
+  ui.frame();
+  EXPECT_TRUE(ui.shown("Calques", kSide));
+  EXPECT_FALSE(ui.shown("Calque actif :", kSide));
+
+  set_layers(app, {"a", "b", "c"});
+  app.document.active_layer = 5;
+  ui.frame();
+  EXPECT_TRUE(ui.shown("zone:1", kSide));
+  EXPECT_FALSE(ui.shown("Calque actif :", kSide));
+  // A click on a name makes the document whole again.
+  ui.click("b (0)", kSide);
+  EXPECT_EQ(app.document.active_layer, 1u);
+  EXPECT_TRUE(ui.shown("Calque actif :", kSide));
+}
+
+TEST(LayerRow, SwitchesChangeTheLayerInPlaceWithOneRevisionEach) {
+  UiDriver ui;
+  App& app = ui.app();
+  set_layers(app, {"Fond", "Haut"});
+  Layer& top = app.document.layers[1];
+  top.group = "Groupe";
+  top.lock_position = true;
+  app.document.layers[0].visible = false;
+  ui.frame();
+
+  ui.click("visibility:1", kSide);
+  EXPECT_TRUE(app.document.layers[0].visible);
+  ui.click("lock:1", kSide);
+  EXPECT_TRUE(app.document.layers[0].locked);
+  EXPECT_EQ(app.history.revision, 2u);
+  app.undo();
+  EXPECT_TRUE(app.document.layers[0].visible) << "not undoable";
+  EXPECT_TRUE(app.document.layers[0].locked);
+
+  // Marks only for the locks that are set; a click on one changes nothing.
+  EXPECT_TRUE(ui.shown("position_lock:2", kSide));
+  EXPECT_FALSE(ui.shown("alpha_lock:2", kSide));
+  EXPECT_FALSE(ui.shown("position_lock:1", kSide));
+  const Layer before = top;
+  ui.click("position_lock:2", kSide);
+  EXPECT_EQ(app.document.layers[1], before);
+
+  EXPECT_FLOAT_EQ(ui.find("handle:2", kSide).min_x - ui.find("handle:1", kSide).min_x,
+                  kGroupIndent);
+  ui.hover("handle:1", kSide);
+  EXPECT_EQ(ui.widgets().hover_text(), "Glisser pour réordonner");
+  // Key chords as Linux writes them.
+  ui.hover(layer_row_label(app.document.layers[0]), kSide);
+  EXPECT_EQ(ui.widgets().hover_text(),
+            "Clic : calque actif · Shift/Ctrl+clic : ajouter à la sélection multi-calque (pour "
+            "Répartir)");
+}
+
+TEST(IconButton, TwentyTwoPointsFilledWhenActiveOrHovered) {
+  UiDriver ui;
+  Rect item{};
+  const auto draw = [&](bool active) {
+    ui.draw_alone("icons", [&] {
+      icon_button("b", active, icon_glyph::kLocked);
+      const ImVec2 min = ImGui::GetItemRectMin();
+      const ImVec2 max = ImGui::GetItemRectMax();
+      item = {min.x, min.y, max.x, max.y};
+    });
+  };
+  draw(true);
+  draw(true);  // a window takes its place in its first frames
+  EXPECT_FLOAT_EQ(item.x1 - item.x0, 22.0f);
+  EXPECT_FLOAT_EQ(item.y1 - item.y0, 22.0f);
+  const auto fill = colour_box(ImGui::GetColorU32(ImGuiCol_Header), item);
+  ASSERT_TRUE(fill);
+  // Anti-aliasing puts the fill's solid edge half a point inside.
+  EXPECT_NEAR(fill->x0, item.x0 + 1.5f, 0.01f);
+  EXPECT_NEAR(fill->y1, item.y1 - 1.5f, 0.01f);
+
+  // The glyph, centred, at 15 points of the interface face.
+  const ImFont* font = ImGui::GetFont();
+  const ImFontGlyph* glyph = font->FindGlyphNoFallback(0xE2FA);
+  ASSERT_NE(glyph, nullptr);
+  const auto text = colour_box(ImGui::GetColorU32(ImGuiCol_Text), item);
+  ASSERT_TRUE(text);
+  const float scale = kIconButtonGlyphSize / font->FontSize;
+  EXPECT_NEAR(text->y1 - text->y0, (glyph->Y1 - glyph->Y0) * scale, 0.01f);
+  EXPECT_NEAR((text->x0 + text->x1) * 0.5f, (item.x0 + item.x1) * 0.5f, 1.5f);
+
+  draw(false);
+  EXPECT_FALSE(colour_box(ImGui::GetColorU32(ImGuiCol_Header), item));
+  EXPECT_FALSE(colour_box(ImGui::GetColorU32(ImGuiCol_ButtonHovered), item));
+  ui.pointer_frame((item.x0 + item.x1) * 0.5f, (item.y0 + item.y1) * 0.5f, false);
+  draw(false);  // the window under the pointer is known from the frame before
+  draw(false);
+  EXPECT_TRUE(colour_box(ImGui::GetColorU32(ImGuiCol_ButtonHovered), item));
+}
+
+TEST(LayerRow, ColourTagPopup) {
+  UiDriver ui;
+  App& app = ui.app();
+  set_layers(app, {"Fond", "Haut"});
+  ui.frame();
+  ui.click("tag:1", kSide);
+  float last_x = 0.0f;
+  for (int i = 1; i <= 8; ++i) {
+    const RecordedWidget swatch = ui.find("swatch:" + std::to_string(i));
+    EXPECT_GT(swatch.min_x, last_x);
+    EXPECT_FLOAT_EQ(swatch.max_x - swatch.min_x, kSwatchSide);
+    last_x = swatch.min_x;
+  }
+  EXPECT_GT(ui.find("Aucune").min_x, last_x);
+  EXPECT_GE(ui.find("swatch:1").min_y, ui.find("tag:1", kSide).max_y) << "below the square";
+  EXPECT_LE(ui.find("Aucune").max_x, 1100.0f) << "inside the window";
+
+  ui.click("swatch:3");
+  EXPECT_EQ(app.document.layers[0].color_tag, color_tag_palette()[2]);
+  ui.frame();
+  EXPECT_FALSE(ui.shown("swatch:1")) << "a swatch closes the popup";
+  ui.click("tag:1", kSide);
+  ui.click("Aucune");
+  EXPECT_FALSE(app.document.layers[0].color_tag);
+  ui.frame();
+  EXPECT_FALSE(ui.shown("Aucune"));
+
+  // Escape, a click away, a second click on the square close it.
+  ui.click("tag:1", kSide);
+  ui.press_escape();
+  EXPECT_FALSE(ui.shown("Aucune"));
+  ui.click("tag:1", kSide);
+  ui.click("Calques", kSide);
+  EXPECT_FALSE(ui.shown("Aucune"));
+  ui.click("tag:1", kSide);
+  ui.click("tag:1", kSide);
+  ui.frame();
+  EXPECT_FALSE(ui.shown("Aucune"));
+
+  // At most one popup: a click on another row's square closes the first (the
+  // open popup takes that click), the next one opens the other row's.
+  ui.click("tag:1", kSide);
+  ui.click("tag:2", kSide);
+  EXPECT_FALSE(ui.shown("Aucune"));
+  ui.click("tag:2", kSide);
+  ui.frame();
+  EXPECT_EQ(count_widgets(ui, "Aucune"), 1u);
+  EXPECT_GE(ui.find("swatch:1").min_y, ui.find("tag:2", kSide).max_y);
+  EXPECT_LT(ui.find("swatch:1").min_y, ui.find("tag:1", kSide).min_y);
+  ui.click("swatch:5");
+  EXPECT_EQ(app.document.layers[1].color_tag, color_tag_palette()[4]);
+  EXPECT_FALSE(app.document.layers[0].color_tag);
+  EXPECT_EQ(app.history.revision, 3u) << "one per change of a tag";
+}
+
+TEST(LayerRow, DoubleClickRenamesUntilEnterOrAClickElsewhere) {
+  UiDriver ui;
+  App& app = ui.app();
+  set_layers(app, {"Fond", "Haut"});
+  ui.frame();
+  const RecordedWidget name = ui.find("Fond (0)", kSide);
+  const float heading_x = ui.find("Calques", kSide).min_x;
+  ui.click_at(name.centre_x(), name.centre_y());
+  ui.click_at(name.centre_x(), name.centre_y());
+  EXPECT_EQ(app.document.active_layer, 0u);
+  EXPECT_EQ(app.picked_layers, std::set<uint64_t>{1});
+  ASSERT_EQ(app.layer_rename.text, "Fond");
+  ui.frame();
+  EXPECT_TRUE(ui.shown("rename:1", kSide));
+  EXPECT_FALSE(ui.shown("Fond (0)", kSide));
+  ui.frame();
+  EXPECT_TRUE(ImGui::GetIO().WantTextInput) << "the field has the keyboard focus";
+
+  EXPECT_FLOAT_EQ(ui.find("Calques", kSide).min_x, heading_x)
+      << "the field taking the focus does not scroll the panel";
+  ui.type(" Nuit  ");
+  ASSERT_TRUE(app.layer_rename.text);
+  EXPECT_NE(app.layer_rename.text->find("Nuit"), std::string::npos);
+  const std::string typed = *app.layer_rename.text;
+  ui.press_enter();
+  EXPECT_FALSE(app.layer_rename.text);
+  EXPECT_EQ(app.document.layers[0].name, std::string(trim_unicode(typed)));
+  EXPECT_TRUE(ui.shown(app.document.layers[0].name + " (0)", kSide));
+
+  // A click elsewhere commits too; nothing was recorded.
+  const RecordedWidget top = ui.find("Haut (0)", kSide);
+  ui.click_at(top.centre_x(), top.centre_y());
+  ui.click_at(top.centre_x(), top.centre_y());
+  ui.frame();
+  ui.frame();
+  ui.type("2");
+  ui.click("Calques", kSide);
+  EXPECT_FALSE(app.layer_rename.text);
+  EXPECT_NE(app.document.layers[1].name.find('2'), std::string::npos);
+  EXPECT_TRUE(app.history.undo_list.empty());
+  EXPECT_EQ(app.history.revision, 2u) << "one per committed rename";
+}
+
+TEST(LayerRow, DragByTheHandleReordersOnRelease) {
+  UiDriver ui;
+  App& app = ui.app();
+  set_layers(app, {"0", "1", "2", "3"});
+  app.document.active_layer = 2;
+  ui.frame();
+  const Rect zones_before[] = {rect_of(ui.find("zone:1", kSide)),
+                               rect_of(ui.find("zone:4", kSide))};
+  const RecordedWidget handle = ui.find("handle:1", kSide);
+  const RecordedWidget target = ui.find("zone:4", kSide);
+  ui.pointer_frame(handle.centre_x(), handle.centre_y(), false);
+  ui.pointer_frame(handle.centre_x(), handle.centre_y(), true);
+  const float steps = 6.0f;
+  for (float s = 1.0f; s <= steps; s += 1.0f) {
+    ui.pointer_frame(handle.centre_x() + 4.0f * s,
+                     handle.centre_y() + (target.centre_y() - handle.centre_y()) * s / steps, true);
+  }
+  ui.pointer_frame(target.centre_x(), target.centre_y(), true);
+  ASSERT_NE(ImGui::GetDragDropPayload(), nullptr);
+  EXPECT_TRUE(ImGui::GetDragDropPayload()->IsDataType(kLayerDragPayload));
+  // The rows stay in place; the zone under the pointer changes its look.
+  const RecordedWidget dragged_zone = ui.find("zone:1", kSide);
+  EXPECT_FLOAT_EQ(dragged_zone.min_y, zones_before[0].y0);
+  const Rect over = rect_of(ui.find("zone:4", kSide));
+  EXPECT_FLOAT_EQ(over.y0, zones_before[1].y0);
+  const ImU32 active_fill = ImGui::GetColorU32(ImGuiCol_FrameBgActive);
+  EXPECT_TRUE(colour_box(active_fill, over));
+  EXPECT_FALSE(colour_box(active_fill, zones_before[0]));
+  EXPECT_EQ(layer_ids(app), (std::vector<uint64_t>{1, 2, 3, 4}));
+
+  ui.pointer_frame(target.centre_x(), target.centre_y(), false);
+  EXPECT_EQ(layer_ids(app), (std::vector<uint64_t>{2, 3, 4, 1})) << "in the release frame";
+  EXPECT_EQ(app.document.active_layer, 1u);
+  EXPECT_EQ(app.history.undo_list.size(), 1u);
+  ui.frame();
+  EXPECT_FALSE(colour_box(active_fill, over));
+}
+
+TEST(LayerRow, ThumbnailsFromTheCompositorDrawnPremultiplied) {
+  UiDriver ui;
+  App& app = ui.app();
+  auto store = std::make_shared<FakeTextureStore>();
+  app.textures = store;
+  // A plain document: the pictures come from the background job, which
+  // each frame may start and the next shows.
+  for (int i = 0; i < 4; ++i) {
+    ui.frame();
+    app.thumbnail_job.job->wait();
+  }
+  EXPECT_EQ(store->upload_count("layer_thumb_1"), 1u);
+  const RecordedWidget thumb = ui.find("thumbnail:1", kSide);
+  // 1280 × 800 gives 32 × 20, shown in 20 × 12.5 points.
+  EXPECT_FLOAT_EQ(thumb.max_x - thumb.min_x, 20.0f);
+  EXPECT_FLOAT_EQ(thumb.max_y - thumb.min_y, 12.5f);
+  // The image's draw command lies inside the premultiplied bracket.
+  const ImTextureID texture =
+      reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(store->find("layer_thumb_1")->handle));
+  bool bracket_open = false;
+  bool drawn_inside = false;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int i = 0; i < data->CmdListsCount; ++i) {
+    for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer) {
+      if (cmd.UserCallback == premultiplied_blend_callback()) bracket_open = true;
+      if (cmd.UserCallback == ImDrawCallback_ResetRenderState) bracket_open = false;
+      if (!cmd.UserCallback && cmd.TextureId == texture) drawn_inside = bracket_open;
+    }
+  }
+  EXPECT_TRUE(drawn_inside);
+
+  // A stroke while a button is held: no thumbnail; the new one after release.
+  Stroke stroke;
+  stroke.id = 5;
+  stroke.base_width = 30.0f;
+  stroke.points = {{{10.0f, 10.0f}, 30.0f}, {{600.0f, 400.0f}, 30.0f}};
+  app.document.layers[0].strokes.push_back(stroke);
+  ui.pointer_frame(500.0f, 400.0f, true);
+  EXPECT_FALSE(ui.shown("thumbnail:1", kSide));
+  ui.pointer_frame(500.0f, 400.0f, false);
+  app.thumbnail_job.job->wait();
+  ui.frame();
+  EXPECT_TRUE(ui.shown("thumbnail:1", kSide));
+  EXPECT_EQ(store->upload_count("layer_thumb_1"), 2u);
+}
+
+}  // namespace
+}  // namespace morv

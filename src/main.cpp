@@ -3,6 +3,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "prefs/language_choice.hpp"
 #include "render/text/font_registry.hpp"
 #include "ui/font_families.hpp"
+#include "ui/fonts.hpp"
 
 namespace {
 
@@ -62,7 +64,11 @@ int main(int argc, char** argv) {
       return morv::write_icon_file(command.icon_path, command.icon_size, std::cout, std::cerr);
     case morv::CliMode::SelfTest: {
       const morv::FontconfigDatabase fonts;
-      return morv::run_self_test(env, fonts, std::cout);
+      morv::UiFontFamilies loaded;
+      return morv::run_self_test(
+          env, fonts,
+          [&](std::string_view family) { return morv::load_ui_family(loaded, fonts, family); },
+          std::cout);
     }
     case morv::CliMode::Editor:
       break;
@@ -80,8 +86,9 @@ int main(int argc, char** argv) {
   const morv::IconPicture icon = morv::app_icon(256);
   options.icon_size = icon.size;
   options.icon_rgba = icon.rgba;
-  const morv::Status run = morv::platform::run_window(
-      options, [&env] { return std::make_unique<EditorWindow>(morv::app_new(env)); });
+  const morv::Status run = morv::platform::run_window(options, [&env] {
+    return std::make_unique<EditorWindow>(morv::app_new(env, morv::install_interface_fonts));
+  });
   if (!run) {
     std::cerr << "Error: " << run.error() << "\n";
     return 1;

@@ -11,7 +11,6 @@
 #include "platform/os/system_clipboard.hpp"
 #include "prefs/settings_store.hpp"
 #include "render/text/font_registry.hpp"
-#include "ui/fonts.hpp"
 
 namespace morv {
 
@@ -56,11 +55,10 @@ void load_settings_state(App& app, const Env& env, std::unique_ptr<FontDatabase>
   app.theme_choice = theme_choice_from_setting(load_settings(env).theme);
 }
 
-std::unique_ptr<App> app_new(const Env& env) {
+std::unique_ptr<App> app_new(const Env& env,
+                             const std::function<void(const FontDatabase&)>& install_fonts) {
   auto fonts = std::make_unique<FontconfigDatabase>();
-  // Without the face the toolkit's own font draws; the icons are there either way.
-  install_ui_fonts(interface_font_path(*fonts), interface_mono_font_path(*fonts),
-                   interface_bold_font_path(*fonts));
+  install_fonts(*fonts);
   auto app = std::make_unique<App>();
   app->env = &env;
   remove_stale_user_files(env);

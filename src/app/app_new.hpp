@@ -2,16 +2,21 @@
 // check, the native menu, the settings-derived state and the first document.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace morv {
 
 class App;
 class Env;
+class FontDatabase;
 
 // Never fails: every file problem counts as a missing file or gives defaults.
-// Needs a current toolkit context (fonts are added to its atlas).
-std::unique_ptr<App> app_new(const Env& env);
+// Needs a current toolkit context: `install_fonts` adds the interface fonts
+// found in the system font database to its atlas first (the interface owns
+// them: install_interface_fonts in ui/fonts.hpp).
+std::unique_ptr<App> app_new(const Env& env,
+                             const std::function<void(const FontDatabase&)>& install_fonts);
 
 // Step 3: the native menu's structure; returns the ids of Undo, Redo, Cut,
 // Copy and Paste in the App's order.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/canvas/canvas_response.hpp"
 #include "platform/gui/frame_input.hpp"
 #include "platform/gui/native_menu.hpp"
 
@@ -16,8 +17,8 @@ class App;
 // recovery file when the history changed since the last write; held while
 // the recovery window waits for its answer.
 void autosave_recovery_file(App& app);
-// Stage 4, while recovery is pending (app/files/autosave.cpp): the "Session
-// recovery" window and its answer.
+// Stage 4, while recovery is pending (ui/windows/recovery_prompt.cpp): the
+// "Session recovery" window and its answer.
 void restore_from_recovery(App& app);
 // Stage 5: a pending bucket fill or cutout on the arrived screen capture.
 void run_screen_capture_requests(App& app, const FrameInput& input);
@@ -47,5 +48,10 @@ void run_top_area_closure(App& app);
 void run_layers_panel_closure(App& app);
 void show_footer(App& app);
 void run_canvas_panel_closure(App& app, const FrameInput& input);
+// Step 14 of the canvas panel (ui/menus/canvas_context_menu.cpp), after its
+// selection step: opens the canvas's context menu at the pointer on a
+// secondary click or a long touch with the Select tool, draws it while open,
+// and closes it on Escape or once the tool is no longer Select.
+void show_canvas_context_menu(App& app, const CanvasResponse& response);
 
 }  // namespace morv

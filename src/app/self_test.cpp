@@ -6,7 +6,6 @@
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/font_database_fc.hpp"
-#include "ui/font_families.hpp"
 
 namespace morv {
 namespace {
@@ -28,7 +27,9 @@ bool disk_round_trip(const std::string& folder) {
 
 }  // namespace
 
-int run_self_test(const Env& env, const FontDatabase& fonts, std::ostream& out) {
+int run_self_test(const Env& env, const FontDatabase& fonts,
+                  const std::function<bool(std::string_view family)>& load_ui_family,
+                  std::ostream& out) {
   out << kPrefix << "langue détectée : " << language_debug_name(current_language()) << "\n";
   const std::vector<std::string> families = fonts.families();
   out << kPrefix << "polices système énumérées : " << families.size() << "\n";
@@ -41,10 +42,9 @@ int run_self_test(const Env& env, const FontDatabase& fonts, std::ostream& out) 
   io.Fonts->Build();
   ImGui::NewFrame();
   ImGui::Render();
-  UiFontFamilies loaded;
   size_t ok = 0, failed = 0;
   for (size_t i = 0; i < families.size() && i < 10; ++i) {
-    (load_ui_family(loaded, fonts, families[i]) ? ok : failed) += 1;
+    (load_ui_family(families[i]) ? ok : failed) += 1;
   }
   ImGui::DestroyContext(context);
   out << kPrefix << "octets de police chargés : " << ok << " ok / " << failed << " échec (sur "

@@ -108,4 +108,10 @@ std::optional<std::string> interface_bold_font_path(const FontDatabase& database
   return bold;
 }
 
+void install_interface_fonts(const FontDatabase& database) {
+  // Without the face the toolkit's own font draws; the icons are there either way.
+  install_ui_fonts(interface_font_path(database), interface_mono_font_path(database),
+                   interface_bold_font_path(database));
+}
+
 }  // namespace morv

@@ -33,6 +33,9 @@ std::optional<std::string> interface_font_path(const FontDatabase& database);
 std::optional<std::string> interface_mono_font_path(const FontDatabase& database);
 // Its bold face; none when the database only offers the regular face for it.
 std::optional<std::string> interface_bold_font_path(const FontDatabase& database);
+// install_ui_fonts with the three faces above; the App is built with it
+// (app_new).
+void install_interface_fonts(const FontDatabase& database);
 
 // The face that draws filled icons ("phosphor-fill", kToolGlyphSize), or null
 // before install_ui_fonts.

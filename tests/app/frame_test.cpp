@@ -13,6 +13,7 @@
 #include "prefs/settings_store.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/temp_folder.hpp"
+#include "ui/fonts.hpp"
 
 namespace morv {
 namespace {
@@ -45,7 +46,7 @@ TEST(AppNew, FirstRunThemeAndNativeMenu) {
     FakeEnv env = c.home ? home.home_env() : FakeEnv();
     if (c.settings) write_settings(env, *c.settings);
     testing::HeadlessImGui gui;
-    auto app = app_new(env);
+    auto app = app_new(env, install_interface_fonts);
     EXPECT_EQ(app->new_from_template_open, c.template_open);
     EXPECT_EQ(app->theme_choice, c.theme);
     EXPECT_FALSE(app->recovery_pending);
@@ -72,7 +73,7 @@ TEST(AppNew, SettingsDerivedStateAndRecovery) {
   ASSERT_TRUE(create_folders(*env.user_folder(Env::Folder::State)));
   ASSERT_TRUE(write_file_atomically(*recovery_path(env), "{}"));
   testing::HeadlessImGui gui;
-  auto app = app_new(env);
+  auto app = app_new(env, install_interface_fonts);
   EXPECT_TRUE(app->recovery_pending);
   EXPECT_FALSE(app->recovery_after_clean_exit) << "no marker: the run was interrupted";
   EXPECT_EQ(app->palette, (std::vector<Rgb>{{1, 2, 3}}));
@@ -84,10 +85,10 @@ TEST(AppNew, SettingsDerivedStateAndRecovery) {
   EXPECT_TRUE(file_exists(*recovery_path(env)));
 
   ASSERT_TRUE(write_clean_exit_marker(env));
-  EXPECT_TRUE(app_new(env)->recovery_after_clean_exit);
+  EXPECT_TRUE(app_new(env, install_interface_fonts)->recovery_after_clean_exit);
   // A marker without a file to restore is a left-over: the start drops it.
   remove_recovery_file(env);
-  EXPECT_FALSE(app_new(env)->recovery_after_clean_exit);
+  EXPECT_FALSE(app_new(env, install_interface_fonts)->recovery_after_clean_exit);
   EXPECT_FALSE(clean_exit_marker_present(env));
 }
 
@@ -95,7 +96,7 @@ class FrameTest : public ::testing::Test {
  protected:
   FrameTest() : env_(home_.home_env()) {
     write_settings(env_, "{}");
-    app_ = app_new(env_);
+    app_ = app_new(env_, install_interface_fonts);
   }
   void frame(const FrameInput& input = {}) {
     gui_.frame([&] { app_->update(input); });
@@ -160,7 +161,7 @@ TEST_F(FrameTest, PanelWidthIsWrittenOnlyOnceNoButtonIsHeld) {
   testing::TempFolder other;
   FakeEnv env = other.home_env();
   write_settings(env, R"({"layers_panel_width":100})");
-  app_ = app_new(env);
+  app_ = app_new(env, install_interface_fonts);
   FrameInput held;
   held.pointer_down[0] = true;
   frame(held);

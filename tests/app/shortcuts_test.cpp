@@ -13,6 +13,7 @@
 #include "platform/os/file_dialogs.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/temp_folder.hpp"
+#include "ui/fonts.hpp"
 
 namespace morv {
 namespace {
@@ -276,7 +277,7 @@ TEST(Shortcuts, RebindingTakesTheKeysOfTheFrame) {
   morv::testing::TempFolder home;
   const FakeEnv env = home.home_env();
   morv::testing::HeadlessImGui gui;
-  auto app = app_new(env);
+  auto app = app_new(env, install_interface_fonts);
   const uint64_t layer = app->document.layers[0].id;
   app->history.push_edit(app->document, AddStroke{layer, stroke(1, 1)});
   app->rebinding_command = ShortcutCommand::ZoomIn;

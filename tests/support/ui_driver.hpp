@@ -19,6 +19,7 @@
 #include "platform/os/file_io.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/temp_folder.hpp"
+#include "ui/fonts.hpp"
 #include "ui/footer.hpp"
 #include "ui/toolbar/top_area.hpp"
 
@@ -36,7 +37,7 @@ class UiDriver {
       EXPECT_TRUE(write_file_atomically(folder + "/settings.json", *settings));
     }
     set_current_language(Language::Fr);
-    app_ = app_new(env_);
+    app_ = app_new(env_, install_interface_fonts);
     ImGuiIO& io = ImGui::GetIO();
     io.KeyMap[ImGuiKey_Escape] = kEscapeKey;
     io.KeyMap[ImGuiKey_Enter] = kEnterKey;

@@ -22,7 +22,6 @@
 #include "app/gestures/drag_tools.hpp"
 #include "app/view_actions.hpp"
 #include "imgui.h"
-#include "ui/menus/canvas_context_menu.hpp"
 
 namespace morv {
 namespace {

@@ -8,7 +8,6 @@
 #include "io/project_file.hpp"
 #include "io/recovery.hpp"
 #include "io/snapshot_writer.hpp"
-#include "ui/windows/recovery_prompt.hpp"
 
 namespace morv {
 namespace {
@@ -46,15 +45,6 @@ void autosave_recovery_file(App& app) {
   // Without a place to write, encoding would be wasted work.
   if (!recovery_path(*app.env)) return;
   start_background_save(app, BackgroundSaves::Kind::Autosave);
-}
-
-void restore_from_recovery(App& app) {
-  const RecoveryAnswer answer = show_recovery_window(app);
-  if (answer.restore_clicked) {
-    restore_recovery(app);
-  } else if (answer.discard_clicked) {
-    discard_recovery(app);
-  }
 }
 
 void restore_recovery(App& app) {

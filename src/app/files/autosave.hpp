@@ -1,6 +1,6 @@
 // The recovery copy of the open document: the autosave (stage 2 of the frame,
-// autosave_recovery_file in frame_stages.hpp), the answer to the "Session
-// recovery" window (stage 4, restore_from_recovery) and the rule of the clean
+// autosave_recovery_file in frame_stages.hpp), the two answers to the
+// "Session recovery" window (which stage 4 draws) and the rule of the clean
 // exit. The encoding and the write run as a background job on a snapshot
 // (app/files/background_saves.hpp); a failed autosave is reported once on the
 // status line and retried by the next pass.

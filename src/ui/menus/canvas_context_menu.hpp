@@ -6,7 +6,6 @@
 
 #include <array>
 
-#include "app/canvas/canvas_response.hpp"
 #include "app/ui_text.hpp"
 
 namespace morv {
@@ -39,10 +38,8 @@ void run_canvas_menu_entry(App& app, size_t index);
 // that began elsewhere), then the menu closes.
 void canvas_context_menu(App& app);
 
-// In the canvas window, after the selection step of the frame: opens the menu
-// at the pointer on a secondary click or a long touch with the Select tool,
-// draws it while open, and closes it on Escape or once the tool is no longer
-// Select.
-void show_canvas_context_menu(App& app, const CanvasResponse& response);
+// The canvas panel opens and draws the menu through show_canvas_context_menu,
+// declared with the other stages the interface carries out for the App
+// (app/frame_stages.hpp).
 
 }  // namespace morv

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/files/autosave.hpp"
+#include "app/frame_stages.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
 
@@ -61,6 +63,15 @@ void recovery_prompt_buttons(App& app, bool& discard_clicked, bool& restore_clic
   if (recorded_button(app, tr("Ignorer", "Discard"))) discard_clicked = true;
   ImGui::SameLine();
   if (recorded_button(app, tr("Restaurer", "Restore"))) restore_clicked = true;
+}
+
+void restore_from_recovery(App& app) {
+  const RecoveryAnswer answer = show_recovery_window(app);
+  if (answer.restore_clicked) {
+    restore_recovery(app);
+  } else if (answer.discard_clicked) {
+    discard_recovery(app);
+  }
 }
 
 }  // namespace morv

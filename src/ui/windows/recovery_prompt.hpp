@@ -1,6 +1,7 @@
 // The "Session recovery" window shown at start after an abnormal end: a
-// question and two buttons. It only reports which button was clicked; the
-// answer is carried out by app/files/autosave.cpp right after it is drawn.
+// question and two buttons. The frame's stage 4, restore_from_recovery
+// (app/frame_stages.hpp), draws it and hands the button clicked to
+// app/files/autosave.hpp, which carries the answer out.
 #pragma once
 
 namespace morv {

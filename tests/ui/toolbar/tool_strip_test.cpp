@@ -8,6 +8,7 @@
 #include "app/app_new.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/ui_driver.hpp"
+#include "ui/fonts.hpp"
 #include "ui/toolbar/tool_table.hpp"
 
 namespace morv {
@@ -109,7 +110,7 @@ TEST(ToolStrip, ToggleIsWrittenAtOnceAndReadAtTheNextStart) {
   const std::set<std::string> want{"composition", "drawing", "local_effects"};
   const auto stored = load_settings(ui.env()).collapsed_toolbar_groups;
   EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), want);
-  EXPECT_EQ(app_new(ui.env())->collapsed_toolbar_groups, want);
+  EXPECT_EQ(app_new(ui.env(), install_interface_fonts)->collapsed_toolbar_groups, want);
 }
 
 TEST(ToolStrip, ShapesNeverCollapse) {

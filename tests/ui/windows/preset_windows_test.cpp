@@ -13,6 +13,7 @@
 #include "support/image_tools.hpp"
 #include "support/temp_folder.hpp"
 #include "support/ui_driver.hpp"
+#include "ui/fonts.hpp"
 #include "ui/windows/brush_library_window.hpp"
 #include "ui/windows/style_presets_window.hpp"
 
@@ -173,7 +174,7 @@ TEST_F(PresetWindowTest, StylePresetsSaveApplyAndDeleteFromTheirRows) {
   EXPECT_EQ(app().style_presets[0].name, "Blue");
   EXPECT_FALSE(ui.shown("Appliquer Red"));
   // The next start reads the list as it was left.
-  EXPECT_EQ(app_new(ui.env())->style_presets, app().style_presets);
+  EXPECT_EQ(app_new(ui.env(), install_interface_fonts)->style_presets, app().style_presets);
 
   click("Fermer");
   EXPECT_FALSE(app().style_presets_open);

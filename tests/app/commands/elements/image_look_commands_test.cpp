@@ -19,6 +19,7 @@
 #include "support/headless_imgui.hpp"
 #include "support/temp_folder.hpp"
 #include "tools/cube_lut.hpp"
+#include "ui/fonts.hpp"
 
 namespace morv {
 namespace {
@@ -275,7 +276,7 @@ class BeforePreviewTest : public ::testing::Test {
  protected:
   BeforePreviewTest() : env_(home_.home_env()) {
     EXPECT_TRUE(create_folders(*env_.user_folder(Env::Folder::Config)));
-    app_ = app_new(env_);
+    app_ = app_new(env_, install_interface_fonts);
     app_->clock = &clock_;
     app_->histogram_open = true;
     layer_id_ = app_->document.layers[0].id;

@@ -7,8 +7,8 @@
 #include "i18n.hpp"
 #include "io/base64.hpp"
 #include "io/codecs/image_decoder.hpp"
+#include "io/memory_budget.hpp"
 #include "model/image_size.hpp"
-#include "platform/os/memory.hpp"
 
 namespace morv {
 namespace {
@@ -17,13 +17,7 @@ uint32_t be32(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
-// Sums that cannot wrap: a forged header may claim 2³¹ × 2³¹ pixels.
-constexpr uint64_t kNoMore = uint64_t{1} << 62;
-uint64_t add(uint64_t a, uint64_t b) { return std::min(kNoMore, a + std::min(b, kNoMore)); }
-
-uint64_t rgba_bytes(uint64_t width, uint64_t height) {
-  return std::min(kNoMore / 4, width * height) * 4;
-}
+uint64_t add(uint64_t a, uint64_t b) { return budget_add(a, b); }
 
 // Takes the size from the header and stops the decoder there, before it
 // allocates anything for the pixels.
@@ -58,8 +52,6 @@ uint64_t layer_bytes(const Layer& layer) {
   return sum;
 }
 
-uint64_t megabytes_up(uint64_t bytes) { return (bytes + (uint64_t{1} << 20) - 1) >> 20; }
-
 }  // namespace
 
 std::optional<PictureSize> stored_picture_size(std::string_view text) {
@@ -89,17 +81,12 @@ uint64_t stored_pixels_bytes(const Document& document) {
   return sum;
 }
 
-uint64_t default_memory_budget() { return usable_memory_bytes() / 2; }
+uint64_t default_memory_budget() { return MemoryBudget::process().limit(); }
 
 Status check_memory_budget(const Document& document, uint64_t budget) {
-  if (budget == 0) return Status::success();
-  const uint64_t needed = stored_pixels_bytes(document);
-  if (needed <= budget) return Status::success();
-  return Error{std::string(tr("Projet trop lourd pour la mémoire de cet ordinateur (",
-                              "Project too large for this computer's memory (")) +
-               std::to_string(megabytes_up(needed)) +
-               tr(" Mo nécessaires, ", " MB needed, ").data() + std::to_string(budget >> 20) +
-               tr(" Mo disponibles)", " MB available)").data()};
+  return MemoryBudget(budget).ask(stored_pixels_bytes(document),
+                                  tr("Projet trop lourd pour la mémoire de cet ordinateur",
+                                     "Project too large for this computer's memory"));
 }
 
 }  // namespace morv

@@ -30,7 +30,7 @@ std::optional<PictureSize> stored_picture_size(std::string_view base64_text);
 // picture its size guard refuses counts nothing (it stays as stored).
 uint64_t stored_pixels_bytes(const Document& document);
 
-// Half of the memory this process may count on (usable_memory_bytes); 0 when
+// MemoryBudget::process()'s limit: half of the memory this process may count on; 0 when
 // that is unknown, which turns the check off.
 uint64_t default_memory_budget();
 

@@ -1,0 +1,52 @@
+#include "io/memory_budget.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "i18n.hpp"
+#include "platform/os/memory.hpp"
+
+namespace morv {
+namespace {
+
+constexpr uint64_t kNoMore = uint64_t{1} << 62;
+// UINT64_MAX: not replaced.
+std::atomic<uint64_t> g_test_limit{UINT64_MAX};
+
+uint64_t megabytes_up(uint64_t bytes) { return (bytes + (uint64_t{1} << 20) - 1) >> 20; }
+
+}  // namespace
+
+uint64_t budget_add(uint64_t a, uint64_t b) {
+  return std::min(kNoMore, std::min(a, kNoMore) + std::min(b, kNoMore));
+}
+
+uint64_t budget_mul(uint64_t a, uint64_t b) {
+  if (a == 0 || b == 0) return 0;
+  if (a > kNoMore / b) return kNoMore;
+  return a * b;
+}
+
+uint64_t rgba_bytes(uint64_t width, uint64_t height) {
+  return budget_mul(budget_mul(width, height), 4);
+}
+
+MemoryBudget MemoryBudget::process() {
+  const uint64_t replaced = g_test_limit.load(std::memory_order_relaxed);
+  if (replaced != UINT64_MAX) return MemoryBudget(replaced);
+  return MemoryBudget(usable_memory_bytes() / 2);
+}
+
+void MemoryBudget::set_process_limit_for_tests(uint64_t limit_bytes) {
+  g_test_limit.store(limit_bytes, std::memory_order_relaxed);
+}
+
+Status MemoryBudget::ask(uint64_t bytes, std::string_view what) const {
+  if (allows(bytes)) return Status::success();
+  return Error{std::string(what) + tr(" (", " (").data() + std::to_string(megabytes_up(bytes)) +
+               tr(" Mo nécessaires, ", " MB needed, ").data() + std::to_string(limit_ >> 20) +
+               tr(" Mo disponibles)", " MB available)").data()};
+}
+
+}  // namespace morv

@@ -223,4 +223,52 @@ inline Bytes sharpen(const Bytes& px, uint32_t w, uint32_t h) {
   return out;
 }
 
+// The sample nearest to (sx, sy), or transparent black outside the picture.
+inline void nearest_sample(const Bytes& px, uint32_t w, uint32_t h, float sx, float sy,
+                           uint8_t* out) {
+  if (!(sx >= 0 && sy >= 0) || int64_t(sx) >= int64_t(w) || int64_t(sy) >= int64_t(h)) return;
+  std::copy_n(at(px, w, int64_t(sx), int64_t(sy)), 4, out);
+}
+
+inline Bytes sphere(float amount, const Bytes& px, uint32_t w, uint32_t h) {
+  Bytes out(px.size(), 0);
+  const float cx = float(w) * 0.5f, cy = float(h) * 0.5f;
+  const float reach = std::max(std::sqrt(cx * cx + cy * cy), 1.0f);
+  for (int64_t y = 0; y < h; ++y) {
+    for (int64_t x = 0; x < w; ++x) {
+      const float nx = (float(x) + 0.5f - cx) / reach, ny = (float(y) + 0.5f - cy) / reach;
+      const float q = std::min(nx * nx + ny * ny, 1.0f);
+      const float k = 1 - (1 - q) * amount;
+      if (std::fabs(k) < 1e-6f) continue;
+      nearest_sample(px, w, h, cx + nx / k * reach, cy + ny / k * reach,
+                     &out[(size_t(y) * w + size_t(x)) * 4]);
+    }
+  }
+  return out;
+}
+
+inline Bytes halftone(float cell, float angle, const Bytes& px, uint32_t w, uint32_t h) {
+  Bytes out(px.size(), 255);
+  const float theta = angle * 3.14159265f / 180;
+  const float cs = std::cos(theta), sn = std::sin(theta);
+  for (int64_t y = 0; y < h; ++y) {
+    for (int64_t x = 0; x < w; ++x) {
+      const float pxc = float(x) + 0.5f, pyc = float(y) + 0.5f;
+      const float u = cs * pxc + sn * pyc, v = -sn * pxc + cs * pyc;
+      const float cu = (std::floor(u / cell) + 0.5f) * cell, cv = (std::floor(v / cell) + 0.5f) * cell;
+      const float sx = cs * cu - sn * cv, sy = sn * cu + cs * cv;
+      const int64_t ix = std::min<int64_t>(std::max<int64_t>(int64_t(sx), 0), w - 1);
+      const int64_t iy = std::min<int64_t>(std::max<int64_t>(int64_t(sy), 0), h - 1);
+      const uint8_t* s = at(px, w, ix, iy);
+      const float l = (0.299f * s[0] + 0.587f * s[1]) + 0.114f * s[2];
+      const float radius = (1 - l / 255) * cell * (std::sqrt(2.0f) / 2);
+      const float d = std::sqrt((u - cu) * (u - cu) + (v - cv) * (v - cv));
+      uint8_t* o = &out[(size_t(y) * w + size_t(x)) * 4];
+      o[0] = o[1] = o[2] = d <= radius ? 0 : 255;
+      o[3] = at(px, w, x, y)[3];
+    }
+  }
+  return out;
+}
+
 }  // namespace morv::reference

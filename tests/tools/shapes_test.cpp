@@ -166,6 +166,74 @@ TEST(StampStroke, PointCountsFillAndPlacement) {
   EXPECT_EQ(gear[4], gear[5]) << "the root point between two teeth comes twice";
 }
 
+// The curved stamps point by point, worked out in double precision from
+// their constructions.
+TEST(StampStroke, CurvedOutlinesFollowTheirConstructions) {
+  using Points = std::vector<std::array<double, 2>>;
+  const double pi = M_PI;
+  Points heart;
+  for (int i = 0; i <= 48; ++i) {
+    const double t = i / 48.0 * 2 * pi;
+    heart.push_back({16 * std::pow(std::sin(t), 3) / 17,
+                     -(13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)) / 17});
+  }
+  Points bubble;
+  const double corners[4][4] = {{-0.78, -0.78, pi, 1.5 * pi},
+                                {0.78, -0.78, 1.5 * pi, 2 * pi},
+                                {0.78, 0.33, 0, 0.5 * pi},
+                                {-0.78, 0.33, 0.5 * pi, pi}};
+  for (const auto& c : corners) {
+    for (int j = 0; j <= 6; ++j) {
+      const double a = c[2] + j / 6.0 * (c[3] - c[2]);
+      bubble.push_back({c[0] + 0.22 * std::cos(a), c[1] + 0.22 * std::sin(a)});
+    }
+  }
+  bubble.insert(bubble.end(), {{-0.35, 0.55}, {-0.55, 1.0}, {-0.05, 0.55}, bubble.front()});
+  const auto rays = [&](int count, double inner) {
+    Points out;
+    for (int i = 0; i < count; ++i) {
+      const double a = double(i) / count * 2 * pi - pi / 2, k = i % 2 == 0 ? 1 : inner;
+      out.push_back({k * std::cos(a), k * std::sin(a)});
+    }
+    out.push_back({0, -1});
+    return out;
+  };
+  Points sun;
+  for (int i = 0; i < 24; ++i) {
+    const double a = (i * 15 - 90) * pi / 180, k = i % 2 == 0 ? 1 : 0.55;
+    sun.push_back({k * std::cos(a), k * std::sin(a)});
+  }
+  sun.push_back({0, -1});
+  const struct Case {
+    StampShape shape;
+    Points points;
+  } cases[] = {{StampShape::Heart, heart},
+               {StampShape::SpeechBubble, bubble},
+               {StampShape::Badge, rays(32, 0.88)},
+               {StampShape::Sun, sun}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.shape));
+    const std::vector<Vec2> got = stamp_shape_outline(c.shape);
+    ASSERT_EQ(got.size(), c.points.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(got[i].x, c.points[i][0], 2e-6);
+      EXPECT_NEAR(got[i].y, c.points[i][1], 2e-6);
+    }
+  }
+  // A few points by hand: the heart's widest point at t = π/2, the bubble's
+  // tail tip, the Badge's first notch and the Sun's ray to the right.
+  EXPECT_NEAR(heart[12][0], 16.0 / 17, 1e-12);
+  EXPECT_NEAR(heart[12][1], -4.0 / 17, 1e-12);
+  EXPECT_EQ(stamp_shape_outline(StampShape::SpeechBubble)[29], (Vec2{-0.55f, 1.0f}));
+  const Vec2 notch = stamp_shape_outline(StampShape::Badge)[1];
+  EXPECT_NEAR(notch.x, 0.88 * std::sin(pi / 16), 2e-6);
+  EXPECT_NEAR(notch.y, -0.88 * std::cos(pi / 16), 2e-6);
+  const Vec2 east = stamp_shape_outline(StampShape::Sun)[6];
+  EXPECT_NEAR(east.x, 1, 2e-6);
+  EXPECT_NEAR(east.y, 0, 2e-6);
+}
+
 TEST(StampStroke, NamesInBothLanguages) {
   struct Case {
     StampShape shape;

@@ -76,6 +76,18 @@ TEST(SpatialAdjustments, MatchTheSlowReferences) {
       EXPECT_EQ(applied(A::Pixelate{block}, px, s.w, s.h),
                 reference::pixelate(round_to<uint32_t>(block), px, s.w, s.h));
     }
+    // Amount 1 on an odd size puts a pixel centre on the picture's centre,
+    // where k is 0 and the pixel stays transparent.
+    for (float amount : {-1.5f, -0.5f, 0.3f, 0.9f, 1.0f}) {
+      SCOPED_TRACE(amount);
+      EXPECT_EQ(applied(A::Sphere{amount}, px, s.w, s.h), reference::sphere(amount, px, s.w, s.h));
+    }
+    for (const auto& [cell, angle] : {std::pair{8.0f, 15.0f}, {3.7f, 0.0f}, {5.0f, 45.0f},
+                                      {12.0f, -30.0f}, {2.0f, 200.0f}}) {
+      SCOPED_TRACE(testing::Message() << cell << " " << angle);
+      EXPECT_EQ(applied(A::Halftone{cell, angle}, px, s.w, s.h),
+                reference::halftone(cell, angle, px, s.w, s.h));
+    }
     for (float strength : {0.0f, 0.3f, 1.0f}) {
       SCOPED_TRACE(strength);
       EXPECT_EQ(applied(A::Denoise{strength}, px, s.w, s.h),
@@ -182,6 +194,23 @@ TEST(SpatialAdjustments, WarpEdgeCases) {
   EXPECT_EQ(pixel(lens, 101, 0, 0), (Rgba{0, 0, 0, 0}));
   EXPECT_EQ(pixel(lens, 101, 100, 100), (Rgba{0, 0, 0, 0}));
   EXPECT_EQ(pixel(lens, 101, 50, 50), pixel(coords, 101, 50, 50));
+
+  // Sphere 0.5 on 101 × 101: the centre pixel keeps its colour; the pixel
+  // (60, 50), nx = 10 / D, reads 10 / k = 19.6 right of the centre with
+  // k = 1 − (1 − nx²) × 0.5; (80, 50) would read past the right edge.
+  const Bytes bulge = applied(A::Sphere{0.5f}, coords, 101, 101);
+  EXPECT_EQ(pixel(bulge, 101, 50, 50), pixel(coords, 101, 50, 50));
+  EXPECT_EQ(pixel(bulge, 101, 60, 50), (Rgba{70, 50, 7, 255}));
+  EXPECT_EQ(pixel(bulge, 101, 80, 50), (Rgba{0, 0, 0, 0}));
+
+  // Halftone, cell 10 at angle 0 over grey 128: cells centred on multiples of
+  // 10 plus 5, dot radius (1 − 128/255) × 10 × √2/2 = 3.52.
+  const Bytes grey = applied(A::Halftone{10, 0}, uniform(20, 20, {128, 128, 128, 255}), 20, 20);
+  EXPECT_EQ(pixel(grey, 20, 4, 4)[0], 0) << "centre 4.5, 4.5: d 0.71";
+  EXPECT_EQ(pixel(grey, 20, 7, 4)[0], 0) << "d 2.55";
+  EXPECT_EQ(pixel(grey, 20, 8, 4)[0], 255) << "d 3.54";
+  EXPECT_EQ(pixel(grey, 20, 7, 7)[0], 255) << "d 3.54";
+  EXPECT_EQ(pixel(grey, 20, 6, 7)[0], 0) << "d 2.92";
 
   // Halftone over transparency: black or white dots, alpha kept at 0.
   const Bytes clear = random_picture(30, 30, 4);

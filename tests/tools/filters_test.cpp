@@ -244,6 +244,19 @@ Bytes edged_picture(uint32_t w, uint32_t h, uint32_t seed) {
   return px;
 }
 
+// Rings 7 pixels wide around the middle: edges at every angle, long enough
+// to hold each direction over several pixels.
+Bytes rings(uint32_t w, uint32_t h) {
+  Bytes px;
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t v = int(std::hypot(x + 0.5f - w / 2.0f, y + 0.5f - h / 2.0f) / 7) % 2 ? 230 : 20;
+      px.insert(px.end(), {v, uint8_t(v / 2), uint8_t(255 - v), 255});
+    }
+  }
+  return px;
+}
+
 TEST(Filters, PointFilters) {
   const struct Case {
     P preset;
@@ -307,7 +320,8 @@ TEST(Filters, FormulasMatchTheirLiteralVersions) {
     uint32_t w, h;
   } pictures[] = {{reference::random_picture(67, 45, 3), 67, 45},
                   {edged_picture(61, 47, 5), 61, 47},
-                  {edged_picture(3, 7, 8), 3, 7}};
+                  {edged_picture(3, 7, 8), 3, 7},
+                  {rings(80, 72), 80, 72}};
   for (const Picture& p : pictures) {
     SCOPED_TRACE(testing::Message() << p.w << "x" << p.h);
     EXPECT_EQ(filtered(P::Saturate, p.px, p.w, p.h), literal::saturation(p.px, 1.4f));

@@ -76,9 +76,10 @@ TEST(SpatialAdjustments, MatchTheSlowReferences) {
       EXPECT_EQ(applied(A::Pixelate{block}, px, s.w, s.h),
                 reference::pixelate(round_to<uint32_t>(block), px, s.w, s.h));
     }
-    // Amount 1 on an odd size puts a pixel centre on the picture's centre,
-    // where k is 0 and the pixel stays transparent.
-    for (float amount : {-1.5f, -0.5f, 0.3f, 0.9f, 1.0f}) {
+    // On an odd size a pixel centre lies on the picture's centre, where
+    // k = 1 − amount: 0 and 4.8e-7 leave it transparent, 5e-4 reads the
+    // centre pixel itself.
+    for (float amount : {-1.5f, -0.5f, 0.3f, 0.9f, 1.0f, 1.0000005f, 1.0005f}) {
       SCOPED_TRACE(amount);
       EXPECT_EQ(applied(A::Sphere{amount}, px, s.w, s.h), reference::sphere(amount, px, s.w, s.h));
     }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "app/app.hpp"
@@ -48,6 +51,25 @@ const Format kFormats[] = {
 
 struct LanguageGuard {
   ~LanguageGuard() { set_current_language(Language::Fr); }
+};
+
+// Files may grow to `bytes` at most while it lives: a longer write fails
+// with EFBIG, for root too, where a read-only folder would not stop it.
+struct FileSizeLimit {
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit limit = old_limit;
+    limit.rlim_cur = bytes;
+    ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+  }
+  rlimit old_limit{};
+  void (*old_handler)(int) = SIG_DFL;
+  bool ok = false;
 };
 
 class AnimationExportTest : public ::testing::Test {
@@ -154,6 +176,29 @@ TEST_F(AnimationExportTest, RenderFailureCancelAndWriteFailure) {
     EXPECT_EQ(app.status.message->rfind(f.failed_en, 0), 0u) << *app.status.message;
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
     EXPECT_EQ(*read_whole_file(old), "old");
+
+    // The write itself fails over an existing file at the export's own
+    // path: that very file keeps its bytes and no temporary file is left.
+    const std::string target = dir / (std::string("anim.") + f.extension);
+    const std::string before = "earlier export, longer than the limit below";
+    ASSERT_TRUE(write_file_atomically(target, before));
+    dialogs.script(target);
+    {
+      FileSizeLimit limit(16);
+      ASSERT_TRUE(limit.ok);
+      f.run(app, dialogs, clock);
+    }
+    EXPECT_TRUE(app.status.error);
+    EXPECT_EQ(app.status.message->rfind(f.failed_en, 0), 0u) << *app.status.message;
+    EXPECT_EQ(*read_whole_file(target), before);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_NE(entry.path().filename().string().rfind(".morvtmp-", 0), 0u) << entry.path();
+    }
+    // Without the limit the same export replaces it.
+    dialogs.script(target);
+    f.run(app, dialogs, clock);
+    EXPECT_FALSE(app.status.error) << *app.status.message;
+    EXPECT_NE(*read_whole_file(target), before);
   }
   set_current_language(Language::Fr);
   dialogs.script(std::nullopt);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -470,6 +471,10 @@ TEST(ArrangeMenus, EachItemReachesItsCommandAndClosesTheMenu) {
   auto left = [](EditMenu& m, size_t i) { return m.layer().strokes[i].points[0].pos.x; };
   auto top = [](EditMenu& m, size_t i) { return m.layer().strokes[i].points[0].pos.y; };
   auto z = [](EditMenu& m, size_t i) { return m.layer().strokes[i].z; };
+  auto kind = [](EditMenu& m, size_t i) {
+    const std::optional<Gradient>& g = m.layer().strokes[i].gradient;
+    return g ? std::optional(g->kind) : std::nullopt;
+  };
   const Case cases[] = {
       {{"Booléens"},
        "Union",
@@ -522,6 +527,30 @@ TEST(ArrangeMenus, EachItemReachesItsCommandAndClosesTheMenu) {
       {{"Aligner"},
        "Répartir verticalement",
        [](EditMenu& m) { EXPECT_EQ(m.status(), "Répartir : au moins 3 éléments."); }},
+      // Gradients go on the selected filled shapes only; square 3 keeps its own.
+      {{"Dégradé"},
+       "Linéaire",
+       [&](EditMenu& m) {
+         EXPECT_EQ(kind(m, 0), GradientKind::Linear);
+         EXPECT_EQ(kind(m, 1), GradientKind::Linear);
+         EXPECT_EQ(kind(m, 2), GradientKind::Radial);
+         EXPECT_EQ(m.status(), "Dégradé appliqué à 2 forme(s).");
+       }},
+      {{"Dégradé"},
+       "Radial",
+       [&](EditMenu& m) {
+         EXPECT_EQ(kind(m, 1), GradientKind::Radial);
+         EXPECT_NE(m.layer().strokes[0].gradient->to, (Vec2{9, 0})) << "laid over the shape anew";
+         EXPECT_EQ(m.status(), "Dégradé appliqué à 2 forme(s).");
+       }},
+      {{"Dégradé"},
+       "Retirer le dégradé",
+       [&](EditMenu& m) {
+         EXPECT_FALSE(m.layer().strokes[0].gradient);
+         EXPECT_FALSE(m.layer().strokes[1].gradient);
+         EXPECT_EQ(kind(m, 2), GradientKind::Radial);
+         EXPECT_EQ(m.status(), "Dégradé retiré de 1 forme(s).");
+       }},
       {{"Aligner", "Calques"},
        "Bords gauches",
        [&](EditMenu& m) {

@@ -24,10 +24,12 @@ tsan: deps
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TSAN=ON
 	cmake --build build/tsan
 
+# Each run with its own home, per-user and temporary folders under the build
+# tree (tests/run_hermetic.sh), failing if a test leaves files behind.
 test: release asan tsan
-	cd build/release && ctest --output-on-failure -j$(NPROC)
-	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(NPROC)
-	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/jobs/tsan.supp" ctest --output-on-failure -j$(NPROC)
+	bash tests/run_hermetic.sh build/release --output-on-failure -j$(NPROC)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 bash tests/run_hermetic.sh build/asan --output-on-failure -j$(NPROC)
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/jobs/tsan.supp" bash tests/run_hermetic.sh build/tsan --output-on-failure -j$(NPROC)
 # The fuzz targets build and replay their seeds (seconds each).
 test: fuzz-replay
 

@@ -254,7 +254,7 @@ TEST(SettingsJson, WritesEveryRecordInStoredKeyOrder) {
   s.brush_presets = {{"Ink", 2.5f, 1.0f, 0.0f, 0.75f}};
   s.collapsed_toolbar_groups = {"pen_text"};
   s.layers_panel_width = 180.5f;
-  s.recent_projects = {"/tmp/a.json"};
+  s.recent_projects = {"/tmp/a.json"};  // not a real path
   s.export_profiles = {{"Web", ExportFormat::Webp, 90, true, false, true, false, true, "1024"}};
   std::string out;
   JsonWriter w(out, Layout::Compact);
@@ -267,6 +267,7 @@ TEST(SettingsJson, WritesEveryRecordInStoredKeyOrder) {
             R"("stops":[[0.25,[1,2,3,4]]]}}],"brush_presets":[{"name":"Ink","width":2.5,)"
             R"("hardness":1.0,"stabilization":0.0,"pressure_strength":0.75}],)"
             R"("collapsed_toolbar_groups":["pen_text"],"layers_panel_width":180.5,)"
+            // not a real path: the next line
             R"("recent_projects":["/tmp/a.json"],"export_profiles":[{"name":"Web",)"
             R"("format":"Webp","jpeg_quality":90,"scale_half":true,"scale_1":false,)"
             R"("scale_2":true,"scale_3":false,"custom_enabled":true,"custom_width":"1024"}],)"

@@ -76,7 +76,7 @@ TEST(Env, DesktopFolderFollowsUserDirsThenHome) {
          return std::string(".");
        }},
       {"HOME not UTF-8", [&](const TempFolder&, FakeEnv& env) {
-         env.set("HOME", "/tmp/\xff");
+         env.set("HOME", "/tmp/\xff");  // not a real path
          return std::string(".");
        }},
   };

@@ -36,7 +36,7 @@ TEST(ZenityFileDialogs, ArgumentsAndAnswers) {
   const ProcessResult no_choice[] = {
       {.started = true, .exited = true, .exit_code = 1},
       {.started = false},
-      {.started = true, .exited = false, .stdout_text = "/tmp/x.png\n"},
+      {.started = true, .exited = false, .stdout_text = "/tmp/x.png\n"},  // not a real path
       {.started = true, .exited = true, .exit_code = 0, .stdout_text = "\n"},
   };
   for (const ProcessResult& answer : no_choice) {

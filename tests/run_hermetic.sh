@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs ctest in BUILD_DIR with every per-user and temporary folder pointed
+# into a fresh folder under that build tree, so that no test reads or writes
+# the settings, recovery files or temporary files of whoever runs it, and
+# fails when the run left anything in /tmp or in the real home folder, or
+# in its own temporary folder.
+#
+#   bash tests/run_hermetic.sh BUILD_DIR [ctest arguments...]
+#
+# MORV_HERMETIC_IGNORE: an extended regular expression of /tmp or home
+# entries that other programs on a shared machine may create meanwhile.
+# MORV_WINDOW_JOBS: how many window scripts run at once (a quarter of the
+# processors by default, at least one): each keeps a core busy while it
+# draws, and a script starved of frames sees its double clicks split.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+shift
+
+real_home=${HOME:-}
+area=$(mktemp -d "$build/test-env.XXXXXX")
+trap 'rm -rf "$area"' EXIT
+mkdir -p "$area/home" "$area/config" "$area/state" "$area/data" "$area/cache" "$area/tmp"
+mkdir -m 700 "$area/runtime"
+
+# Entries of /tmp and of the home folder's usual places, one a line: the X
+# server's own sockets and locks (any display) are its business, and so are
+# the compiler's temporary files of a build running beside the tests.
+listing() {
+  find /tmp -mindepth 1 -maxdepth 1 -printf '/tmp/%P\n' 2> /dev/null |
+    grep -Ev '^/tmp/(\.X[0-9]+-lock|\.X11-unix|\.ICE-unix|\.XIM-unix|\.font-unix|\.Test-unix)$' |
+    grep -Ev '^/tmp/cc[A-Za-z0-9]{6}\.[a-z]+$' || true
+  if [[ -n $real_home && -d $real_home && $real_home != /tmp* ]]; then
+    for d in "$real_home" "$real_home/.config" "$real_home/.local" "$real_home/.local/state" \
+      "$real_home/.local/share" "$real_home/.cache"; do
+      if [[ -d $d ]]; then find "$d" -mindepth 1 -maxdepth 1 -print 2> /dev/null; fi
+    done
+  fi
+}
+before=$(listing | sort)
+
+cores=$(nproc)
+slots=${MORV_WINDOW_JOBS:-$((cores / 4 > 1 ? cores / 4 : 1))}
+cat > "$area/resources.json" << JSON
+{"version": {"major": 1, "minor": 0},
+ "local": [{"display": [{"id": "slots", "slots": $slots}]}]}
+JSON
+
+status=0
+(
+  cd "$build"
+  env HOME="$area/home" XDG_CONFIG_HOME="$area/config" XDG_STATE_HOME="$area/state" \
+    XDG_DATA_HOME="$area/data" XDG_CACHE_HOME="$area/cache" XDG_RUNTIME_DIR="$area/runtime" \
+    TMPDIR="$area/tmp" ctest --resource-spec-file "$area/resources.json" "$@"
+) || status=$?
+
+after=$(listing | sort)
+left=$(comm -13 <(echo "$before") <(echo "$after"))
+if [[ -n ${MORV_HERMETIC_IGNORE:-} && -n $left ]]; then
+  left=$(grep -Ev "$MORV_HERMETIC_IGNORE" <<< "$left" || true)
+fi
+if [[ -n $left ]]; then
+  echo "The tests left these outside their folders:" >&2
+  echo "$left" >&2
+  status=1
+fi
+# Each test removes its own temporary folder.
+leftovers=$(find "$area/tmp" -mindepth 1 -maxdepth 1 -print)
+if [[ -n $leftovers ]]; then
+  echo "The tests left these in their temporary folder:" >&2
+  echo "$leftovers" >&2
+  status=1
+fi
+exit $status

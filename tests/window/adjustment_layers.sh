@@ -28,29 +28,42 @@ pixel() {
     sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
 }
 
-# Restores the seeded document and screenshots it; prints the page's
-# top-left corner "X Y" on the screen.
+# The page's top-left corner "X Y" on the screen in a window screenshot: the
+# page is the only area of its colour, its box is the trimmed mask's.
+page_corner() {
+  convert "$1" -alpha off -fill black +opaque "srgb(250,250,252)" -format '%@' info: |
+    sed -E 's/[0-9]+x[0-9]+\+([0-9]+)\+([0-9]+)/\1 \2/'
+}
+# shows FILE DX DY TEST: the pixel at (DX, DY) from the page's corner, as
+# "R G B" in $rgb, passes TEST.
+shows() {
+  local x y
+  read -r x y <<< "$(page_corner "$1")"
+  [[ $x =~ ^[0-9]+$ && $y =~ ^[0-9]+$ ]] || return 1
+  rgb=$(pixel "$1" $((x + $2)) $((y + $3)))
+  eval "$4"
+}
+
+# Restores the seeded document and screenshots it once CONDITION holds on
+# the shot (the composite under an adjustment arrives frames after the
+# recovery prompt closes); prints the page's top-left corner "X Y".
 restored_page() {
   rm -f "$MORV_UI_TRACE"
   run_editor > /dev/null 2> "$WORK/err.log" &
   PID=$!
   WIN=$(wait_window)
-  click_settled "$WIN" "Restaurer"
-  for ((i = 0; i < 50; i++)); do
-    grep -q 'Récupération de session' "$MORV_UI_TRACE" || break
-    sleep 0.1
-  done
-  sleep 1
-  import -window "$WIN" "$1"
+  click_settled_until "$WIN" "Restaurer" "! grep -q 'Récupération de session' '$MORV_UI_TRACE'"
+  shot_until "$1" "$2" "$WIN" >&2
   kill "$PID"
   wait "$PID" 2> /dev/null || true
-  # The page is the only area of its colour: its box is the trimmed mask's.
-  convert "$1" -alpha off -fill black +opaque "srgb(250,250,252)" -format '%@' info: |
-    sed -E 's/[0-9]+x[0-9]+\+([0-9]+)\+([0-9]+)/\1 \2/'
+  page_corner "$1"
 }
 
 seed '{"GaussianBlur":{"radius":8.0}}'
-read -r X Y <<< "$(restored_page "$WORK/blur.png")"
+# Waits for the stroke's middle to leave the page colour: the composite is in.
+read -r X Y <<< "$(restored_page "$WORK/blur.png" \
+  'shows "$1" 240 160 "[[ \$rgb != \"250 250 252\" ]]"')"
+[[ -n $Y ]] || fail "no page on the blurred document"
 if [[ -n "${MORV_SCREENSHOT:-}" ]]; then cp "$WORK/blur.png" "$MORV_SCREENSHOT"; fi
 # The stroke's right edge is at x = 250; 4 px further the blur shows (the
 # transparent black around the stroke blurs in too, so it reads greyish).
@@ -59,7 +72,9 @@ read -r r g b <<< "$(pixel "$WORK/blur.png" $((X + 254)) $((Y + 160)))"
 [[ "$r $g $b" != "200 30 30" ]] || fail "no blur beside the stroke: stroke colour"
 
 seed '{"Preset":"Invert"}'
-read -r X Y <<< "$(restored_page "$WORK/invert.png")"
+read -r X Y <<< "$(restored_page "$WORK/invert.png" \
+  'shows "$1" 240 160 "[[ \$rgb != \"250 250 252\" ]]"')"
+[[ -n $Y ]] || fail "no page on the inverted document"
 read -r r g b <<< "$(pixel "$WORK/invert.png" $((X + 240)) $((Y + 160)))"
 if [[ -n "${MORV_SCREENSHOT:-}" ]]; then cp "$WORK/invert.png" "${MORV_SCREENSHOT%.png}-invert.png"; fi
 [[ "$r $g $b" == "55 225 225" ]] || fail "the inverted stroke reads $r $g $b"

@@ -29,11 +29,22 @@ run_editor() {
   fi
 }
 
-# Runs this script again under its own X server unless it already has one.
+# Runs this script again under its own X server unless it already has one,
+# and ends with its status. The server takes the first free display number
+# itself (-displayfd), so that scripts started at once never race for one,
+# as two xvfb-run -a can; it writes the number once it accepts clients.
 under_xvfb() {
-  if [[ -z "${MORV_IN_XVFB:-}" ]]; then
-    MORV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${MORV_XVFB_SCREEN:-1280x800x24}" bash "$0" "$@"
-  fi
+  [[ -z "${MORV_IN_XVFB:-}" ]] || return 0
+  local server status=0
+  Xvfb -displayfd 3 -screen 0 "${MORV_XVFB_SCREEN:-1280x800x24}" -nolisten tcp \
+    3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
+  server=$!
+  poll 30 '[[ -s $WORK/display ]] || ! kill -0 $server 2> /dev/null'
+  [[ -s $WORK/display ]] || fail "the X server did not start: $(cat "$WORK/xvfb.log")"
+  MORV_IN_XVFB=1 DISPLAY=":$(head -1 "$WORK/display")" bash "$0" "$@" || status=$?
+  kill "$server" 2> /dev/null || true
+  wait "$server" 2> /dev/null || true
+  exit "$status"
 }
 
 wait_window() {
@@ -62,6 +73,40 @@ wait_for() {
     sleep 0.1
   done
   fail "timed out waiting for: $1"
+}
+# poll SECONDS CONDITION: evaluates it every 0.1 s until it holds (status 0)
+# or SECONDS have passed (status 1), for the callers that act on a timeout.
+poll() {
+  local end=$((SECONDS + $1))
+  while :; do
+    if eval "$2"; then return 0; fi
+    ((SECONDS < end)) || return 1
+    sleep 0.1
+  done
+}
+# shot_until FILE CONDITION [WINDOW]: screenshots the whole screen (or the
+# window given) into FILE until CONDITION, evaluated with that shot in FILE,
+# holds; 30 s at most. For what only the picture can tell, such as a
+# composite that arrives frames after the trace shows its layers.
+shot_until() {
+  local end=$((SECONDS + 30))
+  while :; do
+    import -window "${3:-root}" "$1"
+    if eval "$2"; then return 0; fi
+    ((SECONDS < end)) || fail "timed out waiting for the screen to show: $2"
+    sleep 0.2
+  done
+}
+# double_click_until CONDITION: a double click where the pointer rests,
+# repeated (three times at most) while CONDITION does not follow within 5 s:
+# a frame slow enough to take in both clicks at once sees a single press.
+double_click_until() {
+  local try
+  for ((try = 0; try < 3; try++)); do
+    xdotool click --repeat 2 --delay 80 1
+    if poll 5 "$1"; then return 0; fi
+  done
+  fail "the double click never registered: $1"
 }
 # The rectangle "x0 y0 x1 y1" (window points) of the first traced widget of that label.
 traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
@@ -117,14 +162,32 @@ settled_traced() {
   done
   return 1
 }
-# click_settled WINDOW LABEL
+# click_settled WINDOW LABEL: the pointer moves to the widget's middle, and
+# the click follows once the widget is still where it was after the frames
+# the move woke (an editor idle until then may place a new window only now).
 click_settled() {
-  local rect x0 y0 x1 y1
+  local rect after x0 y0 x1 y1 try
   rect=$(settled_traced "$2") || fail "no widget '$2' in the trace"
-  read -r x0 y0 x1 y1 <<< "$rect"
-  xdotool mousemove --window "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
-  sleep 0.3
+  for ((try = 0; try < 10; try++)); do
+    read -r x0 y0 x1 y1 <<< "$rect"
+    xdotool mousemove --window "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
+    sleep 0.3
+    after=$(settled_traced "$2") || fail "no widget '$2' in the trace"
+    [[ $after == "$rect" ]] && break
+    rect=$after
+  done
   xdotool click 1
+}
+# click_settled_until WINDOW LABEL CONDITION: click_settled, again (three
+# times at most) while CONDITION does not follow within 5 s: a window just
+# mapped can lose a click that reaches it before it takes the pointer.
+click_settled_until() {
+  local try
+  for ((try = 0; try < 3; try++)); do
+    click_settled "$1" "$2"
+    if poll 5 "$3"; then return 0; fi
+  done
+  fail "clicking '$2' never led to: $3"
 }
 
 # drag X0 Y0 X1 Y1: a press, twelve pointer steps a frame apart, a release

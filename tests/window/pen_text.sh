@@ -52,11 +52,9 @@ click_at "$X" "$Y"
 drag $((X + 150)) $((Y - 60)) $((X + 210)) $((Y - 60))
 xdotool mousemove $((X + 300)) "$Y"
 sleep 0.3
-xdotool click --repeat 2 --delay 80 1
-strokes 1
-shot pen_stroke.png
+double_click_until "has 'Strokes : 1'"
 # The drag bent the path: between the anchors it runs above their line.
-ink "$SHOTS/pen_stroke.png" $((X + 150)) $((Y - 60)) 6 || fail "no stroke through the dragged anchor"
+shot_until "$SHOTS/pen_stroke.png" 'ink "$SHOTS/pen_stroke.png" $((X + 150)) $((Y - 60)) 6'
 xdotool key ctrl+z
 strokes 0
 xdotool key ctrl+shift+z
@@ -67,13 +65,11 @@ click_widget "Select (V)"
 follow_canvas
 xdotool mousemove "$X" "$Y"
 sleep 0.3
-xdotool click --repeat 2 --delay 80 1
-wait_for "has 'Editing path:'"  # shortened in the middle when the bar is narrow
+double_click_until "has 'Editing path:'"  # shortened in the middle when the bar is narrow
 drag "$X" "$Y" "$X" $((Y + 120))
-sleep 0.3
-shot path_edited.png
-ink "$SHOTS/path_edited.png" "$X" $((Y + 120)) 6 || fail "the moved anchor does not carry the stroke"
-ink "$SHOTS/path_edited.png" "$X" "$Y" 4 && fail "the stroke still passes the old anchor"
+# The moved anchor carries the stroke, which no longer passes the old one.
+shot_until "$SHOTS/path_edited.png" \
+  'ink "$SHOTS/path_edited.png" "$X" $((Y + 120)) 6 && ! ink "$SHOTS/path_edited.png" "$X" "$Y" 4'
 xdotool key Escape
 wait_for 'has "Path editing finished."'
 
@@ -83,20 +79,19 @@ follow_canvas
 TX=$X
 TY=$((Y + 200))
 click_at "$TX" "$TY"
-sleep 0.3
+wait_for 'has text_editor'  # the field holds the keyboard
 shot text_field.png
 xdotool type --delay 60 Bonjour
 sleep 0.3
 shot text_typing.png
+# Escape ends the edit and draws the word; undo takes it away, redo brings
+# it back.
 xdotool key Escape
-shot text_done.png
-ink "$SHOTS/text_done.png" $((TX + 20)) $((TY + 14)) 14 || fail "the typed text is not drawn"
+shot_until "$SHOTS/text_done.png" 'ink "$SHOTS/text_done.png" $((TX + 20)) $((TY + 14)) 14'
 xdotool key ctrl+z
-shot text_undone.png
-ink "$SHOTS/text_undone.png" $((TX + 20)) $((TY + 14)) 14 && fail "undo left the text"
+shot_until "$SHOTS/text_undone.png" '! ink "$SHOTS/text_undone.png" $((TX + 20)) $((TY + 14)) 14'
 xdotool key ctrl+shift+z
-shot text_redone.png
-ink "$SHOTS/text_redone.png" $((TX + 20)) $((TY + 14)) 14 || fail "redo did not bring the text back"
+shot_until "$SHOTS/text_redone.png" 'ink "$SHOTS/text_redone.png" $((TX + 20)) $((TY + 14)) 14'
 
 "$SEND_CLOSE" "$WIN"
 status=0

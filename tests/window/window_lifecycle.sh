@@ -12,14 +12,19 @@ WIN=$(wait_window)
 geometry=$(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ {print $2}')
 [[ "$geometry" == "1100x760" ]] || fail "geometry $geometry"
 
-sleep 2
-import -window "$WIN" "$WORK/shot.png"
-colours=$(convert "$WORK/shot.png" -format '%k' info:)
-deviation=$(convert "$WORK/shot.png" -format '%[fx:standard_deviation]' info:)
-(( colours >= 3 )) || fail "only $colours colours"
-awk -v d="$deviation" 'BEGIN { exit !(d > 0) }' || fail "blank screenshot"
+# Drawn: at least three colours, not a blank window.
+drawn() {
+  colours=$(convert "$1" -format '%k' info:)
+  deviation=$(convert "$1" -format '%[fx:standard_deviation]' info:)
+  ((colours >= 3)) && awk -v d="$deviation" 'BEGIN { exit !(d > 0) }'
+}
+shot_until "$WORK/shot.png" 'drawn "$WORK/shot.png"' "$WIN"
 if [[ -n "${MORV_SCREENSHOT:-}" ]]; then cp "$WORK/shot.png" "$MORV_SCREENSHOT"; fi
 
+# Measured once the start-up work is over: less than 0.02 s of processor
+# time in a second (a busy editor never gets there, and the measure below
+# then fails).
+poll 20 't0=$(cpu_ticks "$PID"); sleep 1; (($(cpu_ticks "$PID") - t0 < 2))' || true
 before=$(cpu_ticks "$PID")
 sleep 5
 after=$(cpu_ticks "$PID")

@@ -103,6 +103,10 @@ void show_canvas_text_editor(App& app, const FrameInput& input, const ViewTransf
   const bool focus_pending =
       focus_asked || (ImGui::IsItemActive() && !ImGui::GetIO().WantTextInput);
   if (focus_pending) request_repaint();
+  // For the window tests: keys sent from now on are typed into the field.
+  if (ImGui::IsItemActive() && ImGui::GetIO().WantTextInput) {
+    app.widget_trace.record_item("text_editor");
+  }
   ImGui::PopStyleVar();
   ImGui::PopFont();
   ImGui::End();

@@ -24,10 +24,15 @@ status_has() {
 point_at() {
   wait_for "has \"$1\" \"${2:-}\""
   wait_for "first=\$(rect \"$1\" \"${2:-}\"); sleep 0.2; [[ \"\$(rect \"$1\" \"${2:-}\")\" == \"\$first\" ]]"
-  local r
-  r=($(rect "$1" "${2:-}"))
-  xdotool mousemove --window "$WIN" $(((${r[0]%.*} + ${r[2]%.*}) / 2)) $(((${r[1]%.*} + ${r[3]%.*}) / 2))
-  sleep 0.4
+  local r before try
+  # Moved again while the widget moves in the frames the pointer woke.
+  for ((try = 0; try < 10; try++)); do
+    before=$(rect "$1" "${2:-}")
+    r=($before)
+    xdotool mousemove --window "$WIN" $(((${r[0]%.*} + ${r[2]%.*}) / 2)) $(((${r[1]%.*} + ${r[3]%.*}) / 2))
+    sleep 0.4
+    [[ "$(rect "$1" "${2:-}")" == "$before" ]] && break
+  done
 }
 # click LABEL [WINDOW-PREFIX]
 click() {

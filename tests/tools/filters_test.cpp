@@ -244,6 +244,20 @@ Bytes edged_picture(uint32_t w, uint32_t h, uint32_t seed) {
   return px;
 }
 
+// A straight step from dark to light across the direction `degrees` (y
+// down): Canny's gradient points that way everywhere along it.
+Bytes step_edge(uint32_t w, uint32_t h, float degrees) {
+  const float nx = std::cos(degrees * 3.14159265f / 180), ny = std::sin(degrees * 3.14159265f / 180);
+  Bytes px;
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t v = (x - w / 2.0f) * nx + (y - h / 2.0f) * ny > 0 ? 240 : 10;
+      px.insert(px.end(), {v, v, v, 255});
+    }
+  }
+  return px;
+}
+
 // Rings 7 pixels wide around the middle: edges at every angle, long enough
 // to hold each direction over several pixels.
 Bytes rings(uint32_t w, uint32_t h) {
@@ -332,6 +346,14 @@ TEST(Filters, FormulasMatchTheirLiteralVersions) {
     EXPECT_EQ(filtered(P::OilPainting, p.px, p.w, p.h), literal::oil_painting(p.px, p.w, p.h));
     EXPECT_EQ(filtered(P::Watercolor, p.px, p.w, p.h), literal::watercolor(p.px, p.w, p.h));
     EXPECT_EQ(filtered(P::Canny, p.px, p.w, p.h), literal::canny(p.px, p.w, p.h));
+  }
+  // Straight edges on both sides of every sector boundary of Canny's
+  // suppression.
+  for (float degrees : {10.0f, 20.0f, 25.0f, 40.0f, 61.0f, 65.0f, 70.0f, 80.0f, 100.0f, 110.0f,
+                        115.0f, 135.0f, 152.0f, 155.0f, 160.0f, 170.0f}) {
+    SCOPED_TRACE(degrees);
+    const Bytes px = step_edge(31, 29, degrees);
+    EXPECT_EQ(filtered(P::Canny, px, 31, 29), literal::canny(px, 31, 29));
   }
 }
 

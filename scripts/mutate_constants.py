@@ -2,7 +2,7 @@
 """Changes one formula constant or rule at a time, rebuilds the tools test
 binary, runs it and puts the file back: every change should make a test fail.
 
-    python3 scripts/mutate_constants.py [--build build/release] [--only WORD]
+    python3 scripts/mutate_constants.py [--build build/release] [--only REGEX]
                                         [--tests-from REV]
 
 --tests-from REV runs the same changes against the tests as they were at REV
@@ -12,6 +12,7 @@ Not part of the test run: it rebuilds once per change.
 """
 import argparse
 import os
+import re
 import subprocess
 import sys
 
@@ -103,7 +104,7 @@ def run(cmd, **kw):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default="build/release")
-    ap.add_argument("--only", default="")
+    ap.add_argument("--only", default="", help="a regular expression of the names to run")
     ap.add_argument("--tests-from", default="")
     args = ap.parse_args()
     env = dict(os.environ, CCACHE_BASEDIR=ROOT, CCACHE_NOHASHDIR="1")
@@ -126,7 +127,7 @@ def main():
         if run(build, env=env).returncode != 0 or run([binary]).returncode != 0:
             sys.exit("the unchanged tree does not build or its tests fail")
         for name, path, text, replacement in CHANGES:
-            if args.only and args.only not in name:
+            if args.only and not re.search(args.only, name):
                 continue
             full = os.path.join(ROOT, path)
             with open(full) as f:

@@ -49,7 +49,9 @@ std::vector<float> sobel(const std::vector<float>& p, uint32_t w, uint32_t h) {
   std::vector<float> out(size_t{w} * h);
   for (int64_t y = 0; y < h; ++y) {
     for (int64_t x = 0; x < w; ++x) {
-      const auto s = [&](int64_t dx, int64_t dy) { return p[clamped(y + dy, h) * w + clamped(x + dx, w)]; };
+      const auto s = [&](int64_t dx, int64_t dy) {
+        return p[clamped(y + dy, h) * w + clamped(x + dx, w)];
+      };
       const float gx = (s(1, -1) + 2 * s(1, 0) + s(1, 1)) - (s(-1, -1) + 2 * s(-1, 0) + s(-1, 1));
       const float gy = (s(-1, 1) + 2 * s(0, 1) + s(1, 1)) - (s(-1, -1) + 2 * s(0, -1) + s(1, -1));
       out[size_t(y) * w + size_t(x)] = std::sqrt(gx * gx + gy * gy);
@@ -91,7 +93,8 @@ Bytes vintage(Bytes px, uint32_t w, uint32_t h) {
   const float reach = std::max(std::sqrt(cx * cx + cy * cy), 1.0f);
   for (size_t i = 0; i < px.size() / 4; ++i) {
     const float x = float(i % w), y = float(i / w);
-    const float d = std::sqrt((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy)) / reach;
+    const float d =
+        std::sqrt((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy)) / reach;
     const float f = 1 - std::min(d * d * 0.5f, 0.5f);
     for (int c = 0; c < 3; ++c) px[i * 4 + c] = byte_of(float(px[i * 4 + c]) * f);
   }
@@ -120,7 +123,8 @@ Bytes oil_painting(const Bytes& src, uint32_t w, uint32_t h) {
         for (int64_t row = y + corners[q][1]; row <= y + corners[q][1] + 3; ++row) {
           for (int64_t col = x + corners[q][0]; col <= x + corners[q][0] + 3; ++col) {
             const uint8_t* p = &src[(clamped(row, h) * w + clamped(col, w)) * 4];
-            for (int c = 0; c < 3; ++c) sum[c] += float(p[c]), squares[c] += float(p[c]) * float(p[c]);
+            for (int c = 0; c < 3; ++c)
+              sum[c] += float(p[c]), squares[c] += float(p[c]) * float(p[c]);
           }
         }
         float mean[3], var[3];
@@ -134,7 +138,8 @@ Bytes oil_painting(const Bytes& src, uint32_t w, uint32_t h) {
           std::copy_n(mean, 3, best_mean);
         }
       }
-      for (int c = 0; c < 3; ++c) px[(size_t(y) * w + size_t(x)) * 4 + c] = byte_of(std::round(best_mean[c]));
+      for (int c = 0; c < 3; ++c)
+        px[(size_t(y) * w + size_t(x)) * 4 + c] = byte_of(std::round(best_mean[c]));
     }
   }
   return px;
@@ -247,7 +252,8 @@ Bytes edged_picture(uint32_t w, uint32_t h, uint32_t seed) {
 // A straight step from dark to light across the direction `degrees` (y
 // down): Canny's gradient points that way everywhere along it.
 Bytes step_edge(uint32_t w, uint32_t h, float degrees) {
-  const float nx = std::cos(degrees * 3.14159265f / 180), ny = std::sin(degrees * 3.14159265f / 180);
+  const float nx = std::cos(degrees * 3.14159265f / 180),
+              ny = std::sin(degrees * 3.14159265f / 180);
   Bytes px;
   for (uint32_t y = 0; y < h; ++y) {
     for (uint32_t x = 0; x < w; ++x) {
@@ -264,7 +270,8 @@ Bytes rings(uint32_t w, uint32_t h) {
   Bytes px;
   for (uint32_t y = 0; y < h; ++y) {
     for (uint32_t x = 0; x < w; ++x) {
-      const uint8_t v = int(std::hypot(x + 0.5f - w / 2.0f, y + 0.5f - h / 2.0f) / 7) % 2 ? 230 : 20;
+      const uint8_t v =
+          int(std::hypot(x + 0.5f - w / 2.0f, y + 0.5f - h / 2.0f) / 7) % 2 ? 230 : 20;
       px.insert(px.end(), {v, uint8_t(v / 2), uint8_t(255 - v), 255});
     }
   }

@@ -255,7 +255,8 @@ inline Bytes halftone(float cell, float angle, const Bytes& px, uint32_t w, uint
     for (int64_t x = 0; x < w; ++x) {
       const float pxc = float(x) + 0.5f, pyc = float(y) + 0.5f;
       const float u = cs * pxc + sn * pyc, v = -sn * pxc + cs * pyc;
-      const float cu = (std::floor(u / cell) + 0.5f) * cell, cv = (std::floor(v / cell) + 0.5f) * cell;
+      const float cu = (std::floor(u / cell) + 0.5f) * cell,
+                  cv = (std::floor(v / cell) + 0.5f) * cell;
       const float sx = cs * cu - sn * cv, sy = sn * cu + cs * cv;
       const int64_t ix = std::min<int64_t>(std::max<int64_t>(int64_t(sx), 0), w - 1);
       const int64_t iy = std::min<int64_t>(std::max<int64_t>(int64_t(sy), 0), h - 1);

@@ -174,8 +174,9 @@ TEST(StampStroke, CurvedOutlinesFollowTheirConstructions) {
   Points heart;
   for (int i = 0; i <= 48; ++i) {
     const double t = i / 48.0 * 2 * pi;
-    heart.push_back({16 * std::pow(std::sin(t), 3) / 17,
-                     -(13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)) / 17});
+    heart.push_back(
+        {16 * std::pow(std::sin(t), 3) / 17,
+         -(13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)) / 17});
   }
   Points bubble;
   const double corners[4][4] = {{-0.78, -0.78, pi, 1.5 * pi},

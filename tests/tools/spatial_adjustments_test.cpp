@@ -83,8 +83,8 @@ TEST(SpatialAdjustments, MatchTheSlowReferences) {
       SCOPED_TRACE(amount);
       EXPECT_EQ(applied(A::Sphere{amount}, px, s.w, s.h), reference::sphere(amount, px, s.w, s.h));
     }
-    for (const auto& [cell, angle] : {std::pair{8.0f, 15.0f}, {3.7f, 0.0f}, {5.0f, 45.0f},
-                                      {12.0f, -30.0f}, {2.0f, 200.0f}}) {
+    for (const auto& [cell, angle] :
+         {std::pair{8.0f, 15.0f}, {3.7f, 0.0f}, {5.0f, 45.0f}, {12.0f, -30.0f}, {2.0f, 200.0f}}) {
       SCOPED_TRACE(testing::Message() << cell << " " << angle);
       EXPECT_EQ(applied(A::Halftone{cell, angle}, px, s.w, s.h),
                 reference::halftone(cell, angle, px, s.w, s.h));

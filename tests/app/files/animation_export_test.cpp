@@ -3,7 +3,6 @@
 #include "app/files/animation_export.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>

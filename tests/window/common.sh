@@ -98,15 +98,30 @@ shot_until() {
   done
 }
 # double_click_until CONDITION: a double click where the pointer rests,
-# repeated (three times at most) while CONDITION does not follow within 5 s:
-# a frame slow enough to take in both clicks at once sees a single press.
+# repeated (six times at most) while CONDITION does not follow within 5 s:
+# a frame late enough to take in both clicks at once sees a single press,
+# and clicks in frames more than 0.3 s apart are two single ones. Each try
+# spaces its clicks differently, so that one of them falls between frames.
 double_click_until() {
-  local try
-  for ((try = 0; try < 3; try++)); do
-    xdotool click --repeat 2 --delay 80 1
+  local delay
+  for delay in 80 160 240 120 200 60; do
+    xdotool click --repeat 2 --delay "$delay" 1
     if poll 5 "$1"; then return 0; fi
   done
   fail "the double click never registered: $1"
+}
+# input_until CONDITION COMMAND...: runs the input COMMAND, again (three
+# times at most) while CONDITION does not follow within 5 s: for inputs a
+# late frame can take in whole, such as a quick drag whose press, moves and
+# release all reach one frame as a click.
+input_until() {
+  local condition=$1 try
+  shift
+  for ((try = 0; try < 3; try++)); do
+    "$@"
+    if poll 5 "$condition"; then return 0; fi
+  done
+  fail "the input never led to: $condition"
 }
 # The rectangle "x0 y0 x1 y1" (window points) of the first traced widget of that label.
 traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }

@@ -89,9 +89,8 @@ read -r w h <<< "$(convert "$SHOTS/5-square.png" -crop 260x260+$((SX - 60))+$((S
 
 # Measure: the bar shows "… px · …°".
 click_item "Measure"
-drag $((CX - 100)) $((CY + 150)) $((CX + 50)) $((CY + 150))
+input_until 'grep -q " px · .*°" "$TRACE"' drag $((CX - 100)) $((CY + 150)) $((CX + 50)) $((CY + 150))
 shot 6-measure.png
-wait_for 'grep -q " px · .*°" "$TRACE"'
 
 "$SEND_CLOSE" "$WIN"
 status=0

@@ -46,12 +46,19 @@ cat > "$area/resources.json" << JSON
 JSON
 
 status=0
-(
-  cd "$build"
-  env HOME="$area/home" XDG_CONFIG_HOME="$area/config" XDG_STATE_HOME="$area/state" \
-    XDG_DATA_HOME="$area/data" XDG_CACHE_HOME="$area/cache" XDG_RUNTIME_DIR="$area/runtime" \
-    TMPDIR="$area/tmp" ctest --resource-spec-file "$area/resources.json" "$@"
-) || status=$?
+in_area() {
+  (
+    cd "$build"
+    env HOME="$area/home" XDG_CONFIG_HOME="$area/config" XDG_STATE_HOME="$area/state" \
+      XDG_DATA_HOME="$area/data" XDG_CACHE_HOME="$area/cache" XDG_RUNTIME_DIR="$area/runtime" \
+      TMPDIR="$area/tmp" "$@"
+  )
+}
+# The window scripts run after the other tests, not beside them: a script
+# starved of frames by a full machine sees its clicks split and its waits
+# run out. Among themselves they share the display slots.
+in_area ctest -LE window "$@" || status=$?
+in_area ctest -L window --resource-spec-file "$area/resources.json" "$@" || status=$?
 
 after=$(listing | sort)
 left=$(comm -13 <(echo "$before") <(echo "$after"))

@@ -16,6 +16,7 @@
 #include "model/image.hpp"
 #include "num.hpp"
 #include "render/compositor.hpp"
+#include "render/unpremultiply.hpp"
 
 namespace morv {
 namespace {
@@ -98,6 +99,7 @@ double top_z(const Layer& layer, const ElementSelection& selection) {
 // What the selected elements draw on their own, straight alpha at the
 // document size: one plain layer (the active layer's opacity, blend, mask,
 // fill and styles stay out) over nothing, so uncovered pixels stay clear.
+// Unpremultiplied exactly, so that the image composes back to these pixels.
 std::optional<FlatImage> render_selection(App& app, const Layer& layer) {
   Document temp;
   temp.size = app.document.size;
@@ -111,7 +113,8 @@ std::optional<FlatImage> render_selection(App& app, const Layer& layer) {
   const std::optional<CompositeImage> composite =
       compose_document(cache, document_text(app), temp, std::nullopt, std::nullopt);
   if (!composite || !composite->image) return std::nullopt;
-  return flatten_premultiplied(*composite->image);
+  const PremulImage& image = *composite->image;
+  return FlatImage{image.width, image.height, unpremultiply_exact(image)};
 }
 
 std::vector<uint8_t> crop_flat(const FlatImage& flat, const MergeBox& box) {

@@ -12,6 +12,7 @@
 #include "i18n.hpp"
 #include "model/draw_order.hpp"
 #include "render/compositor.hpp"
+#include "render/unpremultiply.hpp"
 #include "tools/brush.hpp"
 
 namespace morv {
@@ -70,25 +71,6 @@ Layer merged_layer(Document& document) {
   return out;
 }
 
-// Straight pixels that the compositor premultiplies (⌊c · a / 255⌋) back into
-// exactly these premultiplied ones: c = ⌈p · 255 / a⌉. Unpremultiplying in
-// linear light instead would shift translucent colours by tens of steps
-// once the raster is composed again.
-std::vector<uint8_t> straight_for_raster(const PremulImage& image) {
-  std::vector<uint8_t> bytes(image.pixels.size() * 4);
-  for (size_t i = 0; i < image.pixels.size(); ++i) {
-    const uint32_t p = image.pixels[i];
-    const uint32_t a = p >> 24;
-    uint8_t* out = &bytes[i * 4];
-    out[3] = static_cast<uint8_t>(a);
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t v = (p >> (8 * c)) & 0xffu;
-      out[c] = a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a - 1) / a));
-    }
-  }
-  return bytes;
-}
-
 // The picture of the visible layers, as straight pixels from (0, 0).
 std::optional<Layer> picture_layer(App& app) {
   CompositorCache fresh;
@@ -97,7 +79,7 @@ std::optional<Layer> picture_layer(App& app) {
   if (!composite) return std::nullopt;
   Layer out = flattened_layer();
   out.raster = Raster::from_rgba(0, 0, composite->width, composite->height,
-                                 straight_for_raster(*composite->image));
+                                 unpremultiply_exact(*composite->image));
   return out;
 }
 

@@ -59,6 +59,14 @@ void add_imported_image(App& app, const Result<SharedPixels>& pixels) {
 }
 
 void open_dropped_files(App& app, const std::vector<std::string>& paths) {
+  // Before (hold) shows the last action undone: a drop now would record an
+  // edit over it or replace the document under the preview. The files are
+  // refused out loud, so the user drops them again after letting go.
+  if (app.before_preview_active) {
+    app.set_status(tr("Relâche « Avant » pour déposer des fichiers.",
+                      "Release \"Before\" to drop files."));
+    return;
+  }
   for (const std::string& path : paths) {
     if (path.empty()) continue;
     const std::string extension = dropped_file_extension(path);

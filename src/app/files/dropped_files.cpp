@@ -2,6 +2,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
 #include "i18n.hpp"
@@ -52,6 +53,7 @@ void add_imported_image(App& app, const Result<SharedPixels>& pixels) {
     app.set_error(labelled(tr("Image refusée", "Image rejected"), pixels.error()));
     return;
   }
+  if (refuse_locked_active_layer(app)) return;
   const PixelBuffer& p = **pixels;
   add_image_element(app, p.width, p.height, p.bytes);
   app.set_status(tr("Image importée — déplacez-la (outil Sélection).",

@@ -162,6 +162,9 @@ TEST(OpenDroppedFiles, RefusedDuringBeforeHoldAndOnALockedLayer) {
        "Relâche « Avant » pour déposer des fichiers.", "Release \"Before\" to drop files."},
       {"project during Before", true, false, "drawing.JSON",
        "Relâche « Avant » pour déposer des fichiers.", "Release \"Before\" to drop files."},
+      {"picture on a locked layer", false, true, "photo.PNG",
+       "Calque verrouillé : déverrouille-le pour le modifier.",
+       "Layer locked: unlock it to edit."},
   };
   for (Language language : {Language::Fr, Language::En}) {
     for (const Case& c : cases) {

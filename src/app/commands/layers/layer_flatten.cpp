@@ -7,6 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/layers/layer_commands.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/document_text.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
@@ -103,6 +104,10 @@ FlattenPath flatten_path(const Document& document) {
 void flatten_layers(App& app) {
   Document& doc = app.document;
   if (doc.layers.size() < 2) return;
+  // Every layer becomes part of the one that replaces them.
+  for (const Layer& layer : doc.layers) {
+    if (refuse_locked_layer(app, &layer)) return;
+  }
   if (const Layer* losing = layer_with_unreadable_pixels(doc)) {
     app.set_error(std::string(tr("Impossible d'aplatir : pixels illisibles dans « ",
                                  "Can't flatten: unreadable pixels in « ")) +

@@ -104,7 +104,7 @@ void App::update(const FrameInput& input) {
   } else if (!previewing) {
     handle_shortcuts(*this, input);
   }
-  if (!previewing && !input.dropped_files.empty()) open_dropped_files(*this, input.dropped_files);
+  if (!input.dropped_files.empty()) open_dropped_files(*this, input.dropped_files);
   if (resize_dialog) show_resize_dialog(*this);
   leave_tools(*this);
   show_panels_of_frame(*this, input);

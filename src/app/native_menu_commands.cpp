@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/elements/edit_commands.hpp"
 #include "app/commands/elements/element_clipboard.hpp"
 #include "app/frame_stages.hpp"
 
@@ -23,8 +24,7 @@ void run_menu_item(App& app, const NativeMenuIds& ids, const std::string& event)
   } else if (same_item(event, ids.redo)) {
     app.redo();
   } else if (same_item(event, ids.cut)) {
-    copy_selection(app);
-    delete_selection(app);
+    cut_selection(app);
   } else if (same_item(event, ids.copy)) {
     copy_selection(app);
   } else if (same_item(event, ids.paste)) {

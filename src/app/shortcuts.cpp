@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/commands/elements/edit_commands.hpp"
 #include "app/commands/elements/element_clipboard.hpp"
 #include "app/files/export_png.hpp"
 #include "app/files/project_commands.hpp"
@@ -62,8 +63,7 @@ void run_command(App& app, const KeyCommand& command) {
       paste_style(app);
       break;
     case KeyAction::Cut:
-      copy_selection(app);
-      delete_selection(app);
+      cut_selection(app);
       break;
     case KeyAction::Delete:
       delete_selection(app);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/gestures/area_selection.hpp"
 #include "app/gestures/clone_retouch.hpp"
 #include "app/gestures/drag_tools.hpp"
@@ -192,7 +193,7 @@ bool input_escape_pressed(const FrameInput& input) { return input.keys.pressed(K
 
 bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response) {
   const Layer* active = active_layer_or_none(app.document);
-  if (!active || !active->locked) return false;
+  if (!active || !layer_refuses_changes(*active)) return false;
   if (app.tool == Tool::Eyedropper || app.tool == Tool::Hand || app.tool == Tool::Measure) {
     return false;
   }
@@ -205,8 +206,7 @@ bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response)
 void route_canvas_pointer(App& app, const CanvasResponse& response, const FrameInput& input,
                           const ViewTransform& view) {
   if (canvas_edit_refused_by_lock(app, response)) {
-    app.set_status(tr("Calque verrouillé : déverrouille-le pour le modifier.",
-                      "Layer locked: unlock it to edit."));
+    refuse_locked_active_layer(app);
     return;
   }
   switch (app.tool) {

@@ -5,6 +5,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "i18n.hpp"
 #include "io/codecs/byte_source.hpp"
 #include "io/codecs/dib_codec.hpp"
@@ -96,6 +97,7 @@ ClipboardPicture read_clipboard_picture(SystemClipboard& clipboard) {
 }
 
 void paste_clipboard_image(App& app) {
+  if (refuse_locked_active_layer(app)) return;
   ClipboardPicture picture =
       app.system_clipboard ? read_clipboard_picture(*app.system_clipboard) : no_image();
   switch (picture.outcome) {

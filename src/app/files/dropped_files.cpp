@@ -2,6 +2,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
 #include "i18n.hpp"
@@ -52,6 +53,7 @@ void add_imported_image(App& app, const Result<SharedPixels>& pixels) {
     app.set_error(labelled(tr("Image refusée", "Image rejected"), pixels.error()));
     return;
   }
+  if (refuse_locked_active_layer(app)) return;
   const PixelBuffer& p = **pixels;
   add_image_element(app, p.width, p.height, p.bytes);
   app.set_status(tr("Image importée — déplacez-la (outil Sélection).",
@@ -59,6 +61,14 @@ void add_imported_image(App& app, const Result<SharedPixels>& pixels) {
 }
 
 void open_dropped_files(App& app, const std::vector<std::string>& paths) {
+  // Before (hold) shows the last action undone: a drop now would record an
+  // edit over it or replace the document under the preview. The files are
+  // refused out loud, so the user drops them again after letting go.
+  if (app.before_preview_active) {
+    app.set_status(tr("Relâche « Avant » pour déposer des fichiers.",
+                      "Release \"Before\" to drop files."));
+    return;
+  }
   for (const std::string& path : paths) {
     if (path.empty()) continue;
     const std::string extension = dropped_file_extension(path);

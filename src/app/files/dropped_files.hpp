@@ -3,7 +3,8 @@
 // anything else is placed on the active layer as an image element. The
 // per-frame step hands the frame's drops to open_dropped_files
 // (frame_stages.hpp), which handles them in order, each on the document the
-// previous one left, and goes on after a failure.
+// previous one left, and goes on after a failure. While Before (hold) shows
+// the last action undone, every drop is refused with a status.
 #pragma once
 
 #include <string>

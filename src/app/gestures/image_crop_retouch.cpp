@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/layers/layer_lock.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
@@ -108,7 +110,7 @@ void crop_selected_image(App& app) {
   const float angle = std::exchange(app.crop_straighten, 0.0f);
   if (!rect) return;
   const std::optional<SelectedImage> found = single_selected_image(app);
-  if (!found) return;
+  if (!found || refuse_locked_active_layer(app)) return;
   const ImageItem& image = *found->image;
   const DocRect d = clip_to_image(*rect, image);
   if (d.x1 - d.x0 < 4.0f || d.y1 - d.y0 < 4.0f) return;
@@ -149,7 +151,7 @@ void apply_retouch_rect(App& app) {
   const std::optional<PointSpan> rect = std::exchange(app.retouch_rect, std::nullopt);
   if (!mode || !rect) return;
   const std::optional<SelectedImage> found = single_selected_image(app);
-  if (!found) return;
+  if (!found || refuse_locked_active_layer(app)) return;
   const ImageItem& image = *found->image;
   const DocRect d = clip_to_image(*rect, image);
   if (d.x1 - d.x0 < 2.0f || d.y1 - d.y0 < 2.0f) return;

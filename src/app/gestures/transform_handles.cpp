@@ -5,6 +5,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/elements/selection_rects.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/gestures/area_selection.hpp"
 #include "history/transform_edits.hpp"
 #include "i18n.hpp"
@@ -246,13 +247,7 @@ void move_selection(App& app, float dx, float dy) {
   if (app.selection.empty()) return;
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer) return;
-  // The canvas refuses every gesture on a locked layer; the arrow keys must
-  // not move its elements behind that refusal either.
-  if (layer->locked) {
-    app.set_status(tr("Calque verrouillé : déverrouille-le pour le modifier.",
-                      "Layer locked: unlock it to edit."));
-    return;
-  }
+  if (refuse_locked_layer(app, layer)) return;
   if (layer->lock_position) {
     app.set_status(tr("Position verrouillée : déverrouille le calque pour le déplacer.",
                       "Position locked: unlock the layer to move it."));

@@ -80,11 +80,7 @@ void edit_menu(App& app, const WindowBodies& bodies) {
   }
   ImGui::Separator();
   if (entry(app, "Copier (⌘C)", "Copy (⌘C)", selected)) copy_selection(app);
-  if (entry(app, "Couper (⌘X)", "Cut (⌘X)", selected)) {
-    // The deletion reports nothing, so the copy's message stays.
-    copy_selection(app);
-    delete_selection(app);
-  }
+  if (entry(app, "Couper (⌘X)", "Cut (⌘X)", selected)) cut_selection(app);
   if (entry(app, "Coller (⌘V)", "Paste (⌘V)") && !paste_clipboard(app)) {
     app.command_hooks.paste_clipboard_image(app);
   }

@@ -146,6 +146,49 @@ TEST(OpenDroppedFiles, OnlyAnOpenedProjectTouchesTheRecentProjects) {
             (std::vector<std::string>{h.project_path, "/old.json"}));
 }
 
+// While Before (hold) shows the last action undone, and on a locked layer,
+// a drop is refused out loud and changes nothing; afterwards the same drop
+// works.
+TEST(OpenDroppedFiles, RefusedDuringBeforeHoldAndOnALockedLayer) {
+  struct Case {
+    const char* name;
+    bool before_held, locked;
+    const char* file;
+    const char* fr;
+    const char* en;
+  };
+  const Case cases[] = {
+      {"picture during Before", true, false, "photo.PNG",
+       "Relâche « Avant » pour déposer des fichiers.", "Release \"Before\" to drop files."},
+      {"project during Before", true, false, "drawing.JSON",
+       "Relâche « Avant » pour déposer des fichiers.", "Release \"Before\" to drop files."},
+      {"picture on a locked layer", false, true, "photo.PNG",
+       "Calque verrouillé : déverrouille-le pour le modifier.",
+       "Layer locked: unlock it to edit."},
+  };
+  for (Language language : {Language::Fr, Language::En}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      DropHome h;
+      set_current_language(language);
+      h.app.before_preview_active = c.before_held;
+      h.app.document.layers[0].locked = c.locked;
+      const std::string before = h.snapshot();
+      const uint64_t revision = h.app.history.revision;
+      open_dropped_files(h.app, {h.home / c.file});
+      EXPECT_EQ(h.app.status.message, language == Language::Fr ? c.fr : c.en);
+      EXPECT_FALSE(h.app.status.error);
+      EXPECT_EQ(h.snapshot(), before);
+      EXPECT_EQ(h.app.history.revision, revision);
+      h.app.before_preview_active = false;
+      h.app.document.layers[0].locked = false;
+      open_dropped_files(h.app, {h.home / c.file});
+      EXPECT_NE(h.snapshot(), before);
+    }
+  }
+  set_current_language(Language::Fr);
+}
+
 TEST(InstallImportedDocument, SuccessInstallsAndReports) {
   struct Case {
     ImportedKind kind;

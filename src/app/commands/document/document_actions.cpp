@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "app/view_actions.hpp"
@@ -249,6 +250,11 @@ const Layer* layer_losing_pixels_in_merge(const Layer& upper, const Layer& lower
 void merge_layer_down(App& app) {
   const size_t upper_index = app.document.active_layer;
   if (upper_index == 0 || upper_index >= app.document.layers.size()) return;
+  // The upper layer goes, the lower one takes its content: both change.
+  if (refuse_locked_layer(app, &app.document.layers[upper_index]) ||
+      refuse_locked_layer(app, &app.document.layers[upper_index - 1])) {
+    return;
+  }
   if (const Layer* losing = layer_losing_pixels_in_merge(app.document.layers[upper_index],
                                                          app.document.layers[upper_index - 1])) {
     app.set_error(std::string(tr("Impossible de fusionner : pixels illisibles dans « ",
@@ -265,8 +271,8 @@ void merge_layer_down(App& app) {
   for (auto& t : upper.texts) lower.texts.push_back(std::move(t));
   for (auto& i : upper.images) lower.images.push_back(std::move(i));
   if (!upper.raster.empty()) {
-    // Visibility and locks are not consulted; the lower layer keeps its own
-    // mask, opacity and settings.
+    // Visibility and the position and transparency locks are not consulted;
+    // the lower layer keeps its own mask, opacity and settings.
     const float opacity = std::clamp(upper.opacity, 0.0f, 1.0f);
     composite_over(lower.raster, upper.raster, opacity, upper.mask ? &*upper.mask : nullptr);
   }

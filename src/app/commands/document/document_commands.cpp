@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
+#include "model/image_size.hpp"
 #include "model/text_geometry.hpp"
 #include "num.hpp"
 #include "tools/element_transforms.hpp"
@@ -107,6 +109,50 @@ ScaledBox scaled_box(const RgbaRegion& region, float sx, float sy) {
           std::max<uint32_t>(1, round_to<uint32_t>(static_cast<float>(region.height) * sy)),
           round_to<int32_t>(static_cast<float>(region.origin_x) * sx),
           round_to<int32_t>(static_cast<float>(region.origin_y) * sy)};
+}
+
+// The tile box to_rgba would give, without its pixels.
+RgbaRegion tile_box(const Raster& raster) {
+  int64_t min_tx = INT64_MAX, max_tx = INT64_MIN, min_ty = INT64_MAX, max_ty = INT64_MIN;
+  for (const auto& [key, tile] : raster.tiles()) {
+    min_tx = std::min<int64_t>(min_tx, key.tx);
+    max_tx = std::max<int64_t>(max_tx, key.tx);
+    min_ty = std::min<int64_t>(min_ty, key.ty);
+    max_ty = std::max<int64_t>(max_ty, key.ty);
+  }
+  const auto to_i32 = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  const auto to_u32 = [](int64_t v) {
+    return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, UINT32_MAX));
+  };
+  RgbaRegion box;
+  box.origin_x = to_i32(min_tx * kTileSize);
+  box.origin_y = to_i32(min_ty * kTileSize);
+  box.width = to_u32((max_tx - min_tx + 1) * kTileSize);
+  box.height = to_u32((max_ty - min_ty + 1) * kTileSize);
+  return box;
+}
+
+// The size guard's refusal for the first raster or mask, of the document's
+// layers or of any frame's, whose resampled box would pass the embedded-pixel
+// limit. Resampling such a raster gives nothing, so going ahead would empty
+// the layer and still report a resize. Image items keep their pixels (only
+// their placement scales), so no limit applies to them.
+Status check_scaled_rasters(Document& doc, float sx, float sy) {
+  Status refused = Status::success();
+  const auto check = [&](const Raster& raster) {
+    if (!refused.ok() || raster.empty()) return;
+    const ScaledBox box = scaled_box(tile_box(raster), sx, sy);
+    refused = check_embedded_pixels_size(box.width, box.height);
+  };
+  for_each_layer_list(doc, [&](std::vector<Layer>& layers) {
+    for (const Layer& layer : layers) {
+      check(layer.raster);
+      if (layer.mask) check(*layer.mask);
+    }
+  });
+  return refused;
 }
 
 bool usable(const std::optional<RgbaRegion>& region) {
@@ -230,6 +276,12 @@ void resize_image(App& app, uint32_t width, uint32_t height) {
   const float sx = static_cast<float>(w) / static_cast<float>(old.width);
   const float sy = static_cast<float>(h) / static_cast<float>(old.height);
   const float s = std::sqrt(std::fabs(sx * sy));
+  // Every size is checked before any pixel moves: the resize happens whole
+  // or not at all.
+  if (const Status fits = check_scaled_rasters(copy, sx, sy); !fits.ok()) {
+    app.set_error(fits.error());
+    return;
+  }
   for_each_layer_list(copy, [&](std::vector<Layer>& layers) {
     for (Layer& layer : layers) scale_layer(layer, sx, sy, s);
   });

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/elements/element_clipboard.hpp"
 #include "app/commands/elements/selection_rects.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "i18n.hpp"
 #include "num.hpp"
 
@@ -27,14 +29,7 @@ void clear_active_layer(App& app) {
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer) return;
   if (layer->strokes.empty() && layer->raster.empty()) return;
-  // A lock guards the layer against every change; the canvas refuses the
-  // same way, and a wiped locked layer would be the one thing the user
-  // asked to keep.
-  if (layer->locked) {
-    app.set_status(tr("Calque verrouillé : déverrouille-le pour le modifier.",
-                      "Layer locked: unlock it to edit."));
-    return;
-  }
+  if (refuse_locked_layer(app, layer)) return;
   // Tiles are shared, so keeping the raster for undo copies pointers only.
   app.history.push_edit(app.document, ClearLayer{layer->id, layer->raster, layer->strokes});
 }
@@ -80,6 +75,7 @@ void align_layer_content(App& app, AlignMode mode) {
   if (mode == AlignMode::DistributeHorizontally || mode == AlignMode::DistributeVertically) return;
   const std::vector<ElementBox> boxes = collect_element_boxes(app);
   const Layer* layer = active_layer_or_none(app.document);
+  if (refuse_locked_layer(app, layer)) return;
   if (boxes.empty() || !layer) {
     app.set_status(tr("Calque vide.", "Empty layer."));
     return;
@@ -106,9 +102,16 @@ void align_layer_content(App& app, AlignMode mode) {
   app.set_status(tr("Calque aligné.", "Layer aligned."));
 }
 
+void cut_selection(App& app) {
+  if (app.selection.empty() || refuse_locked_active_layer(app)) return;
+  copy_selection(app);
+  delete_selection(app);
+}
+
 void remove_gradient_from_selection(App& app) {
   Layer* layer = active_layer_or_none(app.document);
   if (!layer || layer->strokes.empty() || app.selection.empty()) return;
+  if (refuse_locked_layer(app, layer)) return;
   size_t count = 0;
   for (Stroke& s : layer->strokes) {
     if (!s.gradient || !app.selection.contains(s.id)) continue;

@@ -1,7 +1,7 @@
 // The Edit menu's own commands on the App: whether the Booleans submenu can
 // act, emptying the active layer, lining the whole active layer up with the
-// document, and taking gradients off the selected strokes. Every other Edit
-// menu entry calls a command that lives with its subject.
+// document, taking gradients off the selected strokes, and Cut. Every other
+// Edit menu entry calls a command that lives with its subject.
 #pragma once
 
 #include "app/commands/elements/element_commands.hpp"
@@ -32,5 +32,10 @@ void align_layer_content(App& app, AlignMode mode);
 // one and reports how many. Not an undo step: the revision still advances
 // so the canvas and the autosave see the change.
 void remove_gradient_from_selection(App& app);
+
+// Copy then delete of the selected elements, as one command: on a locked
+// layer neither happens, so a refused cut leaves the clipboard as it was
+// too. The deletion reports nothing, so the copy's message stays.
+void cut_selection(App& app);
 
 }  // namespace morv

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/tool_actions.hpp"
 #include "i18n.hpp"
 #include "num.hpp"
@@ -135,6 +136,7 @@ void paste_style(App& app) {
     app.set_status(tr("Sélectionne au moins un élément.", "Select at least one element."));
     return;
   }
+  if (refuse_locked_active_layer(app)) return;
   const CopiedStyle& style = *app.copied_style;
   size_t count = 0;
   if (Layer* layer = active_layer_or_none(app.document)) {
@@ -164,7 +166,7 @@ void paste_style(App& app) {
 void duplicate_selection(App& app) {
   if (app.selection.empty()) return;
   const Layer* layer = active_layer_or_none(app.document);
-  if (!layer) return;
+  if (!layer || refuse_locked_layer(app, layer)) return;
   const uint64_t layer_id = layer->id;
   std::vector<Stroke> copies;
   copy_selected(layer->strokes, app.selection, copies);
@@ -182,6 +184,9 @@ void duplicate_selection(App& app) {
 bool paste_clipboard(App& app) {
   const Layer* layer = active_layer_or_none(app.document);
   if (app.clipboard.empty() || !layer) return false;
+  // Refused, yet handled: the system clipboard's picture must not land on
+  // the layer in its place.
+  if (refuse_locked_layer(app, layer)) return true;
   const uint64_t layer_id = layer->id;
   const Vec2 delta{kPasteOffset, kPasteOffset};
   ElementSelection fresh;
@@ -212,6 +217,8 @@ bool paste_clipboard(App& app) {
 
 void delete_selection(App& app) {
   if (app.selection.empty()) return;
+  // The selection stays: the user sees what was not deleted and why.
+  if (refuse_locked_active_layer(app)) return;
   if (const Layer* layer = active_layer_or_none(app.document)) {
     const uint64_t layer_id = layer->id;
     const auto& ids = app.selection.ids();

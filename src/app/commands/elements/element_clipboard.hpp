@@ -69,12 +69,12 @@ void duplicate_selection(App& app);
 // copied, with new ids and z (strokes, then texts, then images), selected,
 // with the Select tool current ("Collé." / "Pasted."). False, with nothing
 // changed, for an empty clipboard: the caller may then paste a picture from
-// the system clipboard.
+// the system clipboard. True, nothing changed, when a locked layer refuses.
 bool paste_clipboard(App& app);
 
 // Removes the selected elements of the active layer (one edit per kind that
-// has any) and clears the selection, also when nothing was removed. Lock
-// flags are not consulted. Reports nothing.
+// has any) and clears the selection, also when nothing was removed. Reports
+// nothing; a locked layer is refused (layer_lock.hpp), its selection kept.
 void delete_selection(App& app);
 
 }  // namespace morv

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "i18n.hpp"
@@ -70,6 +71,7 @@ void apply_shape_boolean(App& app, BooleanOp op) {
     return;
   }
   Layer* layer = active_layer_or_none(app.document);
+  if (refuse_locked_layer(app, layer)) return;
   std::vector<size_t> picked;
   if (layer) {
     for (size_t i = 0; i < layer->strokes.size(); ++i) {
@@ -142,6 +144,7 @@ std::vector<float> distribute_deltas(const std::vector<ElementRect>& boxes, bool
 }  // namespace
 
 void align_elements(App& app, AlignMode mode) {
+  if (refuse_locked_active_layer(app)) return;
   const std::vector<ElementRect> boxes = selected_element_rects(app);
   if (boxes.size() < 2) {
     app.set_status(tr("Sélectionne au moins 2 éléments.", "Select at least 2 elements."));
@@ -229,7 +232,7 @@ std::optional<Entry> neighbour(const std::vector<Entry>& all, const Entry& self,
 void reorder_element(App& app, ReorderMode mode) {
   if (app.selection.empty()) return;
   const Layer* layer = active_layer_or_none(app.document);
-  if (!layer) return;
+  if (!layer || refuse_locked_layer(app, layer)) return;
   std::vector<Entry> all, picked;
   double zmax = NAN, zmin = NAN;
   for (const auto& [id, z] : layer->element_ids()) {
@@ -281,6 +284,8 @@ void reorder_element(App& app, ReorderMode mode) {
 
 // --- Pen commit ---
 void commit_pen_path(App& app, bool closed) {
+  // The anchors stay: unlocking the layer and committing again loses nothing.
+  if (app.pen_anchors.size() >= 2 && refuse_locked_active_layer(app)) return;
   std::vector<Anchor> anchors = std::move(app.pen_anchors);
   app.pen_anchors.clear();
   if (anchors.size() < 2) return;

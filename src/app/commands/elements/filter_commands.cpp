@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "history/element_edits.hpp"
@@ -35,7 +36,7 @@ std::optional<ImageItem> filtered(const ImageItem& before, AdjustmentPreset pres
 
 void apply_filter_to_selected_images(App& app, AdjustmentPreset preset) {
   const std::vector<uint64_t> ids = selected_image_ids_or_prompt(app);
-  if (ids.empty()) return;
+  if (ids.empty() || refuse_locked_active_layer(app)) return;
   const uint64_t layer_id = active_layer_or_none(app.document)->id;
   size_t done = 0;
   for (const uint64_t id : ids) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/app.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/canvas/canvas_overlay.hpp"
 #include "app/commands/elements/selection_rects.hpp"
@@ -55,6 +56,7 @@ void apply_perspective(App& app) {
     app.set_status(select_an_image());
     return;
   }
+  if (refuse_locked_active_layer(app)) return;
   const ImageItem old = *found;
   const uint32_t pw = old.pixel_width(), ph = old.pixel_height();
   if (pw == 0 || ph == 0 || old.pixels->bytes.size() != size_t{pw} * ph * 4) return;
@@ -138,7 +140,7 @@ void apply_loaded_lut(App& app) {
     return;
   }
   const std::vector<uint64_t> targets = selected_image_ids_or_prompt(app);
-  if (targets.empty()) return;
+  if (targets.empty() || refuse_locked_active_layer(app)) return;
   const uint64_t layer_id = active_layer_or_none(app.document)->id;
   const float k = std::clamp(app.lut_intensity, 0.0f, 1.0f);
   const std::shared_ptr<const Lut3d> lut = app.loaded_lut->lut;

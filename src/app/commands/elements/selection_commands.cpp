@@ -11,11 +11,13 @@
 
 #include "app/app.hpp"
 #include "app/commands/elements/selection_rects.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/document_text.hpp"
 #include "i18n.hpp"
 #include "model/image.hpp"
 #include "num.hpp"
 #include "render/compositor.hpp"
+#include "render/unpremultiply.hpp"
 
 namespace morv {
 namespace {
@@ -98,6 +100,7 @@ double top_z(const Layer& layer, const ElementSelection& selection) {
 // What the selected elements draw on their own, straight alpha at the
 // document size: one plain layer (the active layer's opacity, blend, mask,
 // fill and styles stay out) over nothing, so uncovered pixels stay clear.
+// Unpremultiplied exactly, so that the image composes back to these pixels.
 std::optional<FlatImage> render_selection(App& app, const Layer& layer) {
   Document temp;
   temp.size = app.document.size;
@@ -111,7 +114,8 @@ std::optional<FlatImage> render_selection(App& app, const Layer& layer) {
   const std::optional<CompositeImage> composite =
       compose_document(cache, document_text(app), temp, std::nullopt, std::nullopt);
   if (!composite || !composite->image) return std::nullopt;
-  return flatten_premultiplied(*composite->image);
+  const PremulImage& image = *composite->image;
+  return FlatImage{image.width, image.height, unpremultiply_exact(image)};
 }
 
 std::vector<uint8_t> crop_flat(const FlatImage& flat, const MergeBox& box) {
@@ -145,6 +149,7 @@ void move_selected(std::vector<Item>& from, std::vector<Item>& to,
 }  // namespace
 
 void apply_gradient_to_selection(App& app, GradientKind kind) {
+  if (!app.selection.empty() && refuse_locked_active_layer(app)) return;
   size_t count = 0;
   if (Layer* layer = active_layer_or_none(app.document); layer && !app.selection.empty()) {
     for (Stroke& stroke : layer->strokes) {
@@ -169,7 +174,7 @@ void apply_gradient_to_selection(App& app, GradientKind kind) {
 void merge_selection_to_image(App& app) {
   if (app.selection.size() < 2) return;
   const Layer* layer = active_layer_or_none(app.document);
-  if (!layer) return;
+  if (!layer || refuse_locked_layer(app, layer)) return;
   const std::vector<ElementRect> rects = selected_element_rects(app);
   if (rects.empty()) return;
   const MergeBox box = merge_box(rects, app.document.size);
@@ -200,6 +205,7 @@ void merge_selection_to_image(App& app) {
 
 void move_selection_to_new_layer(App& app) {
   if (app.selection.size() < 2 || !active_layer_or_none(app.document)) return;
+  if (refuse_locked_active_layer(app)) return;
   const uint64_t active = app.document.active_layer;
   std::vector<Layer> before = app.document.layers;
   std::vector<Layer> after = before;

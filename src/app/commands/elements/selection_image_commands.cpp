@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/commands/elements/selection_rects.hpp"
@@ -104,7 +105,7 @@ UpscaleOutcome upscale_image(App& app, Layer& layer, uint64_t id, uint32_t facto
 
 void arrange_images_side_by_side(App& app) {
   const Layer* layer = active_layer_or_none(app.document);
-  if (!layer || layer->images.empty()) return;
+  if (!layer || layer->images.empty() || refuse_locked_layer(app, layer)) return;
   float tallest = 0.0f;
   for (const ImageItem& image : layer->images) tallest = nan_max(tallest, image.size.y);
   const float row_height = std::max(1.0f, tallest);
@@ -128,6 +129,7 @@ void start_crop_mode(App& app) {
     app.set_status(select_an_image_first());
     return;
   }
+  if (refuse_locked_active_layer(app)) return;
   app.crop_mode = true;
   app.crop_rect.reset();
   app.crop_straighten = 0.0f;
@@ -140,6 +142,7 @@ void start_retouch_mode(App& app, RetouchMode mode) {
     app.set_status(select_an_image_first());
     return;
   }
+  if (refuse_locked_active_layer(app)) return;
   app.retouch_mode = mode;
   app.retouch_rect.reset();
   app.tool = Tool::Select;
@@ -148,7 +151,7 @@ void start_retouch_mode(App& app, RetouchMode mode) {
 
 void upscale_selected_images(App& app, uint32_t factor) {
   const std::vector<uint64_t> ids = selected_image_ids_or_prompt(app);
-  if (ids.empty()) return;
+  if (ids.empty() || refuse_locked_active_layer(app)) return;
   Layer* layer = active_layer_or_none(app.document);
   bool refused = false, done = false;
   for (const uint64_t id : ids) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "prefs/settings_store.hpp"
@@ -72,6 +73,7 @@ void apply_style_preset(App& app, const StylePreset& preset) {
     app.set_status(tr("Sélectionne au moins un élément.", "Select at least one element."));
     return;
   }
+  if (refuse_locked_active_layer(app)) return;
   size_t changed = 0;
   if (Layer* layer = active_layer_or_none(app.document)) {
     for (Stroke& stroke : layer->strokes) {

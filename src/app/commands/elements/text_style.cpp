@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/document_text.hpp"
 #include "platform/os/font_database.hpp"
 #include "render/text/font_registry.hpp"
@@ -36,7 +37,7 @@ bool restyle_text(App& app, TextStyleChanges changes) {
   const auto target = restyle_target(app);
   Layer* layer = active_layer_or_none(app.document);
   TextItem* t = target && layer ? find_text(*layer, *target) : nullptr;
-  if (!t) return false;
+  if (!t || refuse_locked_layer(app, layer)) return false;
   using F = TextStyleField;
   if (changes.has(F::Font)) t->font = app.text_font;
   if (changes.has(F::Family)) t->font_family = app.system_font_family;

@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/adjustment_controls.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
 #include "model/text_geometry.hpp"
@@ -110,6 +111,8 @@ void move_active_layer(App& app, int step) {
 void delete_active_layer(App& app) {
   Document& doc = app.document;
   if (doc.layers.size() < 2 || doc.active_layer >= doc.layers.size()) return;
+  // Deleting takes every element and pixel the lock keeps.
+  if (refuse_locked_active_layer(app)) return;
   const size_t index = doc.active_layer;
   Layer copy = doc.layers[index];
   app.selection.clear();
@@ -150,6 +153,10 @@ void distribute_layers(App& app, bool horizontal) {
   const size_t n = picked.size();
   const float first = centre(picked.front());
   const float step = (centre(picked.back()) - first) / static_cast<float>(n - 1);
+  // The two outer layers stay where they are; only the ones between move.
+  for (size_t k = 1; k + 1 < n; ++k) {
+    if (refuse_locked_layer(app, &app.document.layers[picked[k].index])) return;
+  }
   Document moved = app.document;
   for (size_t k = 1; k + 1 < n; ++k) {
     const float d = first + static_cast<float>(k) * step - centre(picked[k]);

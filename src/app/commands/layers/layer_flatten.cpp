@@ -7,11 +7,13 @@
 
 #include "app/app.hpp"
 #include "app/commands/layers/layer_commands.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "app/document_text.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
 #include "model/draw_order.hpp"
 #include "render/compositor.hpp"
+#include "render/unpremultiply.hpp"
 #include "tools/brush.hpp"
 
 namespace morv {
@@ -70,25 +72,6 @@ Layer merged_layer(Document& document) {
   return out;
 }
 
-// Straight pixels that the compositor premultiplies (⌊c · a / 255⌋) back into
-// exactly these premultiplied ones: c = ⌈p · 255 / a⌉. Unpremultiplying in
-// linear light instead would shift translucent colours by tens of steps
-// once the raster is composed again.
-std::vector<uint8_t> straight_for_raster(const PremulImage& image) {
-  std::vector<uint8_t> bytes(image.pixels.size() * 4);
-  for (size_t i = 0; i < image.pixels.size(); ++i) {
-    const uint32_t p = image.pixels[i];
-    const uint32_t a = p >> 24;
-    uint8_t* out = &bytes[i * 4];
-    out[3] = static_cast<uint8_t>(a);
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t v = (p >> (8 * c)) & 0xffu;
-      out[c] = a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a - 1) / a));
-    }
-  }
-  return bytes;
-}
-
 // The picture of the visible layers, as straight pixels from (0, 0).
 std::optional<Layer> picture_layer(App& app) {
   CompositorCache fresh;
@@ -97,7 +80,7 @@ std::optional<Layer> picture_layer(App& app) {
   if (!composite) return std::nullopt;
   Layer out = flattened_layer();
   out.raster = Raster::from_rgba(0, 0, composite->width, composite->height,
-                                 straight_for_raster(*composite->image));
+                                 unpremultiply_exact(*composite->image));
   return out;
 }
 
@@ -121,6 +104,10 @@ FlattenPath flatten_path(const Document& document) {
 void flatten_layers(App& app) {
   Document& doc = app.document;
   if (doc.layers.size() < 2) return;
+  // Every layer becomes part of the one that replaces them.
+  for (const Layer& layer : doc.layers) {
+    if (refuse_locked_layer(app, &layer)) return;
+  }
   if (const Layer* losing = layer_with_unreadable_pixels(doc)) {
     app.set_error(std::string(tr("Impossible d'aplatir : pixels illisibles dans « ",
                                  "Can't flatten: unreadable pixels in « ")) +

@@ -5,6 +5,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/layers/mask_edit_mode.hpp"
+#include "app/commands/layers/layer_lock.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
 #include "render/layer_fingerprint.hpp"
@@ -17,7 +18,7 @@ float opacity_from_slider(float value) { return value / 100.0f; }
 
 void add_layer_mask(App& app) {
   Layer* layer = active_layer_or_none(app.document);
-  if (!layer || layer->mask) return;
+  if (!layer || layer->mask || refuse_locked_layer(app, layer)) return;
   layer->mask.emplace();
   set_mask_edit_mode(app, true);
   ++app.history.revision;
@@ -26,7 +27,7 @@ void add_layer_mask(App& app) {
 
 void remove_layer_mask(App& app) {
   const Layer* layer = active_layer_or_none(app.document);
-  if (!layer || !layer->mask) return;
+  if (!layer || !layer->mask || refuse_locked_layer(app, layer)) return;
   Document after = app.document;
   Layer& target = after.layers[after.active_layer];
   target.mask.reset();

@@ -195,5 +195,53 @@ TEST(ResizeDialog, WindowLifeAndApply) {
   EXPECT_FALSE(app.resize_dialog);
 }
 
+
+TEST(ResizeImage, RefusedWholeWhenAnyScaledRasterPassesTheLimit) {
+  // 600 × 600 painted corner to corner: a 768 px tile box, which at 16384²
+  // would need 20972² pixels, past the embedded-pixel limit. Resampling it
+  // gives nothing, so the resize must not go ahead and empty the layer.
+  struct Case {
+    const char* name;
+    // Where the painted raster goes, in a document that has the place.
+    Raster* (*place)(Document&);
+  };
+  const Case cases[] = {
+      {"layer raster", [](Document& d) { return &d.layers[0].raster; }},
+      {"mask", [](Document& d) { return d.layers[1].mask ? &*d.layers[1].mask : nullptr; }},
+      {"frame layer", [](Document& d) { return &d.frames[0].layers[0].raster; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_current_language(Language::En);
+    App app;
+    app.document.size = {600, 600};
+    app.document.layers = {Layer("A", 1), Layer("B", 2)};
+    app.document.layers[1].mask = Raster{};
+    // A small raster elsewhere that would fit: the whole resize is refused
+    // all the same.
+    app.document.layers[1].raster.set_pixel(3, 3, pack_rgba(1, 2, 3, 255));
+    app.document.frames = {AnimationFrame{{Layer("F", 3)}, 100}};
+    Raster* painted = c.place(app.document);
+    ASSERT_TRUE(painted);
+    painted->set_pixel(0, 0, pack_rgba(10, 200, 10, 255));
+    painted->set_pixel(599, 599, pack_rgba(10, 200, 10, 255));
+    const Document before = app.document;
+    resize_image(app, 16384, 16384);
+    EXPECT_EQ(app.document, before);
+    EXPECT_TRUE(app.history.undo_list.empty());
+    EXPECT_TRUE(app.status.error);
+    EXPECT_EQ(app.status.message, "image too large (20972×20972, max 16896×16896)");
+    // Within the limit the same document resizes, its painted pixels kept.
+    resize_image(app, 1200, 1200);
+    EXPECT_EQ(app.document.size, (Size2u{1200, 1200}));
+    EXPECT_FALSE(app.status.error);
+    EXPECT_EQ(app.history.undo_list.size(), 1u);
+    painted = c.place(app.document);
+    ASSERT_TRUE(painted);
+    EXPECT_FALSE(painted->empty());
+    set_current_language(Language::Fr);
+  }
+}
+
 }  // namespace
 }  // namespace morv

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "app/app.hpp"
 #include "app/commands/elements/selection_commands.hpp"
+#include "app/document_text.hpp"
 #include "i18n.hpp"
 #include "model/draw_order.hpp"
 #include "model/image.hpp"
+#include "render/compositor.hpp"
 
 namespace morv {
 namespace {
@@ -159,6 +163,60 @@ TEST_F(CompositionTest, MergeBoxClipsToTheDocumentAndKeepsPartlyCoveredPixels) {
   fresh.selection.insert(2);
   merge_selection_to_image(fresh);
   EXPECT_EQ(fresh.document.layers[0].images.back().pixels->bytes[3], 255);
+}
+
+// The merged image composes to the very pixels the elements composed to:
+// translucent strokes, anti-aliased edges and a translucent picture at a
+// fractional place, overlapping. Unpremultiplying in linear light made
+// translucent pixels come back up to 176 levels darker.
+TEST_F(CompositionTest, MergedImageComposesExactlyAsTheElementsDid) {
+  app.document.size = {64, 48};
+  Stroke thin{.id = 1,
+              .points = {{{4, 5}, 3}, {{40, 30}, 7}, {{58, 9}, 2}},
+              .color = {30, 160, 250, 140},
+              .base_width = 5,
+              .z = 1};
+  Stroke shape{.id = 2,
+               .points = {{{10, 40}, 1}, {{33, 3.5f}, 1}, {{50, 44}, 1}, {{10, 40}, 1}},
+               .color = {250, 90, 20, 77},
+               .base_width = 1,
+               .fill = true,
+               .z = 2};
+  std::vector<uint8_t> bytes;
+  for (uint32_t i = 0; i < 12 * 9; ++i) {
+    const uint8_t a = static_cast<uint8_t>(20 + i * 2);
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(i * 7), 200, 13, a});
+  }
+  ImageItem picture{
+      .id = 3, .pos = {20.4f, 18.7f}, .size = {12, 9}, .z = 3, .pixels = make_pixels(12, 9, bytes)};
+  layer().strokes = {thin, shape};
+  layer().images = {picture};
+  const auto compose = [&] {
+    CompositorCache cache;
+    const std::optional<CompositeImage> c =
+        compose_document(cache, document_text(app), app.document, std::nullopt, std::nullopt);
+    EXPECT_TRUE(c && c->image);
+    return c && c->image ? c->image->pixels : PixelVector{};
+  };
+  const PixelVector elements = compose();
+  size_t translucent = 0;
+  for (uint32_t p : elements) translucent += (p >> 24) != 0 && (p >> 24) != 255;
+  ASSERT_GT(translucent, 200u);  // the case is about those pixels
+  select({1, 2, 3});
+  merge_selection_to_image(app);
+  ASSERT_EQ(layer().images.size(), 1u);
+  ASSERT_TRUE(layer().strokes.empty());
+  const PixelVector merged = compose();
+  ASSERT_EQ(merged.size(), elements.size());
+  int worst = 0;
+  for (size_t i = 0; i < merged.size(); ++i) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int a = static_cast<int>((elements[i] >> shift) & 255u);
+      const int b = static_cast<int>((merged[i] >> shift) & 255u);
+      worst = std::max(worst, std::abs(a - b));
+    }
+  }
+  EXPECT_EQ(worst, 0);
 }
 
 TEST_F(CompositionTest, MergeDoesNothingWithoutTwoElementsBoxesOrARender) {

@@ -187,8 +187,9 @@ TEST_F(CompositorTest, AdjustmentLayerMaskScalesItsOpacityPerPixel) {
 // the largest one applied without changing the stored value.
 TEST_F(CompositorTest, SpatialAndPresetAdjustmentLayersApply) {
   Layer paint;
-  paint.strokes.push_back(
-      Stroke{.id = 1, .points = {{{40, 10}, 20}, {{40, 70}, 20}}, .color = {200, 30, 30, 255}});
+  paint.strokes.push_back(Stroke{.id = 1,
+                                 .points = {{{40, 10}, 20}, {{40, 70}, 20}},
+                                 .color = {200, 30, 30, 255}});
   Layer blur;
   blur.adjustment = Adjustment::GaussianBlur{8};
   Document doc = document_of(80, 80, {paint, blur});

@@ -9,6 +9,7 @@
 
 #include "io/pdf_picture.hpp"
 #include "io/picture_encode.hpp"
+#include "model/draw_order.hpp"
 #include "num.hpp"
 #include "num_format.hpp"
 #include "text_util.hpp"
@@ -252,9 +253,11 @@ std::vector<uint8_t> build_vector_pdf(const Document& document, Rgb background, 
   for (const Layer& layer : document.layers) {
     if (!layer.visible || !std::isfinite(layer.opacity) || layer.opacity <= 0.0f) continue;
     const float v = std::min(layer.opacity, 1.0f);
-    for (const Stroke& s : layer.strokes) page.stroke(s, v);
-    for (const ImageItem& item : layer.images) page.image(item, v);
-    for (const TextItem& t : layer.texts) page.text(t, v);
+    for (const DrawOrderEntry& e : layer.draw_order()) {
+      if (e.kind == ElementKind::Stroke) page.stroke(layer.strokes[e.index], v);
+      if (e.kind == ElementKind::Image) page.image(layer.images[e.index], v);
+      if (e.kind == ElementKind::Text) page.text(layer.texts[e.index], v);
+    }
   }
 
   page.objects[3] = "<< /Length " + std::to_string(page.content.size()) + " >>\nstream\n" +

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "io/base64.hpp"
+#include "io/picture_encode.hpp"
+#include "model/draw_order.hpp"
 #include "num_format.hpp"
 #include "text_util.hpp"
+#include "tools/resample.hpp"
 
 namespace morv {
 namespace {
@@ -61,11 +65,77 @@ void write_stroke(std::string& out, const Stroke& stroke) {
          "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
 }
 
-void write_image(std::string& out, const ImageItem& image) {
+// libxml2 (and so every reader built on it) refuses an attribute value
+// longer than 10 000 000 bytes unless told otherwise.
+constexpr size_t kMaxAttributeBytes = 10'000'000;
+constexpr std::string_view kPngData = "data:image/png;base64,";
+constexpr std::string_view kJpegData = "data:image/jpeg;base64,";
+constexpr uint8_t kJpegQuality = 92;
+
+bool opaque(const std::vector<uint8_t>& rgba) {
+  for (size_t i = 3; i < rgba.size(); i += 4) {
+    if (rgba[i] != 255) return false;
+  }
+  return true;
+}
+
+// The data URI of a picture whose stored PNG is too long for one attribute:
+// its PNG at the size drawn on the page when that is smaller, else (or when
+// still too long) a JPEG when it is opaque; empty when nothing fits.
+std::string smaller_picture(const ImageItem& image, SvgExportReport& report) {
+  if (!image.has_pixels()) return {};
+  uint32_t w = image.pixel_width(), h = image.pixel_height();
+  if (image.pixels->bytes.size() != size_t{w} * h * 4) return {};
+  const std::vector<uint8_t>* rgba = &image.pixels->bytes;
+  std::vector<uint8_t> drawn;
+  const double dw = std::ceil(std::fabs(static_cast<double>(image.size.x)));
+  const double dh = std::ceil(std::fabs(static_cast<double>(image.size.y)));
+  if (dw >= 1.0 && dh >= 1.0 && dw * dh < static_cast<double>(w) * h && dw <= w && dh <= h) {
+    const auto nw = static_cast<uint32_t>(dw), nh = static_cast<uint32_t>(dh);
+    drawn = resample_rgba(*rgba, w, h, nw, nh, triangle_kernel());
+    if (!drawn.empty()) {
+      w = nw;
+      h = nh;
+      rgba = &drawn;
+      if (auto png = encode_image(w, h, *rgba, ExportFormat::Png, 0)) {
+        std::string uri = std::string(kPngData) + base64_encode(*png);
+        if (uri.size() <= kMaxAttributeBytes) {
+          ++report.resized;
+          return uri;
+        }
+      }
+    }
+  }
+  if (!opaque(*rgba)) return {};
+  auto jpeg = encode_image(w, h, *rgba, ExportFormat::Jpg, kJpegQuality);
+  if (!jpeg) return {};
+  std::string uri = std::string(kJpegData) + base64_encode(*jpeg);
+  if (uri.size() > kMaxAttributeBytes) return {};
+  ++report.as_jpeg;
+  return uri;
+}
+
+void write_image(std::string& out, const ImageItem& image, SvgExportReport& report) {
   if (image.png.empty() || !finite(image.pos) || !finite(image.size)) return;
+  std::string smaller;
+  if (kPngData.size() + image.png.size() > kMaxAttributeBytes) {
+    smaller = smaller_picture(image, report);
+    if (smaller.empty()) {
+      ++report.left_out;
+      return;
+    }
+  }
+  // Stretched to its box, as on the canvas, whatever the picture's own shape.
   out += "<image x=\"" + fixed(image.pos.x, 2) + "\" y=\"" + fixed(image.pos.y, 2) +
          "\" width=\"" + fixed(image.size.x, 2) + "\" height=\"" + fixed(image.size.y, 2) +
-         "\" xlink:href=\"data:image/png;base64," + image.png + "\"/>\n";
+         "\" preserveAspectRatio=\"none\" xlink:href=\"";
+  if (smaller.empty()) {
+    out += kPngData;
+    out += image.png;
+  } else {
+    out += smaller;
+  }
+  out += "\"/>\n";
 }
 
 void write_text(std::string& out, const TextItem& text) {
@@ -83,7 +153,9 @@ void write_text(std::string& out, const TextItem& text) {
 
 }  // namespace
 
-std::string build_svg_text(const Document& document, Rgb background) {
+std::string build_svg_text(const Document& document, Rgb background, SvgExportReport* report) {
+  SvgExportReport unused;
+  SvgExportReport& pictures = report ? *report : unused;
   const std::string w = std::to_string(document.size.width);
   const std::string h = std::to_string(document.size.height);
   std::string out;
@@ -95,9 +167,11 @@ std::string build_svg_text(const Document& document, Rgb background) {
     // A layer opacity that is not a number draws nothing on the canvas either.
     if (!layer.visible || !std::isfinite(layer.opacity) || layer.opacity <= 0.0f) continue;
     out += "<g opacity=\"" + fixed(std::min(layer.opacity, 1.0f), 3) + "\">\n";
-    for (const Stroke& stroke : layer.strokes) write_stroke(out, stroke);
-    for (const ImageItem& image : layer.images) write_image(out, image);
-    for (const TextItem& text : layer.texts) write_text(out, text);
+    for (const DrawOrderEntry& e : layer.draw_order()) {
+      if (e.kind == ElementKind::Stroke) write_stroke(out, layer.strokes[e.index]);
+      if (e.kind == ElementKind::Image) write_image(out, layer.images[e.index], pictures);
+      if (e.kind == ElementKind::Text) write_text(out, layer.texts[e.index]);
+    }
     out += "</g>\n";
   }
   out += "</svg>\n";

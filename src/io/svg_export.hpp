@@ -19,6 +19,16 @@ namespace morv {
 // position, size or width is not finite, a layer whose opacity is not finite,
 // and the characters XML forbids (controls other than tab, line feed and
 // carriage return; invalid UTF-8 becomes U+FFFD).
-std::string build_svg_text(const Document& document, Rgb background);
+// Pictures whose stored PNG would pass the longest attribute readers accept
+// (10 MB) are written smaller: at the size drawn on the page when that is
+// smaller, else as JPEG (quality 92) when opaque, else left out; `report`
+// counts each case.
+struct SvgExportReport {
+  int resized = 0;
+  int as_jpeg = 0;
+  int left_out = 0;
+};
+std::string build_svg_text(const Document& document, Rgb background,
+                           SvgExportReport* report = nullptr);
 
 }  // namespace morv

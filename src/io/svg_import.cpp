@@ -8,6 +8,7 @@
 #include "model/image_size.hpp"
 #include "num.hpp"
 #include "platform/os/file_io.hpp"
+#include "tools/shape_boolean.hpp"
 
 namespace morv {
 namespace {
@@ -143,7 +144,8 @@ Stroke make_stroke(uint64_t id, const std::vector<Vec2>& points, Rgba color, flo
   stroke.tool = StrokeTool::Brush;
   stroke.fill = filled;
   stroke.z = 0.0;
-  stroke.smooth = true;
+  // The points are the shape's own corners and curve samples already.
+  stroke.smooth = false;
   return stroke;
 }
 
@@ -162,6 +164,12 @@ struct Converter {
     if (!flat.finite || flat.filled.size() < 2) return {};
     const bool outline = (path.stroke && is_flat(flat.filled)) || !path.fill;
     if (!outline) {
+      if (path.fill->even_odd && flat.outlines.size() > 1) {
+        auto joined = even_odd_as_non_zero(flat.outlines);
+        if (!joined) return {};
+        if (joined->size() < 3) return {};
+        flat.filled = std::move(*joined);
+      }
       if (!take(flat.filled.size())) return too_many();
       layer.strokes.push_back(make_stroke(next_id++, flat.filled,
                                           paint_color(path.fill->paint, path.fill->opacity * o),
@@ -267,8 +275,8 @@ Result<Document> import_svg_bytes(std::span<const uint8_t> bytes) {
 Result<Document> import_svg(const std::string& path) {
   Result<std::string> bytes = read_whole_file(path, kMaxSvgBytes);
   if (!bytes) return Error{bytes.error()};
-  Result<Document> document = import_svg_bytes(
-      {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+  Result<Document> document =
+      import_svg_bytes({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
   if (!document) return document;
   if (Status budget = check_memory_budget(*document, default_memory_budget()); !budget) {
     return Error{budget.error()};

@@ -60,14 +60,12 @@ std::vector<DrawPass> text_effect_offsets(const TextItem& item) {
       passes.push_back({o, item.outline_color});
     }
   }
-  if (item.bold) {
-    const float e = nan_max(item.size * 0.05f, 0.8f);
-    for (const Vec2 o : {Vec2{e, 0}, Vec2{-e, 0}, Vec2{0, e}, Vec2{0, -e}}) {
-      passes.push_back({o, item.color});
-    }
-  }
   passes.push_back({Vec2{0, 0}, item.color});
   return passes;
+}
+
+float text_bold_px(const TextItem& item) {
+  return item.bold ? nan_max(item.size * 0.05f, 0.8f) : 0.0f;
 }
 
 std::vector<ArcGlyph> layout_text_on_arc(const TextItem& item, const TextArc& arc) {

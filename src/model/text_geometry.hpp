@@ -56,12 +56,16 @@ std::vector<std::string_view> split_text_lines(std::string_view text, bool keep_
 TextBox text_item_size(const TextItem& item);
 
 // The named family ("#italic" appended when italic), or the generic family of
-// the item's font; bold never changes the family (it is drawn by passes).
+// the item's font; bold never changes the family (it thickens the outlines).
 FontFamily text_font_family(const TextItem& item);
 
-// In drawing order: shadow, eight outline passes when outline_w > 0.4, four
-// fake-bold passes, then the body at (0, 0).
+// In drawing order: shadow, eight outline passes when outline_w > 0.4, then
+// the body at (0, 0).
 std::vector<DrawPass> text_effect_offsets(const TextItem& item);
+// How far a bold text's glyph outlines are pushed outwards on every side, in
+// document pixels; 0 when not bold. Bold thickens the outline itself, so
+// that corners stay square and every pass draws the thickened glyph.
+float text_bold_px(const TextItem& item);
 
 // One entry per character (Unicode scalar value), spread symmetrically about
 // the start angle one advance of arc length apart. Angles use a radius of at

@@ -177,7 +177,8 @@ bool same_stack_shape(const std::vector<StackEntry>& a, const std::vector<StackE
       return false;
     }
     if (adj &&
-        (!(*a[i].adjustment == *b[i].adjustment) || bits(a[i].opacity) != bits(b[i].opacity))) {
+        (!(*a[i].adjustment == *b[i].adjustment) || bits(a[i].opacity) != bits(b[i].opacity) ||
+         a[i].content_hash != b[i].content_hash)) {
       return false;
     }
   }
@@ -237,7 +238,9 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
     const float opacity = nan_min(layer.opacity, 1.0f);
     if (layer.adjustment) {
       handled.push_back(Handled{&layer, opacity, true});
-      stack.push_back(StackEntry{layer.id, layer.clip, layer.adjustment, opacity, 0});
+      // A mask edit changes the picture under the whole layer.
+      const uint64_t mask = layer.mask ? layer.mask->generation() + 1 : 0;
+      stack.push_back(StackEntry{layer.id, layer.clip, layer.adjustment, opacity, mask});
       continue;
     }
     seen.insert(layer.id);

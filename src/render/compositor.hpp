@@ -100,7 +100,8 @@ struct StackEntry {
   bool clip = false;
   std::optional<Adjustment> adjustment;  // adjustment layers
   float opacity = 0.0f;                  // adjustment layers (ordinary ones hash it)
-  uint64_t content_hash = 0;             // ordinary layers
+  uint64_t content_hash = 0;             // ordinary layers; the mask's generation + 1 of
+                                         // adjustment layers (0 without a mask)
 };
 
 // What the next call compares against, to recompose only what changed.
@@ -187,7 +188,7 @@ void composite_layer_image(PremulImage& composite, const PremulImage& layer_imag
 // Reworks the composite inside rect by the layer's adjustment at the given
 // opacity, mixing before and after in straight RGBA (alpha included); with
 // the clip flag and a clip base, pixels where the base is transparent are
-// left alone.
+// left alone. The layer's mask scales the opacity pixel by pixel.
 void apply_adjustment_layer(PremulImage& composite, const Layer& layer, float opacity,
                             const PremulImage* clip_base, PixelRect rect);
 

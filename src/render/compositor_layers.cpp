@@ -202,6 +202,28 @@ void straight_copy(const PremulImage& composite, PixelRect part, std::vector<uin
   }
 }
 
+// The mask's strength at each pixel of `part`, row by row: the red channel
+// where the mask has a pixel, full where it has none.
+void mask_strength(const Raster& mask, PixelRect part, std::vector<uint8_t>& out) {
+  const int64_t w = part.width();
+  out.assign(size_t(w) * size_t(part.height()), 255);
+  for (const auto& [key, tile] : mask.tiles()) {
+    const int64_t tx = int64_t{key.tx} * kTileSize, ty = int64_t{key.ty} * kTileSize;
+    const int64_t x0 = std::max<int64_t>(tx, part.x0),
+                  x1 = std::min<int64_t>(tx + kTileSize, part.x1);
+    const int64_t y0 = std::max<int64_t>(ty, part.y0),
+                  y1 = std::min<int64_t>(ty + kTileSize, part.y1);
+    for (int64_t y = y0; y < y1; ++y) {
+      const uint8_t* mrow = tile->bytes.data() + (y - ty) * kTileSize * 4;
+      uint8_t* orow = out.data() + (y - part.y0) * w - part.x0;
+      for (int64_t x = x0; x < x1; ++x) {
+        const uint8_t* px = mrow + (x - tx) * 4;
+        if (px[3] != 0) orow[x] = px[0];
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void apply_adjustment_layer(PremulImage& composite, const Layer& layer, float opacity,
@@ -219,6 +241,7 @@ void apply_adjustment_layer(PremulImage& composite, const Layer& layer, float op
   }
   const bool clipped = layer.clip && clip_base;
   const size_t w = static_cast<size_t>(rect.width());
+  std::vector<uint8_t> strength;
   // An adjustment that reads each pixel alone runs band by band, in buffers
   // that stay in the processor's cache; any other sees the whole rectangle.
   const int32_t band = compositor_detail::adjustment_is_pointwise(adjustment) ? 32 : rect.height();
@@ -229,18 +252,35 @@ void apply_adjustment_layer(PremulImage& composite, const Layer& layer, float op
     after = before;
     apply_adjustment(adjustment, after, static_cast<uint32_t>(w),
                      static_cast<uint32_t>(part.height()));
+    if (layer.mask) mask_strength(*layer.mask, part, strength);
     const uint8_t* b = before.data();
     const uint8_t* a = after.data();
+    const uint8_t* m = layer.mask ? strength.data() : nullptr;
     for (int32_t y = part.y0; y < part.y1; ++y) {
       const size_t offset = size_t(y) * composite.width + size_t(part.x0);
       uint32_t* row = composite.pixels.data() + offset;
       const uint32_t* base = clipped ? clip_base->pixels.data() + offset : nullptr;
       for (size_t x = 0; x < w; ++x, a += 4, b += 4) {
+        const uint8_t mx = m ? *m++ : 255;
         if (base && (base[x] >> 24) == 0) continue;
-        const uint32_t va = mix[uint32_t{a[3]} << 8 | b[3]];
-        const auto channel = [&](int c) {
-          return div255(uint32_t{mix[uint32_t{a[c]} << 8 | b[c]]} * va + 127u);
+        if (mx == 0) continue;
+        if (mx == 255) {
+          const uint32_t va = mix[uint32_t{a[3]} << 8 | b[3]];
+          const auto channel = [&](int c) {
+            return div255(uint32_t{mix[uint32_t{a[c]} << 8 | b[c]]} * va + 127u);
+          };
+          row[x] = channel(0) | channel(1) << 8 | channel(2) << 16 | va << 24;
+          continue;
+        }
+        // The mask scales the adjustment's opacity as it scales an ordinary
+        // layer's alpha: v = round((after − before) · opacity · m / 255 + before).
+        const float scale = opacity * static_cast<float>(mx) / 255.0f;
+        const auto straight = [&](int c) {
+          const float bc = static_cast<float>(b[c]);
+          return uint32_t{round_byte((static_cast<float>(a[c]) - bc) * scale + bc)};
         };
+        const uint32_t va = straight(3);
+        const auto channel = [&](int c) { return div255(straight(c) * va + 127u); };
         row[x] = channel(0) | channel(1) << 8 | channel(2) << 16 | va << 24;
       }
     }

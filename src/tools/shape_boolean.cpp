@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <clipper.hpp>
 #include <compare>
+#include <optional>
 #include <utility>
 
 #include "num.hpp"
@@ -110,6 +111,35 @@ BooleanResult shape_boolean(const std::vector<DVec2>& subject, const std::vector
   });
   for (size_t i = 0; i < keyed.size(); ++i) result.rings[i] = std::move(keyed[i].second);
   return result;
+}
+
+std::optional<std::vector<Vec2>> even_odd_as_non_zero(const std::vector<std::vector<Vec2>>& rings) {
+  cl::Paths solution;
+  try {
+    cl::Clipper clipper;
+    for (const std::vector<Vec2>& ring : rings) {
+      cl::Path path;
+      path.reserve(ring.size());
+      for (const Vec2& p : ring) path.push_back({to_boolean_grid(p.x), to_boolean_grid(p.y)});
+      if (path.size() >= 3) clipper.AddPath(path, cl::ptSubject, true);
+    }
+    if (!clipper.Execute(cl::ctUnion, solution, cl::pftEvenOdd, cl::pftEvenOdd))
+      return std::nullopt;
+  } catch (...) {
+    return std::nullopt;
+  }
+  // The library turns holes against their outer rings, so under the non-zero
+  // rule a hole cancels its ring; the ways to and from each ring's start run
+  // both ways along one line and enclose nothing.
+  std::vector<Vec2> out;
+  for (const cl::Path& path : solution) {
+    const std::vector<Vec2> ring = from_path(path);
+    if (ring.size() < 4) continue;
+    const bool first = out.empty();
+    out.insert(out.end(), ring.begin(), ring.end());
+    if (!first) out.push_back(out.front());
+  }
+  return out;
 }
 
 }  // namespace morv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/document.hpp"
@@ -49,5 +50,10 @@ int64_t to_boolean_grid(double v);
 // A ring's area in 32-bit floats over consecutive points, without a closing
 // term (rings repeat their first point).
 float ring_area(const std::vector<Vec2>& ring);
+
+// Closed rings read with the even-odd rule, as one point list that the
+// non-zero rule fills the same (rings joined through the first ring's first
+// point); empty when nothing is enclosed, none when the library gave up.
+std::optional<std::vector<Vec2>> even_odd_as_non_zero(const std::vector<std::vector<Vec2>>& rings);
 
 }  // namespace morv

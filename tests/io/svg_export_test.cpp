@@ -72,7 +72,7 @@ TEST(SvgExport, WritesEachKindOfElement) {
                 "<path d=\"M0.00 0.00 L10.12 0.00 L10.00 10.00 Z\" fill=\"#00a000\" "
                 "fill-opacity=\"1.000\" stroke=\"none\"/>\n"
                 "<image x=\"2.00\" y=\"3.00\" width=\"4.50\" height=\"6.00\" "
-                "xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/>\n"
+                "preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/>\n"
                 "<text x=\"3.00\" y=\"12.00\" font-family=\"sans-serif\" font-size=\"10.00\" "
                 "fill=\"#010203\" fill-opacity=\"1.000\">a&lt;b &amp; c&gt;</text>\n"
                 "</g>\n</svg>\n");

@@ -108,7 +108,7 @@ TEST_F(SvgImport, ShapesBecomeStrokes) {
     EXPECT_EQ(s.id, i + 1);
     EXPECT_EQ(s.z, 0.0);
     EXPECT_EQ(s.tool, StrokeTool::Brush);
-    EXPECT_TRUE(s.smooth);
+    EXPECT_FALSE(s.smooth) << "the points are the shape's corners and curve samples";
     EXPECT_FALSE(s.gradient);
     EXPECT_FALSE(s.anchors);
     for (const StrokePoint& p : s.points) EXPECT_EQ(p.width, s.base_width);
@@ -162,6 +162,61 @@ TEST_F(SvgImport, SubPathsStayApart) {
   EXPECT_EQ(outlines.strokes[1].points.size(), 2u);
   EXPECT_EQ(outlines.strokes[0].id, 1u);
   EXPECT_EQ(outlines.strokes[1].id, 2u);
+}
+
+// Winding number of a filled stroke's outline about a point.
+int winding(const Stroke& s, Vec2 p) {
+  int w = 0;
+  for (size_t i = 0; i < s.points.size(); ++i) {
+    const Vec2 a = s.points[i].pos, b = s.points[(i + 1) % s.points.size()].pos;
+    const float cross = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+    if (a.y <= p.y && b.y > p.y && cross > 0) ++w;
+    if (a.y > p.y && b.y <= p.y && cross < 0) --w;
+  }
+  return w;
+}
+
+TEST_F(SvgImport, EvenOddFillsBecomeTheirNonZeroShape) {
+  // Two rings turning the same way: even-odd leaves the inner one empty.
+  const std::string rings = "d='M0 0 H40 V40 H0 z M10 10 H30 V30 H10 z'";
+  struct Case {
+    std::string body;
+    bool hole;
+  };
+  const Case cases[] = {
+      {"<path " + rings + "/>", false},
+      {"<path " + rings + " fill-rule='evenodd'/>", true},
+      {"<path " + rings + " style='fill-rule: evenodd'/>", true},
+      {"<g fill-rule='evenodd'><path " + rings + "/></g>", true},
+      {"<style>.e { fill-rule: evenodd }</style><path class='e' " + rings + "/>", true},
+      {"<g fill-rule='evenodd'><path " + rings + " fill-rule='nonzero'/></g>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const Layer layer = only_layer(import_text(doc(c.body)));
+    ASSERT_EQ(layer.strokes.size(), 1u);
+    const Stroke& s = layer.strokes[0];
+    EXPECT_TRUE(s.fill);
+    EXPECT_NE(winding(s, {5, 5}), 0);
+    EXPECT_NE(winding(s, {35, 20}), 0);
+    EXPECT_EQ(winding(s, {20, 20}) == 0, c.hole);
+    EXPECT_EQ(winding(s, {50, 20}), 0);
+  }
+}
+
+TEST_F(SvgImport, AtRulesAreSkippedWithTheirWholeBlock) {
+  // Rules inside @media (any query), @supports and nested blocks never apply;
+  // a statement at-rule ends at its ';'; the rules after them still do.
+  const Layer layer = only_layer(import_text(
+      doc("<style>@import url(a.css); rect { fill: #0000ff }"
+          "@media (prefers-color-scheme: dark) { rect { fill: #ffffff }"
+          " @supports (display: grid) { rect { fill: #ff00ff } } circle { fill: #ffffff } }"
+          "@media screen { rect { fill: #ff0000 } }"
+          "circle { fill: #00ff00 }</style>"
+          "<rect width='10' height='10'/><circle cx='50' cy='50' r='10'/>")));
+  ASSERT_EQ(layer.strokes.size(), 2u);
+  EXPECT_EQ(layer.strokes[0].color, (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(layer.strokes[1].color, (Rgba{0, 255, 0, 255}));
 }
 
 TEST_F(SvgImport, TransformsScaleWidthsAndTexts) {

@@ -34,7 +34,7 @@ Result<Document> import_text(const std::string& text) {
 // Takes the root's `name="number"` (or with 'px' / single quotes) out of
 // `root` and returns the number, or "" when the root has none.
 // What the import leaves out, so such files are not compared.
-constexpr const char* kUnsupported[] = {"evenodd", "clip-path", "mask", "filter"};
+constexpr const char* kUnsupported[] = {"clip-path", "mask", "filter"};
 
 std::string take_length(std::string& root, const std::string& name) {
   for (size_t at = root.find(name); at != std::string::npos; at = root.find(name, at + 1)) {
@@ -170,6 +170,42 @@ TEST_F(SvgRealFiles, AdwaitaIconsImportAndMatchAnIndependentRenderer) {
     std::printf("worst %.4f %s\n", shares[i].first, shares[i].second.c_str());
   }
   for (const std::string& o : outliers) ADD_FAILURE() << o;
+}
+
+// Small files showing what the import once got wrong: outlines rounded by
+// smoothing, rules of a dark-theme @media block applied always, an
+// even-odd donut filled in. Each looks as the independent renderer draws it.
+TEST_F(SvgRealFiles, CraftedFilesMatchAnIndependentRenderer) {
+  const std::string head =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='256' height='256' viewBox='0 0 64 64'>";
+  struct Case {
+    const char* name;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"rectangle outline and zigzag",
+       "<rect x='8' y='8' width='48' height='30' fill='none' stroke='#000' stroke-width='3'"
+       " stroke-linejoin='miter'/>"
+       "<path d='M8 50 L16 58 L24 50 L32 58 L40 50 L48 58 L56 50' fill='none' stroke='#c00'"
+       " stroke-width='2'/>"},
+      {"dark-theme favicon",
+       "<style>circle { fill: #1a73e8 } path { fill: #ffffff }"
+       " @media (prefers-color-scheme: dark) { circle { fill: #ffffff } path { fill: #1a73e8 }"
+       " @supports (color: red) { circle { fill: #ffffff } } }</style>"
+       "<circle cx='32' cy='32' r='28'/><path d='M20 20 H44 V44 H20 z'/>"},
+      {"same-direction donut",
+       "<path fill-rule='evenodd' fill='#286'"
+       " d='M32 4 A28 28 0 1 1 31.99 4 z M32 16 A16 16 0 1 1 31.99 16 z'/>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = head + c.body + "</svg>";
+    const std::string path = dir_ / "crafted.svg";
+    testing::write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+    auto document = import_text(text);
+    ASSERT_TRUE(document) << document.error();
+    EXPECT_LE(differing_share(render(*document), reference(path)), kMaxDifferingShare);
+  }
 }
 
 TEST_F(SvgRealFiles, ImageMagickLogo) {

@@ -76,23 +76,24 @@ TEST(TextEffectOffsets, PassesInDrawingOrder) {
   EXPECT_EQ(text_effect_offsets(t).size(), 9u);
 
   t.bold = true;
+  EXPECT_EQ(text_effect_offsets(t).size(), 9u) << "bold thickens the glyphs, adds no pass";
   t.size = 10;
-  EXPECT_EQ(text_effect_offsets(t)[8].offset.x, 0.8f);
+  EXPECT_EQ(text_bold_px(t), 0.8f);
   t.size = 40;
-  EXPECT_EQ(text_effect_offsets(t)[8].offset.x, 2.0f);
+  EXPECT_EQ(text_bold_px(t), 2.0f);
+  t.bold = false;
+  EXPECT_EQ(text_bold_px(t), 0.0f);
 
   t.outline_w = 2;
   t.outline_color = {9, 9, 9, 255};
   t.shadow = TextShadow{{3, 4}, {7, 7, 7, 128}};
   const auto passes = text_effect_offsets(t);
-  ASSERT_EQ(passes.size(), 14u);
+  ASSERT_EQ(passes.size(), 10u);
   EXPECT_EQ(passes[0], (DrawPass{{3, 4}, {7, 7, 7, 128}}));
   const float d = 0.70710677f * 2;
   const Vec2 outline[] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {d, d}, {d, -d}, {-d, d}, {-d, -d}};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(passes[1 + i], (DrawPass{outline[i], t.outline_color}));
-  const Vec2 bold[] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(passes[9 + i], (DrawPass{bold[i], t.color}));
-  EXPECT_EQ(passes[13], (DrawPass{{0, 0}, t.color}));
+  EXPECT_EQ(passes[9], (DrawPass{{0, 0}, t.color}));
 }
 
 TEST(LayoutTextOnArc, SpreadsCharactersAboutTheStartAngle) {

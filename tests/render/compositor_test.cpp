@@ -150,6 +150,38 @@ TEST_F(CompositorTest, AdjustmentLayersMixInStraightColourAndRespectTheirClip) {
   EXPECT_NE(pixel_at(*compose(doc), 3, 1), (Rgba{200, 100, 0, 255}));
 }
 
+// The mask scales the adjustment's opacity pixel by pixel; where the mask has
+// no pixel the layer applies fully, and a mask painted after a composite
+// changes the next one.
+TEST_F(CompositorTest, AdjustmentLayerMaskScalesItsOpacityPerPixel) {
+  Layer base = raster_layer(0, 0, 8, 2, Rgba{200, 100, 0, 255});
+  base.id = 1;
+  Layer grey;
+  grey.id = 2;
+  grey.adjustment = Adjustment::ChannelMixerBw{0.5f, 0.0f, 0.0f};  // (200, 100, 0) → 100 grey
+  grey.opacity = 0.6f;
+  Document doc = document_of(8, 2, {base, grey});
+  const PremulImage unmasked = *compose(doc);
+
+  doc.layers[1].mask = Raster();
+  paint_rect(*doc.layers[1].mask, 0, 0, 8, 2, Rgba{0, 0, 0, 0});
+  EXPECT_EQ(*compose(doc), unmasked) << "an empty mask changes nothing";
+
+  const uint8_t strengths[] = {255, 200, 128, 77, 1, 0};
+  for (int x = 0; x < 6; ++x)
+    paint_rect(*doc.layers[1].mask, x, 0, x + 1, 1, Rgba{strengths[x], 9, 9, 255});
+  const PremulImage masked = *compose(doc);
+  const auto mixed = [](float after, float before, uint8_t m) {
+    return static_cast<uint8_t>(std::lround((after - before) * 0.6f * float(m) / 255.0f + before));
+  };
+  for (int x = 0; x < 8; ++x) {
+    SCOPED_TRACE(x);
+    const uint8_t m = x < 6 ? strengths[x] : 255;  // no mask pixel: full strength
+    EXPECT_EQ(pixel_at(masked, x, 0), (Rgba{mixed(100, 200, m), 100, mixed(100, 0, m), 255}));
+    EXPECT_EQ(pixel_at(masked, x, 1), pixel_at(unmasked, x, 1));
+  }
+}
+
 // Spatial kinds and presets run in the compositor: a blur above a stroke
 // spreads its colour past the stroke's edge, and a huge stored radius acts as
 // the largest one applied without changing the stored value.

@@ -3,6 +3,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <string>
 #include <vector>
@@ -36,10 +37,17 @@ class FreeTypeReference {
   }
   bool has(char32_t ch) const { return FT_Get_Char_Index(face_, ch) != 0; }
 
-  ReferenceGlyph glyph(char32_t ch) const {
+  // `embolden26` > 0: the outline thickened by FreeType (which grows it by
+  // twice the strength to the right and upwards) and moved back by the
+  // strength, so that every side moves out by `embolden26` / 64 pixels.
+  ReferenceGlyph glyph(char32_t ch, long embolden26 = 0) const {
     ReferenceGlyph g;
     FT_Load_Glyph(face_, FT_Get_Char_Index(face_, ch), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     g.advance = static_cast<float>(face_->glyph->advance.x) / 64.0f;
+    if (embolden26 > 0) {
+      FT_Outline_EmboldenXY(&face_->glyph->outline, 2 * embolden26, 2 * embolden26);
+      FT_Outline_Translate(&face_->glyph->outline, -embolden26, -embolden26);
+    }
     FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL);
     const FT_Bitmap& bm = face_->glyph->bitmap;
     g.left = face_->glyph->bitmap_left;

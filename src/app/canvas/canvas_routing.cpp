@@ -11,6 +11,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/layers/layer_lock.hpp"
+#include "app/document_text.hpp"
 #include "app/gestures/area_selection.hpp"
 #include "app/gestures/clone_retouch.hpp"
 #include "app/gestures/drag_tools.hpp"
@@ -23,6 +24,7 @@
 #include "app/gestures/text_tool.hpp"
 #include "app/gestures/transform_handles.hpp"
 #include "i18n.hpp"
+#include "render/compositor.hpp"
 #include "tools/bucket.hpp"
 #include "tools/hit.hpp"
 
@@ -381,11 +383,41 @@ void request_cutout(App& app, const CanvasResponse& r, const FrameInput& input,
   app.frame_output.screenshot_wanted = true;
 }
 
+namespace {
+
+// The colour the canvas shows at a document point: the composite laid over
+// the page colour as the canvas lays it (premultiplied, in stored bytes).
+std::optional<Rgb> composite_color_at(App& app, Vec2 p) {
+  const Size2u size = app.document.size;
+  if (!(p.x >= 0.0f && p.y >= 0.0f && p.x < static_cast<float>(size.width) &&
+        p.y < static_cast<float>(size.height))) {
+    return std::nullopt;
+  }
+  const auto composite = compose_document(app.compositor_cache, document_text(app), app.document,
+                                          app.text_edit.text_id, std::nullopt);
+  if (!composite || !composite->image) return std::nullopt;
+  const auto x = static_cast<size_t>(p.x), y = static_cast<size_t>(p.y);
+  if (x >= composite->width || y >= composite->height) return std::nullopt;
+  const uint32_t px = composite->image->pixels[y * composite->width + x];
+  const uint32_t a = px >> 24;
+  Rgb out;
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t page = app.document_background[static_cast<size_t>(c)];
+    out[static_cast<size_t>(c)] =
+        static_cast<uint8_t>(std::min<uint32_t>(255, ((px >> (8 * c)) & 255u) +
+                                                         (page * (255 - a) + 127) / 255));
+  }
+  return out;
+}
+
+}  // namespace
+
 void pick_color_with_eyedropper(App& app, const CanvasResponse& r, const ViewTransform& view) {
   if (!input_primary_clicked(r)) return;
   const std::optional<Vec2> p = doc_point(r, view);
   if (!p) return;
-  const std::optional<Rgb> picked = pick_stroke_color_at(app.document.layers, *p);
+  std::optional<Rgb> picked = pick_stroke_color_at(app.document.layers, *p);
+  if (!picked) picked = composite_color_at(app, *p);
   if (!picked) {
     app.set_status(tr("Pas de trait ici (fond).", "No stroke here (background)."));
     return;

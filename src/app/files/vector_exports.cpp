@@ -35,6 +35,21 @@ std::string_view as_text(const std::vector<uint8_t>& bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+// What became of pictures too large for an SVG reader, for the status line.
+std::string picture_notes(const SvgExportReport& report) {
+  std::string out;
+  const auto add = [&](int count, std::string_view fr, std::string_view en) {
+    if (count > 0) out += std::string(" — ") + std::string(tr(fr, en)) + " : " + std::to_string(count);
+  };
+  add(report.resized, "images trop lourdes réduites à leur taille sur la page",
+      "pictures too heavy, reduced to their size on the page");
+  add(report.as_jpeg, "images trop lourdes enregistrées en JPEG",
+      "pictures too heavy, saved as JPEG");
+  add(report.left_out, "images trop lourdes laissées de côté",
+      "pictures too heavy, left out");
+  return out;
+}
+
 }  // namespace
 
 std::string unused_export_path(const std::string& folder, const std::string& stem,
@@ -53,14 +68,16 @@ void export_svg(App& app, const Env& env, const Clock& clock) {
     app.set_error(failed + " : " + encoded.error());
     return;
   }
-  const std::string text = build_svg_text(app.document, page_colour(app));
+  SvgExportReport pictures;
+  const std::string text = build_svg_text(app.document, page_colour(app), &pictures);
   const std::string path = unused_export_path(*env.user_folder(Env::Folder::Desktop),
                                               "Morvantine-" + whole_seconds(clock), ".svg");
   if (const Status written = write_file_atomically(path, text); !written) {
     app.set_error(failed + " : " + written.error());
     return;
   }
-  app.set_status(std::string(tr("SVG enregistré", "SVG saved")) + " : " + path);
+  app.set_status(std::string(tr("SVG enregistré", "SVG saved")) + " : " + path +
+                 picture_notes(pictures));
 }
 
 Result<std::string> write_vector_pdf_file(const Document& document, Rgb background,

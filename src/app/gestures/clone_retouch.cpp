@@ -64,6 +64,8 @@ void handle_clone_tool(App& app, const CanvasResponse& r, const FrameInput& inpu
   }
   const Tool tool = healing ? Tool::HealingBrush : Tool::CloneStamp;
   const PaintKind kind = healing ? PaintKind::HealingBrush : PaintKind::CloneStamp;
+  if (r.drag_started && refuse_retouch_over_picture(app, p)) return;
+  if (r.dragged && app.paint.retouch_refused) return;
   if (r.drag_started) {
     begin_raster_stroke(app, tool, kind);
     if (!app.clone_source) {
@@ -99,7 +101,8 @@ void handle_retouch_brush(App& app, const CanvasResponse& r, const FrameInput&,
     if (app.paint.last_dab_point || r.drag_stopped) commit_raster_stroke(app);
     return;
   }
-  if (!p) return;
+  if (r.drag_started && refuse_retouch_over_picture(app, p)) return;
+  if (app.paint.retouch_refused || !p) return;
   const float radius = app.brush_width * 0.5f;
   Vec2 from = *p;
   if (r.drag_started || !app.paint.last_dab_point) {

@@ -30,6 +30,8 @@ struct StrokeTiles {
 
 struct RasterPaintState {
   StrokeTiles stroke_before_tiles;
+  // The retouch drag in progress was refused at its press: its frames paint nothing.
+  bool retouch_refused = false;
   // Where the previous dab or segment of the stroke in progress ended.
   std::optional<Vec2> last_dab_point;
   // clone_source minus the start of the current Clone or Healing stroke.

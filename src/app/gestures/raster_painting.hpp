@@ -32,6 +32,13 @@ std::optional<Vec2> paint_doc_point(const CanvasResponse& response, const ViewTr
 // included: max(ceil(d / spacing), 1) + 1 of them.
 std::vector<Vec2> segment_points(Vec2 from, Vec2 to, float spacing);
 
+// At the press of a retouch tool (Dodge to Sharpen, Smudge, Clone stamp,
+// Healing brush), which reads and writes only the layer's pixels: true, with
+// the reason in the status, when the layer has no pixel at `point` while a
+// placed picture lies there, so that the stroke would silently do nothing.
+// The answer holds for the rest of that drag (retouch_refused).
+bool refuse_retouch_over_picture(App& app, std::optional<Vec2> point);
+
 // Starts a stroke: a stroke still pending is committed first, with its own
 // layer, target and kind.
 void begin_raster_stroke(App& app, Tool tool, PaintKind kind);

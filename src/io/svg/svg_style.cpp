@@ -214,7 +214,7 @@ std::vector<std::pair<std::string, std::string>> parse_declarations(std::string_
 
 void StyleSheet::add(std::string_view css) {
   // Comments out first, then "selectors { declarations }" blocks; at-rules
-  // and their blocks are skipped.
+  // are skipped with their whole block.
   std::string text;
   for (size_t i = 0; i < css.size();) {
     if (css.compare(i, 2, "/*") == 0) {
@@ -226,6 +226,20 @@ void StyleSheet::add(std::string_view css) {
   }
   size_t pos = 0;
   while (pos < text.size()) {
+    pos = text.find_first_not_of(" \t\r\n\f", pos);
+    if (pos == std::string::npos) return;
+    if (text[pos] == '@') {
+      // No at-rule applies (a media query included, whatever it asks): a
+      // statement ends at its ';', a block at the '}' that balances its '{'.
+      const size_t end = text.find_first_of(";{", pos);
+      if (end == std::string::npos) return;
+      pos = end + 1;
+      if (text[end] == ';') continue;
+      for (int depth = 1; depth > 0 && pos < text.size(); ++pos) {
+        depth += text[pos] == '{' ? 1 : text[pos] == '}' ? -1 : 0;
+      }
+      continue;
+    }
     size_t open = text.find('{', pos);
     if (open == std::string::npos) return;
     size_t close = text.find('}', open);
@@ -233,7 +247,6 @@ void StyleSheet::add(std::string_view css) {
     std::string_view selectors = trim(std::string_view(text).substr(pos, open - pos));
     auto decls = parse_declarations(std::string_view(text).substr(open + 1, close - open - 1));
     pos = close + 1;
-    if (selectors.starts_with("@")) continue;
     blocks_.push_back(std::move(decls));
     size_t s = 0;
     while (s <= selectors.size()) {
@@ -405,6 +418,10 @@ void apply_property(ComputedStyle& style, const ComputedStyle& parent, std::stri
   } else if (name == "stroke") {
     if (inherit) style.stroke = parent.stroke;
     else if (auto p = parse_paint(value)) style.stroke = *p;
+  } else if (name == "fill-rule") {
+    const std::string rule = lower(trimmed);
+    if (inherit) style.fill_even_odd = parent.fill_even_odd;
+    else if (rule == "evenodd" || rule == "nonzero") style.fill_even_odd = rule == "evenodd";
   } else if (name == "fill-opacity") {
     if (inherit) style.fill_opacity = parent.fill_opacity;
     else if (auto o = parse_opacity(value)) style.fill_opacity = *o;

@@ -45,6 +45,7 @@ std::optional<Transform> parse_transform(std::string_view text);
 struct ComputedStyle {
   PaintSpec fill{PaintSpec::Kind::Color, {0, 0, 0}};
   float fill_opacity = 1.0f;
+  bool fill_even_odd = false;
   PaintSpec stroke{};
   float stroke_opacity = 1.0f;
   double stroke_width = 1.0;

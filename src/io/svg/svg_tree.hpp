@@ -41,6 +41,7 @@ struct Paint {
 struct Fill {
   Paint paint;
   float opacity = 1.0f;
+  bool even_odd = false;  // fill-rule: evenodd
 };
 
 struct StrokeStyle {

@@ -336,7 +336,7 @@ void Walker::add_shape(pugi::xml_node el, std::string_view name, const Context& 
   Path path;
   path.visible = ctx.style.visible;
   if (auto paint = resolve_paint(ctx.style.fill, ctx.style)) {
-    path.fill = Fill{*paint, ctx.style.fill_opacity};
+    path.fill = Fill{*paint, ctx.style.fill_opacity, ctx.style.fill_even_odd};
   }
   if (auto paint = resolve_paint(ctx.style.stroke, ctx.style); paint && ctx.style.stroke_width > 0) {
     path.stroke = StrokeStyle{*paint, ctx.style.stroke_opacity,

@@ -4,6 +4,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,7 @@ struct GlyphKey {
   uint32_t face = 0;
   int32_t size26 = 0;  // pixel size in 26.6 fixed point
   uint32_t glyph = 0;
+  int32_t embolden26 = 0;  // outline pushed outwards, 26.6 fixed point
   friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
 };
 
@@ -34,6 +36,7 @@ struct GlyphKeyHash {
   size_t operator()(const GlyphKey& k) const {
     uint64_t h = fnv_mix(kFnvOffset, k.face);
     h = fnv_mix(h, static_cast<uint32_t>(k.size26));
+    h = fnv_mix(h, static_cast<uint32_t>(k.embolden26));
     return static_cast<size_t>(fnv_mix(h, k.glyph));
   }
 };
@@ -147,8 +150,8 @@ struct TextEngine::Impl {
     return {chain.front(), 0};  // the missing-glyph box of the family's first face
   }
 
-  CachedGlyph glyph(LoadedFace& face, int32_t size26, uint32_t index) {
-    const GlyphKey key{face.id, size26, index};
+  CachedGlyph glyph(LoadedFace& face, int32_t size26, uint32_t index, int32_t embolden26) {
+    const GlyphKey key{face.id, size26, index, embolden26};
     if (const auto it = glyphs.find(key); it != glyphs.end()) return it->second;
     CachedGlyph g;
     if (face.current_size26 != size26) {
@@ -161,6 +164,21 @@ struct TextEngine::Impl {
     }
     const FT_GlyphSlot slot = face.ft->glyph;
     g.advance = static_cast<float>(slot->advance.x) / 64.0f;
+    if (embolden26 > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      // FreeType grows the outline rightwards and upwards only; moving it
+      // back by half the growth pushes every side out by the same amount.
+      // The advance stays, as a bold text keeps its plain layout.
+      FT_BBox before, after;
+      FT_Outline_Get_CBox(&slot->outline, &before);
+      if (FT_Outline_EmboldenXY(&slot->outline, 2 * embolden26, 2 * embolden26) != 0) {
+        glyphs.emplace(key, g);
+        return g;
+      }
+      FT_Outline_Get_CBox(&slot->outline, &after);
+      FT_Outline_Translate(&slot->outline,
+                           (before.xMin + before.xMax - after.xMin - after.xMax) / 2,
+                           (before.yMin + before.yMax - after.yMin - after.yMax) / 2);
+    }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
         slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && slot->bitmap.width > 0 &&
         slot->bitmap.rows > 0) {
@@ -219,6 +237,10 @@ std::shared_ptr<const TextLayout> TextEngine::layout(const TextLayoutRequest& re
   const float scale =
       font_px > kMaxRasterPx ? font_px / (static_cast<float>(size26) / 64.0f) : 1.0f;
   const float spacing = std::isfinite(request.letter_spacing) ? request.letter_spacing : 0.0f;
+  // Thicker than a quarter of the size would close every counter.
+  const float embolden = std::clamp(nan_max(request.embolden_px, 0.0f) / scale, 0.0f,
+                                    static_cast<float>(size26) / 256.0f);
+  const int32_t embolden26 = round_to<int32_t>(embolden * 64.0f);
   const float line_height =
       std::isfinite(request.line_height) && request.line_height > 0 ? request.line_height : font_px;
   const std::vector<LoadedFace*> chain = m.faces_for(request.family);
@@ -244,7 +266,7 @@ std::shared_ptr<const TextLayout> TextEngine::layout(const TextLayoutRequest& re
       if (!chain.empty()) {
         auto [face, index] = m.resolve(chain, ch);
         m.size_last_frame[{face->id, size26}] = m.frame;
-        const CachedGlyph g = m.glyph(*face, size26, index);
+        const CachedGlyph g = m.glyph(*face, size26, index, embolden26);
         lg.advance = g.advance * scale + spacing;
         if (g.w > 0) {
           lg.offset = {g.left * scale, ascender - g.top * scale};

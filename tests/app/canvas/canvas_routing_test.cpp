@@ -403,7 +403,11 @@ TEST(Eyedropper, PicksTheStrokeColourAndKeepsTheAlpha) {
       TextItem{.id = 5, .pos = {400, 400}, .text = "A", .size = 40});
   app.document.layers[0].images.push_back(ImageItem{.id = 6, .pos = {600, 0}, .size = {50, 50}});
   app.current_color = {200, 200, 200, 128};
-  for (const Vec2 miss : {Vec2{1000, 1000}, Vec2{820, 820}, Vec2{1250, 50}}) {
+  // Off the strokes inside the page the composite is picked (its own test);
+  // beyond the page there is nothing to pick.
+  const float w = 2.0f * static_cast<float>(app.document.size.width);
+  const float h = 2.0f * static_cast<float>(app.document.size.height);
+  for (const Vec2 miss : {Vec2{w + 10, 10}, Vec2{10, h + 10}, Vec2{w + 50, h + 50}}) {
     route_canvas_pointer(app, click_frame(miss), FrameInput{}, view);
     EXPECT_EQ(app.status.message, "No stroke here (background).");
     EXPECT_EQ(app.current_color, (Rgba{200, 200, 200, 128}));
@@ -414,7 +418,7 @@ TEST(Eyedropper, PicksTheStrokeColourAndKeepsTheAlpha) {
   set_current_language(Language::Fr);
   route_canvas_pointer(app, click_frame({200, 200}), FrameInput{}, view);
   EXPECT_EQ(app.status.message, "Couleur prélevée.");
-  route_canvas_pointer(app, click_frame({0, 0}), FrameInput{}, view);
+  route_canvas_pointer(app, click_frame({w + 10, 10}), FrameInput{}, view);
   EXPECT_EQ(app.status.message, "Pas de trait ici (fond).");
 }
 
@@ -428,6 +432,50 @@ TEST(Hand, DragsAddTheirDeltaToThePan) {
   route_canvas_pointer(app, release_frame({55, 48}), FrameInput{}, view);
   route_canvas_pointer(app, click_frame({55, 48}), FrameInput{}, view);
   EXPECT_EQ(app.view.pan, (Vec2{15, 18}));
+}
+
+}  // namespace
+}  // namespace morv
+
+namespace morv {
+namespace {
+
+// Where no stroke is hit the Eyedropper takes what the canvas shows: layer
+// pixels, a placed photo, half-transparent pixels over the page, the page.
+TEST(Eyedropper, OffTheStrokesItPicksTheCompositeUnderThePointer) {
+  App app;
+  app.tool = Tool::Eyedropper;
+  app.document_background = {250, 250, 252, 255};
+  app.current_color = {1, 1, 1, 77};
+  Layer& layer = app.document.layers[0];
+  layer.strokes = {dot_stroke(1, {20, 20})};
+  for (int32_t x = 40; x < 60; ++x) layer.raster.set_pixel(x, 10, pack_rgba(200, 100, 0, 255));
+  layer.raster.set_pixel(70, 10, pack_rgba(0, 0, 0, 128));
+  ImageItem photo;
+  photo.id = 5;
+  photo.pos = {100, 100};
+  photo.size = {50, 50};
+  photo.z = 1;
+  photo.pixels = make_pixels(1, 1, {40, 90, 220, 255});
+  layer.images = {photo};
+  struct Case {
+    const char* name;
+    Vec2 at;
+    Rgba want;
+  };
+  const Case cases[] = {
+      {"stroke", {20, 20}, {10, 20, 30, 77}},
+      {"layer pixels", {45.5f, 10.5f}, {200, 100, 0, 77}},
+      {"half-transparent pixel over the page", {70.5f, 10.5f}, {125, 125, 126, 77}},
+      {"photo", {120, 120}, {40, 90, 220, 77}},
+      {"page", {300, 300}, {250, 250, 252, 77}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.current_color = {1, 1, 1, 77};
+    route_canvas_pointer(app, click_frame(c.at), FrameInput{}, ViewTransform{});
+    EXPECT_EQ(app.current_color, c.want);
+  }
 }
 
 }  // namespace

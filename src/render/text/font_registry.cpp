@@ -77,7 +77,9 @@ bool FontRegistry::register_family(TextEngine& engine, std::string_view name) {
     // already found unreadable is not read again.
     const std::lock_guard lock(readable_mutex_);
     if (const auto it = readable_.find(name); it != readable_.end() && !it->second) {
-      return regular_face(name) ? refuse_unreadable() : false;
+      // Found unreadable by the picker, or absent: only the first is noted.
+      if (regular_face(name)) refuse_unreadable();
+      return false;
     }
   }
   const auto regular = regular_face(name);

@@ -14,6 +14,9 @@ packages=(
   libpolyclipping-dev libpugixml-dev zlib1g-dev
   librsvg2-bin adwaita-icon-theme tango-icon-theme
   fonts-dejavu-core
+  # Faces of every outline format the font tests go through: OpenType CFF and
+  # Type 1 (urw-base35), and a collection of two faces (wqy-microhei, .ttc).
+  fonts-urw-base35 fonts-wqy-microhei
   xvfb xauth xdotool imagemagick x11-utils xclip wl-clipboard
   zenity poppler-utils clang libclang-rt-14-dev
   librsvg2-bin libxml2-utils xdg-utils

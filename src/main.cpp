@@ -64,10 +64,13 @@ int main(int argc, char** argv) {
       return morv::write_icon_file(command.icon_path, command.icon_size, std::cout, std::cerr);
     case morv::CliMode::SelfTest: {
       const morv::FontconfigDatabase fonts;
-      morv::UiFontFamilies loaded;
+      // Each family into the fresh context the self-test makes for it.
       return morv::run_self_test(
           env, fonts,
-          [&](std::string_view family) { return morv::load_ui_family(loaded, fonts, family); },
+          [&](std::string_view family) {
+            morv::UiFontFamilies loaded;
+            return morv::load_ui_family(loaded, fonts, family);
+          },
           std::cout);
     }
     case morv::CliMode::Editor:

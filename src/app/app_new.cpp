@@ -62,6 +62,8 @@ std::unique_ptr<App> app_new(const Env& env,
   auto app = std::make_unique<App>();
   app->env = &env;
   remove_stale_user_files(env);
+  // A save killed mid-write leaves its temporary beside the project.
+  remove_stale_temporaries_beside(load_settings(env).recent_projects);
   app->recovery_pending = recovery_file_present(env);
   app->recovery_after_clean_exit = app->recovery_pending && clean_exit_marker_present(env);
   if (!app->recovery_pending) remove_clean_exit_marker(env);

@@ -39,9 +39,9 @@ class Env;
 class FontDatabase;
 
 // The French diagnostic of the sandbox: the language, the system font
-// families, loading the first ten into a windowless interface context, and a
-// write and read-back in the per-user folder. Always returns 0.
-// `load_ui_family` loads one family into that context's atlas and says
+// families, loading each of them into a fresh windowless interface context,
+// and a write and read-back in the per-user folder. Always returns 0.
+// `load_ui_family` loads one family into the current context's atlas and says
 // whether it could (the interface's load_ui_family in ui/font_families.hpp).
 int run_self_test(const Env& env, const FontDatabase& fonts,
                   const std::function<bool(std::string_view family)>& load_ui_family,

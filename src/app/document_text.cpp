@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/app.hpp"
+#include "i18n.hpp"
+#include "platform/gui/repaint.hpp"
 #include "platform/os/font_database_fc.hpp"
 #include "render/text/font_registry.hpp"
 #include "render/text/text_engine.hpp"
@@ -18,6 +20,18 @@ TextContext document_text(App& app) {
     app.text_engine->set_fonts(app.font_registry->definitions());
   }
   return {*app.text_engine, *app.font_registry};
+}
+
+void report_unreadable_fonts(App& app) {
+  if (!app.font_registry) return;
+  const std::vector<std::string> names = app.font_registry->take_unreadable_families();
+  if (names.empty()) return;
+  std::string text(tr("Police illisible, remplacée par la police par défaut : ",
+                      "Unreadable font, replaced by the default font: "));
+  for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i];
+  app.set_status(std::move(text));
+  // Found while drawing, after the status line: shown by the next frame.
+  request_repaint();
 }
 
 }  // namespace morv

@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "app/commands/elements/image_look_commands.hpp"
 #include "app/commands/layers/mask_edit_mode.hpp"
+#include "app/document_text.hpp"
 #include "app/files/autosave.hpp"
 #include "app/frame_stages.hpp"
 #include "app/gestures/raster_painting.hpp"
@@ -108,6 +109,8 @@ void App::update(const FrameInput& input) {
   if (resize_dialog) show_resize_dialog(*this);
   leave_tools(*this);
   show_panels_of_frame(*this, input);
+  // After the canvas: drawing the texts is what finds their fonts.
+  report_unreadable_fonts(*this);
 }
 
 void App::on_exit() { recovery_on_exit(*this); }

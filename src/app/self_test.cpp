@@ -34,19 +34,22 @@ int run_self_test(const Env& env, const FontDatabase& fonts,
   const std::vector<std::string> families = fonts.families();
   out << kPrefix << "polices système énumérées : " << families.size() << "\n";
 
-  // A toolkit context without a window, running one empty frame.
-  ImGuiContext* context = ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.DisplaySize = ImVec2(800, 600);
-  io.Fonts->Build();
-  ImGui::NewFrame();
-  ImGui::Render();
   size_t ok = 0, failed = 0;
-  for (size_t i = 0; i < families.size() && i < 10; ++i) {
-    (load_ui_family(families[i]) ? ok : failed) += 1;
+  // Every family, each into a fresh toolkit context without a window: a face
+  // the interface cannot draw must be refused, never abort the editor, and
+  // an atlas rebuilt with all of them would grow with the square of their
+  // number.
+  for (const std::string& family : families) {
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(800, 600);
+    io.Fonts->Build();
+    (load_ui_family(family) ? ok : failed) += 1;
+    ImGui::NewFrame();
+    ImGui::Render();
+    ImGui::DestroyContext(context);
   }
-  ImGui::DestroyContext(context);
   out << kPrefix << "octets de police chargés : " << ok << " ok / " << failed << " échec (sur "
       << ok + failed << " testées)\n";
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include "io/base64.hpp"
 #include "io/picture_encode.hpp"
+#include "io/xml_text.hpp"
 #include "model/draw_order.hpp"
 #include "num_format.hpp"
 #include "text_util.hpp"
@@ -27,20 +30,29 @@ std::string fixed(float value, int decimals) { return format_fixed(value, decima
 
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-// "&" first so that the other two replacements are not escaped again.
-std::string xml_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t c : decode_utf8_lossy(text)) {
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: append_utf8(out, c);
-    }
-  }
-  return out;
+// The data URL of an image's stored text, or none when that text is not
+// strict base64 of a PNG or JPEG file. A text that does not decode is kept as
+// stored in the document, and what it holds must never reach the file.
+std::optional<std::string> image_data_url(const ImageItem& image) {
+  static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  static constexpr uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
+  const auto bytes = base64_decode(image.png);
+  if (!bytes) return std::nullopt;
+  const auto starts_with = [&](std::span<const uint8_t> magic) {
+    return bytes->size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes->begin());
+  };
+  const char* type = starts_with(kPng) ? "png" : starts_with(kJpeg) ? "jpeg" : nullptr;
+  if (!type) return std::nullopt;
+  return "data:image/" + std::string(type) + ";base64," + image.png;
+}
+
+bool image_written(const ImageItem& image) {
+  return !image.png.empty() && finite(image.pos) && finite(image.size);
+}
+
+// A layer opacity that is not a number draws nothing on the canvas either.
+bool layer_written(const Layer& layer) {
+  return layer.visible && std::isfinite(layer.opacity) && layer.opacity > 0.0f;
 }
 
 void write_stroke(std::string& out, const Stroke& stroke) {
@@ -116,9 +128,12 @@ std::string smaller_picture(const ImageItem& image, SvgExportReport& report) {
 }
 
 void write_image(std::string& out, const ImageItem& image, SvgExportReport& report) {
-  if (image.png.empty() || !finite(image.pos) || !finite(image.size)) return;
+  if (!image_written(image)) return;
+  // Counted apart (svg_images_left_out): what such a text holds never reaches the file.
+  const auto url = image_data_url(image);
+  if (!url) return;
   std::string smaller;
-  if (kPngData.size() + image.png.size() > kMaxAttributeBytes) {
+  if (url->size() > kMaxAttributeBytes) {
     smaller = smaller_picture(image, report);
     if (smaller.empty()) {
       ++report.left_out;
@@ -128,21 +143,15 @@ void write_image(std::string& out, const ImageItem& image, SvgExportReport& repo
   // Stretched to its box, as on the canvas, whatever the picture's own shape.
   out += "<image x=\"" + fixed(image.pos.x, 2) + "\" y=\"" + fixed(image.pos.y, 2) +
          "\" width=\"" + fixed(image.size.x, 2) + "\" height=\"" + fixed(image.size.y, 2) +
-         "\" preserveAspectRatio=\"none\" xlink:href=\"";
-  if (smaller.empty()) {
-    out += kPngData;
-    out += image.png;
-  } else {
-    out += smaller;
-  }
-  out += "\"/>\n";
+         "\" preserveAspectRatio=\"none\" xlink:href=\"" + xml_escape(smaller.empty() ? *url : smaller) +
+         "\"/>\n";
 }
 
 void write_text(std::string& out, const TextItem& text) {
   // The baseline sits at 0.8 of the size below the top, as on the canvas.
   const float baseline = text.pos.y + 0.8f * text.size;
   if (!std::isfinite(text.pos.x) || !std::isfinite(baseline) || !std::isfinite(text.size)) return;
-  const std::string content = xml_text(text.text);
+  const std::string content = xml_escape(text.text);
   if (content.empty()) return;
   const float alpha = static_cast<float>(text.color[3]) / 255.0f;
   out += "<text x=\"" + fixed(text.pos.x, 2) + "\" y=\"" + fixed(baseline, 2) +
@@ -164,8 +173,7 @@ std::string build_svg_text(const Document& document, Rgb background, SvgExportRe
   out += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" +
          colour_text(background[0], background[1], background[2]) + "\"/>\n";
   for (const Layer& layer : document.layers) {
-    // A layer opacity that is not a number draws nothing on the canvas either.
-    if (!layer.visible || !std::isfinite(layer.opacity) || layer.opacity <= 0.0f) continue;
+    if (!layer_written(layer)) continue;
     out += "<g opacity=\"" + fixed(std::min(layer.opacity, 1.0f), 3) + "\">\n";
     for (const DrawOrderEntry& e : layer.draw_order()) {
       if (e.kind == ElementKind::Stroke) write_stroke(out, layer.strokes[e.index]);
@@ -176,6 +184,17 @@ std::string build_svg_text(const Document& document, Rgb background, SvgExportRe
   }
   out += "</svg>\n";
   return out;
+}
+
+size_t svg_images_left_out(const Document& document) {
+  size_t count = 0;
+  for (const Layer& layer : document.layers) {
+    if (!layer_written(layer)) continue;
+    for (const ImageItem& image : layer.images) {
+      count += image_written(image) && !image_data_url(image);
+    }
+  }
+  return count;
 }
 
 }  // namespace morv

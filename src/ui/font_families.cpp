@@ -1,11 +1,9 @@
 #include "ui/font_families.hpp"
 
-#include <cstdio>
-#include <cstring>
-
 #include "imgui.h"
 #include "platform/gui/sdl_runner.hpp"
 #include "platform/os/font_database.hpp"
+#include "ui/font_atlas.hpp"
 #include "ui/fonts.hpp"
 
 namespace morv {
@@ -17,22 +15,19 @@ bool load_ui_family(UiFontFamilies& families, const FontDatabase& database, std:
   const auto face = database.match_face(query);
   if (!face || !face_has_family(*face, name)) return false;
   const auto bytes = database.read_face(*face);
-  if (!bytes || !*bytes || (*bytes)->empty()) return false;
-  // The atlas owns this copy and frees it.
-  void* data = IM_ALLOC((*bytes)->size());
-  std::memcpy(data, (*bytes)->data(), (*bytes)->size());
-  ImFontConfig config;
-  config.FontNo = face->index;
-  std::snprintf(config.Name, sizeof config.Name, "%.*s", static_cast<int>(name.size()),
-                name.data());
-  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  if (!atlas->AddFontFromMemoryTTF(data, static_cast<int>((*bytes)->size()), kUiFontSize, &config,
-                                   atlas->GetGlyphRangesDefault())) {
+  if (!bytes || !*bytes) return false;
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  use_freetype_builder(atlas);
+  const int fonts_before = atlas.Fonts.Size;
+  const int configs_before = atlas.ConfigData.Size;
+  const std::string font_name(name);
+  if (!add_readable_face(atlas, **bytes, face->index, kUiFontSize, font_name.c_str(),
+                         atlas.GetGlyphRangesDefault())) {
     return false;
   }
-  atlas->Build();
+  if (!build_or_drop_new_fonts(atlas, fonts_before, configs_before)) return false;
   platform::request_font_texture_rebuild();
-  families.loaded.insert(std::string(name));
+  families.loaded.insert(font_name);
   return true;
 }
 

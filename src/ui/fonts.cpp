@@ -1,11 +1,10 @@
 #include "ui/fonts.hpp"
 
 #include <cstdio>
-#include <cstring>
 
 #include "imgui.h"
-#include "platform/os/file_io.hpp"
 #include "platform/os/font_database.hpp"
+#include "ui/font_atlas.hpp"
 #include "ui/icon_fonts.hpp"
 
 namespace morv {
@@ -25,16 +24,11 @@ ImFont* g_fill_font = nullptr;
 ImFont* g_mono_font = nullptr;
 ImFont* g_strong_font = nullptr;
 
-// A text face read from a file; the atlas owns its copy of the bytes.
+// A text face read from a file, when FreeType can draw it.
 ImFont* add_text_face(ImFontAtlas* atlas, const std::string& path, const char* name) {
-  auto bytes = read_whole_file(path);
-  if (!bytes || bytes->empty()) return nullptr;
-  void* data = IM_ALLOC(bytes->size());
-  std::memcpy(data, bytes->data(), bytes->size());
-  ImFontConfig config;
-  std::snprintf(config.Name, sizeof config.Name, "%s", name);
-  return atlas->AddFontFromMemoryTTF(data, static_cast<int>(bytes->size()), kUiFontSize, &config,
-                                     kTextRanges);
+  const auto bytes = read_font_file(path);
+  if (!bytes || !*bytes) return nullptr;
+  return add_readable_face(*atlas, **bytes, 0, kUiFontSize, name, kTextRanges);
 }
 
 std::optional<std::string> face_path(const FontDatabase& database, const char* family,
@@ -66,6 +60,7 @@ bool install_ui_fonts(const std::optional<std::string>& text_font_path,
                       const std::optional<std::string>& bold_font_path) {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
   atlas->Clear();
+  use_freetype_builder(*atlas);
   const bool text_font =
       text_font_path && add_text_face(atlas, *text_font_path, "interface") != nullptr;
   if (!text_font) {

@@ -2,6 +2,7 @@
 // context with a temporary HOME.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -90,6 +91,24 @@ TEST(AppNew, SettingsDerivedStateAndRecovery) {
   remove_recovery_file(env);
   EXPECT_FALSE(app_new(env, install_interface_fonts)->recovery_after_clean_exit);
   EXPECT_FALSE(clean_exit_marker_present(env));
+}
+
+TEST(AppNew, StartRemovesStaleTemporariesBesideRecentProjects) {
+  testing::TempFolder home;
+  FakeEnv env = home.home_env();
+  const std::string project = home / "work/drawing.json";
+  ASSERT_TRUE(create_folders(home / "work"));
+  ASSERT_TRUE(write_file_atomically(project, "{}"));
+  ASSERT_TRUE(add_recent_project(project, env));
+  // Left by a save killed mid-write an hour ago.
+  const std::string stale = home / "work/.morvtmp-k1ll3dsav3";
+  ASSERT_TRUE(write_file_atomically(stale, std::string(1000, 'x')));
+  const auto hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(stale, hour_ago);
+  testing::HeadlessImGui gui;
+  auto app = app_new(env, install_interface_fonts);
+  EXPECT_FALSE(file_exists(stale));
+  EXPECT_TRUE(file_exists(project));
 }
 
 class FrameTest : public ::testing::Test {

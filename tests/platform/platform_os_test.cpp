@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -163,6 +167,63 @@ TEST(FileIo, AtomicWriteReplacesWholeFilesAndKeepsTheOldOneOnFailure) {
   EXPECT_FALSE(create_folders(dir / "settings.json/sub"));
   EXPECT_TRUE(create_folders(dir / "a/b/c"));
   EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
+}
+
+// The ".morvtmp-" files of a folder.
+std::set<std::string> temporaries_in(const std::string& folder) {
+  std::set<std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(".morvtmp-")) out.insert(entry.path());
+  }
+  return out;
+}
+
+TEST(FileIo, AWriteThatFailsMidwayRemovesItsTemporaryFile) {
+  TempFolder dir;
+  const std::string path = dir / "project.json";
+  ASSERT_TRUE(write_file_atomically(path, "old"));
+  // A disk that fills during the write, in a child process held to a file
+  // size limit (the write fails with EFBIG once past it).
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const Status written = write_file_atomically(path, std::string(1 << 16, 'x'));
+    _exit(written ? 1 : written.error() != "File too large" ? 2 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write succeeded; 2: another error";
+  EXPECT_EQ(*read_whole_file(path), "old");
+  EXPECT_TRUE(temporaries_in(dir.path()).empty());
+}
+
+TEST(FileIo, StaleTemporariesBesideProjectsGoTheirLinksTargetsFolderIncluded) {
+  TempFolder dir;
+  for (const char* folder : {"a", "b", "c"}) ASSERT_TRUE(create_folders(dir / folder));
+  ASSERT_TRUE(write_file_atomically(dir / "a/one.json", "{}"));
+  ASSERT_TRUE(write_file_atomically(dir / "b/real.json", "{}"));
+  ASSERT_EQ(symlink((dir / "b/real.json").c_str(), (dir / "a/link.json").c_str()), 0);
+  // What killed saves left (old), and a save in progress (fresh).
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (const char* name : {"a/.morvtmp-killed1", "b/.morvtmp-killed2", "c/.morvtmp-killed3",
+                           "a/.morvtmp-writing"}) {
+    ASSERT_TRUE(write_file_atomically(dir / name, "x"));
+    if (!std::string_view(name).ends_with("writing")) {
+      ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), old, 0), 0);
+    }
+  }
+  // c's project was deleted since: its folder is still tidied.
+  const std::vector<std::string> recent = {dir / "a/one.json", dir / "a/link.json",
+                                           dir / "c/gone.json", dir / "a/one.json",
+                                           dir / "missing/x.json"};
+  EXPECT_EQ(remove_stale_temporaries_beside(recent), 3u);
+  EXPECT_EQ(temporaries_in(dir / "a"), std::set<std::string>{dir / "a/.morvtmp-writing"});
+  EXPECT_TRUE(temporaries_in(dir / "b").empty());
+  EXPECT_TRUE(temporaries_in(dir / "c").empty());
 }
 
 mode_t mode_of(const std::string& path) {

@@ -76,8 +76,15 @@ void export_svg(App& app, const Env& env, const Clock& clock) {
     app.set_error(failed + " : " + written.error());
     return;
   }
-  app.set_status(std::string(tr("SVG enregistré", "SVG saved")) + " : " + path +
-                 picture_notes(pictures));
+  std::string status = std::string(tr("SVG enregistré", "SVG saved")) + " : " + path +
+                       picture_notes(pictures);
+  if (const size_t left_out = svg_images_left_out(app.document); left_out > 0) {
+    status += " (" + std::to_string(left_out) + " " +
+              std::string(tr("image(s) illisible(s) laissée(s) de côté",
+                             "unreadable image(s) left out")) +
+              ")";
+  }
+  app.set_status(status);
 }
 
 Result<std::string> write_vector_pdf_file(const Document& document, Rgb background,

@@ -30,7 +30,9 @@ std::string unused_export_path(const std::string& folder, const std::string& ste
 
 // Refreshes the document's stored pixel texts (the SVG embeds the images'
 // PNGs), builds the SVG and writes it as "Morvantine-<seconds>.svg" into the
-// Desktop folder. Status "SVG enregistré : <path>" / "SVG saved : <path>", or
+// Desktop folder. Status "SVG enregistré : <path>" / "SVG saved : <path>",
+// followed by " (N image(s) illisible(s) laissée(s) de côté)" / " (N unreadable
+// image(s) left out)" when images whose stored text is no picture were left out; or
 // "Échec de l'export SVG : " / "SVG export failed : " and the reason with the
 // error flag; a failed refresh writes nothing.
 void export_svg(App& app, const Env& env, const Clock& clock);

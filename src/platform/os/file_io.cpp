@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
 
 #include "i18n.hpp"
 
@@ -72,6 +73,23 @@ void sync_folder(const std::string& folder) {
   ::close(fd);
 }
 
+// The temporary file of one write: closed and removed on every way out of
+// the write that does not rename it into place, an exception included.
+struct PendingTemporary {
+  std::string path;
+  int fd = -1;
+  bool created = false;
+
+  PendingTemporary() = default;
+  PendingTemporary(const PendingTemporary&) = delete;
+  PendingTemporary& operator=(const PendingTemporary&) = delete;
+  // Runs after a failing write's error text is made, so errno is read first.
+  ~PendingTemporary() {
+    if (fd >= 0) ::close(fd);
+    if (created) ::unlink(path.c_str());
+  }
+};
+
 }  // namespace
 
 Status write_file_atomically(const std::string& path, std::string_view bytes,
@@ -85,25 +103,20 @@ Status write_file_atomically(const std::string& path, std::string_view bytes,
   // Created private whatever the final mode: the bits are set once the
   // content is written, and a new file's mode goes through the umask.
   const mode_t create_mode = replacing ? 0600 : static_cast<mode_t>(new_mode);
-  std::string temp_path;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp_path = folder + "/" + temporary_name();
-    fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
-    if (fd < 0 && errno != EEXIST) return os_error();
+  PendingTemporary temp;
+  for (int attempt = 0; attempt < 100 && temp.fd < 0; ++attempt) {
+    temp.path = folder + "/" + temporary_name();
+    temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
+    if (temp.fd < 0 && errno != EEXIST) return os_error();
   }
-  if (fd < 0) return os_error();
-  auto fail = [&](int saved_errno) -> Status {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp_path.c_str());
-    return os_error(saved_errno);
-  };
+  if (temp.fd < 0) return os_error();
+  temp.created = true;
   size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    const ssize_t n = ::write(temp.fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(errno);
+      return os_error();
     }
     written += static_cast<size_t>(n);
   }
@@ -111,16 +124,17 @@ Status write_file_atomically(const std::string& path, std::string_view bytes,
     // Owner and group first (a change of owner clears the set-id bits), and
     // only where allowed: a user saving another user's file keeps the mode.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-      if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      if (::fchown(temp.fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(temp.fd, static_cast<uid_t>(-1), old.st_gid);
     }
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+    if (::fchmod(temp.fd, old.st_mode & 07777) != 0) return os_error();
   }
-  if (::fsync(fd) != 0) return fail(errno);
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return fail(errno);
-  if (std::rename(temp_path.c_str(), target->c_str()) != 0) return fail(errno);
+  if (::fsync(temp.fd) != 0) return os_error();
+  const int closed = ::close(temp.fd);
+  temp.fd = -1;
+  if (closed != 0) return os_error();
+  if (std::rename(temp.path.c_str(), target->c_str()) != 0) return os_error();
+  temp.created = false;
   sync_folder(folder);
   return Status::success();
 }
@@ -204,6 +218,18 @@ bool file_exists(const std::string& path) {
 
 Status create_private_folders(const std::string& path) {
   return create_folders_with_mode(path, 0700);
+}
+
+size_t remove_stale_temporaries_beside(const std::vector<std::string>& files) {
+  std::set<std::string> folders;
+  for (const std::string& file : files) {
+    // Where a write of this file puts its temporary: beside the end of its
+    // links.
+    if (const Result<std::string> target = write_target(file)) folders.insert(folder_of(*target));
+  }
+  size_t removed = 0;
+  for (const std::string& folder : folders) removed += remove_stale_temporary_files(folder);
+  return removed;
 }
 
 size_t remove_stale_temporary_files(const std::string& folder) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/image_size.hpp"
 #include "result.hpp"
@@ -49,5 +50,10 @@ Status create_private_folders(const std::string& path);
 // another running editor is writing right now is left alone. Failures are
 // ignored; returns how many files went.
 size_t remove_stale_temporary_files(const std::string& folder);
+
+// remove_stale_temporary_files in the folder where a write of each file puts
+// its temporary (beside the end of the file's links), each folder once: what
+// a killed save left beside a project. Returns how many files went.
+size_t remove_stale_temporaries_beside(const std::vector<std::string>& files);
 
 }  // namespace morv

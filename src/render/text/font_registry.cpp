@@ -1,6 +1,9 @@
 #include "render/text/font_registry.hpp"
 
+#include "render/text/face_check.hpp"
 #include "render/text/text_engine.hpp"
+
+#include <utility>
 
 namespace morv {
 namespace {
@@ -30,8 +33,32 @@ FontRegistry::FontRegistry(std::unique_ptr<FontDatabase> database)
 
 std::optional<FontData> FontRegistry::load(const FontFace& face) const {
   auto bytes = database_->read_face(face);
-  if (!bytes) return std::nullopt;
+  if (!bytes || !*bytes || !font_face_readable(**bytes, face.index)) return std::nullopt;
   return FontData{std::move(bytes.value()), face.index};
+}
+
+std::optional<FontFace> FontRegistry::regular_face(std::string_view name) const {
+  // The matcher always answers with some face; only one that declares the
+  // family counts.
+  auto face = database_->match_face({.family = std::string(name)});
+  if (!face || !face_has_family(*face, name)) return std::nullopt;
+  return face;
+}
+
+bool FontRegistry::family_readable(std::string_view name) const {
+  {
+    const std::lock_guard lock(readable_mutex_);
+    if (const auto it = readable_.find(name); it != readable_.end()) return it->second;
+  }
+  const auto face = regular_face(name);
+  const bool readable = face && load(*face).has_value();
+  const std::lock_guard lock(readable_mutex_);
+  readable_.emplace(std::string(name), readable);
+  return readable;
+}
+
+std::vector<std::string> FontRegistry::take_unreadable_families() {
+  return std::exchange(unreadable_pending_, {});
 }
 
 bool FontRegistry::is_registered(std::string_view name) const {
@@ -41,12 +68,28 @@ bool FontRegistry::is_registered(std::string_view name) const {
 bool FontRegistry::register_family(TextEngine& engine, std::string_view name) {
   if (is_registered(name)) return true;
   const std::string key(name);
-  // The matcher always answers with some face; only one that declares the
-  // family counts.
-  const auto regular = database_->match_face({.family = key});
-  if (!regular || !face_has_family(*regular, name)) return false;
+  const auto refuse_unreadable = [&] {
+    if (unreadable_noted_.insert(key).second) unreadable_pending_.push_back(key);
+    return false;
+  };
+  {
+    // Text layout asks for the family of every text on every frame: a face
+    // already found unreadable is not read again.
+    const std::lock_guard lock(readable_mutex_);
+    if (const auto it = readable_.find(name); it != readable_.end() && !it->second) {
+      // Found unreadable by the picker, or absent: only the first is noted.
+      if (regular_face(name)) refuse_unreadable();
+      return false;
+    }
+  }
+  const auto regular = regular_face(name);
+  if (!regular) return false;
   auto regular_data = load(*regular);
-  if (!regular_data) return false;
+  if (!regular_data) {
+    const std::lock_guard lock(readable_mutex_);
+    readable_.insert_or_assign(key, false);
+    return refuse_unreadable();
+  }
   definitions_.font_data[key] = std::move(*regular_data);
   put_first(definitions_.families[key], key);
 

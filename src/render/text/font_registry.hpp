@@ -2,11 +2,14 @@
 // document text and the font definitions handed to the text engine.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/os/font_database.hpp"
 #include "render/text/font_definitions.hpp"
@@ -19,7 +22,8 @@ class TextEngine;
 // `name` in the definitions and a list for the families `name` and
 // `name#italic`. The generic families use fontconfig's "sans-serif"
 // (proportional) and "monospace" under those keys; a generic family whose
-// face cannot be found or read has an empty list.
+// face cannot be found or read has an empty list. Every face in the
+// definitions passed font_face_readable.
 class FontRegistry {
  public:
   explicit FontRegistry(std::unique_ptr<FontDatabase> database);
@@ -27,8 +31,18 @@ class FontRegistry {
   // True when the family is (now) registered and the engine has the updated
   // definitions; false, changing nothing, when the database holds no upright
   // regular face whose family names include `name` (ignoring ASCII case) or
-  // its file cannot be read. A second call for a family loads nothing.
+  // its file cannot be read. A second call for a family loads nothing. A
+  // family whose face exists but FreeType cannot read is noted once for
+  // take_unreadable_families.
   bool register_family(TextEngine& engine, std::string_view name);
+
+  // Whether the family's upright regular face exists and passes
+  // font_face_readable; each family is checked once, then remembered.
+  bool family_readable(std::string_view name) const;
+  // The families asked for since the last call whose face exists but could
+  // not be read (their text is drawn in the default face), each named once
+  // for the life of the registry.
+  std::vector<std::string> take_unreadable_families();
 
   bool is_registered(std::string_view name) const;
   const FontDefinitions& definitions() const { return definitions_; }
@@ -36,10 +50,18 @@ class FontRegistry {
 
  private:
   std::optional<FontData> load(const FontFace& face) const;
+  // The family's upright regular face, when the database has one.
+  std::optional<FontFace> regular_face(std::string_view name) const;
 
   std::unique_ptr<FontDatabase> database_;
   std::set<std::string, std::less<>> registered_;
   FontDefinitions definitions_;
+  // The picker asks family_readable every frame it is open; faces are read
+  // at most once. Guarded because reading is const.
+  mutable std::mutex readable_mutex_;
+  mutable std::map<std::string, bool, std::less<>> readable_;
+  std::set<std::string, std::less<>> unreadable_noted_;
+  std::vector<std::string> unreadable_pending_;
 };
 
 }  // namespace morv

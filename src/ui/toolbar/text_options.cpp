@@ -24,7 +24,7 @@ namespace {
 
 std::vector<std::string> installed_families(const App& app) {
   if (!app.font_registry) return {};
-  return font_family_list(app.font_registry->database());
+  return font_family_list(*app.font_registry);
 }
 
 size_t installed_faces(const App& app) {

@@ -81,6 +81,12 @@ std::vector<std::string> font_family_list(const FontDatabase& database) {
   return names;
 }
 
+std::vector<std::string> font_family_list(const FontRegistry& fonts) {
+  std::vector<std::string> names = font_family_list(fonts.database());
+  std::erase_if(names, [&](const std::string& n) { return !fonts.family_readable(n); });
+  return names;
+}
+
 std::vector<std::string_view> visible_font_rows(const std::vector<std::string>& families,
                                                 std::string_view filter) {
   const std::string lowered = to_lower_utf8(filter);

@@ -14,6 +14,7 @@ namespace morv {
 
 class App;
 class FontDatabase;
+class FontRegistry;
 
 // The groups of text settings a single control changes.
 enum class TextStyleField : uint8_t {
@@ -58,6 +59,9 @@ void set_text_arc_enabled(App& app, bool on);
 
 // The installed families, each once, sorted byte-wise.
 std::vector<std::string> font_family_list(const FontDatabase& database);
+// The families the picker offers: those of the registry's database whose
+// regular face FreeType can read.
+std::vector<std::string> font_family_list(const FontRegistry& fonts);
 
 inline constexpr size_t kMaxFontRows = 200;
 // The families whose lower-cased name contains the lower-cased filter, at

@@ -52,8 +52,7 @@ void add_imported_image(App& app, const Result<SharedPixels>& pixels) {
     app.set_error(labelled(tr("Image refusée", "Image rejected"), pixels.error()));
     return;
   }
-  const PixelBuffer& p = **pixels;
-  add_image_element(app, p.width, p.height, p.bytes);
+  add_image_element(app, *pixels);
   app.set_status(tr("Image importée — déplacez-la (outil Sélection).",
                     "Image imported — move it (Select tool)."));
 }

@@ -31,6 +31,7 @@ class MemoryBudget {
   // Half of the memory this process may count on (the machine's or the
   // cgroup's); tests may replace it for the life of the process.
   static MemoryBudget process();
+  // UINT64_MAX gives back the measured limit.
   static void set_process_limit_for_tests(uint64_t limit_bytes);
 
   uint64_t limit() const { return limit_; }

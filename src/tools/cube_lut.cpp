@@ -191,14 +191,14 @@ std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text,
   if (!size) return std::string("LUT_3D_SIZE manquant");
   const std::optional<uint64_t> expected = cube_of(*size);
   if (*size < 2 || !expected) return "LUT_3D_SIZE invalide : " + std::to_string(*size);
-  // Within 64 bits: the size's cube fits, and no table of more than 2⁶⁰
-  // samples could be read anyway.
-  const uint64_t bytes = *expected > (uint64_t{1} << 60) ? UINT64_MAX : *expected * sizeof(LutColor);
+  // What will be kept at most: the declared count, and no more triplets than
+  // the text can hold (each takes at least "0 0 0" and a line break).
+  const uint64_t most = std::min<uint64_t>(*expected, (text.size() + 1) / 6);
   if (budget) {
-    if (Status fits = budget(bytes); !fits) return fits.error();
+    if (Status fits = budget(most * sizeof(LutColor)); !fits) return fits.error();
   }
   std::vector<LutColor> samples;
-  samples.reserve(static_cast<size_t>(*expected));
+  samples.reserve(static_cast<size_t>(most));
   bool too_many = false;
   for_each_line(text, [&](std::string_view line) {
     if (keyword_line(line)) return true;

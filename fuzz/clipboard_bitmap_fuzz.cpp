@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "io/codecs/dib_codec.hpp"
+#include "io/memory_budget.hpp"
 
 namespace {
 
@@ -15,6 +16,12 @@ void check(const morv::DibReading& r) {
 }
 
 }  // namespace
+
+// The memory budget is half the malloc limit the runs set.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  morv::MemoryBudget::set_process_limit_for_tests(uint64_t{512} << 20);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(morv::read_clipboard_dib({data, size}));

@@ -239,6 +239,8 @@ struct Converter {
   uint64_t points = 0;
 
   uint64_t text_bytes = 0;
+  // Measured once: a drawing may hold a million paths.
+  MemoryBudget budget = MemoryBudget::process();
 
   bool take(size_t count) {
     points += count;
@@ -258,7 +260,7 @@ struct Converter {
     const uint64_t bytes =
         budget_add(budget_mul(budget_add(points, kept), sizeof(StrokePoint)),
                    budget_mul(budget_add(count.filled, count.outlines), sizeof(Vec2)));
-    return MemoryBudget::process().ask(bytes, too_heavy());
+    return budget.ask(bytes, too_heavy());
   }
 
   Status path(const svg::Path& path, float o) {
@@ -291,8 +293,7 @@ struct Converter {
     // Drawing lays a text out as one glyph record per character: its bytes
     // are asked of the budget as that many glyphs, before they are joined.
     for (const svg::Chunk& chunk : text.chunks) text_bytes = budget_add(text_bytes, chunk.text.size());
-    if (Status fits = MemoryBudget::process().ask(
-            budget_mul(text_bytes, sizeof(LayoutGlyph) + 1), too_heavy());
+    if (Status fits = budget.ask(budget_mul(text_bytes, sizeof(LayoutGlyph) + 1), too_heavy());
         !fits) {
       return fits;
     }

@@ -1,5 +1,6 @@
 #include "io/psd_import.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -106,7 +107,10 @@ Result<Document> import_psd_bytes(std::span<const uint8_t> bytes) {
 
 Result<Document> import_psd(const std::string& path) {
   try {
-    Result<std::string> bytes = read_whole_file(path);
+    // A file larger than the whole budget is not even read.
+    const uint64_t budget = MemoryBudget::process().limit();
+    Result<std::string> bytes =
+        read_whole_file(path, budget == 0 ? kMaxReadFileBytes : std::min(budget, kMaxReadFileBytes));
     if (!bytes) return Error{"fichier illisible : " + bytes.error()};
     return import_psd_bytes(
         {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});

@@ -17,9 +17,11 @@ void check(const morv::DibReading& r) {
 
 }  // namespace
 
-// The memory budget is half the malloc limit the runs set.
+// A memory budget that refuses the largest bitmaps the size guard allows
+// (64 million pixels, 320 MB with a run-length picture's indices), which
+// would take tens of seconds each under the sanitizers.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  morv::MemoryBudget::set_process_limit_for_tests(uint64_t{512} << 20);
+  morv::MemoryBudget::set_process_limit_for_tests(uint64_t{256} << 20);
   return 0;
 }
 

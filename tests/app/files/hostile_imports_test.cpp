@@ -270,7 +270,8 @@ TEST(HostileImports, EachIsRefusedOrFitsUnderTheCap) {
     std::printf("[ hostile  ] %-32s %s  %s\n", c.name, run.figures().c_str(), run.report.c_str());
     EXPECT_TRUE(run.passed()) << "exit " << run.exit_code << ", signal " << run.signal << ": "
                               << run.report;
-    if (c.peak_mb > 0) {
+    // The sanitizer's shadow memory and quarantine change the peak.
+    if (c.peak_mb > 0 && testing::kCapAddressSpace) {
       EXPECT_LT(run.peak_rss_bytes, c.peak_mb << 20) << run.figures();
     }
   }

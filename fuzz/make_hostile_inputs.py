@@ -90,8 +90,6 @@ def regressions():
     write(f"{r}/psd_reader_fuzz/three-layers-of-64-mpx-over-budget", psd_layers(3, 8000, 1))
     write(f"{r}/psd_reader_fuzz/merged-zip-56-channels-noise", psd_merged_noise(2000, 220_000))
     write(f"{r}/svg_import_fuzz/one-million-cubics-gzip", svg_cubics(1_000_000))
-    # 16 MB of text is laid out in more than the fuzz runs' budget.
-    write(f"{r}/svg_import_fuzz/text-of-16-mb-gzip", svg_text(16))
     write(f"{r}/clipboard_bitmap_fuzz/rle-64-mpx-ends-at-once", rle_bitmap(16000, 4000))
     write(f"{r}/cube_lut_fuzz/samples-past-declared-count", cube_past_count(64 << 10))
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "io/codecs/dib_codec.hpp"
+#include "io/memory_budget.hpp"
 
 namespace {
 
@@ -15,6 +16,14 @@ void check(const morv::DibReading& r) {
 }
 
 }  // namespace
+
+// A memory budget that refuses the largest bitmaps the size guard allows
+// (64 million pixels, 320 MB with a run-length picture's indices), which
+// would take tens of seconds each under the sanitizers.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  morv::MemoryBudget::set_process_limit_for_tests(uint64_t{256} << 20);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(morv::read_clipboard_dib({data, size}));

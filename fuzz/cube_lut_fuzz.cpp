@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "io/memory_budget.hpp"
 #include "text_util.hpp"
 #include "tools/cube_lut.hpp"
 
@@ -16,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace morv;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (!is_valid_utf8(text)) return 0;
-  const auto result = parse_cube_lut(text);
+  // The editor's budget, fixed at half the malloc limit the runs set.
+  const auto result = parse_cube_lut(text, [](uint64_t bytes) {
+    return MemoryBudget(uint64_t{512} << 20).ask(bytes, "LUT");
+  });
   const auto* lut = std::get_if<Lut3d>(&result);
   if (!lut) return 0;
   if (lut->n < 2 || lut->samples.size() / lut->n / lut->n != lut->n ||

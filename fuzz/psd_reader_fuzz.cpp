@@ -1,11 +1,19 @@
 // Fuzz target of the PSD import: the bytes go through the same reader and
 // checks as a dropped file (header, canvas guard, layer records and budget,
 // channel data). Seeds: fuzz/psd_seeds (files written by ImageMagick and
-// ag-psd). Run with -rss_limit_mb=4096: the layer budget allows that much.
+// ag-psd). The memory budget is half the malloc limit the runs set
+// (-malloc_limit_mb=1024), so that a file the budget lets through and that
+// still allocates more is a finding.
 #include <cstddef>
 #include <cstdint>
 
+#include "io/memory_budget.hpp"
 #include "io/psd_import.hpp"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  morv::MemoryBudget::set_process_limit_for_tests(uint64_t{512} << 20);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto document = morv::import_psd_bytes({data, size});

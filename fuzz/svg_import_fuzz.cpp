@@ -8,7 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "io/memory_budget.hpp"
 #include "io/svg_import.hpp"
+
+// The memory budget is half the malloc limit the runs set.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  morv::MemoryBudget::set_process_limit_for_tests(uint64_t{512} << 20);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto document = morv::import_svg_bytes({data, size});

@@ -32,6 +32,11 @@ uint64_t rgba_bytes(uint64_t width, uint64_t height) {
   return budget_mul(budget_mul(width, height), 4);
 }
 
+std::string_view picture_memory_text() {
+  return tr("Image trop lourde pour la mémoire de cet ordinateur",
+            "Picture too large for this computer's memory");
+}
+
 MemoryBudget MemoryBudget::process() {
   const uint64_t replaced = g_test_limit.load(std::memory_order_relaxed);
   if (replaced != UINT64_MAX) return MemoryBudget(replaced);

@@ -18,6 +18,11 @@ uint64_t budget_mul(uint64_t a, uint64_t b);
 // RGBA8 bytes of a width × height picture, saturating.
 uint64_t rgba_bytes(uint64_t width, uint64_t height);
 
+// "Image trop lourde pour la mémoire de cet ordinateur" / "Picture too large
+// for this computer's memory": what every picture reader's refusal says
+// before the budget's figures.
+std::string_view picture_memory_text();
+
 class MemoryBudget {
  public:
   // 0: no limit (what an unknown amount of memory gives).
@@ -26,6 +31,7 @@ class MemoryBudget {
   // Half of the memory this process may count on (the machine's or the
   // cgroup's); tests may replace it for the life of the process.
   static MemoryBudget process();
+  // UINT64_MAX gives back the measured limit.
   static void set_process_limit_for_tests(uint64_t limit_bytes);
 
   uint64_t limit() const { return limit_; }

@@ -79,52 +79,82 @@ Status decode_rle(std::span<const uint8_t> data, PlaneShape shape, const RowSink
   return Status::success();
 }
 
-// Inflates to exactly `out.size()` bytes; less is a fault, and so is any
-// output past that size.
-bool inflate_exact(std::span<const uint8_t> in, std::span<uint8_t> out) {
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return false;
-  size_t in_done = 0;
-  size_t out_done = 0;
-  bool ok = false;
-  for (;;) {
-    // zlib counts in 32 bits: feed and drain in slices.
-    const size_t in_slice = std::min<size_t>(in.size() - in_done, size_t{1} << 30);
-    const size_t out_slice = std::min<size_t>(out.size() - out_done, size_t{1} << 30);
-    const bool probing = out_slice == 0;
-    uint8_t spare = 0;
-    stream.next_in = const_cast<Bytef*>(in.data() + in_done);
-    stream.avail_in = static_cast<uInt>(in_slice);
-    stream.next_out = probing ? &spare : out.data() + out_done;
-    stream.avail_out = probing ? 1 : static_cast<uInt>(out_slice);
-    const int code = inflate(&stream, Z_NO_FLUSH);
-    const size_t consumed = in_slice - stream.avail_in;
-    const size_t produced = (probing ? 1 : out_slice) - stream.avail_out;
-    in_done += consumed;
-    if (probing) {
-      ok = produced == 0 && code != Z_DATA_ERROR && code != Z_MEM_ERROR;
-      break;
-    }
-    out_done += produced;
-    if (code == Z_STREAM_END) {
-      ok = out_done == out.size();
-      break;
-    }
-    if (code != Z_OK && code != Z_BUF_ERROR) break;
-    if (consumed == 0 && produced == 0) break;
+// Inflates row by row, so that the plane is never held whole: a few
+// kilobytes of deflate may claim gigabytes of rows, and the rows go straight
+// to the sink. Exactly `rows` rows must come out; less is a fault, and so is
+// any output past them.
+class RowInflater {
+ public:
+  explicit RowInflater(std::span<const uint8_t> in) : in_(in) {
+    ready_ = inflateInit(&stream_) == Z_OK;
   }
-  inflateEnd(&stream);
-  return ok;
-}
+  ~RowInflater() {
+    if (ready_) inflateEnd(&stream_);
+  }
+  RowInflater(const RowInflater&) = delete;
+  RowInflater& operator=(const RowInflater&) = delete;
+
+  // Fills `row` whole (rows are at most a few tens of kilobytes).
+  bool next_row(std::span<uint8_t> row) {
+    if (!ready_) return false;
+    size_t filled = 0;
+    while (filled < row.size()) {
+      if (ended_) return false;
+      refill();
+      stream_.next_out = row.data() + filled;
+      stream_.avail_out = static_cast<uInt>(row.size() - filled);
+      const uInt in_before = stream_.avail_in;
+      const int code = inflate(&stream_, Z_NO_FLUSH);
+      const size_t produced = row.size() - filled - stream_.avail_out;
+      in_done_ += in_before - stream_.avail_in;
+      filled += produced;
+      if (code == Z_STREAM_END) {
+        ended_ = true;
+      } else if (code != Z_OK && code != Z_BUF_ERROR) {
+        return false;
+      } else if (produced == 0 && in_before == stream_.avail_in) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // After the last row: nothing more may come out.
+  bool finished() {
+    if (!ready_) return false;
+    if (ended_) return true;
+    refill();
+    uint8_t spare = 0;
+    stream_.next_out = &spare;
+    stream_.avail_out = 1;
+    const int code = inflate(&stream_, Z_NO_FLUSH);
+    return stream_.avail_out == 1 && code != Z_DATA_ERROR && code != Z_MEM_ERROR;
+  }
+
+ private:
+  // zlib counts in 32 bits: feed in slices.
+  void refill() {
+    if (stream_.avail_in > 0 || in_done_ >= in_.size()) return;
+    stream_.next_in = const_cast<Bytef*>(in_.data() + in_done_);
+    stream_.avail_in = static_cast<uInt>(std::min<size_t>(in_.size() - in_done_, size_t{1} << 30));
+  }
+
+  std::span<const uint8_t> in_;
+  z_stream stream_{};
+  size_t in_done_ = 0;
+  bool ready_ = false;
+  bool ended_ = false;
+};
 
 Status decode_zip(std::span<const uint8_t> data, PlaneShape shape, bool predicted,
                   const RowSink& sink) {
-  const uint64_t row_bytes = shape.row_bytes();
-  std::vector<uint8_t> plane(row_bytes * shape.rows);
-  if (!inflate_exact(data, plane)) return fault("données zip de canal invalides");
+  const Error invalid = fault("données zip de canal invalides");
+  RowInflater inflater(data);
+  std::vector<uint8_t> packed(shape.row_bytes());
   std::vector<uint8_t> row(shape.width);
   for (uint32_t y = 0; y < shape.rows; ++y) {
-    uint8_t* in = plane.data() + y * row_bytes;
+    if (!inflater.next_row(packed)) return invalid;
+    uint8_t* in = packed.data();
     if (predicted && shape.depth == 8) {
       for (uint32_t x = 1; x < shape.width; ++x) in[x] = static_cast<uint8_t>(in[x] + in[x - 1]);
     } else if (predicted) {
@@ -139,6 +169,7 @@ Status decode_zip(std::span<const uint8_t> data, PlaneShape shape, bool predicte
     reduce_row(in, shape.width, shape.depth, row.data());
     sink(y, row.data());
   }
+  if (!inflater.finished()) return invalid;
   return Status::success();
 }
 

@@ -1,7 +1,11 @@
 #include "io/psd_import.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
+#include "i18n.hpp"
+#include "io/memory_budget.hpp"
 #include "io/psd_reader.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/file_io.hpp"
@@ -20,6 +24,43 @@ ImageItem image_item(uint64_t id, int32_t left, int32_t top, uint32_t width, uin
   item.size = {static_cast<float>(width), static_cast<float>(height)};
   item.pixels = make_pixels(width, height, std::move(rgba));
   return item;
+}
+
+Error out_of_memory() {
+  return Error{std::string(tr("Mémoire insuffisante pour importer ce PSD",
+                              "Not enough memory to import this PSD"))};
+}
+
+Result<Document> decode_psd(std::span<const uint8_t> bytes, const PsdHeader& header) {
+  Result<PsdImage> image = read_psd_body(bytes, header);
+  if (!image) return invalid(image.error());
+
+  Document document;
+  document.size = {header.width, header.height};
+  uint64_t next_id = 1;
+  for (PsdLayer& psd_layer : image->layers) {
+    Layer layer(std::move(psd_layer.name), next_id++);
+    layer.visible = psd_layer.visible;
+    layer.opacity = static_cast<float>(psd_layer.opacity) / 255.0f;
+    layer.blend = psd_blend_mode(psd_layer.blend_key);
+    if (psd_layer.width > 0 && psd_layer.height > 0) {
+      layer.images.push_back(image_item(next_id++, psd_layer.left, psd_layer.top,
+                                        psd_layer.width, psd_layer.height,
+                                        std::move(psd_layer.rgba)));
+    }
+    document.layers.push_back(std::move(layer));
+  }
+  if (document.layers.empty()) {
+    // The layer and its image share id 1; installation renumbers.
+    Layer layer("Calque 1", 1);
+    layer.images.push_back(
+        image_item(1, 0, 0, header.width, header.height, std::move(image->merged)));
+    document.layers.push_back(std::move(layer));
+  }
+  document.active_layer = document.layers.size() - 1;
+  document.next_layer_id = document.layers.size() + 1;
+  document.next_z = static_cast<double>(next_id);
+  return document;
 }
 
 }  // namespace
@@ -50,42 +91,32 @@ Result<Document> import_psd_bytes(std::span<const uint8_t> bytes) {
   // Before any layer is read: a canvas the editor refuses costs nothing more.
   Status size = check_image_size(header->width, header->height);
   if (!size) return Error{size.error()};
-  Result<PsdImage> image = read_psd_body(bytes, *header);
-  if (!image) return invalid(image.error());
-
-  Document document;
-  document.size = {header->width, header->height};
-  uint64_t next_id = 1;
-  for (PsdLayer& psd_layer : image->layers) {
-    Layer layer(std::move(psd_layer.name), next_id++);
-    layer.visible = psd_layer.visible;
-    layer.opacity = static_cast<float>(psd_layer.opacity) / 255.0f;
-    layer.blend = psd_blend_mode(psd_layer.blend_key);
-    if (psd_layer.width > 0 && psd_layer.height > 0) {
-      layer.images.push_back(image_item(next_id++, psd_layer.left, psd_layer.top,
-                                        psd_layer.width, psd_layer.height,
-                                        std::move(psd_layer.rgba)));
-    }
-    document.layers.push_back(std::move(layer));
+  Result<uint64_t> pixels = psd_decoded_bytes(bytes, *header);
+  if (!pixels) return invalid(pixels.error());
+  // The file's own bytes stay held while its pixels are decoded.
+  Status fits = MemoryBudget::process().ask(
+      budget_add(*pixels, bytes.size()),
+      tr("PSD trop lourd pour la mémoire de cet ordinateur", "PSD too large for this computer's memory"));
+  if (!fits) return Error{fits.error()};
+  try {
+    return decode_psd(bytes, *header);
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
   }
-  if (document.layers.empty()) {
-    // The layer and its image share id 1; installation renumbers.
-    Layer layer("Calque 1", 1);
-    layer.images.push_back(
-        image_item(1, 0, 0, header->width, header->height, std::move(image->merged)));
-    document.layers.push_back(std::move(layer));
-  }
-  document.active_layer = document.layers.size() - 1;
-  document.next_layer_id = document.layers.size() + 1;
-  document.next_z = static_cast<double>(next_id);
-  return document;
 }
 
 Result<Document> import_psd(const std::string& path) {
-  Result<std::string> bytes = read_whole_file(path);
-  if (!bytes) return Error{"fichier illisible : " + bytes.error()};
-  return import_psd_bytes(
-      {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+  try {
+    // A file larger than the whole budget is not even read.
+    const uint64_t budget = MemoryBudget::process().limit();
+    Result<std::string> bytes =
+        read_whole_file(path, budget == 0 ? kMaxReadFileBytes : std::min(budget, kMaxReadFileBytes));
+    if (!bytes) return Error{"fichier illisible : " + bytes.error()};
+    return import_psd_bytes(
+        {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
 }
 
 }  // namespace morv

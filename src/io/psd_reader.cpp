@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "io/memory_budget.hpp"
 #include "io/psd_channels.hpp"
 #include "model/image_size.hpp"
 #include "text_util.hpp"
@@ -246,8 +247,9 @@ Status decode_layer(Record& record, std::span<const uint8_t> data, const PsdHead
   return Status::success();
 }
 
-Result<std::vector<PsdLayer>> read_layers(std::span<const uint8_t> info, const PsdHeader& header) {
-  Cursor c(info);
+// The layer records, checked against the section that holds them and the
+// format's pixel bound; `c` is left at the start of the channel data.
+Result<std::vector<Record>> read_records(Cursor& c) {
   const int count = std::abs(int{c.i16()});
   std::vector<Record> records;
   uint64_t channel_bytes = 0;
@@ -264,6 +266,14 @@ Result<std::vector<PsdLayer>> read_layers(std::span<const uint8_t> info, const P
     return fault("calques trop grands (" + std::to_string(pixels) + " pixels, max " +
                  std::to_string(kMaxPsdLayerPixels) + ")");
   }
+  return records;
+}
+
+Result<std::vector<PsdLayer>> read_layers(std::span<const uint8_t> info, const PsdHeader& header) {
+  Cursor c(info);
+  Result<std::vector<Record>> read = read_records(c);
+  if (!read) return Error{read.error()};
+  std::vector<Record>& records = *read;
   std::vector<PsdLayer> layers;
   for (Record& record : records) {
     uint64_t length = 0;
@@ -330,6 +340,29 @@ std::span<const uint8_t> deep_layer_info(Cursor& section) {
   return {};
 }
 
+struct Sections {
+  std::span<const uint8_t> layer_info;
+  std::span<const uint8_t> merged;
+};
+
+// The layer info and the merged image data.
+Result<Sections> read_sections(std::span<const uint8_t> bytes, const PsdHeader& header) {
+  Cursor c(bytes);
+  c.take(26);
+  c.take(c.u32());  // colour mode data
+  c.take(c.u32());  // image resources
+  std::span<const uint8_t> layer_section = c.take(c.u32());
+  if (c.failed()) return fault("sections tronquées");
+  Cursor section(layer_section);
+  Sections out;
+  out.layer_info = section.take(section.u32());
+  if (section.failed() && !layer_section.empty())
+    return fault("informations de calques tronquées");
+  if (out.layer_info.empty() && header.depth == 16) out.layer_info = deep_layer_info(section);
+  out.merged = c.take(c.left());
+  return out;
+}
+
 }  // namespace
 
 Result<PsdHeader> read_psd_header(std::span<const uint8_t> bytes) {
@@ -362,27 +395,37 @@ Result<PsdHeader> read_psd_header(std::span<const uint8_t> bytes) {
   return header;
 }
 
+Result<uint64_t> psd_decoded_bytes(std::span<const uint8_t> bytes, const PsdHeader& header) {
+  Result<Sections> sections = read_sections(bytes, header);
+  if (!sections) return Error{sections.error()};
+  uint64_t sum = 0;
+  bool any_layer = false;
+  if (!sections->layer_info.empty()) {
+    Cursor c(sections->layer_info);
+    Result<std::vector<Record>> records = read_records(c);
+    if (!records) return Error{records.error()};
+    for (const Record& record : *records) {
+      if (record.group) continue;
+      any_layer = true;
+      sum = budget_add(sum, rgba_bytes(record.layer.width, record.layer.height));
+    }
+  }
+  if (!any_layer) sum = budget_add(sum, rgba_bytes(header.width, header.height));
+  return sum;
+}
+
 Result<PsdImage> read_psd_body(std::span<const uint8_t> bytes, const PsdHeader& header) {
-  Cursor c(bytes);
-  c.take(26);
-  c.take(c.u32());  // colour mode data
-  c.take(c.u32());  // image resources
-  std::span<const uint8_t> layer_section = c.take(c.u32());
-  if (c.failed()) return fault("sections tronquées");
+  Result<Sections> sections = read_sections(bytes, header);
+  if (!sections) return Error{sections.error()};
   PsdImage image;
   image.header = header;
-  Cursor section(layer_section);
-  std::span<const uint8_t> layer_info = section.take(section.u32());
-  if (section.failed() && !layer_section.empty())
-    return fault("informations de calques tronquées");
-  if (layer_info.empty() && header.depth == 16) layer_info = deep_layer_info(section);
-  if (!layer_info.empty()) {
-    Result<std::vector<PsdLayer>> layers = read_layers(layer_info, header);
+  if (!sections->layer_info.empty()) {
+    Result<std::vector<PsdLayer>> layers = read_layers(sections->layer_info, header);
     if (!layers) return Error{layers.error()};
     image.layers = std::move(*layers);
   }
   if (image.layers.empty()) {
-    Result<std::vector<uint8_t>> merged = read_merged(c.take(c.left()), header);
+    Result<std::vector<uint8_t>> merged = read_merged(sections->merged, header);
     if (!merged) return Error{merged.error()};
     image.merged = std::move(*merged);
   }

@@ -1,13 +1,17 @@
 #include "io/svg_import.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "i18n.hpp"
 #include "io/document_memory.hpp"
+#include "io/memory_budget.hpp"
 #include "io/svg/svg_parse.hpp"
 #include "model/image_size.hpp"
 #include "num.hpp"
 #include "platform/os/file_io.hpp"
+#include "render/text/text_layout.hpp"
 #include "tools/shape_boolean.hpp"
 
 namespace morv {
@@ -24,11 +28,16 @@ bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Appends the samples of a curve from the last point of `out` to its end.
 // Points are in document pixels already.
-void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end) {
-  const Vec2 p0 = out.back();
+// The samples a curve from `p0` to `end` becomes.
+int curve_samples(Vec2 p0, Vec2 end) {
   const float chord = std::hypot(end.x - p0.x, end.y - p0.y);
   const float raw = std::ceil(std::fmax(chord, 1.0f) * 0.25f);
-  const int n = raw >= 160.0f ? 160 : raw <= 2.0f ? 2 : static_cast<int>(raw);
+  return raw >= 160.0f ? 160 : raw <= 2.0f ? 2 : static_cast<int>(raw);
+}
+
+void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end) {
+  const Vec2 p0 = out.back();
+  const int n = curve_samples(p0, end);
   for (int k = 1; k <= n; ++k) {
     const float t = static_cast<float>(k) / static_cast<float>(n);
     const float u = 1.0f - t;
@@ -123,6 +132,83 @@ Flattened flatten(const svg::Path& path) {
   return out;
 }
 
+// What flatten() will make of a path, counted before it makes anything: a
+// few kilobytes of path data sample to hundreds of millions of points. The
+// walk is flatten()'s own, keeping only the last point of each list.
+struct SampleCount {
+  uint64_t filled = 0;
+  uint64_t outlines = 0;  // of the outlines of two points or more, as drawn
+};
+
+SampleCount count_samples(const svg::Path& path) {
+  SampleCount count;
+  Vec2 first_point, sub_start, last_filled, last_outline;
+  uint64_t outline_size = 0;
+  size_t sub_paths = 0;
+  bool is_finite = true;
+  auto map = [&](Vec2 p) {
+    const Vec2 q = path.transform.apply(p.x, p.y);
+    if (!finite(q)) is_finite = false;
+    return q;
+  };
+  auto push_filled_unless_last = [&](Vec2 p) {
+    if (count.filled == 0 || !(last_filled == p)) ++count.filled;
+    last_filled = p;
+  };
+  auto new_outline = [&](Vec2 p) {
+    if (outline_size >= 2) count.outlines += outline_size;
+    outline_size = 1;
+    last_outline = p;
+  };
+  for (const svg::Segment& seg : path.segments) {
+    if (sub_paths == 0 && seg.kind != svg::SegmentKind::Move) continue;
+    switch (seg.kind) {
+      case svg::SegmentKind::Move: {
+        const Vec2 p = map(seg.p[0]);
+        if (sub_paths > 0) {
+          push_filled_unless_last(sub_start);
+          if (sub_paths > 1) push_filled_unless_last(first_point);
+        } else {
+          first_point = p;
+        }
+        ++sub_paths;
+        sub_start = p;
+        ++count.filled;
+        last_filled = p;
+        new_outline(p);
+        break;
+      }
+      case svg::SegmentKind::Line: {
+        const Vec2 p = map(seg.p[0]);
+        ++count.filled;
+        last_filled = p;
+        ++outline_size;
+        last_outline = p;
+        break;
+      }
+      case svg::SegmentKind::Quad:
+      case svg::SegmentKind::Cubic: {
+        const int controls = seg.kind == svg::SegmentKind::Quad ? 1 : 2;
+        for (int i = 0; i < controls; ++i) map(seg.p[i]);
+        const Vec2 end = map(seg.p[controls]);
+        // After a close, outlines sample the curve again from their own start.
+        count.filled += static_cast<uint64_t>(curve_samples(last_filled, end));
+        outline_size += static_cast<uint64_t>(curve_samples(last_outline, end));
+        last_filled = last_outline = end;
+        break;
+      }
+      case svg::SegmentKind::Close:
+        ++outline_size;
+        new_outline(sub_start);
+        break;
+    }
+    if (!is_finite) return {};
+  }
+  if (sub_paths > 1) push_filled_unless_last(sub_start);
+  new_outline({});
+  return count;
+}
+
 bool is_flat(const std::vector<Vec2>& points) {
   if (points.size() == 2) return true;
   double sum = 0.0;
@@ -154,12 +240,33 @@ struct Converter {
   uint64_t& next_id;
   uint64_t points = 0;
 
+  uint64_t text_bytes = 0;
+  // Measured once: a drawing may hold a million paths.
+  MemoryBudget budget = MemoryBudget::process();
+
   bool take(size_t count) {
     points += count;
     return points <= kMaxSvgPoints;
   }
 
+  // Refuses, before sampling, a path whose samples would pass the points
+  // bound or the memory budget: the strokes kept so far, both lists of
+  // flatten() and the stroke made of one of them.
+  Status check_samples(const svg::Path& path) const {
+    if (!path.fill && !path.stroke) return {};
+    const SampleCount count = count_samples(path);
+    const uint64_t kept = !path.stroke ? count.filled
+                          : !path.fill ? count.outlines
+                                       : std::min(count.filled, count.outlines);
+    if (budget_add(points, kept) > kMaxSvgPoints) return too_many();
+    const uint64_t bytes =
+        budget_add(budget_mul(budget_add(points, kept), sizeof(StrokePoint)),
+                   budget_mul(budget_add(count.filled, count.outlines), sizeof(Vec2)));
+    return budget.ask(bytes, too_heavy());
+  }
+
   Status path(const svg::Path& path, float o) {
+    if (Status s = check_samples(path); !s) return s;
     Flattened flat = flatten(path);
     if (!flat.finite || flat.filled.size() < 2) return {};
     const bool outline = (path.stroke && is_flat(flat.filled)) || !path.fill;
@@ -190,10 +297,17 @@ struct Converter {
     return {};
   }
 
-  void text(const svg::Text& text, float o) {
+  Status text(const svg::Text& text, float o) {
+    // Drawing lays a text out as one glyph record per character: its bytes
+    // are asked of the budget as that many glyphs, before they are joined.
+    for (const svg::Chunk& chunk : text.chunks) text_bytes = budget_add(text_bytes, chunk.text.size());
+    if (Status fits = budget.ask(budget_mul(text_bytes, sizeof(LayoutGlyph) + 1), too_heavy());
+        !fits) {
+      return fits;
+    }
     std::string joined;
     for (const svg::Chunk& chunk : text.chunks) joined += chunk.text;
-    if (joined.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    if (joined.find_first_not_of(" \t\r\n") == std::string::npos) return {};
     float size = 16.0f;
     bool bold = false;
     Rgba color{0, 0, 0, round_byte(o * 255.0f)};
@@ -215,13 +329,19 @@ struct Converter {
     TextItem item;
     item.id = next_id;
     item.pos = {x, y - 0.8f * size};
-    if (!finite(item.pos) || !std::isfinite(size)) return;
+    if (!finite(item.pos) || !std::isfinite(size)) return {};
     ++next_id;
     item.text = std::move(joined);
     item.size = size;
     item.color = color;
     item.bold = bold;
     layer.texts.push_back(std::move(item));
+    return {};
+  }
+
+  static std::string too_heavy() {
+    return std::string(tr("SVG trop lourd pour la mémoire de cet ordinateur",
+                          "SVG too large for this computer's memory"));
   }
 
   static Error too_many() {
@@ -238,12 +358,17 @@ struct Converter {
         if (!p->visible) continue;
         if (Status s = path(*p, o); !s) return s;
       } else if (const auto* t = std::get_if<svg::Text>(&node.value)) {
-        text(*t, o);
+        if (Status s = text(*t, o); !s) return s;
       }
     }
     return {};
   }
 };
+
+Error out_of_memory() {
+  return Error{std::string(tr("Mémoire insuffisante pour importer ce SVG",
+                              "Not enough memory to import this SVG"))};
+}
 
 }  // namespace
 
@@ -253,7 +378,7 @@ Status convert_svg_node(const svg::Group& group, float inherited_opacity, Layer&
   return converter.group(group, inherited_opacity);
 }
 
-Result<Document> import_svg_bytes(std::span<const uint8_t> bytes) {
+static Result<Document> read_svg_document(std::span<const uint8_t> bytes) {
   Result<svg::Tree> tree = svg::parse_svg(bytes);
   if (!tree) return Error{tree.error()};
   const uint32_t width = std::max<uint32_t>(round_to<uint32_t>(tree->width), 1);
@@ -272,16 +397,28 @@ Result<Document> import_svg_bytes(std::span<const uint8_t> bytes) {
   return document;
 }
 
-Result<Document> import_svg(const std::string& path) {
-  Result<std::string> bytes = read_whole_file(path, kMaxSvgBytes);
-  if (!bytes) return Error{bytes.error()};
-  Result<Document> document =
-      import_svg_bytes({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
-  if (!document) return document;
-  if (Status budget = check_memory_budget(*document, default_memory_budget()); !budget) {
-    return Error{budget.error()};
+Result<Document> import_svg_bytes(std::span<const uint8_t> bytes) {
+  try {
+    return read_svg_document(bytes);
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
   }
-  return document;
+}
+
+Result<Document> import_svg(const std::string& path) {
+  try {
+    Result<std::string> bytes = read_whole_file(path, kMaxSvgBytes);
+    if (!bytes) return Error{bytes.error()};
+    Result<Document> document = import_svg_bytes(
+        {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+    if (!document) return document;
+    if (Status budget = check_memory_budget(*document, default_memory_budget()); !budget) {
+      return Error{budget.error()};
+    }
+    return document;
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
 }
 
 }  // namespace morv

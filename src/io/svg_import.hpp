@@ -23,7 +23,9 @@ Result<Document> import_svg_bytes(std::span<const uint8_t> bytes);
 // Appends the content of `group` to `layer`, with `inherited_opacity` the
 // product of the enclosing groups' opacities (1 at the root) and `next_id`
 // the identifier the next element takes. Refuses a drawing whose curves
-// sample to more points than the reader's bound.
+// sample to more points than the reader's bound, or whose points or texts
+// the memory budget refuses; both are counted before a curve is sampled or a
+// text joined.
 Status convert_svg_node(const svg::Group& group, float inherited_opacity, Layer& layer,
                         uint64_t& next_id);
 

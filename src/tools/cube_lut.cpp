@@ -151,9 +151,12 @@ std::optional<uint64_t> cube_of(uint64_t n) {
 
 }  // namespace
 
-std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text) {
-  std::optional<uint64_t> size;
-  std::vector<LutColor> samples;
+namespace {
+
+// Calls `line` with every line that is neither blank nor a comment, trimmed;
+// stops at the first line for which it returns false.
+template <typename Visit>
+void for_each_line(std::string_view text, Visit line_of) {
   while (!text.empty()) {
     const size_t lf = text.find('\n');
     std::string_view line = text.substr(0, lf);
@@ -161,20 +164,52 @@ std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text) {
     if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = trim_unicode(line);
     if (line.empty() || line[0] == '#') continue;
-    if (line.starts_with("LUT_3D_SIZE")) {
-      size = parse_size(trim_unicode(line.substr(11)));
-      continue;
-    }
-    if (line.starts_with("LUT_1D_SIZE")) return std::string("LUT 1D non supportée (seules les LUT 3D le sont)");
-    if (line.starts_with("TITLE") || line.starts_with("DOMAIN_MIN") ||
-        line.starts_with("DOMAIN_MAX") || line.starts_with("LUT_3D_INPUT_RANGE")) {
-      continue;
-    }
-    read_data_line(line, samples);
+    if (!line_of(line)) return;
   }
+}
+
+bool keyword_line(std::string_view line) {
+  return line.starts_with("LUT_3D_SIZE") || line.starts_with("LUT_1D_SIZE") ||
+         line.starts_with("TITLE") || line.starts_with("DOMAIN_MIN") ||
+         line.starts_with("DOMAIN_MAX") || line.starts_with("LUT_3D_INPUT_RANGE");
+}
+
+}  // namespace
+
+std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text,
+                                                const SampleBudget& budget) {
+  // The keywords first, so that the declared count is known before any
+  // sample is kept: a file may hold far more lines than it declares.
+  std::optional<uint64_t> size;
+  bool one_dimensional = false;
+  for_each_line(text, [&](std::string_view line) {
+    if (line.starts_with("LUT_3D_SIZE")) size = parse_size(trim_unicode(line.substr(11)));
+    one_dimensional = line.starts_with("LUT_1D_SIZE");
+    return !one_dimensional;
+  });
+  if (one_dimensional) return std::string("LUT 1D non supportée (seules les LUT 3D le sont)");
   if (!size) return std::string("LUT_3D_SIZE manquant");
   const std::optional<uint64_t> expected = cube_of(*size);
   if (*size < 2 || !expected) return "LUT_3D_SIZE invalide : " + std::to_string(*size);
+  // What will be kept at most: the declared count, and no more triplets than
+  // the text can hold (each takes at least "0 0 0" and a line break).
+  const uint64_t most = std::min<uint64_t>(*expected, (text.size() + 1) / 6);
+  if (budget) {
+    if (Status fits = budget(most * sizeof(LutColor)); !fits) return fits.error();
+  }
+  std::vector<LutColor> samples;
+  samples.reserve(static_cast<size_t>(most));
+  bool too_many = false;
+  for_each_line(text, [&](std::string_view line) {
+    if (keyword_line(line)) return true;
+    read_data_line(line, samples);
+    too_many = samples.size() > *expected;
+    return !too_many;
+  });
+  if (too_many) {
+    return "nombre de triplets incorrect : attendu " + std::to_string(*expected) +
+           ", trouvé plus de " + std::to_string(*expected);
+  }
   if (samples.size() != *expected) {
     return "nombre de triplets incorrect : attendu " + std::to_string(*expected) + ", trouvé " +
            std::to_string(samples.size());

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "result.hpp"
 
 namespace morv {
 
@@ -28,9 +31,16 @@ struct Lut3d {
   std::vector<LutColor> samples;
 };
 
+// Asked with the bytes the declared samples will take, before any is kept; a
+// refusal ends the reading with its text.
+using SampleBudget = std::function<Status(uint64_t bytes)>;
+
 // The table, or the reader's error text (French in every interface language,
-// as the format's messages are).
-std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text);
+// as the format's messages are, except the budget's own). The keywords are
+// read first: a file holding more samples than its LUT_3D_SIZE declares is
+// refused at the first one past the count, without reading further.
+std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text,
+                                                const SampleBudget& budget = {});
 
 // Mixes each pixel's table colour with its own by `intensity` (clamped to
 // 0..1); alpha never changes. A trailing partial pixel is left alone, and a

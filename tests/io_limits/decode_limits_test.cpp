@@ -15,6 +15,7 @@
 #include "io/codecs/png_codec.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/image_import.hpp"
+#include "io/memory_budget.hpp"
 #include "support/image_tools.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -156,6 +157,10 @@ class DecodeLimits : public ::testing::Test {
  protected:
   void SetUp() override {
     set_current_language(Language::En);
+    // The memory budget follows the cap and would refuse most of these
+    // pictures before their decoder starts: these tests are about the
+    // decoders' own guards and buffers beneath it.
+    MemoryBudget::set_process_limit_for_tests(0);
 #if !defined(__SANITIZE_ADDRESS__)
     // Room for the test itself, far too little for any of the claimed sizes.
     std::ifstream status("/proc/self/status");
@@ -176,7 +181,10 @@ class DecodeLimits : public ::testing::Test {
     ASSERT_EQ(setrlimit(RLIMIT_AS, &cap), 0);
 #endif
   }
-  void TearDown() override { set_current_language(Language::Fr); }
+  void TearDown() override {
+    MemoryBudget::set_process_limit_for_tests(UINT64_MAX);
+    set_current_language(Language::Fr);
+  }
 
   std::string file(const std::string& name, const std::vector<uint8_t>& bytes) {
     testing::write_bytes(dir_ / name, bytes);

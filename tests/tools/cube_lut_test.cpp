@@ -46,7 +46,7 @@ TEST(CubeLut, ReaderOutcomes) {
   } cases[] = {
       {"size 2, eight lines", "LUT_3D_SIZE 2\n" + eight, ""},
       {"seven lines", "LUT_3D_SIZE 2\n" + seven, "nombre de triplets incorrect : attendu 8, trouvé 7"},
-      {"nine lines", "LUT_3D_SIZE 2\n" + eight + "0 0 0\n", "nombre de triplets incorrect : attendu 8, trouvé 9"},
+      {"nine lines", "LUT_3D_SIZE 2\n" + eight + "0 0 0\n", "nombre de triplets incorrect : attendu 8, trouvé plus de 8"},
       {"later abc unsets", "LUT_3D_SIZE 2\n" + eight + "LUT_3D_SIZE abc\n", "LUT_3D_SIZE manquant"},
       {"plus sign", "LUT_3D_SIZE +2\n" + eight, ""},
       {"minus", "LUT_3D_SIZE -2\n" + eight, "LUT_3D_SIZE manquant"},

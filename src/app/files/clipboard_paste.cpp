@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
@@ -10,6 +11,7 @@
 #include "io/codecs/byte_source.hpp"
 #include "io/codecs/dib_codec.hpp"
 #include "io/codecs/image_decoder.hpp"
+#include "io/memory_budget.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/system_clipboard.hpp"
 
@@ -32,6 +34,12 @@ ClipboardPicture from_png(std::span<const uint8_t> bytes) {
   const auto size = png_header_size(bytes);
   if (!size) return no_image();
   if (Status ok = check_image_size(size->first, size->second); !ok) return too_large(ok.error());
+  // The decoded picture and the copy handed to the document.
+  if (Status fits = MemoryBudget::process().ask(budget_mul(rgba_bytes(size->first, size->second), 2),
+                                                picture_memory_text());
+      !fits) {
+    return too_large(fits.error());
+  }
   MemorySource source(bytes);
   auto pixels = decode_picture_pixels(ImageFileFormat::Png, source);
   if (!pixels) return no_image();
@@ -62,6 +70,24 @@ ClipboardPicture from_bmp(std::span<const uint8_t> bytes) {
   return no_image();
 }
 
+ClipboardPicture read_offered_picture(SystemClipboard& clipboard) {
+  auto types = clipboard.offered_types();
+  if (!types) return no_image();
+  auto offered = [&](const char* t) {
+    return std::find(types->begin(), types->end(), t) != types->end();
+  };
+  if (offered(kPngType)) {
+    auto bytes = clipboard.read(kPngType, kMaxDecodedBytes);
+    return bytes ? from_png(*bytes) : no_image();
+  }
+  for (const char* type : kBmpTypes) {
+    if (!offered(type)) continue;
+    auto bytes = clipboard.read(type, kMaxDecodedBytes);
+    return bytes ? from_bmp(*bytes) : no_image();
+  }
+  return no_image();
+}
+
 }  // namespace
 
 std::optional<std::pair<uint32_t, uint32_t>> png_header_size(std::span<const uint8_t> bytes) {
@@ -79,21 +105,11 @@ std::optional<std::pair<uint32_t, uint32_t>> png_header_size(std::span<const uin
 }
 
 ClipboardPicture read_clipboard_picture(SystemClipboard& clipboard) {
-  auto types = clipboard.offered_types();
-  if (!types) return no_image();
-  auto offered = [&](const char* t) {
-    return std::find(types->begin(), types->end(), t) != types->end();
-  };
-  if (offered(kPngType)) {
-    auto bytes = clipboard.read(kPngType, kMaxDecodedBytes);
-    return bytes ? from_png(*bytes) : no_image();
+  try {
+    return read_offered_picture(clipboard);
+  } catch (const std::bad_alloc&) {
+    return too_large(std::string(tr("mémoire insuffisante", "out of memory")));
   }
-  for (const char* type : kBmpTypes) {
-    if (!offered(type)) continue;
-    auto bytes = clipboard.read(type, kMaxDecodedBytes);
-    return bytes ? from_bmp(*bytes) : no_image();
-  }
-  return no_image();
 }
 
 void paste_clipboard_image(App& app) {

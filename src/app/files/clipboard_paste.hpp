@@ -23,14 +23,15 @@ class App;
 class SystemClipboard;
 
 // What the clipboard gave: a picture, a picture too large (the size guard's
-// text), or nothing usable.
+// or the memory budget's text, or "mémoire insuffisante" / "out of memory"),
+// or nothing usable.
 struct ClipboardPicture {
   enum class Outcome : uint8_t { Picture, TooLarge, NoImage };
   Outcome outcome = Outcome::NoImage;
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<uint8_t> rgba;  // exactly width × height × 4 for a picture
-  std::string message;        // TooLarge: check_image_size's text
+  std::string message;        // TooLarge: why
 };
 
 // The size of a PNG as its header states it, before any decoding; none when

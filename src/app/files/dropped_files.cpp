@@ -54,8 +54,7 @@ void add_imported_image(App& app, const Result<SharedPixels>& pixels) {
     return;
   }
   if (refuse_locked_active_layer(app)) return;
-  const PixelBuffer& p = **pixels;
-  add_image_element(app, p.width, p.height, p.bytes);
+  add_image_element(app, *pixels);
   app.set_status(tr("Image importée — déplacez-la (outil Sélection).",
                     "Image imported — move it (Select tool)."));
 }

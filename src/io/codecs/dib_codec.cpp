@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 
+#include "io/memory_budget.hpp"
 #include "model/image_size.hpp"
 
 namespace morv {
@@ -271,9 +272,19 @@ DibReading read_clipboard_dib(std::span<const uint8_t> dib, std::optional<uint64
     r.message = size_ok.error();
     return r;
   }
+  // Run-length pictures are first read as one palette index per stored pixel.
+  const bool runs = l.h.compression == kRle8 || l.h.compression == kRle4;
+  const uint64_t indices =
+      runs ? budget_mul((uint64_t{l.width} * l.h.bits + 31) / 32 * 32 / l.h.bits, l.height) : 0;
+  if (Status fits = MemoryBudget::process().ask(budget_add(rgba_bytes(l.width, l.height), indices),
+                                                picture_memory_text());
+      !fits) {
+    r.outcome = DibReading::Outcome::TooLarge;
+    r.message = fits.error();
+    return r;
+  }
   if (!place_tables(dib, l, pixel_offset)) return refused();
-  const bool ok = l.h.compression == kRle8 || l.h.compression == kRle4 ? decode_runs(dib, l, r)
-                                                                       : decode_rows(dib, l, r);
+  const bool ok = runs ? decode_runs(dib, l, r) : decode_rows(dib, l, r);
   if (!ok) return refused();
   r.outcome = DibReading::Outcome::Decoded;
   r.width = l.width;

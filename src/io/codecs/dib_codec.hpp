@@ -19,7 +19,8 @@ struct DibReading {
   enum class Outcome : uint8_t {
     Decoded,   // width, height and rgba hold the picture
     Refused,   // not a bitmap this reader accepts, or damaged data
-    TooLarge,  // the header's size failed check_image_size; `message` is its text
+    TooLarge,  // the header's size failed check_image_size or the memory budget;
+               // `message` is its text
   };
   Outcome outcome = Outcome::Refused;
   uint32_t width = 0;

@@ -12,6 +12,7 @@
 #include "io/codecs/png_codec.hpp"
 #include "io/codecs/tiff_codec.hpp"
 #include "io/codecs/webp_codec.hpp"
+#include "io/memory_budget.hpp"
 #include "model/image_size.hpp"
 
 namespace morv {
@@ -50,6 +51,10 @@ class BufferSink final : public PixelRowSink {
   Status begin(uint32_t width, uint32_t height) override {
     Status size_ok = check_image_size(width, height);
     if (!size_ok) return size_ok;
+    if (Status fits = MemoryBudget::process().ask(rgba_bytes(width, height), picture_memory_text());
+        !fits) {
+      return fits;
+    }
     width_ = width;
     height_ = height;
     bytes_.assign(size_t{width} * height * 4, 0);

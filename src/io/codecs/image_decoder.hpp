@@ -40,8 +40,9 @@ Error unsupported_image_format();
 // Decodes with the named format's decoder, with the texts described above.
 Status decode_picture(ImageFileFormat format, ByteSource& source, PixelRowSink& sink);
 
-// The picture in one shared buffer, held to the memory limit and to
-// check_image_size from the header, before any pixel memory is taken.
+// The picture in one shared buffer, held to the memory limit, to
+// check_image_size and to the memory budget (picture_memory_text() and its
+// figures) from the header, before any pixel memory is taken.
 Result<SharedPixels> decode_picture_pixels(ImageFileFormat format, ByteSource& source);
 
 // The same two with the format recognised from the first bytes.

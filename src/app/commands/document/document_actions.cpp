@@ -179,8 +179,16 @@ void add_stroke_element(App& app, Stroke stroke) {
 }
 
 void add_image_element(App& app, uint32_t width, uint32_t height, std::vector<uint8_t> rgba) {
+  if (rgba.size() != size_t{width} * height * 4) return;
+  add_image_element(app, make_pixels(width, height, std::move(rgba)));
+}
+
+void add_image_element(App& app, SharedPixels pixels) {
   const auto layer_id = active_layer_id(app.document);
-  if (!layer_id || rgba.size() != size_t{width} * height * 4) return;
+  if (!layer_id || !pixels || pixels->bytes.size() != size_t{pixels->width} * pixels->height * 4)
+    return;
+  const uint32_t width = pixels->width;
+  const uint32_t height = pixels->height;
   const float canvas_w = static_cast<float>(app.document.size.width);
   const float canvas_h = static_cast<float>(app.document.size.height);
   const float w = static_cast<float>(width);
@@ -194,7 +202,7 @@ void add_image_element(App& app, uint32_t width, uint32_t height, std::vector<ui
   image.rot = 0.0f;
   image.z = app.document.next_z;
   app.document.next_z += 1.0;
-  image.pixels = make_pixels(width, height, std::move(rgba));
+  image.pixels = std::move(pixels);
   const uint64_t id = image.id;
   app.history.push_edit(app.document, AddImage{*layer_id, std::move(image)});
   app.selection.clear();

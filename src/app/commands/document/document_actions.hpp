@@ -52,6 +52,8 @@ void add_stroke_element(App& app, Stroke stroke);
 // happens) as an image element centred on the canvas, shrunk to fit 80 % of
 // it, never enlarged; selects it alone and switches to the Select tool.
 void add_image_element(App& app, uint32_t width, uint32_t height, std::vector<uint8_t> rgba);
+// The same with pixels already shared (a decoded picture), which are not copied.
+void add_image_element(App& app, SharedPixels pixels);
 
 // Records the replacement of the whole document as one Snapshot edit, empties
 // the stroke mesh and image texture caches, clears the element selection and

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "app/app.hpp"
 #include "app/commands/layers/layer_lock.hpp"
@@ -15,6 +16,7 @@
 #include "history/element_edits.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
+#include "io/memory_budget.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "platform/os/file_io.hpp"
@@ -106,7 +108,9 @@ std::string lut_name_from_path(const std::string& path) {
   return utf8_lossy(name);
 }
 
-void import_lut(App& app, const std::string& path) {
+namespace {
+
+void read_lut_file(App& app, const std::string& path) {
   const std::string_view unreadable = tr("Fichier illisible.", "Unreadable file.");
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > kMaxCubeFileBytes) {
@@ -118,7 +122,11 @@ void import_lut(App& app, const std::string& path) {
     app.set_error(unreadable);
     return;
   }
-  auto parsed = parse_cube_lut(*text);
+  auto parsed = parse_cube_lut(*text, [](uint64_t bytes) {
+    return MemoryBudget::process().ask(
+        bytes, tr("LUT trop lourde pour la mémoire de cet ordinateur",
+                  "LUT too large for this computer's memory"));
+  });
   if (const auto* error = std::get_if<std::string>(&parsed)) {
     app.set_error(std::string(tr("LUT invalide", "Invalid LUT")) + " : " + *error);
     return;
@@ -126,6 +134,17 @@ void import_lut(App& app, const std::string& path) {
   const std::string name = lut_name_from_path(path);
   app.loaded_lut = LoadedLut{name, std::make_shared<const Lut3d>(std::get<Lut3d>(std::move(parsed)))};
   app.set_status(std::string(tr("LUT chargée", "LUT loaded")) + " « " + name + " ».");
+}
+
+}  // namespace
+
+void import_lut(App& app, const std::string& path) {
+  try {
+    read_lut_file(app, path);
+  } catch (const std::bad_alloc&) {
+    app.set_error(std::string(tr("LUT invalide", "Invalid LUT")) + " : " +
+                  std::string(tr("mémoire insuffisante", "out of memory")));
+  }
 }
 
 void import_lut_from_dialog(App& app) {

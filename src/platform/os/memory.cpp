@@ -1,5 +1,6 @@
 #include "platform/os/memory.hpp"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,13 @@ uint64_t usable_memory_bytes() {
        {"/sys/fs/cgroup/memory.max", "/sys/fs/cgroup/memory/memory.limit_in_bytes"}) {
     const uint64_t limit = limit_in(path);
     if (limit > 0) usable = usable == 0 ? limit : std::min(usable, limit);
+  }
+  // An address-space cap (ulimit -v) ends every allocation past it, however
+  // much memory the machine has.
+  rlimit cap{};
+  if (::getrlimit(RLIMIT_AS, &cap) == 0 && cap.rlim_cur != RLIM_INFINITY) {
+    const auto limit = static_cast<uint64_t>(cap.rlim_cur);
+    usable = usable == 0 ? limit : std::min(usable, limit);
   }
   return usable;
 }

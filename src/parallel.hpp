@@ -13,11 +13,13 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 
 #if defined(__SANITIZE_THREAD__)
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 #else
@@ -32,21 +34,36 @@ namespace morv {
 template <class Body>
 void parallel_each(size_t count, Body&& body) {
 #if defined(__SANITIZE_THREAD__)
+  // As oneTBB does: the first exception of an item reaches the caller once
+  // every thread has ended (a thread that let it out would end the process).
   std::atomic<size_t> next{0};
   std::vector<std::thread> threads;
+  std::mutex failure_mutex;
+  std::exception_ptr failure;
   const size_t n = std::min<size_t>(count, 4);
   for (size_t t = 0; t < n; ++t) {
     threads.emplace_back([&] {
-      for (size_t i; (i = next.fetch_add(1)) < count;) body(i);
+      try {
+        for (size_t i; (i = next.fetch_add(1)) < count;) body(i);
+      } catch (...) {
+        next.store(count);
+        std::lock_guard lock(failure_mutex);
+        if (!failure) failure = std::current_exception();
+      }
     });
   }
   for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
 #else
   tbb::parallel_for(size_t{0}, count, [&](size_t i) { body(i); });
 #endif
 }
 
-// Runs one job at a time off the calling thread.
+// Runs one job at a time off the calling thread. A job turns its own
+// failures (running out of memory included) into its result; whatever it
+// still lets out ends the job there and is dropped, so that wait() and the
+// destructor never rethrow it into a thread that cannot take it (a
+// destructor that did would end the process).
 class BackgroundJob {
  public:
   BackgroundJob() = default;
@@ -57,11 +74,17 @@ class BackgroundJob {
   // The caller runs a job only after wait() returned for the previous one
   // (or the previous one reported its end).
   void run(std::function<void()> job) {
+    auto contained = [job = std::move(job)] {
+      try {
+        job();
+      } catch (...) {  // NOLINT(bugprone-empty-catch): see the class comment
+      }
+    };
 #if defined(__SANITIZE_THREAD__)
     wait();
-    thread_ = std::thread(std::move(job));
+    thread_ = std::thread(std::move(contained));
 #else
-    arena_.execute([&] { group_.run(std::move(job)); });
+    arena_.execute([&] { group_.run(std::move(contained)); });
 #endif
   }
 

@@ -286,6 +286,11 @@ class App {
   // without a graphics context, and the canvas then maps meshes itself.
   std::unique_ptr<StrokeChunkCache> stroke_chunks;
   StrokeBufferDrawer* stroke_drawer = nullptr;
+  // The canvas_key at which drawing element by element or composing ran out
+  // of memory: the canvas does not try that way again until the document
+  // changes, and says so once.
+  std::optional<uint64_t> direct_draw_failed_key;
+  std::optional<uint64_t> compose_failed_key;
   // What this frame asks of the window (cursor, screenshot); the runner reads
   // it after drawing.
   FrameOutput frame_output;

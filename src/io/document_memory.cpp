@@ -9,6 +9,7 @@
 #include "io/codecs/image_decoder.hpp"
 #include "io/memory_budget.hpp"
 #include "model/image_size.hpp"
+#include "render/compositor.hpp"
 
 namespace morv {
 namespace {
@@ -81,10 +82,14 @@ uint64_t stored_pixels_bytes(const Document& document) {
   return sum;
 }
 
+uint64_t document_open_bytes(const Document& document) {
+  return add(stored_pixels_bytes(document), compose_working_set_bytes(document));
+}
+
 uint64_t default_memory_budget() { return MemoryBudget::process().limit(); }
 
 Status check_memory_budget(const Document& document, uint64_t budget) {
-  return MemoryBudget(budget).ask(stored_pixels_bytes(document),
+  return MemoryBudget(budget).ask(document_open_bytes(document),
                                   tr("Projet trop lourd pour la mémoire de cet ordinateur",
                                      "Project too large for this computer's memory"));
 }

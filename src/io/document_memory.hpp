@@ -30,11 +30,16 @@ std::optional<PictureSize> stored_picture_size(std::string_view base64_text);
 // picture its size guard refuses counts nothing (it stays as stored).
 uint64_t stored_pixels_bytes(const Document& document);
 
+// What holding the document open takes: its stored pixels decoded, plus
+// what composing it for the canvas needs (compose_working_set_bytes: one
+// image per layer that draws something, its raster's image, the composite).
+uint64_t document_open_bytes(const Document& document);
+
 // MemoryBudget::process()'s limit: half of the memory this process may count on; 0 when
 // that is unknown, which turns the check off.
 uint64_t default_memory_budget();
 
-// Refuses a document whose pixels need more than `budget` bytes (0: no
+// Refuses a document whose document_open_bytes exceed `budget` (0: no
 // limit) with "Projet trop lourd pour la mémoire de cet ordinateur (N Mo
 // nécessaires, M Mo disponibles)" / "Project too large for this computer's
 // memory (N MB needed, M MB available)" (MB of 2²⁰ bytes).

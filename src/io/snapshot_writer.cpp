@@ -1,6 +1,9 @@
 #include "io/snapshot_writer.hpp"
 
+#include <new>
 #include <utility>
+
+#include "io/project_file.hpp"
 
 namespace morv {
 
@@ -25,8 +28,17 @@ bool SnapshotWriter::start(Document snapshot, uint64_t revision, WriteFunction w
   }
   snapshot_ = std::make_unique<Document>(std::move(snapshot));
   jobs_.run([this, revision, write = std::move(write)] {
-    Status status = encode_document_pixels_cached(*snapshot_, cache_);
-    if (status) status = write(*snapshot_);
+    Status status = Status::success();
+    try {
+      status = encode_document_pixels_cached(*snapshot_, cache_);
+      if (status) status = write(*snapshot_);
+    } catch (const std::bad_alloc&) {
+      // The file on disk is untouched (writes go through a temporary); the
+      // encodings kept are let go, the next job makes them again.
+      status = Error{out_of_memory_text()};
+      cache_.rasters.clear();
+      cache_.images.clear();
+    }
     {
       std::lock_guard lock(mutex_);
       result_ = WriteOutcome{revision, std::move(status)};

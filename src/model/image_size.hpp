@@ -39,11 +39,17 @@ inline constexpr uint64_t kMaxReadFileBytes = uint64_t{4} << 30;
 // references are expanded, so chains of references that multiply each other
 // stop here too. Nesting is bounded because the tree is walked recursively.
 // The points bound both the coordinates written in the paths and the samples
-// their curves become.
+// their curves become. What the canvas can draw sets it: drawn element by
+// element, an imported (unsmoothed) point is an opaque ribbon sample, a quad
+// and a disc of 19 vertices and 48 indices held three times over (the mesh,
+// the chunk's upload copy, the device buffer: render/stroke_chunks.hpp),
+// 1184 bytes; a million of them take 1.1 GiB, about the memory budget of a
+// machine with 2.5 GB free. Past the budget the canvas composes instead, at
+// about 24 bytes a sample plus the canvas's pixels.
 inline constexpr uint64_t kMaxSvgBytes = uint64_t{256} << 20;
 inline constexpr uint64_t kMaxSvgElements = 1'000'000;
 inline constexpr uint32_t kMaxSvgDepth = 256;
-inline constexpr uint64_t kMaxSvgPoints = 20'000'000;
+inline constexpr uint64_t kMaxSvgPoints = 1'000'000;
 // The attribute and text bytes read while walking the elements, each `use`
 // expansion reading its target again: one element of a few megabytes used a
 // million times would otherwise keep the reader busy for hours.

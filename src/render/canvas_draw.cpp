@@ -165,6 +165,21 @@ void paint_text_item(Painter& painter, const CanvasText& canvas, const TextItem&
   }
 }
 
+uint64_t direct_stroke_bytes(const Document& document, const StrokeMeshCache& meshes) {
+  uint64_t bytes = 0;
+  for (const Layer& layer : document.layers) {
+    if (!layer.visible || !(layer.opacity > 0.0f)) continue;
+    for (const Stroke& stroke : layer.strokes) {
+      const auto cached = meshes.find(stroke.id);
+      const MeshSize size = cached != meshes.end() ? MeshSize{cached->second.positions.size(),
+                                                              cached->second.indices.size()}
+                                                   : stroke_mesh_size(stroke);
+      bytes += size.vertices * kChunkBytesPerVertex + size.indices * kChunkBytesPerIndex;
+    }
+  }
+  return bytes;
+}
+
 void prune_stroke_mesh_cache(StrokeMeshCache& cache, const std::vector<Layer>& layers) {
   size_t strokes = 0;
   for (const Layer& layer : layers) strokes += layer.strokes.size();

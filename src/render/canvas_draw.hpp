@@ -51,6 +51,12 @@ void lay_out_text_item(const CanvasText& text, const TextItem& item, float zoom)
 void paint_text_item(Painter& painter, const CanvasText& text, const TextItem& item,
                      const ViewTransform& view, float opacity);
 
+// What drawing the document element by element holds for its strokes
+// (kChunkBytesPerVertex and kChunkBytesPerIndex over their meshes): the
+// cached mesh's own size when there is one, else stroke_mesh_size. Visible
+// layers only; reads no point of a stroke already meshed.
+uint64_t direct_stroke_bytes(const Document& document, const StrokeMeshCache& meshes);
+
 // Drops the meshes of strokes no longer in the document, once the cache has
 // more entries than the document has strokes (the animation frames' own
 // layers do not count).

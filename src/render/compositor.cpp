@@ -29,6 +29,7 @@ struct Handled {
   const Layer* layer = nullptr;
   float opacity = 1.0f;  // clamped to 1
   bool adjustment = false;
+  bool empty = false;  // an ordinary layer with nothing to draw: no image kept
   uint64_t content_hash = 0;              // ordinary layers
   compositor_detail::LayerHashes hashes;  // ordinary layers
 };
@@ -39,7 +40,7 @@ bool has_size(const PremulImage& image, Size2u size) {
 }
 
 Handled handle_ordinary(const Layer& layer, float opacity, std::optional<uint64_t> edited_text) {
-  Handled h{&layer, opacity, false};
+  Handled h{&layer, opacity, false, layer_draws_nothing(layer)};
   h.hashes = compositor_detail::layer_hashes(layer, edited_text);
   h.content_hash = compositor_detail::light_hash(h.hashes.rest, layer);
   return h;
@@ -54,7 +55,7 @@ bool reusable(const CompositorCache& cache, const Handled& h, Size2u size) {
 void text_pre_pass(const CompositorCache& cache, const std::vector<Handled>& handled, Size2u size,
                    TextContext text, std::optional<uint64_t> edited_text) {
   for (const Handled& h : handled) {
-    if (h.adjustment || reusable(cache, h, size)) continue;
+    if (h.adjustment || h.empty || reusable(cache, h, size)) continue;
     for (const TextItem& item : h.layer->texts) {
       if (edited_text && *edited_text == item.id) continue;
       if (trim_unicode(item.text).empty()) continue;
@@ -74,11 +75,24 @@ struct CallState {
   uint64_t renders = 0;  // added to the cache's count at the end
 };
 
+// The layer's raster image brought up to date when the raster holds tiles;
+// a raster without any keeps no image (one that just lost its last tile
+// gives its image back). Returns the area that changed.
+PixelRect refresh_raster(CallState& call, const Layer& layer) {
+  if (!layer.raster.empty()) return refresh_raster_image(call.cache, layer, call.size);
+  RasterImageEntry& entry = call.cache.raster_images.at(layer.id);
+  if (entry.image.pixels.empty()) return {};
+  const PixelRect changed = refresh_raster_image(call.cache, layer, call.size);
+  entry = RasterImageEntry{};
+  return changed;
+}
+
 PremulImage render_layer(CallState& call, const Layer& layer) {
   PremulImage image;
   if (!layer.fill) {
-    refresh_raster_image(call.cache, layer, call.size);
-    image = call.cache.raster_images.at(layer.id).image;
+    refresh_raster(call, layer);
+    const PremulImage& raster = call.cache.raster_images.at(layer.id).image;
+    image = has_size(raster, call.size) ? raster : PremulImage(call.size.width, call.size.height);
     draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, image.bounds());
   } else {
     image = PremulImage(call.size.width, call.size.height);
@@ -93,11 +107,16 @@ PremulImage render_layer(CallState& call, const Layer& layer) {
 // gives the bytes a whole render gives there.
 void rerender_area(CallState& call, const Layer& layer, PremulImage& image, PixelRect area) {
   const PremulImage& raster = call.cache.raster_images.at(layer.id).image;
+  const bool has_raster = has_size(raster, call.size);
   for (int32_t y = area.y0; y < area.y1; ++y) {
     const size_t row = size_t(y) * image.width;
+    const auto out = image.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x0));
+    if (!has_raster) {
+      std::fill(out, out + area.width(), 0u);
+      continue;
+    }
     std::copy(raster.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x0)),
-              raster.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x1)),
-              image.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x0)));
+              raster.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x1)), out);
   }
   draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, area);
   if (layer.mask) apply_layer_mask(image, *layer.mask, area);
@@ -135,6 +154,16 @@ PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry
   const PixelRect whole{0, 0, static_cast<int32_t>(call.size.width),
                         static_cast<int32_t>(call.size.height)};
   auto it = call.cache.layer_images.find(layer.id);
+  if (h.empty) {
+    // Equal fingerprints mean the same empty layer drew nothing last time too.
+    const bool had_image = it != call.cache.layer_images.end() && !it->second.image.pixels.empty();
+    if (had_image) it->second = LayerImageEntry{};
+    call.cache.raster_images.at(layer.id) = RasterImageEntry{};
+    return !had_image && last && last->layer_id == layer.id && !last->adjustment &&
+                   last->content_hash == h.content_hash
+               ? PixelRect{}
+               : whole;
+  }
   const bool sized = it != call.cache.layer_images.end() && has_size(it->second.image, call.size);
   // Whether the last composite was made from this entry's current image.
   const bool in_last = sized && last && last->layer_id == layer.id && !last->adjustment &&
@@ -145,14 +174,15 @@ PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry
   const auto& rasters = call.cache.raster_images;
   auto raster = rasters.find(layer.id);
   const bool in_part = sized && it->second.frame_hash == h.hashes.frame && !layer.fill &&
-                       raster != rasters.end() && has_size(raster->second.image, call.size);
+                       raster != rasters.end() &&
+                       (layer.raster.empty() || has_size(raster->second.image, call.size));
   if (in_part) {
     LayerImageEntry& entry = it->second;
     std::vector<StrokeStamp> strokes =
         stamp_strokes(entry.strokes, layer.strokes, h.hashes.strokes, whole);
     if (const std::optional<PixelRect> moved = stroke_damage(entry.strokes, strokes)) {
       const PixelRect changed =
-          intersect(unite(refresh_raster_image(call.cache, layer, call.size), *moved), whole);
+          intersect(unite(refresh_raster(call, layer), *moved), whole);
       if (layer.styles.empty()) {
         if (!changed.empty()) rerender_area(call, layer, entry.image, changed);
       } else {
@@ -203,14 +233,23 @@ void compose_part(PremulImage& composite, const std::vector<Handled>& handled,
                   std::optional<Rgb> background) {
   clear_area(composite, part, background);
   const PremulImage* clip_base = nullptr;
+  // A layer with nothing to draw has no image: as a clip base it leaves
+  // everything clipped to it out, as its transparent image would.
+  bool empty_base = false;
   for (size_t i = 0; i < handled.size(); ++i) {
     const Handled& h = handled[i];
+    if (h.layer->clip && empty_base) continue;
     if (h.adjustment) {
       apply_adjustment_layer(composite, *h.layer, h.opacity, clip_base, part);
       continue;
     }
-    composite_layer_image(composite, *images[i], *h.layer, h.opacity, clip_base, part);
-    if (!h.layer->clip) clip_base = images[i];
+    if (images[i] != nullptr) {
+      composite_layer_image(composite, *images[i], *h.layer, h.opacity, clip_base, part);
+    }
+    if (!h.layer->clip) {
+      clip_base = images[i];
+      empty_base = images[i] == nullptr;
+    }
   }
 }
 
@@ -219,7 +258,41 @@ void drop_unseen(CompositorCache& cache, const std::unordered_set<uint64_t>& see
   std::erase_if(cache.raster_images, [&](const auto& e) { return !seen.contains(e.first); });
 }
 
+uint64_t images_bytes(uint64_t count, Size2u size) {
+  const uint64_t one = uint64_t{size.width} * size.height * 4;
+  if (count != 0 && one > (uint64_t{1} << 62) / count) return uint64_t{1} << 62;
+  return count * one;
+}
+
+// Images of the document size a stack of layers holds while composed.
+uint64_t stack_images(const std::vector<Layer>& layers) {
+  uint64_t count = 0;
+  for (const Layer& layer : layers) {
+    if (!layer.visible || !(layer.opacity > 0.0f) || layer.adjustment) continue;
+    if (layer_draws_nothing(layer)) continue;
+    ++count;  // the layer image
+    if (!layer.fill && (!layer.raster.empty() || !layer.raster_png.empty())) ++count;
+    // Styles work on a copy of the image and alpha planes beside it.
+    if (!layer.styles.empty()) count += 2;
+  }
+  return count;
+}
+
 }  // namespace
+
+bool layer_draws_nothing(const Layer& layer) {
+  return !layer.fill && layer.raster.empty() && layer.raster_png.empty() &&
+         layer.strokes.empty() && layer.texts.empty() && layer.images.empty();
+}
+
+uint64_t compose_working_set_bytes(const Document& document, std::optional<Size2u> size) {
+  uint64_t most = stack_images(document.layers);
+  for (const AnimationFrame& frame : document.frames) {
+    most = std::max(most, stack_images(frame.layers));
+  }
+  // The composite itself.
+  return images_bytes(most + 1, size.value_or(document.size));
+}
 
 std::optional<CompositeImage> compose_document(CompositorCache& cache, TextContext text,
                                                const Document& document,
@@ -304,7 +377,9 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
     }
     std::vector<const PremulImage*> images(handled.size(), nullptr);
     for (size_t i = 0; i < handled.size(); ++i) {
-      if (!handled[i].adjustment) images[i] = &cache.layer_images[handled[i].layer->id].image;
+      if (!handled[i].adjustment && !handled[i].empty) {
+        images[i] = &cache.layer_images[handled[i].layer->id].image;
+      }
     }
     // Bands of rows on all cores, each written by one task only; an
     // adjustment that reads beyond a pixel needs the whole area at once.

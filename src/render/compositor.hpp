@@ -135,6 +135,22 @@ struct CompositorCache {
   compositor_detail::LastComposite last;
 };
 
+// Whether an ordinary layer has nothing to draw: no fill, no raster tiles (nor
+// stored raster text still to decode), no stroke, text or image. Its mask
+// and styles can only take away from or grow what is there, so it renders
+// transparent and the compositor keeps no image for it.
+bool layer_draws_nothing(const Layer& layer);
+
+// The bytes compose_document holds for the document at `size` (its own size
+// when none), from a fresh cache: the composite, and for every visible layer
+// that draws something its layer image, its raster image when it has raster
+// pixels, and the working copies of its styles. Counts the layers as stored
+// too (raster text not decoded yet counts as pixels), so that a document can
+// be judged before it is decoded. The widest of the animation frames' stacks
+// is counted, each frame being composed on its own. Saturating.
+uint64_t compose_working_set_bytes(const Document& document,
+                                   std::optional<Size2u> size = std::nullopt);
+
 // The document as one premultiplied image of its size, or none when a side
 // is 0 or the width exceeds kMaxCompositeWidth (the cache is then left as it
 // was). The edited text is left out of its layer; with a background every

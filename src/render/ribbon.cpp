@@ -105,6 +105,35 @@ void push_disc(StrokeMesh& mesh, Vec2 centre, float radius) {
   mesh.indices.insert(mesh.indices.end(), {c, c + kDiscRim, c + 1});
 }
 
+namespace {
+
+// What smooth_ribbon_samples steps along segment j.
+int64_t smooth_steps(std::span<const StrokePoint> points, size_t j) {
+  return std::clamp<int64_t>(ceil_to<int64_t>(length(points[j + 1].pos - points[j].pos) / 3.0f), 1,
+                             64);
+}
+
+uint64_t ribbon_sample_count(const Stroke& stroke) {
+  const size_t n = stroke.points.size();
+  if (!stroke.smooth || n < 3) return n;
+  uint64_t count = 1;
+  for (size_t j = 0; j + 1 < n; ++j) count += static_cast<uint64_t>(smooth_steps(stroke.points, j));
+  return count;
+}
+
+}  // namespace
+
+MeshSize stroke_mesh_size(const Stroke& stroke) {
+  const uint64_t n = stroke.points.size();
+  if (stroke.fill) return n < 3 ? MeshSize{} : MeshSize{3 * (n - 1), 3 * (n - 1)};
+  const uint64_t samples = ribbon_sample_count(stroke);
+  if (samples == 0) return {};
+  constexpr uint64_t kDiscVertices = kDiscRim + 1, kDiscIndices = 3 * kDiscRim;
+  if (samples == 1) return {kDiscVertices, kDiscIndices};
+  if (stroke.color[3] != 255) return {2 * samples, 6 * (samples - 1)};
+  return {4 * (samples - 1) + kDiscVertices * samples, 6 * (samples - 1) + kDiscIndices * samples};
+}
+
 std::vector<RibbonSample> smooth_ribbon_samples(std::span<const StrokePoint> points) {
   std::vector<RibbonSample> out;
   const size_t n = points.size();
@@ -118,7 +147,7 @@ std::vector<RibbonSample> smooth_ribbon_samples(std::span<const StrokePoint> poi
     const StrokePoint& q2 = points[j + 1];
     const StrokePoint& q3 = points[std::min(j + 2, n - 1)];
     const Vec2 p0 = q0.pos, p1 = q1.pos, p2 = q2.pos, p3 = q3.pos;
-    const int64_t steps = std::clamp<int64_t>(ceil_to<int64_t>(length(p2 - p1) / 3.0f), 1, 64);
+    const int64_t steps = smooth_steps(points, j);
     for (int64_t k = 0; k < steps; ++k) {
       const float t = static_cast<float>(k) / static_cast<float>(steps);
       const float t2 = t * t;
@@ -143,7 +172,10 @@ StrokeMesh ribbon_from_samples(std::span<const RibbonSample> samples) {
     push_disc(mesh, samples[0].pos, samples[0].half_width);
     return mesh;
   }
+  // Reserved whole: a million-sample stroke's indices would otherwise grow to
+  // twice their size by doubling.
   mesh.positions.reserve(4 * (samples.size() - 1) + 15 * samples.size());
+  mesh.indices.reserve(6 * (samples.size() - 1) + 3 * kDiscRim * samples.size());
   for (size_t i = 0; i + 1 < samples.size(); ++i)
     push_ribbon_quad(mesh, samples[i], samples[i + 1]);
   for (const RibbonSample& s : samples) push_disc(mesh, s.pos, s.half_width);

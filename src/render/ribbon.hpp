@@ -28,6 +28,16 @@ struct RibbonSample {
 // is painted twice at partial alpha).
 StrokeMesh stroke_mesh(const Stroke& stroke);
 
+// How many vertices and indices stroke_mesh gives for the stroke, counted
+// from its points without building anything: exact for ribbons (discs below
+// the smallest radius counted all the same, so an upper bound there), the
+// centroid fan's count for filled strokes.
+struct MeshSize {
+  uint64_t vertices = 0;
+  uint64_t indices = 0;
+};
+MeshSize stroke_mesh_size(const Stroke& stroke);
+
 // Samples along a uniform Catmull-Rom curve through the points (at most 64
 // per segment, every point kept), with half-widths of at least 0.5.
 std::vector<RibbonSample> smooth_ribbon_samples(std::span<const StrokePoint> points);

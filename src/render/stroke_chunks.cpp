@@ -72,6 +72,15 @@ StrokeBufferHandle StrokeChunkCache::chunk_for(std::span<const RunStroke> stroke
   }
   vertex_scratch_.clear();
   index_scratch_.clear();
+  // Reserved whole: growing by doubling would hold up to twice the chunk,
+  // and half as much again while it moves.
+  size_t vertex_count = 0, index_count = 0;
+  for (const RunStroke& s : strokes) {
+    vertex_count += s.mesh->positions.size();
+    index_count += s.mesh->indices.size();
+  }
+  vertex_scratch_.reserve(vertex_count);
+  index_scratch_.reserve(index_count);
   for (const RunStroke& s : strokes) {
     const auto base = static_cast<uint32_t>(vertex_scratch_.size());
     const auto count = static_cast<uint32_t>(s.mesh->positions.size());
@@ -84,9 +93,16 @@ StrokeBufferHandle StrokeChunkCache::chunk_for(std::span<const RunStroke> stroke
     }
   }
   const StrokeBufferHandle handle = device_->create(vertex_scratch_, index_scratch_);
-  if (handle == kNoStrokeBuffer) return kNoStrokeBuffer;
-  bytes_uploaded_ +=
+  const size_t uploaded =
       vertex_scratch_.size() * sizeof(ChunkVertex) + index_scratch_.size() * sizeof(uint32_t);
+  // The copy of one long stroke is not kept for the frames after it: the
+  // device holds the chunk now.
+  if (vertex_scratch_.capacity() > 2 * kMaxChunkVertices) {
+    vertex_scratch_ = {};
+    index_scratch_ = {};
+  }
+  if (handle == kNoStrokeBuffer) return kNoStrokeBuffer;
+  bytes_uploaded_ += uploaded;
   list.push_back(Chunk{key_scratch_, handle, true});
   return handle;
 }

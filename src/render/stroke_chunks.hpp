@@ -31,6 +31,15 @@ struct ChunkVertex {
 };
 static_assert(sizeof(ChunkVertex) == 12, "the device reads 12-byte vertices");
 
+// What drawing strokes as chunks holds per vertex and per index of their
+// meshes: the mesh in the mesh cache (an 8-byte position, a 4-byte index),
+// the chunk's upload copy (a 12-byte ChunkVertex, a 4-byte index; let go
+// after a large chunk) and the device's own buffer of the same. An opaque
+// ribbon sample (a quad and a disc: 19 vertices, 48 indices) thus costs
+// 19 × 32 + 48 × 12 = 1184 bytes.
+inline constexpr uint64_t kChunkBytesPerVertex = 8 + 12 + 12;
+inline constexpr uint64_t kChunkBytesPerIndex = 4 + 4 + 4;
+
 // Where chunks are kept. Indices are 32-bit: chunks bypass the toolkit's
 // 16-bit index buffer.
 class StrokeBufferDevice {

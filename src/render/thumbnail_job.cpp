@@ -1,5 +1,7 @@
 #include "render/thumbnail_job.hpp"
 
+#include <new>
+
 #include "platform/os/font_database.hpp"
 #include "render/compositor.hpp"
 #include "render/text/font_registry.hpp"
@@ -50,14 +52,19 @@ bool ThumbnailJob::start(Document snapshot, uint64_t key) {
     Result result{key, {}};
     const Document& doc = *snapshot_;
     const TextContext text{*engine_, *fonts_};
-    if (compose_document(*cache_, text, doc, std::nullopt, std::nullopt)) {
-      for (const Layer& layer : doc.layers) {
-        const auto it = cache_->layer_images.find(layer.id);
-        if (it == cache_->layer_images.end()) continue;
-        const PremulImage& image = it->second.image;
-        result.pictures.push_back(LayerPicture{layer.id, it->second.content_hash, image.width,
-                                               image.height, reduce_(image)});
+    try {
+      if (compose_document(*cache_, text, doc, std::nullopt, std::nullopt)) {
+        for (const Layer& layer : doc.layers) {
+          const auto it = cache_->layer_images.find(layer.id);
+          if (it == cache_->layer_images.end() || it->second.image.pixels.empty()) continue;
+          const PremulImage& image = it->second.image;
+          result.pictures.push_back(LayerPicture{layer.id, it->second.content_hash, image.width,
+                                                 image.height, reduce_(image)});
+        }
       }
+    } catch (const std::bad_alloc&) {
+      result = Result{key, {}, true};
+      *cache_ = CompositorCache{};
     }
     {
       std::lock_guard lock(mutex_);

@@ -61,6 +61,9 @@ class ThumbnailJob {
   struct Result {
     uint64_t key = 0;
     std::vector<LayerPicture> pictures;
+    // The job ran out of memory: no picture, and the job's cache was let go
+    // so that the next job starts afresh.
+    bool out_of_memory = false;
   };
   std::optional<Result> take_result();
   // Waits for the running job, if any, and gives its result.

@@ -64,7 +64,7 @@ TEST(DocumentMemory, CountsEveryPictureThatWillBeDecoded) {
 }
 
 // A few kilobytes of project whose opaque 16896 × 16896 raster and mask need
-// 2.2 GB once decoded.
+// 2.2 GB once decoded, and composing them on an 8000² page 0.7 GB more.
 TEST(DocumentMemory, OpeningRefusesADocumentOverTheBudget) {
   testing::TempFolder dir;
   Document doc;
@@ -79,15 +79,46 @@ TEST(DocumentMemory, OpeningRefusesADocumentOverTheBudget) {
   auto refused = open_project(path, uint64_t{1} << 30);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(),
-            "Project too large for this computer's memory (2178 MB needed, 1024 MB available)");
+            "Project too large for this computer's memory (2911 MB needed, 1024 MB available)");
   set_current_language(Language::Fr);
   EXPECT_EQ(open_project(path, uint64_t{1} << 30).error(),
-            "Projet trop lourd pour la mémoire de cet ordinateur (2178 Mo nécessaires, 1024 Mo "
+            "Projet trop lourd pour la mémoire de cet ordinateur (2911 Mo nécessaires, 1024 Mo "
             "disponibles)");
   auto opened = open_project(path, uint64_t{3} << 30);
   ASSERT_TRUE(opened) << opened.error();
   EXPECT_EQ(opened->layers[0].raster_png, doc.layers[0].raster_png);
   EXPECT_TRUE(open_project(path, 0)) << "no budget known: no check";
+}
+
+// Composing counts one image per layer that draws something: eight empty
+// 8000² layers need only the composite, eight layers of one stroke each
+// need nine images.
+TEST(DocumentMemory, OpeningCountsWhatComposingNeeds) {
+  testing::TempFolder dir;
+  set_current_language(Language::En);
+  for (bool strokes : {false, true}) {
+    SCOPED_TRACE(strokes ? "a stroke per layer" : "empty layers");
+    Document doc;
+    doc.size = {8000, 8000};
+    for (uint64_t id = 1; id <= 8; ++id) {
+      doc.layers.emplace_back("l", id);
+      if (strokes)
+        doc.layers.back().strokes.push_back(Stroke{.id = 100 + id, .points = {{{1, 1}, 2}}});
+    }
+    doc.layers[3].opacity = 0.5f;
+    const uint64_t needed = strokes ? 9 * uint64_t{8000 * 8000 * 4} : uint64_t{8000 * 8000 * 4};
+    EXPECT_EQ(document_open_bytes(doc), needed);
+    const std::string path = dir / "layers.json";
+    ASSERT_TRUE(write_project_file(path, doc));
+    auto opened = open_project(path, uint64_t{1} << 30);
+    if (strokes) {
+      ASSERT_FALSE(opened);
+      EXPECT_EQ(opened.error(),
+                "Project too large for this computer's memory (2198 MB needed, 1024 MB available)");
+    } else {
+      EXPECT_TRUE(opened) << opened.error();
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 #include <unordered_set>
 
@@ -13,6 +14,9 @@
 #include "app/canvas/canvas_selection.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/stroke_capture.hpp"
+#include "app/memory_guard.hpp"
+#include "i18n.hpp"
+#include "io/memory_budget.hpp"
 #include "num.hpp"
 #include "render/canvas_draw.hpp"
 #include "render/ribbon.hpp"
@@ -190,8 +194,22 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
   const uint64_t key = canvas_key(app);
   const bool present = cache.composite_texture && app.textures->find(kCompositeTexture);
   if (!present || cache.composite_key != key) {
-    const auto image = compose_document(cache, document_text(app), app.document,
-                                        app.text_edit.text_id, std::nullopt);
+    std::optional<CompositeImage> image;
+    try {
+      image = compose_document(cache, document_text(app), app.document, app.text_edit.text_id,
+                               std::nullopt);
+    } catch (const std::bad_alloc&) {
+      // What the cache held is let go; the canvas shows nothing of the
+      // document until it changes, and the editor keeps running.
+      cache.layer_images.clear();
+      cache.raster_images.clear();
+      cache.last = {};
+      if (app.compose_failed_key != key) {
+        app.set_error(out_of_memory_error(
+            tr("Impossible d'afficher le document", "Couldn't show the document")));
+      }
+      app.compose_failed_key = key;
+    }
     bool shown = false;
     if (image) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(image->pixels().data());
@@ -235,6 +253,19 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
     paint_document_texture(content, size.width, size.height, view, cache.composite_texture->texture,
                            Rgba{255, 255, 255, 255});
   }
+}
+
+// Element by element, every stroke's mesh is held on the device too; past
+// the memory budget the document goes through the compositor instead, whose
+// memory follows the canvas's pixels, not the strokes' points.
+bool draws_directly(App& app) {
+  if (!is_plain_document(app.document)) return false;
+  if (app.direct_draw_failed_key == canvas_key(app)) return false;
+  if (MemoryBudget::process().allows(direct_stroke_bytes(app.document, app.stroke_mesh_cache))) {
+    return true;
+  }
+  app.stroke_mesh_cache.clear();
+  return false;
 }
 
 void draw_document_directly(App& app, Painter& content, const ViewTransform& view) {
@@ -286,10 +317,17 @@ void draw_moving_preview(App& app, Painter& content, const ViewTransform& view) 
 void draw_document_content(App& app, Painter& canvas, Painter& content, const ViewTransform& view,
                            double input_clock_seconds) {
   prune_canvas_caches(app);
-  if (!is_plain_document(app.document)) {
+  if (!draws_directly(app)) {
     draw_composite(app, content, view);
   } else {
-    draw_document_directly(app, content, view);
+    try {
+      draw_document_directly(app, content, view);
+    } catch (const std::bad_alloc&) {
+      if (app.stroke_chunks) app.stroke_chunks->clear();
+      app.stroke_mesh_cache.clear();
+      app.direct_draw_failed_key = canvas_key(app);
+      draw_composite(app, content, view);
+    }
   }
   if (moving(app)) draw_moving_preview(app, content, view);
   draw_live_stroke(app, content, view);

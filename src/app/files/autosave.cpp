@@ -1,5 +1,7 @@
 #include "app/files/autosave.hpp"
 
+#include <new>
+
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/background_saves.hpp"
@@ -62,7 +64,16 @@ void restore_recovery(App& app) {
     set_aside_recovery_file(*app.env);
     return;
   }
-  const InstallReport report = install_document(app, std::move(*document));
+  InstallReport report;
+  try {
+    report = install_document(app, std::move(*document));
+  } catch (const std::bad_alloc&) {
+    // Thrown before the document was put in place: the open one stays, and
+    // the file is kept aside as a refused one is.
+    report_restore_failure(app, out_of_memory_text());
+    set_aside_recovery_file(*app.env);
+    return;
+  }
   app.saved_revision.reset();
   const std::string_view restored = tr("Document restauré.", "Document restored.");
   if (report.clean()) {

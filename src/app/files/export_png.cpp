@@ -5,6 +5,7 @@
 
 #include "app/app.hpp"
 #include "app/document_text.hpp"
+#include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"
 #include "num.hpp"
@@ -21,9 +22,19 @@ void report_failure(App& app, const std::string& detail) {
 // Whole seconds since 1970; 0 for a clock that reads earlier (or nonsense).
 uint64_t whole_seconds(double wall) { return sat_cast<uint64_t>(std::floor(nan_max(wall, 0.0))); }
 
+void export_png_now(App& app, FileDialogs& dialogs, const Clock& clock);
+
 }  // namespace
 
 void export_png(App& app, FileDialogs& dialogs, const Clock& clock) {
+  const std::string_view failure = tr("Échec de l'export", "Export failed");
+  if (!ask_memory_budget(app, export_bytes(app.document, app.document.size), failure)) return;
+  run_guarding_memory(app, failure, [&] { export_png_now(app, dialogs, clock); });
+}
+
+namespace {
+
+void export_png_now(App& app, FileDialogs& dialogs, const Clock& clock) {
   const Rgba page = app.document_background;
   const std::optional<FlatImage> flat = flatten_document_rgba(
       app.compositor_cache, document_text(app), app.document, Rgb{page[0], page[1], page[2]});
@@ -60,5 +71,7 @@ void export_png(App& app, FileDialogs& dialogs, const Clock& clock) {
   app.set_status(std::string(export_format_display_name(ExportFormat::Png)) + " " +
                  std::string(tr("enregistré", "saved")) + " : " + *path);
 }
+
+}  // namespace
 
 }  // namespace morv

@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/area_selection.hpp"
+#include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"
 #include "num.hpp"
@@ -61,6 +62,8 @@ TextureHandle upload_preview(App& app, const FlatImage& picture) {
 
 uint64_t whole_seconds(double wall) { return sat_cast<uint64_t>(std::floor(nan_max(wall, 0.0))); }
 
+std::optional<ExportPreview> build_preview_now(App& app, ExportFormat format, bool selection_only);
+
 void export_preview_bytes(App& app, const ExportPreview& preview) {
   const std::string ext(export_format_extension(preview.format));
   const std::string name(export_format_display_name(preview.format));
@@ -87,6 +90,19 @@ void export_preview_bytes(App& app, const ExportPreview& preview) {
 
 std::optional<ExportPreview> build_export_preview(App& app, ExportFormat format,
                                                   bool selection_only) {
+  const std::string_view failure = tr("Échec de l'export", "Export failed");
+  if (!ask_memory_budget(app, export_bytes(app.document, app.document.size), failure)) {
+    return std::nullopt;
+  }
+  std::optional<ExportPreview> preview;
+  run_guarding_memory(app, failure,
+                      [&] { preview = build_preview_now(app, format, selection_only); });
+  return preview;
+}
+
+namespace {
+
+std::optional<ExportPreview> build_preview_now(App& app, ExportFormat format, bool selection_only) {
   const Rgba page = app.document_background;
   std::optional<FlatImage> flat = flatten_document_rgba(
       app.compositor_cache, document_text(app), app.document, Rgb{page[0], page[1], page[2]});
@@ -109,6 +125,8 @@ std::optional<ExportPreview> build_export_preview(App& app, ExportFormat format,
   preview.texture = upload_preview(app, picture);
   return preview;
 }
+
+}  // namespace
 
 PreviewDisplaySize export_preview_display_size(uint32_t width, uint32_t height) {
   const float longer = static_cast<float>(std::max(width, height));

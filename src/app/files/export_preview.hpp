@@ -37,7 +37,9 @@ inline constexpr const char* kExportPreviewTexture = "export_preview";
 // box when `selection_only` and the box overlaps the picture, encodes it at
 // the App's jpeg_quality and uploads a copy reduced to at most
 // kExportPreviewUploadSide on its longer side. None when the document cannot
-// be rendered or the encoder fails; reports nothing.
+// be rendered or the encoder fails, which it does not report; none too when
+// the memory budget refuses the export or memory runs out, which it puts on
+// the status line.
 inline constexpr uint32_t kExportPreviewUploadSide = 440;
 std::optional<ExportPreview> build_export_preview(App& app, ExportFormat format,
                                                   bool selection_only);

@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/document_text.hpp"
+#include "app/memory_guard.hpp"
 #include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"
@@ -71,6 +72,12 @@ std::optional<std::string> write_sizes(App& app, const FlatImage& flat,
 
 }  // namespace
 
+namespace {
+
+void export_sizes_now(App& app, const ExportFlatten& flatten, const std::vector<ExportSize>& sizes);
+
+}  // namespace
+
 uint32_t export_round(float x) { return round_to<uint32_t>(x); }
 
 std::optional<uint32_t> parse_custom_width(std::string_view text) {
@@ -126,7 +133,25 @@ void export_multiple_sizes_with(App& app, const ExportFlatten& flatten) {
       return;
     }
   }
+  const std::string_view failure = tr("Échec de l'export", "Export failed");
+  ExportSize largest = sizes.front();
+  for (const ExportSize size : sizes) {
+    if (rgba_bytes(size.width, size.height) > rgba_bytes(largest.width, largest.height)) {
+      largest = size;
+    }
+  }
+  if (!ask_memory_budget(app, export_bytes(app.document, {largest.width, largest.height}),
+                         failure)) {
+    return;
+  }
   app.multi_size_export_open = false;
+  run_guarding_memory(app, failure, [&] { export_sizes_now(app, flatten, sizes); });
+}
+
+namespace {
+
+void export_sizes_now(App& app, const ExportFlatten& flatten,
+                      const std::vector<ExportSize>& sizes) {
   const std::optional<FlatImage> flat = flatten(app);
   if (!flat) {
     app.set_error(tr("Échec du rendu à l'export.", "Export render failed."));
@@ -154,6 +179,8 @@ void export_multiple_sizes_with(App& app, const ExportFlatten& flatten) {
                  std::string(tr("fichiers exportés", "files exported")) + " (" +
                  std::string(export_format_display_name(app.export_format)) + ").");
 }
+
+}  // namespace
 
 void export_multiple_sizes(App& app) {
   export_multiple_sizes_with(app, [](App& a) {

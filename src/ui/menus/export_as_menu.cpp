@@ -22,10 +22,11 @@ void open_preview(App& app, ExportFormat format) {
   // The texture is released by name, so the old preview goes before the new
   // one is uploaded under that name.
   drop_export_preview(app);
-  std::optional<ExportPreview> preview =
-      build_export_preview(app, format, !app.selection.empty());
+  app.status = {};
+  std::optional<ExportPreview> preview = build_export_preview(app, format, !app.selection.empty());
   if (!preview) {
-    app.set_error(tr("Échec du rendu à l'export.", "Export render failed."));
+    // A refusal for memory is already on the status line, with its figures.
+    if (!app.status.error) app.set_error(tr("Échec du rendu à l'export.", "Export render failed."));
     return;
   }
   app.export_preview = std::move(*preview);

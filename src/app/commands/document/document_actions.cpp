@@ -9,6 +9,7 @@
 #include "app/commands/layers/layer_lock.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/gestures/raster_painting.hpp"
+#include "app/memory_guard.hpp"
 #include "app/view_actions.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
@@ -255,7 +256,20 @@ const Layer* layer_losing_pixels_in_merge(const Layer& upper, const Layer& lower
 
 }  // namespace
 
+namespace {
+
+void merge_down_now(App& app);
+
+}  // namespace
+
 void merge_layer_down(App& app) {
+  run_guarding_memory(app, tr("Impossible de fusionner", "Can't merge"),
+                      [&] { merge_down_now(app); });
+}
+
+namespace {
+
+void merge_down_now(App& app) {
   const size_t upper_index = app.document.active_layer;
   if (upper_index == 0 || upper_index >= app.document.layers.size()) return;
   // The upper layer goes, the lower one takes its content: both change.
@@ -290,6 +304,8 @@ void merge_layer_down(App& app) {
   app.stroke_mesh_cache.clear();
   app.set_status(tr("Calque fusionné vers le bas.", "Layer merged down."));
 }
+
+}  // namespace
 
 void duplicate_layer(App& app) {
   Document& doc = app.document;

@@ -7,11 +7,13 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "model/image_size.hpp"
 #include "model/text_geometry.hpp"
 #include "num.hpp"
+#include "render/compositor.hpp"
 #include "tools/element_transforms.hpp"
 #include "tools/resample.hpp"
 
@@ -232,12 +234,28 @@ void scale_layer(Layer& layer, float sx, float sy, float s) {
   if (layer.mask && !layer.mask->empty()) layer.mask = resampled_mask(*layer.mask, sx, sy);
 }
 
+void resize_canvas_to(App& app, uint32_t w, uint32_t h, uint8_t anchor_x, uint8_t anchor_y);
+void resize_image_to(App& app, uint32_t w, uint32_t h);
+
 }  // namespace
 
 void resize_canvas(App& app, uint32_t width, uint32_t height, uint8_t anchor_x, uint8_t anchor_y) {
   const uint32_t w = clamp_side(width), h = clamp_side(height);
   const Size2u old = app.document.size;
   if (w == old.width && h == old.height) return;
+  const std::string_view failure =
+      tr("Impossible de changer la taille du canevas", "Couldn't change the canvas size");
+  // The canvas composes the document at its new size right after.
+  if (!ask_memory_budget(app, compose_working_set_bytes(app.document, Size2u{w, h}), failure)) {
+    return;
+  }
+  run_guarding_memory(app, failure, [&] { resize_canvas_to(app, w, h, anchor_x, anchor_y); });
+}
+
+namespace {
+
+void resize_canvas_to(App& app, uint32_t w, uint32_t h, uint8_t anchor_x, uint8_t anchor_y) {
+  const Size2u old = app.document.size;
   // Signed before the product: shrinking would wrap an unsigned difference.
   const float dx = static_cast<float>(std::min<uint8_t>(anchor_x, 2)) *
                    static_cast<float>(int64_t{w} - int64_t{old.width}) * 0.5f;
@@ -250,6 +268,8 @@ void resize_canvas(App& app, uint32_t width, uint32_t height, uint8_t anchor_x, 
   commit_snapshot_edit(app, std::move(copy), std::string(tr("Taille du canevas", "Canvas size")));
   app.set_status(std::string(tr("Canevas", "Canvas")) + " : " + size_text(w, h));
 }
+
+}  // namespace
 
 void flip_document(App& app, bool horizontal) {
   Document copy = app.document;
@@ -272,6 +292,18 @@ void resize_image(App& app, uint32_t width, uint32_t height) {
   const uint32_t w = clamp_side(width), h = clamp_side(height);
   const Size2u old = app.document.size;
   if (w == old.width && h == old.height) return;
+  const std::string_view failure =
+      tr("Impossible de redimensionner l'image", "Couldn't resize the image");
+  if (!ask_memory_budget(app, compose_working_set_bytes(app.document, Size2u{w, h}), failure)) {
+    return;
+  }
+  run_guarding_memory(app, failure, [&] { resize_image_to(app, w, h); });
+}
+
+namespace {
+
+void resize_image_to(App& app, uint32_t w, uint32_t h) {
+  const Size2u old = app.document.size;
   Document copy = app.document;
   const float sx = static_cast<float>(w) / static_cast<float>(old.width);
   const float sy = static_cast<float>(h) / static_cast<float>(old.height);
@@ -292,5 +324,7 @@ void resize_image(App& app, uint32_t width, uint32_t height) {
   app.set_status(std::string(tr("Image redimensionnée", "Image resized")) + " : " +
                  size_text(w, h));
 }
+
+}  // namespace
 
 }  // namespace morv

@@ -9,6 +9,7 @@
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/commands/layers/layer_lock.hpp"
 #include "app/document_text.hpp"
+#include "app/memory_guard.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
 #include "model/draw_order.hpp"
@@ -101,7 +102,29 @@ FlattenPath flatten_path(const Document& document) {
   return FlattenPath::Merge;
 }
 
+namespace {
+
+void flatten_now(App& app);
+
+}  // namespace
+
 void flatten_layers(App& app) {
+  const std::string_view failure = tr("Impossible d'aplatir", "Can't flatten");
+  // The picture path composes afresh, then copies the picture into a raster.
+  if (app.document.layers.size() >= 2 && flatten_path(app.document) == FlattenPath::Picture &&
+      !ask_memory_budget(
+          app,
+          budget_add(compose_working_set_bytes(app.document),
+                     budget_mul(rgba_bytes(app.document.size.width, app.document.size.height), 2)),
+          failure)) {
+    return;
+  }
+  run_guarding_memory(app, failure, [&] { flatten_now(app); });
+}
+
+namespace {
+
+void flatten_now(App& app) {
   Document& doc = app.document;
   if (doc.layers.size() < 2) return;
   // Every layer becomes part of the one that replaces them.
@@ -134,5 +157,7 @@ void flatten_layers(App& app) {
   app.stroke_mesh_cache.clear();
   app.set_status(tr("Calques aplatis.", "Layers flattened."));
 }
+
+}  // namespace
 
 }  // namespace morv

@@ -7,6 +7,8 @@
 #include "app/app.hpp"
 #include "app/commands/layers/layers_panel_ops.hpp"
 #include "app/document_text.hpp"
+#include "app/memory_guard.hpp"
+#include "i18n.hpp"
 #include "num.hpp"
 #include "platform/gui/repaint.hpp"
 #include "render/canvas_draw.hpp"
@@ -69,6 +71,23 @@ std::optional<TextureInfo> thumbnail_texture(App& app, uint64_t layer_id, uint64
   return *uploaded;
 }
 
+// A layer with nothing to draw has no compositor image: its thumbnail is
+// transparent pixels of the size the document's would have.
+std::optional<TextureInfo> empty_thumbnail(App& app, uint64_t layer_id, uint64_t fingerprint) {
+  if (const auto kept = kept_texture(app, layer_id, fingerprint)) return kept;
+  forget_thumbnail(app, layer_id);
+  const Size2u size = app.document.size;
+  const ThumbnailSize small = thumbnail_size(size.width, size.height);
+  if (small.width == 0) return std::nullopt;
+  const std::vector<uint8_t> clear(size_t{small.width} * small.height * 4, 0);
+  const Result<TextureInfo> uploaded =
+      app.textures->upload(layer_thumbnail_name(layer_id), small.width, small.height, clear,
+                           SourceAlpha::Premultiplied, TextureFiltering::Linear);
+  if (!uploaded) return std::nullopt;
+  app.layer_thumbnails[layer_id] = LayerThumbnail{fingerprint, size.width, size.height, *uploaded};
+  return *uploaded;
+}
+
 // A deleted layer's texture would otherwise stay for the whole run; undo
 // brings the layer back and its thumbnail is made again.
 void release_thumbnails_of_removed_layers(App& app) {
@@ -109,6 +128,12 @@ void upload_picture(App& app, const LayerPicture& p) {
 // again every frame without a new job.
 void take_job_pictures(App& app, const std::vector<Fingerprinted>& layers) {
   if (std::optional<ThumbnailJob::Result> result = app.thumbnail_job.job->take_result()) {
+    // Its refresh key stays: the same layers are not tried again until they change.
+    if (result->out_of_memory && !app.thumbnail_job.out_of_memory) {
+      app.set_error(out_of_memory_error(tr("Impossible de dessiner les miniatures des calques",
+                                           "Couldn't draw the layer thumbnails")));
+    }
+    app.thumbnail_job.out_of_memory = result->out_of_memory;
     app.thumbnail_job.pictures = std::move(result->pictures);
     if (result->key != refresh_key(app.document, layers)) app.thumbnail_refresh_key.reset();
   }
@@ -214,7 +239,8 @@ std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool
     if (!composited(layer)) continue;
     const uint64_t fingerprint = layer_content_hash(layer, app.text_edit.text_id);
     layers.push_back({&layer, fingerprint});
-    stale = stale || (!fresh_image(app.compositor_cache, document, layer.id, fingerprint) &&
+    stale = stale || (!layer_draws_nothing(layer) &&
+                      !fresh_image(app.compositor_cache, document, layer.id, fingerprint) &&
                       !kept_texture(app, layer.id, fingerprint));
   }
   take_job_pictures(app, layers);
@@ -223,6 +249,13 @@ std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool
   auto next = layers.begin();
   for (const Layer& layer : document.layers) {
     const bool has_fingerprint = next != layers.end() && next->layer == &layer;
+    if (has_fingerprint && layer_draws_nothing(layer)) {
+      if (const auto texture = empty_thumbnail(app, layer.id, next->fingerprint)) {
+        shown[layer.id] = *texture;
+      }
+      ++next;
+      continue;
+    }
     const PremulImage* image =
         has_fingerprint ? fresh_image(app.compositor_cache, document, layer.id, next->fingerprint)
                         : nullptr;

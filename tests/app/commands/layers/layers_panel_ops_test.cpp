@@ -338,9 +338,10 @@ TEST(LayerThumbnails, PlainDocumentShowsTheNewPictureOnceTheButtonIsUp) {
   const std::string name = layer_thumbnail_name(layer.id);
   EXPECT_EQ(name, "layer_thumb_1");
 
+  // A layer with nothing to draw needs no job: its transparent picture at once.
   auto shown = update_layer_thumbnails(app, false);
-  EXPECT_FALSE(shown.contains(1)) << "drawn off this thread";
-  app.thumbnail_job.job->wait();
+  EXPECT_TRUE(shown.contains(1));
+  EXPECT_FALSE(app.thumbnail_job.job->busy());
   shown = update_layer_thumbnails(app, false);
   ASSERT_TRUE(shown.contains(1));
   for (int frame = 0; frame < 5; ++frame) update_layer_thumbnails(app, false);

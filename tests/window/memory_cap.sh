@@ -1,0 +1,125 @@
+# The editor under a 3 GB address-space cap (ulimit -v) takes dropped
+# projects that used to end it: one refused by the memory budget (eight
+# drawn 8000² layers) leaves the stroke drawn before it on the canvas; eight
+# empty 8000² layers (one at 50 %) open in one composite's memory; a stroke
+# of a million points opens and is drawn. The editor then still draws and
+# closes cleanly. The projects are made here. With MORV_SCREENSHOT_DIR set
+# the screenshots are kept there.
+source "$(dirname "$0")/common.sh"
+under_xvfb "$@"
+DROP=$(dirname "$SEND_CLOSE")/drop_files
+
+mkdir -p "$CONFIG_DIR"
+echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
+
+python3 - "$(dirname "$0")/drop_project.json" "$WORK" << 'PY'
+import copy, json, sys
+template, work = sys.argv[1], sys.argv[2]
+base = json.load(open(template))
+blank = copy.deepcopy(base["layers"][0])
+blank.update(fill=None, strokes=[], texts=[], images=[], raster_png="", mask_png="", styles=[])
+
+def project(size, layers):
+    doc = copy.deepcopy(base)
+    for i, layer in enumerate(layers):
+        layer["id"] = i + 1
+        layer["name"] = "L%d" % (i + 1)
+    doc.update(size=list(size), layers=layers, active_layer=0, next_layer_id=len(layers) + 1,
+               named_selections=[], guides=[], frames=[], active_frame=0)
+    return doc
+
+def stroke(sid, points, color, width):
+    return {"id": sid, "points": [{"pos": p, "width": width} for p in points], "color": color,
+            "base_width": width, "tool": "Brush", "fill": False, "z": float(sid),
+            "gradient": None, "anchors": None, "smooth": False}
+
+empty = [copy.deepcopy(blank) for _ in range(8)]
+empty[3]["opacity"] = 0.5
+drawn = [copy.deepcopy(blank) for _ in range(8)]
+for i, layer in enumerate(drawn):
+    layer["strokes"] = [stroke(100 + i, [[10.0, 10.0], [900.0, 700.0]], [200, 40, 40, 255], 4.0)]
+# A zigzag of a million points 1.5 px apart, rows 2 px apart: a blue block.
+points = [[50.0 + (i % 1200) * 1.5, 50.0 + (i // 1200) * 2.0] for i in range(1000000)]
+long = copy.deepcopy(blank)
+long["strokes"] = [stroke(7, points, [20, 30, 200, 255], 3.0)]
+for name, doc in (("drawn.json", project((8000, 8000), drawn)),
+                  ("empty.json", project((8000, 8000), empty)),
+                  ("stroke.json", project((2000, 2000), [long]))):
+    with open("%s/%s" % (work, name), "w") as out:
+        json.dump(doc, out, separators=(",", ":"))
+PY
+
+TRACE=$WORK/trace.txt
+SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
+mkdir -p "$SHOTS"
+# In place of the subshell, so that $! is the editor itself.
+(
+  ulimit -v $((3 << 20))
+  MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log"
+) &
+PID=$!
+WIN=$(wait_window)
+# Reading and drawing a million points takes a while on a loaded machine.
+wait_long() {
+  for _ in $(seq 1200); do
+    if eval "$1"; then return 0; fi
+    alive "waiting for: $1"
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+alive() { kill -0 "$PID" 2> /dev/null || { cat "$WORK/err.log" >&2; fail "the editor ended $1"; }; }
+
+wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && grep -q "Strokes : 0" "$TRACE"'
+read_canvas
+X0=$((ox + cx0 + (cx1 - cx0) / 3))
+Y0=$((oy + cy0 + (cy1 - cy0) / 2))
+X1=$((ox + cx0 + (cx1 - cx0) * 2 / 3))
+CX=$((ox + (cx0 + cx1) / 2))
+CY=$((oy + (cy0 + cy1) / 2))
+INK="20 20 30"
+draw_across() {
+  xdotool mousemove "$X0" "$1"
+  sleep 0.3
+  xdotool mousedown 1
+  for ((i = 1; i <= 12; i++)); do
+    xdotool mousemove $((X0 + (X1 - X0) * i / 12)) "$1"
+    sleep 0.05
+  done
+  xdotool mouseup 1
+}
+
+draw_across "$Y0"
+wait_for 'grep -q "Strokes : 1" "$TRACE"'
+shot 1-stroke.png
+expect_colour "$SHOTS/1-stroke.png" "$CX" "$Y0" "$INK" "the stroke before the drops"
+
+"$DROP" "$WIN" "$CX" "$CY" "$WORK/drawn.json" || fail "the editor did not take the drop"
+wait_for 'grep -q "Couldn.t open the project : .*(2198 MB needed, 1536 MB available)" "$TRACE"'
+alive "after the refused project"
+shot 2-refused.png
+expect_colour "$SHOTS/2-refused.png" "$CX" "$Y0" "$INK" "the stroke after the refused drop"
+grep -q "Strokes : 1" "$TRACE" || fail "the stroke is gone after the refused drop"
+
+"$DROP" "$WIN" "$CX" "$CY" "$WORK/empty.json" || fail "the editor did not take the drop"
+wait_for 'grep -q "Project opened." "$TRACE" && grep -q "L8" "$TRACE" && grep -q "Strokes : 0" "$TRACE"'
+alive "after eight empty 8000² layers"
+shot 3-empty-layers.png
+
+"$DROP" "$WIN" "$CX" "$CY" "$WORK/stroke.json" || fail "the editor did not take the drop"
+wait_long 'grep -q "Strokes : 1" "$TRACE" && ! grep -q "L8" "$TRACE"'
+alive "after a million-point stroke"
+# The stroke fills most of the page: its blue shows in the middle.
+for _ in $(seq 100); do
+  shot 4-long-stroke.png
+  near "$SHOTS/4-long-stroke.png" "$CX" "$CY" 20 30 200 && break
+  alive "drawing a million-point stroke"
+done
+expect_colour "$SHOTS/4-long-stroke.png" "$CX" "$CY" "20 30 200" "the million-point stroke"
+
+"$SEND_CLOSE" "$WIN"
+status=0
+timeout 60 tail --pid="$PID" -f /dev/null || fail "still running after close"
+wait "$PID" || status=$?
+[[ $status -eq 0 ]] || { cat "$WORK/err.log" >&2; fail "exit status $status"; }
+echo "memory cap ok"

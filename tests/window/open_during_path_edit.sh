@@ -36,11 +36,16 @@ ink() {
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && has "Strokes : 0"'
 # Each tool's options bar has its own height and moves the canvas (the view
-# keeps its place on it): points are taken with the tool that uses them.
+# keeps its place on it), and a document made current is centred on the
+# canvas of the moment: points are taken with the tool that uses them, both
+# documents drawn are made with the Pen's canvas.
 xdotool key p
 sleep 0.5
 read_canvas
+xdotool key ctrl+n
+wait_for 'status_has "New document."'
 PEN_TOP=$cy0
+PEN_MIDDLE=$(((cy0 + cy1) / 2))
 X=$((ox + cx0 + (cx1 - cx0) / 4))
 # The saved document's stroke low on the canvas, the edited one high.
 LOW=$((oy + cy0 + (cy1 - cy0) * 3 / 4))
@@ -57,9 +62,7 @@ pen_path "$X" "$HIGH"
 xdotool key v
 sleep 0.5
 read_canvas
-LOW=$((LOW + cy0 - PEN_TOP))
-HIGH=$((HIGH + cy0 - PEN_TOP))
-xdotool mousemove "$X" "$HIGH"
+xdotool mousemove "$X" $((HIGH + cy0 - PEN_TOP))
 sleep 0.3
 xdotool click --repeat 2 --delay 80 1
 wait_for 'status_has "Editing path"'
@@ -69,13 +72,20 @@ xdotool key ctrl+o
 click "Don't save" "##unsaved"
 wait_for 'status_has "Project opened."'
 has "Strokes : 1" || fail "the opened project should hold one stroke"
+# Centred on the Select tool's canvas now.
+LOW=$((LOW + (cy0 + cy1) / 2 - PEN_MIDDLE))
+HIGH=$((HIGH + (cy0 + cy1) / 2 - PEN_MIDDLE))
+shot before_drag.png
+ink "$SHOTS/before_drag.png" $((X + 100)) "$LOW" 4 || fail "the opened stroke is not where it was saved"
 
 # A drag from where the old path's first anchor was.
 drag "$X" "$HIGH" $((X + 60)) $((HIGH + 120))
 shot after_drag.png
 ink "$SHOTS/after_drag.png" $((X + 100)) "$LOW" 4 || fail "the opened stroke left its place"
 ink "$SHOTS/after_drag.png" $((X + 100)) "$HIGH" 6 && fail "the old path is still drawn"
-ink "$SHOTS/after_drag.png" $((X + 60)) $((HIGH + 120)) 6 && fail "a stroke followed the drag"
+# Where a path dragged by its first anchor would run (the drag's own
+# marquee outline lies left of it).
+ink "$SHOTS/after_drag.png" $((X + 130)) $((HIGH + 60)) 6 && fail "a stroke followed the drag"
 status_has "Editing path" && fail "path editing outlived the document"
 
 close_editor

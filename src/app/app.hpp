@@ -31,6 +31,7 @@
 #include "app/commands/layers/layer_thumbnail_job.hpp"
 #include "app/commands/layers/layers_panel_state.hpp"
 #include "app/files/background_saves.hpp"
+#include "app/files/document_replacement.hpp"
 #include "app/files/export_preview.hpp"
 #include "app/gestures/image_retouch.hpp"
 #include "app/gestures/pen_edit.hpp"
@@ -264,8 +265,15 @@ class App {
   std::optional<PendingCutout> pending_cutout;
   std::optional<PointSpan> retouch_rect;
   std::optional<ExportPreview> export_preview;  // the Export preview window is open while set
+  // The replacement waiting for the answer to the unsaved-changes question,
+  // which is shown while it is set.
+  std::optional<DocumentReplacement> pending_replacement;
 
   // --- Caches, rebuilt on demand and never stored ---
+  // Renewed by every install_document. The history revision starts again
+  // from 0 with each document: a picture keyed by revision is keyed by this
+  // too, so that it is never taken for one of another document.
+  uint64_t document_generation = 0;
   CompositorCache compositor_cache;
   StrokeMeshCache stroke_mesh_cache;
   ImageTextureCache image_texture_cache;

@@ -10,6 +10,7 @@
 #include "app/document_text.hpp"
 #include "app/files/autosave.hpp"
 #include "app/frame_stages.hpp"
+#include "app/gestures/gesture_end.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "app/gestures/text_tool.hpp"
 #include "imgui.h"
@@ -93,20 +94,24 @@ void App::update(const FrameInput& input) {
   // While Before (hold) keeps the last action undone, nothing may record an
   // edit over it or save the undone state.
   const bool previewing = before_preview_active;
+  // The question about unsaved changes is modal: no key acts behind it.
+  const bool asking = pending_replacement.has_value();
   if (!previewing) autosave_recovery_file(*this);
   request_repaint_after(kIdleRepaintSeconds);
+  if (input.focus_lost) end_gestures(*this);
   if (recovery_pending) restore_from_recovery(*this);
   run_screen_capture_requests(*this, input);
-  if (!previewing) drain_menu_events(*this);
+  if (!previewing && !asking) drain_menu_events(*this);
   // The shortcuts look at the keyboard focus row by row: Ctrl/⌘ + Z undoes
   // even while a text field has it.
   if (rebinding_command || rebinding_tool) {
     capture_rebound_key(*this, input);
-  } else if (!previewing) {
+  } else if (!previewing && !asking) {
     handle_shortcuts(*this, input);
   }
   if (!input.dropped_files.empty()) open_dropped_files(*this, input.dropped_files);
   if (resize_dialog) show_resize_dialog(*this);
+  if (pending_replacement) ask_about_unsaved_changes(*this, input);
   leave_tools(*this);
   show_panels_of_frame(*this, input);
   // After the canvas: drawing the texts is what finds their fonts.

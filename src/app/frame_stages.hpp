@@ -35,6 +35,9 @@ void capture_rebound_key(App& app, const FrameInput& input);
 void open_dropped_files(App& app, const std::vector<std::string>& paths);
 // Stage 9, while open: the Resize image / Canvas size dialog.
 void show_resize_dialog(App& app);
+// Stage 9, while a replacement waits (ui/windows/unsaved_prompt.cpp): the
+// unsaved-changes question and its answer; Escape answers Cancel.
+void ask_about_unsaved_changes(App& app, const FrameInput& input);
 
 // Stage 11: writes the layers panel width to the settings. `after_command`:
 // a command of this frame's panels has reported on the status line, and a

@@ -8,6 +8,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/elements/edit_commands.hpp"
 #include "app/commands/elements/element_clipboard.hpp"
+#include "app/files/document_replacement.hpp"
 #include "app/files/export_png.hpp"
 #include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
@@ -106,8 +107,10 @@ void run_command(App& app, const KeyCommand& command) {
 }
 
 void run_deferred(App& app, const DeferredCommands& deferred) {
-  if (deferred.new_document) new_document_same_size(app);
-  if (deferred.open) open_project_dialog(app);
+  if (deferred.new_document) {
+    request_document_replacement(app, {.kind = DocumentReplacement::Kind::NewSameSize});
+  }
+  if (deferred.open) request_document_replacement(app, {.kind = DocumentReplacement::Kind::OpenDialog});
   if (deferred.save) save_project(app);
   if (deferred.paste && !paste_clipboard(app)) app.command_hooks.paste_clipboard_image(app);
   if (deferred.export_png) {

@@ -13,9 +13,10 @@ using TextureHandle = uint64_t;
 // Image element id → the texture of its pixels, for the direct canvas drawing.
 using ImageTextureCache = std::unordered_map<uint64_t, TextureHandle>;
 
-// The picture of one neighbouring animation frame, with the history revision
-// it was made at.
+// The picture of one neighbouring animation frame, with the document
+// (App::document_generation) and the history revision it was made at.
 struct OnionTexture {
+  uint64_t generation = 0;
   uint64_t revision = 0;
   TextureHandle texture = 0;
 };

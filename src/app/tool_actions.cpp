@@ -2,6 +2,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/brush_actions.hpp"
+#include "app/gestures/gesture_end.hpp"
 #include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "prefs/builtin_brush_presets.hpp"
@@ -10,6 +11,8 @@
 namespace morv {
 
 void choose_tool(App& app, Tool tool) {
+  // A drag of the old tool would otherwise go on under the new one.
+  if (tool != app.tool) end_gestures(app);
   app.tool = tool;
   if (tool != Tool::Pencil) return;
   const std::string_view pencil = tr("Crayon fin", "Fine pencil");

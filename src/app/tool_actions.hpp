@@ -9,7 +9,8 @@ namespace morv {
 
 class App;
 
-// Makes `tool` current. Pencil also applies the built-in "Crayon fin" /
+// Makes `tool` current; another tool than the current one first ends every
+// gesture (end_gestures). Pencil also applies the built-in "Crayon fin" /
 // "Fine pencil" brush, also when it already is the current tool.
 void choose_tool(App& app, Tool tool);
 

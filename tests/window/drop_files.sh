@@ -4,6 +4,7 @@
 # picture on top of its content. With MORV_SCREENSHOT_DIR set the
 # screenshots are kept there.
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/menu_steps.sh"
 under_xvfb "$@"
 DROP=$(dirname "$SEND_CLOSE")/drop_files
 
@@ -11,6 +12,7 @@ mkdir -p "$CONFIG_DIR"
 echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
 convert -size 100x100 xc:red -size 100x100 xc:blue +append "$WORK/pic.png"
 cp "$(dirname "$0")/drop_project.json" "$WORK/radial project.json"
+install_stub_zenity
 
 start_traced_editor
 
@@ -36,6 +38,11 @@ expect_colour "$SHOTS/1-dropped-png.png" $((CX - 20)) "$CY" "255 0 0" "left half
 expect_colour "$SHOTS/1-dropped-png.png" $((CX + 20)) "$CY" "0 0 255" "right half of the dropped picture"
 expect_colour "$SHOTS/1-dropped-png.png" $((CX - 150)) "$CY" "$PAGE" "beside the dropped picture"
 
+# Saved first: a project dropped on unsaved changes waits for the question.
+answer "$WORK/saved.json"
+xdotool mousemove "$CX" "$CY"
+xdotool key ctrl+s
+wait_for 'grep -q "Project saved" "$TRACE"'
 "$DROP" "$WIN" "$CX" "$CY" "$WORK/radial project.json" "$WORK/pic.png" ||
   fail "the editor did not take the second drop"
 wait_for 'grep -q "Dessus" "$TRACE"'

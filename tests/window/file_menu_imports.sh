@@ -56,8 +56,10 @@ grep -q 'PNG 1280x800' <<< "$info" || fail "not the page: $info"
 centre=$(convert "$WORK/out/page.png" -crop 1x1+640+400 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
 [[ $centre == "55 215 215" ]] || fail "the exported centre is $centre"
 
-# A PSD of two layers becomes the document, each layer in its place.
+# A PSD of two layers becomes the document, each layer in its place; the
+# picture and the filter above are not saved, so it asks first.
 menu Fichier "Importer un PSD…"
+click "Ne pas enregistrer" "##unsaved"
 wait_for 'status_has "Fichier PSD importé." && status_has "100×80"'
 grep -q -- '--file-filter=PSD (.psd) |' "$WORK/zenity.log" || fail "no PSD filter"
 wait_for menu_closed

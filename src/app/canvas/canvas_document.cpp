@@ -12,6 +12,7 @@
 #include "app/canvas/canvas_overlay.hpp"
 #include "app/canvas/canvas_paint.hpp"
 #include "app/canvas/canvas_selection.hpp"
+#include "app/canvas/onion_skin.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/stroke_capture.hpp"
 #include "app/memory_guard.hpp"
@@ -172,6 +173,16 @@ void clear_image_textures(App& app) {
     }
   }
   app.image_texture_cache.clear();
+}
+
+void drop_document_pictures(App& app) {
+  clear_image_textures(app);
+  drop_onion_pictures(app);
+  CompositorCache& cache = app.compositor_cache;
+  if (cache.composite_texture && app.textures) app.textures->release(kCompositeTexture);
+  cache.composite_texture.reset();
+  cache.composite_key.reset();
+  cache.canvas_damage = {};
 }
 
 void drop_image_texture(App& app, uint64_t image_id) {

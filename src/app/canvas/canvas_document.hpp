@@ -30,6 +30,10 @@ void draw_document_content(App& app, Painter& canvas, Painter& content, const Vi
 // Empties the image texture cache and frees its textures in the store, for
 // the changes after which a cached texture may no longer match its item.
 void clear_image_textures(App& app);
+// Drops every picture made of the document being replaced: the image
+// textures, the composite and the onion skin's frames. The compositor's
+// per-layer images stay: they are keyed by content.
+void drop_document_pictures(App& app);
 // Drops one image's cached texture (entry and stored texture), after its
 // pixels were replaced.
 void drop_image_texture(App& app, uint64_t image_id);

@@ -20,6 +20,7 @@
 #include "app/canvas/rulers_guides.hpp"
 #include "app/frame_stages.hpp"
 #include "app/gestures/drag_tools.hpp"
+#include "app/gestures/gesture_end.hpp"
 #include "app/view_actions.hpp"
 #include "imgui.h"
 
@@ -155,6 +156,9 @@ void show_canvas_panel(App& app, const FrameInput& input) {
   } else if (frame.response.drag_stopped) {
     route_canvas_pointer(app, gesture_end_only(frame.response), input, frame.view);
   }
+  // After the tool's own answer to Escape (which drops what it cancels):
+  // what is left ends as its release would. A text field keeps its Escape.
+  if (input_escape_pressed(input) && !input.keys.focus) end_gestures(app);
   // Step 14: a right click first selects what is under it, so that the
   // context menu acts on it (in pan frames too).
   select_under_pointer_on_context_click(app, frame.response, frame.view);

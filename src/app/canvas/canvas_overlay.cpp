@@ -11,7 +11,7 @@
 namespace morv {
 
 uint64_t canvas_key(const App& app) {
-  uint64_t key = app.history.revision;
+  uint64_t key = app.document_generation * kFnvPrime + app.history.revision;
   for (const Layer& layer : app.document.layers) {
     key = key * kFnvPrime + layer.id;
     const uint64_t values[] = {

@@ -16,7 +16,7 @@ namespace morv {
 class App;
 
 // Changes whenever the composite of the document may look different: the
-// history revision, then per layer bottom to top (visible or not) its id,
+// document generation and the history revision, then per layer bottom to top (visible or not) its id,
 // visibility, opacity in thousandths (truncated, saturated), blend mode, clip
 // flag and the fingerprints of its adjustment, fill and styles, then the
 // document size and the text being edited in place. Fills and styles enter

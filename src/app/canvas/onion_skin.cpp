@@ -34,8 +34,10 @@ Document frame_document(Document& document, uint64_t index) {
 
 std::optional<TextureHandle> neighbour_texture(App& app, uint64_t index, bool pointer_dragging) {
   const uint64_t revision = app.history.revision;
+  const uint64_t generation = app.document_generation;
   const auto found = app.onion_textures.find(index);
-  if (found != app.onion_textures.end() &&
+  // A drag never spans two documents: a picture of another one is never kept.
+  if (found != app.onion_textures.end() && found->second.generation == generation &&
       (found->second.revision == revision || pointer_dragging)) {
     return found->second.texture;
   }
@@ -48,7 +50,7 @@ std::optional<TextureHandle> neighbour_texture(App& app, uint64_t index, bool po
       app.textures->upload(onion_texture_name(index), flat->width, flat->height, flat->bytes,
                            SourceAlpha::Straight, TextureFiltering::Linear);
   if (!uploaded) return std::nullopt;
-  app.onion_textures[index] = OnionTexture{revision, uploaded->handle};
+  app.onion_textures[index] = OnionTexture{generation, revision, uploaded->handle};
   return uploaded->handle;
 }
 
@@ -68,6 +70,8 @@ Rgba onion_next_tint() { return premultiply_in_linear_light({140, 255, 140, 70})
 std::string onion_texture_name(uint64_t frame_index) {
   return "onion_" + std::to_string(frame_index);
 }
+
+void drop_onion_pictures(App& app) { release_from(app, 0); }
 
 void paint_onion_skin(App& app, Painter& painter, const ViewTransform& view,
                       bool pointer_dragging) {

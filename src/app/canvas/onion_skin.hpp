@@ -24,10 +24,14 @@ std::string onion_texture_name(uint64_t frame_index);
 // them below two frames); then, with onion_skin set and at least two frames,
 // the previous and the next frame are drawn through the view, each from its
 // uploaded picture. A picture is rebuilt when the history revision moved
-// since it was made, except while a pointer drag on the canvas goes on (no
+// since it was made or another document was installed (revisions start
+// again from 0 then), except while a pointer drag on the canvas goes on (no
 // other frame can change then): the first frame after the release does it.
 // The picture is that frame's layers flattened over black with a fresh
 // compositor cache; one that cannot be flattened is neither drawn nor kept.
 void paint_onion_skin(App& app, Painter& painter, const ViewTransform& view, bool pointer_dragging);
+
+// Releases every onion-skin picture.
+void drop_onion_pictures(App& app);
 
 }  // namespace morv

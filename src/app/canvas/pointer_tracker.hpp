@@ -32,6 +32,14 @@ class PointerTracker {
 
   CanvasResponse update(const PointerSample& sample);
 
+  // A drag is in progress: its next frame reports dragged or drag_stopped.
+  bool dragging() const { return press_ && press_->dragging; }
+  // Forgets the press in progress: the rest of it (moves, release) reports
+  // nothing, and the next press begins only once every held button was let go
+  // of and pressed again. For a gesture ended by something else than its
+  // release, whose remaining frames must not start another one.
+  void end_press() { press_.reset(); }
+
  private:
   struct Press {
     int button = 0;  // 0 primary, 1 secondary, 2 middle

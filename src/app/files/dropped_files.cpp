@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/layer_lock.hpp"
+#include "app/files/document_replacement.hpp"
 #include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
 #include "i18n.hpp"
@@ -71,12 +72,13 @@ void open_dropped_files(App& app, const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (path.empty()) continue;
     const std::string extension = dropped_file_extension(path);
+    using Kind = DocumentReplacement::Kind;
     if (extension == "json") {
-      open_project_at(app, path);
+      request_document_replacement(app, {.kind = Kind::OpenPath, .path = path});
     } else if (extension == "psd") {
-      install_imported_document(app, import_psd(path), ImportedKind::Psd);
+      request_document_replacement(app, {.kind = Kind::ImportPsdPath, .path = path});
     } else if (extension == "svg") {
-      install_imported_document(app, import_svg(path), ImportedKind::Svg);
+      request_document_replacement(app, {.kind = Kind::ImportSvgPath, .path = path});
     } else {
       add_imported_image(app, load_image_file(path));
     }

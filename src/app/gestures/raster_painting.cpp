@@ -219,13 +219,6 @@ void settle_pending_raster_stroke(App& app) {
   }
 }
 
-void drop_raster_stroke(App& app) {
-  app.paint.stroke_before_tiles = StrokeTiles{};
-  app.paint.last_dab_point.reset();
-  app.paint.airbrush_last_deposit.reset();
-  app.paint.shape_start.reset();
-}
-
 void handle_pixel_brush(App& app, const CanvasResponse& r, const FrameInput&,
                         const ViewTransform& view, bool eraser) {
   const std::optional<Vec2> p = paint_doc_point(r, view);

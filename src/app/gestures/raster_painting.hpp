@@ -63,9 +63,6 @@ void commit_raster_stroke(App& app);
 // one is committed where it was painted.
 void settle_pending_raster_stroke(App& app);
 
-// A new document: the pending stroke's tiles belong to the old one.
-void drop_raster_stroke(App& app);
-
 // Per-frame handlers of the canvas routing.
 void handle_pixel_brush(App& app, const CanvasResponse& response, const FrameInput& input,
                         const ViewTransform& view, bool eraser);

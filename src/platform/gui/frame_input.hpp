@@ -26,6 +26,9 @@ struct FrameInput {
   Vec2 scroll_delta;           // screen points: wheel and two-finger scroll
   float zoom_factor = 1.0f;    // Ctrl + wheel or pinch; 1 when there is none
   bool touch_pointer = false;  // the pointer's button events come from a finger
+  // The window lost the keyboard focus since the previous frame: a held
+  // button or key may be let go of where the editor never hears of it.
+  bool focus_lost = false;
   // The picture of the previous frame, when that frame asked for one; a frame
   // carrying it runs even without other input.
   std::optional<ScreenCapture> screenshot;

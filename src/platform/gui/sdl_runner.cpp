@@ -270,6 +270,7 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
         return false;
       }
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) feed.pointer.pos.reset();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.focus_lost = true;
       break;
     case SDL_KEYDOWN:
       feed.modifiers.key_pressed(modifier_state(e.key.keysym.mod));
@@ -509,6 +510,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     feed.input.touch_forces.clear();
     feed.input.scroll_delta = {};
     feed.input.zoom_factor = 1.0f;
+    feed.input.focus_lost = false;
     feed.input.screenshot = std::move(screenshot);
   }
 }

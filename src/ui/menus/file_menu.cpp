@@ -2,6 +2,7 @@
 // window are drawn only while the host has a body for it, so none does nothing.
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/files/document_replacement.hpp"
 #include "app/files/export_png.hpp"
 #include "app/files/import_commands.hpp"
 #include "i18n.hpp"
@@ -21,7 +22,9 @@ bool command_entry(App& app, std::string_view label, std::string_view hover = {}
 }  // namespace
 
 void file_menu(App& app, const WindowBodies& bodies) {
-  if (command_entry(app, tr("Nouveau (⌘N)", "New (⌘N)"))) new_document_same_size(app);
+  if (command_entry(app, tr("Nouveau (⌘N)", "New (⌘N)"))) {
+    request_document_replacement(app, {.kind = DocumentReplacement::Kind::NewSameSize});
+  }
   if (bodies.new_from_template &&
       command_entry(app, tr("Nouveau depuis un modèle…", "New from template…"))) {
     app.new_from_template_open = true;
@@ -33,13 +36,13 @@ void file_menu(App& app, const WindowBodies& bodies) {
   if (command_entry(app, tr("Importer un PSD…", "Import PSD…"),
                     tr("Ouvre un fichier PSD comme un nouveau document multi-calques",
                        "Opens a PSD file as a new multi-layer document"))) {
-    import_psd_command(app);
+    request_document_replacement(app, {.kind = DocumentReplacement::Kind::ImportPsdDialog});
   }
   if (command_entry(app, tr("Importer un SVG…", "Import SVG…"),
                     tr("Ouvre un SVG comme nouveau document vectoriel éditable (traits/textes "
                        "déplaçables)",
                        "Opens an SVG as a new editable vector document (movable strokes/text)"))) {
-    import_svg_command(app);
+    request_document_replacement(app, {.kind = DocumentReplacement::Kind::ImportSvgDialog});
   }
   if (command_entry(app, tr("Coller une image (⌘V)", "Paste image (⌘V)"))) {
     app.command_hooks.paste_clipboard_image(app);

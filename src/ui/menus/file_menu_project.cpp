@@ -1,6 +1,7 @@
 #include "ui/menus/file_menu_project.hpp"
 
 #include "app/app.hpp"
+#include "app/files/document_replacement.hpp"
 #include "app/files/project_commands.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
@@ -11,7 +12,7 @@ namespace morv {
 
 void show_file_menu_project_items(App& app) {
   if (menu_entry(app, platform_shortcut_text(tr("Ouvrir… (⌘O)", "Open… (⌘O)")))) {
-    open_project_dialog(app);
+    request_document_replacement(app, {.kind = DocumentReplacement::Kind::OpenDialog});
   }
   // Read on every frame: a save, another run or a hand edit shows at once.
   const std::vector<std::string> paths = recent_projects(app);
@@ -40,7 +41,10 @@ void open_recent_entries(const std::vector<std::string>& paths, App& app) {
       ImGui::SetTooltip("%s", shown.c_str());
       app.widget_trace.record_hover_text(shown);
     }
-    if (clicked) open_project_at(app, path);
+    if (clicked) {
+      request_document_replacement(app,
+                                   {.kind = DocumentReplacement::Kind::OpenPath, .path = path});
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/elements/selection_refine.hpp"
+#include "app/files/document_replacement.hpp"
 #include "app/files/element_library.hpp"
 #include "app/files/multi_size_export.hpp"
 #include "app/files/starter_templates.hpp"
@@ -122,7 +123,9 @@ void new_from_template_row(App& app, const WindowBodies& b) {
     if (b.load_starter_template) b.load_starter_template(app, *results.picked_template);
     app.new_from_template_open = false;
   } else if (results.picked_size) {
-    new_document(app, results.picked_size->width, results.picked_size->height);
+    request_document_replacement(app, {.kind = DocumentReplacement::Kind::New,
+                                       .width = results.picked_size->width,
+                                       .height = results.picked_size->height});
     app.new_from_template_open = false;
   } else if (!open) {
     app.new_from_template_open = false;
@@ -247,7 +250,10 @@ const WindowBodies& editor_window_bodies() {
     b.style_presets = style_presets_window;
     b.new_from_template = new_from_template_window;
     b.load_starter_template = [](App& app, const PickedTemplate& picked) {
-      load_starter_template(app, picked.kind, picked.width, picked.height);
+      request_document_replacement(app, {.kind = DocumentReplacement::Kind::Template,
+                                         .width = picked.width,
+                                         .height = picked.height,
+                                         .starter = picked.kind});
     };
     b.refine_selection = refine_selection_window;
     b.refine_selection_mask = refine_selection_mask;

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "app/app.hpp"
+#include "app/canvas/canvas_overlay.hpp"
 #include "app/commands/document/animation_frames.hpp"
+#include "app/commands/document/document_actions.hpp"
 #include "render/recording_painter.hpp"
 
 namespace morv {
@@ -156,6 +158,44 @@ TEST_F(OnionSkinTest, AFailedFlattenIsNeitherDrawnNorKept) {
   EXPECT_TRUE(paint().meshes.empty());
   EXPECT_TRUE(app.onion_textures.empty());
   EXPECT_TRUE(store->uploads.empty());
+}
+
+}  // namespace
+}  // namespace morv
+
+namespace morv {
+namespace {
+
+// Three frames of 4 × 3, frame i with a pixel of (red, 0, 0) at (i, 0).
+Document animated(uint8_t red) {
+  Document doc = make_blank_document(4, 3);
+  for (uint32_t i = 0; i < 3; ++i) {
+    doc.frames.push_back({doc.layers, 100});
+    doc.frames[i].layers[0].raster.set_pixel(i, 0, pack_rgba(red, 0, 0, 255));
+  }
+  doc.active_frame = 1;
+  doc.layers = doc.frames[1].layers;
+  return doc;
+}
+
+// Opening another document starts its revisions again from 0, where the old
+// pictures were made: neither they nor the old composite may stand for it.
+TEST_F(OnionSkinTest, AnotherDocumentNeverShowsTheOldOnesPictures) {
+  (void)install_document(app, animated(200));
+  paint();
+  ASSERT_EQ(app.onion_textures.size(), 2u);
+  const uint64_t old_key = canvas_key(app);
+  store->releases.clear();
+
+  (void)install_document(app, animated(100));
+  EXPECT_TRUE(app.onion_textures.empty());
+  EXPECT_EQ(store->releases, (std::vector<std::string>{"onion_0", "onion_2"}));
+  EXPECT_NE(canvas_key(app), old_key) << "same revision, same layers: the document differs";
+  // Even during a drag, which otherwise keeps the pictures it has.
+  paint(/*dragging=*/true);
+  const FakeTextureStore::Upload* up = store->last_upload("onion_0");
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(up->premultiplied[0], 100);
 }
 
 }  // namespace

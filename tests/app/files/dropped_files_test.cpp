@@ -96,6 +96,8 @@ TEST(OpenDroppedFiles, StatusesInBothLanguages) {
       DropHome h;
       set_current_language(language);
       add_layer(h.app);
+      // Saved: a replacing drop goes on without the unsaved-changes question.
+      h.app.saved_revision = h.app.history.revision;
       h.app.selection.insert(7);
       const std::string before = h.snapshot();
       const uint64_t revision = h.app.history.revision;
@@ -135,12 +137,29 @@ TEST(OpenDroppedFiles, SeveralFilesActInOrderAndGoOnAfterAFailure) {
   EXPECT_FALSE(h.app.status.error);
 }
 
+// With unsaved changes a dropped project waits for the answer to the
+// question; a picture dropped with it is placed at once.
+TEST(OpenDroppedFiles, AProjectDroppedOnUnsavedChangesWaitsForTheAnswer) {
+  DropHome h;
+  add_layer(h.app);
+  open_dropped_files(h.app, {h.project_path, h.png_path});
+  ASSERT_TRUE(h.app.pending_replacement);
+  EXPECT_EQ(h.app.pending_replacement->path, h.project_path);
+  EXPECT_EQ(h.app.document.layers.size(), 2u) << "not replaced yet";
+  EXPECT_EQ(h.app.document.layers[1].images.size(), 1u);
+  answer_unsaved_changes(h.app, UnsavedAnswer::DontSave);
+  EXPECT_EQ(h.app.document.size, (Size2u{300, 200}));
+  EXPECT_FALSE(h.app.pending_replacement);
+}
+
 TEST(OpenDroppedFiles, OnlyAnOpenedProjectTouchesTheRecentProjects) {
   DropHome h;
   ASSERT_TRUE(add_recent_project("/old.json", h.env));
   open_dropped_files(h.app, {h.home / "broken.json", h.home / "x.psd", h.home / "x.SVG",
                              h.png_path, h.home / "scan"});
   EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{"/old.json"}));
+  // The picture dropped above changed the document: saved, no question.
+  h.app.saved_revision = h.app.history.revision;
   open_dropped_files(h.app, {h.project_path});
   EXPECT_EQ(load_settings(h.env).recent_projects,
             (std::vector<std::string>{h.project_path, "/old.json"}));

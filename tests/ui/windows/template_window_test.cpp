@@ -101,6 +101,8 @@ TEST(NewFromTemplateWindow, APickMakesTheDocumentAndCancelLeavesIt) {
     App& app = ui.app();
     app.history.push_edit(app.document, AddStroke{app.document.layers[0].id,
                                                   Stroke{.id = 99, .points = {{{5, 5}, 1}}}});
+    // Saved: a pick goes on without the unsaved-changes question.
+    app.saved_revision = app.history.revision;
     app.set_status("kept");
     app.new_from_template_open = true;
     settle(ui);

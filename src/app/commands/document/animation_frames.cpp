@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/document_text.hpp"
+#include "app/gestures/gesture_end.hpp"
 #include "i18n.hpp"
 
 namespace morv {
@@ -35,6 +36,9 @@ void take_frame_layers(Document& doc, size_t index) {
   if (doc.active_layer >= doc.layers.size()) doc.active_layer = doc.layers.size() - 1;
 }
 
+// The callers end the gestures before the new document is made from the
+// current one: a gesture belongs to the frame it was made on, and what it
+// commits must be in the frame's saved layers.
 void commit_frames(App& app, std::optional<Document> changed, std::string_view label) {
   if (!changed) return;
   uint64_t largest = 0;
@@ -97,20 +101,24 @@ std::optional<Document> with_frame_deleted(const Document& document, size_t inde
 }
 
 void add_animation_frame(App& app) {
+  end_gestures(app);
   commit_frames(app, with_frame_added(app.document), tr("Ajouter une frame", "Add frame"));
 }
 
 void switch_animation_frame(App& app, size_t index) {
+  end_gestures(app);
   commit_frames(app, with_frame_switched(app.document, index),
                 tr("Changer de frame", "Switch frame"));
 }
 
 void move_animation_frame(App& app, size_t index, int by) {
+  end_gestures(app);
   commit_frames(app, with_frame_moved(app.document, index, by),
                 tr("Réordonner les frames", "Reorder frames"));
 }
 
 void delete_animation_frame(App& app, size_t index) {
+  end_gestures(app);
   commit_frames(app, with_frame_deleted(app.document, index),
                 tr("Supprimer la frame", "Delete frame"));
 }

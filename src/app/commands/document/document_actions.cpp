@@ -8,8 +8,10 @@
 #include "app/canvas/canvas_document.hpp"
 #include "app/commands/layers/layer_lock.hpp"
 #include "app/files/background_saves.hpp"
+#include "app/gestures/gesture_end.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "app/memory_guard.hpp"
+#include "app/tool_actions.hpp"
 #include "app/view_actions.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
@@ -120,25 +122,24 @@ InstallReport install_document(App& app, Document doc) {
   InstallReport report;
   for (const InstallReport& r : reports) report.unreadable_pixels += r.unreadable_pixels;
 
+  // Every gesture belongs to the document being replaced: path editing would
+  // otherwise reshape the new document's stroke of the same id.
+  end_gestures(app);
   // A job still writing the document being replaced concerns nobody now.
   forget_background_save(app);
   app.document = std::move(doc);
+  // Revisions start again from 0: pictures keyed by revision must not take
+  // the new document for the old one.
+  ++app.document_generation;
+  drop_document_pictures(app);
   app.history = History{};
   app.last_autosaved_revision = 0;
   // A document just opened, created or imported counts as saved; the restore
   // of a recovery file clears this again.
   app.saved_revision = app.history.revision;
   app.stroke_mesh_cache.clear();
-  clear_image_textures(app);
-  app.eraser_marks.clear();
-  app.eraser_path.clear();
-  // A guide drag names a guide of the old document: its release must not
-  // move or delete one of the new document's.
-  app.guide_drag = GuideDrag{};
-  drop_raster_stroke(app);
   app.selection.clear();
   app.pixel_selection_mask.reset();
-  app.text_edit = TextEditState{};
   // Layer ids start again from 1: picks, anchors and a rename of the old
   // document would name other layers.
   app.picked_layers.clear();
@@ -206,9 +207,9 @@ void add_image_element(App& app, SharedPixels pixels) {
   image.pixels = std::move(pixels);
   const uint64_t id = image.id;
   app.history.push_edit(app.document, AddImage{*layer_id, std::move(image)});
+  choose_tool(app, Tool::Select);
   app.selection.clear();
   app.selection.insert(id);
-  app.tool = Tool::Select;
 }
 
 void commit_snapshot_edit(App& app, Document document, std::string label) {

@@ -2,7 +2,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
-#include "app/gestures/raster_painting.hpp"
+#include "app/gestures/gesture_end.hpp"
 #include "i18n.hpp"
 
 namespace morv {
@@ -28,8 +28,9 @@ std::string history_row_text(size_t row, const std::vector<std::string>& labels)
 }
 
 void jump_to_history(App& app, size_t row) {
-  // As undo does: a pixel stroke still pending becomes an entry first.
-  commit_raster_stroke(app);
+  // As undo does: the gestures end first (the text being typed and a pending
+  // pixel stroke become entries).
+  end_gestures(app);
   History& history = app.history;
   while (history.undo_list.size() > row) history.undo(app.document);
   while (history.undo_list.size() < row && !history.redo_list.empty()) {

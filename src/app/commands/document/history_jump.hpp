@@ -24,8 +24,9 @@ size_t history_position(const History& history);
 // otherwise "n. label".
 std::string history_row_text(size_t row, const std::vector<std::string>& labels);
 
-// Undoes or redoes until `row` entries are on the undo list (never past
-// either end), then, also when nothing moved, refreshes what undo and redo
+// Ends the gestures as undo does (in-place text editing included), undoes or
+// redoes until `row` entries are on the undo list (never past either end),
+// then, also when nothing moved, refreshes what undo and redo
 // refresh: path editing ends, the element selection is cleared, the stroke
 // meshes and image textures are dropped, and an active index past the list
 // goes to the last layer. No status.

@@ -2,8 +2,7 @@
 // on the document's elements.
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
-#include "app/gestures/raster_painting.hpp"
-#include "app/gestures/text_tool.hpp"
+#include "app/gestures/gesture_end.hpp"
 
 namespace morv {
 namespace {
@@ -17,18 +16,17 @@ void refresh_after_history_step(App& app, bool geometry_changed) {
 
 }  // namespace
 
-// A stroke still pending is committed first, so that the step undoes it
-// rather than leaving its saved tiles to a later, unrelated commit; likewise
-// the text being typed is recorded before the step.
+// The gestures end first: what a drag in progress commits (a pending pixel
+// stroke, a held path drag, the text being typed) becomes the step that undo
+// takes back, rather than being committed later over the undone state, and
+// a held drag goes no further.
 void App::undo() {
-  end_text_edit(*this);
-  commit_raster_stroke(*this);
+  end_gestures(*this);
   refresh_after_history_step(*this, history.undo(document));
 }
 
 void App::redo() {
-  end_text_edit(*this);
-  commit_raster_stroke(*this);
+  end_gestures(*this);
   refresh_after_history_step(*this, history.redo(document));
 }
 

@@ -1,12 +1,14 @@
 #include "app/commands/elements/named_selections.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "app/app.hpp"
 #include "app/commands/elements/selection_rects.hpp"
+#include "app/gestures/gesture_end.hpp"
 #include "i18n.hpp"
 #include "text_util.hpp"
 
@@ -45,8 +47,14 @@ void reload_named_selection(App& app, std::string_view name) {
   if (entry == entries.end()) return;
   const NamedSelection chosen = *entry;
   const auto& layers = app.document.layers;
+  std::optional<size_t> found;
   for (size_t i = 0; i < layers.size(); ++i) {
-    if (layers[i].id == chosen.layer) app.document.active_layer = i;
+    if (layers[i].id == chosen.layer) found = i;
+  }
+  if (found && *found != app.document.active_layer) {
+    // A gesture belongs to the layer it was made on.
+    end_gestures(app);
+    app.document.active_layer = *found;
   }
   std::unordered_set<uint64_t> present;
   for (const ElementBox& b : collect_element_boxes(app)) present.insert(b.id);

@@ -10,6 +10,7 @@
 #include "app/canvas/canvas_document.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/commands/elements/selection_rects.hpp"
+#include "app/tool_actions.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "model/image_size.hpp"
@@ -130,10 +131,10 @@ void start_crop_mode(App& app) {
     return;
   }
   if (refuse_locked_active_layer(app)) return;
+  choose_tool(app, Tool::Select);
   app.crop_mode = true;
   app.crop_rect.reset();
   app.crop_straighten = 0.0f;
-  app.tool = Tool::Select;
   app.set_status(tr("Recadrage : glissez la zone à garder.", "Crop: drag the area to keep."));
 }
 
@@ -143,9 +144,9 @@ void start_retouch_mode(App& app, RetouchMode mode) {
     return;
   }
   if (refuse_locked_active_layer(app)) return;
+  choose_tool(app, Tool::Select);
   app.retouch_mode = mode;
   app.retouch_rect.reset();
-  app.tool = Tool::Select;
   app.set_status(retouch_prompt(mode));
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "app/gestures/gesture_end.hpp"
+#include "app/tool_actions.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
 #include "num.hpp"
@@ -53,6 +55,8 @@ std::vector<LayerListRow> layer_list_rows(const Document& document, std::string_
 void apply_name_click(App& app, NameClick click, ClickModifiers modifiers) {
   Document& document = app.document;
   if (!names_layer(document, click.index, click.layer_id)) return;
+  // A gesture belongs to the layer it was made on.
+  if (click.index != document.active_layer) end_gestures(app);
   if (modifiers.shift) {
     const size_t anchor = app.layer_list_anchor.value_or(click.index);
     const size_t last = document.layers.size() - 1;
@@ -217,7 +221,14 @@ std::string element_row_label(const Layer& layer, const ElementRow& row) {
 void apply_element_click(App& app, size_t row, uint64_t element_id, ClickModifiers modifiers) {
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer) return;
-  const std::optional<ElementRow> clicked = element_row(*layer, row);
+  std::optional<ElementRow> clicked = element_row(*layer, row);
+  if (!clicked || clicked->id != element_id) return;
+  // Ending a gesture (the text being typed) may remove a row: the rows are
+  // read again after it.
+  choose_tool(app, Tool::Select);
+  layer = active_layer_or_none(app.document);
+  if (!layer) return;
+  clicked = element_row(*layer, row);
   if (!clicked || clicked->id != element_id) return;
   if (modifiers.shift) {
     const size_t anchor = app.element_list_anchor.value_or(row);
@@ -233,7 +244,6 @@ void apply_element_click(App& app, size_t row, uint64_t element_id, ClickModifie
     app.selection.insert(element_id);
     app.element_list_anchor = row;
   }
-  app.tool = Tool::Select;
 }
 
 }  // namespace morv

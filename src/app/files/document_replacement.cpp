@@ -1,0 +1,79 @@
+#include "app/files/document_replacement.hpp"
+
+#include <utility>
+
+#include "app/app.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "app/files/autosave.hpp"
+#include "app/files/background_saves.hpp"
+#include "app/files/dropped_files.hpp"
+#include "app/files/import_commands.hpp"
+#include "app/files/project_commands.hpp"
+#include "app/files/starter_templates.hpp"
+#include "app/gestures/gesture_end.hpp"
+#include "io/psd_import.hpp"
+#include "io/svg_import.hpp"
+
+namespace morv {
+
+void request_document_replacement(App& app, DocumentReplacement replacement) {
+  end_gestures(app);
+  if (has_unsaved_changes(app)) {
+    app.pending_replacement = std::move(replacement);
+    return;
+  }
+  carry_out_replacement(app, replacement);
+}
+
+void answer_unsaved_changes(App& app, UnsavedAnswer answer) {
+  if (!app.pending_replacement) return;
+  const DocumentReplacement replacement = *std::exchange(app.pending_replacement, std::nullopt);
+  switch (answer) {
+    case UnsavedAnswer::Cancel:
+      return;
+    case UnsavedAnswer::Save:
+      save_project(app);
+      // The replacement must not overtake the write of what it replaces.
+      finish_background_save(app);
+      if (has_unsaved_changes(app)) return;
+      break;
+    case UnsavedAnswer::DontSave:
+      break;
+  }
+  carry_out_replacement(app, replacement);
+}
+
+void carry_out_replacement(App& app, const DocumentReplacement& r) {
+  using Kind = DocumentReplacement::Kind;
+  switch (r.kind) {
+    case Kind::New:
+      new_document(app, r.width, r.height);
+      return;
+    case Kind::NewSameSize:
+      new_document_same_size(app);
+      return;
+    case Kind::OpenDialog:
+      open_project_dialog(app);
+      return;
+    case Kind::OpenPath:
+      open_project_at(app, r.path);
+      return;
+    case Kind::ImportPsdDialog:
+      import_psd_command(app);
+      return;
+    case Kind::ImportSvgDialog:
+      import_svg_command(app);
+      return;
+    case Kind::ImportPsdPath:
+      install_imported_document(app, import_psd(r.path), ImportedKind::Psd);
+      return;
+    case Kind::ImportSvgPath:
+      install_imported_document(app, import_svg(r.path), ImportedKind::Svg);
+      return;
+    case Kind::Template:
+      load_starter_template(app, r.starter, r.width, r.height);
+      return;
+  }
+}
+
+}  // namespace morv

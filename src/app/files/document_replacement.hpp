@@ -1,0 +1,58 @@
+// Every command that replaces the document with another (New, New same
+// size, Open, Open recent, the PSD and SVG imports, a template, a dropped
+// project) goes through one request. With unsaved changes the request waits
+// for the answer to "Le document contient des modifications non
+// enregistrées." / "The document has unsaved changes." (ui/windows/
+// unsaved_prompt.cpp draws it); without, it is carried out at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/files/starter_template.hpp"
+
+namespace morv {
+
+class App;
+
+// What to do once the question is answered: a small value, not the command
+// itself, so that each command needs no copy of the question.
+struct DocumentReplacement {
+  enum class Kind : uint8_t {
+    New,          // a blank document of width × height
+    NewSameSize,  // a blank document of the current size
+    OpenDialog,   // the open dialog, then its project
+    OpenPath,     // the project at path (Open recent, a dropped project)
+    ImportPsdDialog,
+    ImportSvgDialog,
+    ImportPsdPath,  // a dropped PSD
+    ImportSvgPath,  // a dropped SVG
+    Template,       // the starter template at width × height
+  };
+  Kind kind = Kind::NewSameSize;
+  std::string path;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  StarterTemplate starter = StarterTemplate::InstagramPromoPost;
+  friend bool operator==(const DocumentReplacement&, const DocumentReplacement&) = default;
+};
+
+enum class UnsavedAnswer : uint8_t { Save, DontSave, Cancel };
+
+// Ends the gestures (the text being typed counts as a change), then carries
+// the replacement out, or, with unsaved changes, keeps it in
+// App::pending_replacement for the question (a later request takes the
+// place of one still waiting).
+void request_document_replacement(App& app, DocumentReplacement replacement);
+
+// The answer to the question. Save runs the project save (with its dialog)
+// and waits for its outcome: the replacement follows only when the document
+// was saved; a cancelled dialog or a failed write (reported by the save)
+// leaves the document as it is. Don't save replaces it; Cancel keeps it.
+// The question is over in every case. Nothing happens without one.
+void answer_unsaved_changes(App& app, UnsavedAnswer answer);
+
+// The replacement itself, without asking.
+void carry_out_replacement(App& app, const DocumentReplacement& replacement);
+
+}  // namespace morv

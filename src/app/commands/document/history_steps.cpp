@@ -19,15 +19,17 @@ void refresh_after_history_step(App& app, bool geometry_changed) {
 
 // A stroke still pending is committed first, so that the step undoes it
 // rather than leaving its saved tiles to a later, unrelated commit; likewise
-// the text being typed is recorded before the step.
+// the text being typed and a held panel value are recorded before the step.
 void App::undo() {
   end_text_edit(*this);
+  commit_direct_changes(*this);
   commit_raster_stroke(*this);
   refresh_after_history_step(*this, history.undo(document));
 }
 
 void App::redo() {
   end_text_edit(*this);
+  commit_direct_changes(*this);
   commit_raster_stroke(*this);
   refresh_after_history_step(*this, history.redo(document));
 }

@@ -45,7 +45,9 @@ using Edit = std::variant<AddStroke,        // 0
                           Snapshot,         // 18
                           EditPath,         // 19
                           RotateElements,   // 20
-                          ShearElements>;   // 21
+                          ShearElements,    // 21
+                          LayerProperties,  // 22
+                          RestyleElements>;  // 23
 inline constexpr size_t kEditKindCount = std::variant_size_v<Edit>;
 
 void apply_edit(Document& doc, const Edit& edit);

@@ -23,6 +23,7 @@
 #include "app/canvas/guide_drag.hpp"
 #include "app/canvas/pointer_tracker.hpp"
 #include "app/command_hooks.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/document/resize_dialog.hpp"
 #include "app/commands/elements/element_clipboard.hpp"
 #include "app/commands/elements/element_selection.hpp"
@@ -126,6 +127,8 @@ class App {
   // --- Document and history ---
   Document document;
   History history;
+  // Direct changes of a held widget, recorded when it is released.
+  PendingDirectChanges direct_changes;
   uint64_t next_element_id = 1;    // only grows
   std::vector<Rgb> recent_colors;  // most recent first, at most 8 (push_recent_color)
   // Monotonic time (not owned; the system clock unless a test steps another).
@@ -236,6 +239,9 @@ class App {
   // The layer mask editing was turned on for (app/commands/layers/mask_edit_mode.hpp).
   std::optional<uint64_t> mask_edit_layer;
   std::optional<Vec2> gradient_drag_start;
+  // The selected elements as the gradient drag found them, recorded with
+  // their new gradients as one step at the release.
+  std::optional<RestyleElements> gradient_drag_before;
   std::optional<PointSpan> measurement;
   GradientKind gradient_kind = GradientKind::Linear;
   std::optional<Vec2> clone_source;  // document point of the Clone stamp and Healing brush

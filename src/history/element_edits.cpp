@@ -138,4 +138,36 @@ void ReplaceImage::apply(Document& doc) const { replace_image(doc, layer_id, ima
 void ReplaceImage::revert(Document& doc) const { replace_image(doc, layer_id, image_id, before); }
 std::string_view ReplaceImage::label() const { return tr("Filtre / recadrage", "Filter / crop"); }
 
+// --- RestyleElements ---
+namespace {
+
+void restyle(Document& doc, uint64_t layer_id, const std::vector<Stroke>& strokes,
+             const std::vector<TextItem>& texts) {
+  Layer* layer = doc.find_layer(layer_id);
+  if (!layer) return;
+  for (const Stroke& s : strokes) {
+    if (Stroke* target = find_by_id(layer->strokes, s.id)) *target = s;
+  }
+  for (const TextItem& t : texts) {
+    TextItem* target = find_by_id(layer->texts, t.id);
+    if (!target) continue;
+    std::string typed = std::move(target->text);
+    *target = t;
+    target->text = std::move(typed);
+  }
+}
+
+}  // namespace
+
+void RestyleElements::apply(Document& doc) const {
+  restyle(doc, layer_id, strokes_after, texts_after);
+}
+void RestyleElements::revert(Document& doc) const {
+  restyle(doc, layer_id, strokes_before, texts_before);
+}
+std::string_view RestyleElements::label() const {
+  return kind == RestyleKind::Gradient ? tr("Dégradé", "Gradient")
+                                       : tr("Coller le style", "Paste style");
+}
+
 }  // namespace morv

@@ -129,4 +129,29 @@ struct ReplaceImage {
   std::string_view label() const;
 };
 
+// Which command gave elements their new look; it names the step.
+enum class RestyleKind : uint8_t {
+  Gradient,  // a gradient given, dragged or taken away
+  Style,     // a pasted style, a style preset, the text options
+};
+
+// New looks for strokes and text items of one layer, in place: each listed
+// element, found by id, takes the stored copy whole, except a text item's
+// characters, which belong to the typing edits (an in-place edit may still be
+// typing them). Before and after list the same ids in the same order.
+struct RestyleElements {
+  RestyleKind kind = RestyleKind::Style;
+  uint64_t layer_id = 0;
+  std::vector<Stroke> strokes_before;
+  std::vector<Stroke> strokes_after;
+  std::vector<TextItem> texts_before;
+  std::vector<TextItem> texts_after;
+
+  // Widths, fills and gradients shape the cached meshes.
+  static constexpr bool kChangesGeometry = true;
+  void apply(Document& doc) const;
+  void revert(Document& doc) const;
+  std::string_view label() const;
+};
+
 }  // namespace morv

@@ -66,4 +66,38 @@ void ReplaceLayers::apply(Document& doc) const { replace_layers(doc, after, acti
 void ReplaceLayers::revert(Document& doc) const { replace_layers(doc, before, active_before); }
 std::string_view ReplaceLayers::label() const { return tr("Fusion / aplatir", "Merge / flatten"); }
 
+// --- LayerProperties ---
+LayerValues LayerValues::of(const Layer& layer) {
+  return {layer.name,   layer.visible,       layer.opacity,    layer.blend,
+          layer.clip,   layer.adjustment,    layer.fill,       layer.styles,
+          layer.locked, layer.lock_position, layer.lock_alpha, layer.color_tag};
+}
+void LayerValues::put_on(Layer& layer) const {
+  layer.name = name;
+  layer.visible = visible;
+  layer.opacity = opacity;
+  layer.blend = blend;
+  layer.clip = clip;
+  layer.adjustment = adjustment;
+  layer.fill = fill;
+  layer.styles = styles;
+  layer.locked = locked;
+  layer.lock_position = lock_position;
+  layer.lock_alpha = lock_alpha;
+  layer.color_tag = color_tag;
+}
+void LayerProperties::apply(Document& doc) const {
+  for (const LayerValuesChange& c : changes) {
+    if (Layer* layer = doc.find_layer(c.layer_id)) c.after.put_on(*layer);
+  }
+}
+void LayerProperties::revert(Document& doc) const {
+  for (const LayerValuesChange& c : changes) {
+    if (Layer* layer = doc.find_layer(c.layer_id)) c.before.put_on(*layer);
+  }
+}
+std::string_view LayerProperties::label() const {
+  return tr("Propriétés du calque", "Layer properties");
+}
+
 }  // namespace morv

@@ -1,11 +1,14 @@
-// Edits of the layer stack and of a layer's whole content: clearing a layer,
-// inserting, deleting and replacing layers. Positions are indices into the
+// Edits of the layer stack, of a layer's whole content and of its values:
+// clearing a layer, inserting, deleting and replacing layers, and the values
+// the layers panel sets in place. Positions are indices into the
 // document's layer list (bottom first); layer copies share their tiles and
 // image pixels with the document, so these edits cost pointers, not pixels.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +58,46 @@ struct ReplaceLayers {
   uint64_t active_after = 0;
   std::vector<Layer> before;
   std::vector<Layer> after;
+
+  static constexpr bool kChangesGeometry = false;
+  void apply(Document& doc) const;
+  void revert(Document& doc) const;
+  std::string_view label() const;
+};
+
+// What a layer is set to apart from its content: the values the layers panel
+// changes in place (name, visibility, opacity, blend mode, clipping, the
+// adjustment and fill parameters, styles, locks and colour tag). Elements,
+// pixels, the mask and the group belong to other edits.
+struct LayerValues {
+  std::string name;
+  bool visible = true;
+  float opacity = 1.0f;
+  BlendMode blend = BlendMode::Normal;
+  bool clip = false;
+  std::optional<Adjustment> adjustment;
+  std::optional<LayerFill> fill;
+  std::vector<LayerStyle> styles;
+  bool locked = false;
+  bool lock_position = false;
+  bool lock_alpha = false;
+  std::optional<Rgb> color_tag;
+
+  static LayerValues of(const Layer& layer);
+  void put_on(Layer& layer) const;
+  friend bool operator==(const LayerValues&, const LayerValues&) = default;
+};
+
+struct LayerValuesChange {
+  uint64_t layer_id = 0;
+  LayerValues before;
+  LayerValues after;
+};
+
+// One gesture's changes of the values of one or more layers (a group's
+// visibility switches every member at once). A missing layer is skipped.
+struct LayerProperties {
+  std::vector<LayerValuesChange> changes;
 
   static constexpr bool kChangesGeometry = false;
   void apply(Document& doc) const;

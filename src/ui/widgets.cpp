@@ -5,6 +5,7 @@
 #include "app/app.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "num_format.hpp"
 #include "ui/icon_text.hpp"
 
@@ -57,5 +58,7 @@ std::string zoom_percent_label(float zoom) {
   const float percent = zoom * 100.0f;
   return format_fixed(percent, 0) + " %";
 }
+
+uint32_t held_widget() { return ImGui::GetActiveID(); }
 
 }  // namespace morv

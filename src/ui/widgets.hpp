@@ -3,6 +3,7 @@
 // widgets, for rows laid out from their right end.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,11 @@ class App;
 void show_hover_text(App& app, std::string_view text, bool when_disabled = false);
 // Shows `text` as this frame's hover text, whatever is under the pointer.
 void show_tooltip_text(App& app, std::string_view text);
+
+// The toolkit id of the widget the pointer or the keyboard holds (a slider
+// being dragged, a field being typed into), 0 when none: a direct change's
+// gesture lasts while its widget is held (app/commands/direct_change_steps.hpp).
+uint32_t held_widget();
 
 // Space of kVerticalSeparatorWidth points with a vertical line in its middle,
 // as tall as a framed widget.

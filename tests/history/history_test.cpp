@@ -215,6 +215,33 @@ std::vector<KindCase> kind_cases() {
          return ShearElements::make(d, 1, first_layer_elements(), {5.0f, 5.0f}, 0.3f, -0.2f);
        },
        true},
+      {"LayerProperties",
+       [](const Document& d) {
+         LayerValues a = LayerValues::of(d.layers[0]);
+         LayerValues a2 = a;
+         a2.opacity = 0.5f;
+         a2.styles.push_back(LayerStyle::default_stroke());
+         LayerValues b = LayerValues::of(d.layers[1]);
+         LayerValues b2 = b;
+         b2.visible = false;
+         b2.name = "Nuit";
+         // A layer that is gone is skipped.
+         return LayerProperties{{{1, a, a2}, {9, b, b2}, {2, b, b2}}};
+       },
+       false},
+      {"RestyleElements",
+       [](const Document& d) {
+         Stroke s = d.layers[0].strokes[0];
+         Stroke s2 = s;
+         s2.gradient.reset();
+         s2.base_width = 9.0f;
+         TextItem t = d.layers[0].texts[0];
+         TextItem t2 = t;
+         t2.bold = true;
+         t2.color = {1, 2, 3, 255};
+         return RestyleElements{RestyleKind::Style, 1, {s}, {s2}, {t}, {t2}};
+       },
+       true},
   };
 }
 
@@ -441,7 +468,9 @@ TEST(History, LabelsInBothLanguages) {
                             "Taille du canevas",
                             "Éditer le chemin",
                             "Rotation",
-                            "Cisaillement"};
+                            "Cisaillement",
+                            "Propriétés du calque",
+                            "Coller le style"};
   const char* const en[] = {"Stroke",
                             "Paste / duplicate",
                             "Erase",
@@ -463,7 +492,9 @@ TEST(History, LabelsInBothLanguages) {
                             "Taille du canevas",
                             "Edit path",
                             "Rotate",
-                            "Shear"};
+                            "Shear",
+                            "Layer properties",
+                            "Paste style"};
   for (size_t i = 0; i < kinds.size(); ++i) {
     SCOPED_TRACE(kinds[i].name);
     const Edit edit = kinds[i].make(doc);
@@ -490,6 +521,29 @@ TEST(History, LabelsInBothLanguages) {
     set_current_language(Language::En);
     EXPECT_EQ(edit_label(edit), paint_en[k]);
   }
+}
+
+// A restyle gives an element its look, never its characters: an in-place
+// edit may still be typing them, and the typing edits own them.
+TEST(History, RestylesKeepTheTypedTextAndNameTheGradientStep) {
+  Document doc = fixture();
+  TextItem before = doc.layers[0].texts[0];
+  TextItem after = before;
+  after.italic = true;
+  const RestyleElements step{RestyleKind::Gradient, 1, {}, {}, {before}, {after}};
+  doc.layers[0].texts[0].text = "Bonjour le monde";
+  step.apply(doc);
+  EXPECT_TRUE(doc.layers[0].texts[0].italic);
+  EXPECT_EQ(doc.layers[0].texts[0].text, "Bonjour le monde");
+  step.revert(doc);
+  EXPECT_FALSE(doc.layers[0].texts[0].italic);
+  EXPECT_EQ(doc.layers[0].texts[0].text, "Bonjour le monde");
+
+  LanguageGuard guard;
+  set_current_language(Language::Fr);
+  EXPECT_EQ(edit_label(Edit{step}), "Dégradé");
+  set_current_language(Language::En);
+  EXPECT_EQ(edit_label(Edit{step}), "Gradient");
 }
 
 TEST(History, SnapshotsAndPixelEditsShareTiles) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_routing.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "tools/hit.hpp"
@@ -86,6 +88,9 @@ void handle_gradient_tool(App& app, const CanvasResponse& r, const FrameInput&,
   const std::optional<Vec2> p = paint_doc_point(r, view);
   if (r.drag_started) {
     if (p) app.gradient_drag_start = *p;
+    if (const Layer* layer = active_layer_or_none(app.document); p && layer) {
+      app.gradient_drag_before = restyle_step(*layer, app.selection, RestyleKind::Gradient);
+    }
   } else if (r.dragged && p && app.gradient_drag_start) {
     Layer* layer = active_layer_or_none(app.document);
     if (layer) {
@@ -107,8 +112,10 @@ void handle_gradient_tool(App& app, const CanvasResponse& r, const FrameInput&,
   }
   if (r.drag_stopped) {
     app.gradient_drag_start.reset();
-    // Not undoable: the composite is rebuilt once, at the release.
-    if (!app.selection.empty()) app.history.revision += 1;
+    // The step's revision rebuilds the composite once, at the release.
+    if (auto before = std::exchange(app.gradient_drag_before, std::nullopt)) {
+      record_restyle(app, std::move(*before));
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "app/canvas/canvas_routing.hpp"
 #include "app/canvas/canvas_view.hpp"
 #include "app/canvas/rulers_guides.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "app/gestures/text_tool.hpp"
 
@@ -57,8 +58,10 @@ void drop_everything_left(App& app) {
 }  // namespace
 
 void end_gestures(App& app) {
-  // First, so that the typing is one step before anything the drag records.
+  // First, so that the typing and a held panel value are each one step
+  // before anything the drag records.
   end_text_edit(app);
+  commit_direct_changes(app);
   // An area selection in progress is not finished without its release's
   // modifiers: it is dropped rather than committed in a mode nobody chose.
   app.marquee.reset();

@@ -1,6 +1,7 @@
 // The rows of the active-layer section that set the layer's locks, opacity,
 // blend mode, clipping, mask and layer styles. Each row changes the layer in
-// place (direct changes, no edit), except the mask row, which goes through
+// place (direct changes, which the panel records as one Layer properties step
+// per gesture), except the mask row, which goes through
 // app/commands/layers/layer_properties_ops.hpp.
 //
 // Traced as: the checkboxes, buttons and labels by their texts; the opacity

@@ -1,7 +1,7 @@
 // One row of the layer list: drag handle, visibility and lock switches, the
 // lock marks, the colour tag with its popup, the thumbnail and the name (or
-// its rename field). Switches and the tag change the layer in place, with no
-// edit (the panel counts one revision for them); clicks on the name and the rename are reported to the
+// its rename field). Switches and the tag change the layer in place (the
+// panel records one step per click); clicks on the name and the rename are reported to the
 // panel, which applies them after the list.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/layers/layer_properties_ops.hpp"
 #include "app/commands/layers/layers_panel_ops.hpp"
 #include "app/frame_stages.hpp"
@@ -105,7 +106,7 @@ void show_active_layer_section(App& app) {
   horizontal_separator();
   ImGui::TextUnformatted(kActiveLayerLabel.get());
   app.widget_trace.record_item(kActiveLayerLabel.get());
-  // Every keystroke renames the layer; nothing is recorded.
+  // Every keystroke renames the layer; leaving the field records the name.
   ImGui::SetNextItemWidth(-FLT_MIN);
   ImGui::InputText("##active_layer_name", &layer->name);
   app.widget_trace.record_item("active_layer_name");
@@ -115,9 +116,9 @@ void show_active_layer_section(App& app) {
 }  // namespace
 
 void show_layers_panel(App& app) {
-  // Every direct change of a layer made below counts one revision at the end.
-  const LayerPanelSignature signature = layer_panel_signature(app.document);
-  const uint64_t revision = app.history.revision;
+  // Every direct change of a layer made below becomes an undo step at the
+  // end, once the widget that makes it is let go.
+  const LayerPanelBefore before = layer_panel_before(app);
   ImGui::TextUnformatted(kLayersHeading.get());
   app.widget_trace.record_item(kLayersHeading.get());
   ImGui::Dummy(ImVec2(0.0f, 4.0f));
@@ -142,7 +143,7 @@ void show_layers_panel(App& app) {
   // field in a narrow panel) would otherwise shift the whole content.
   ImGui::SetScrollX(0.0f);
   ImGui::SetScrollY(0.0f);
-  count_direct_layer_changes(app, signature, revision);
+  record_layer_panel_changes(app, before, held_widget());
 }
 
 void run_layers_panel_closure(App& app) { show_layers_panel(app); }

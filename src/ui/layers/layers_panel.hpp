@@ -16,8 +16,9 @@ inline constexpr UiText kLayersHeading{"Calques", "Layers"};
 inline constexpr UiText kActiveLayerLabel{"Calque actif :", "Active layer:"};
 
 // Draws the panel's content into the current window; everything it changes
-// takes effect in this frame. A frame that changed a layer directly (no edit)
-// counts one history revision, so that the autosave writes the change. The widgets are traced: the heading and the
+// takes effect in this frame. What its widgets change in place is recorded as
+// one Layer properties step per gesture (app/commands/direct_change_steps.hpp):
+// once the widget is let go. The widgets are traced: the heading and the
 // label by their texts, each drop zone as "zone:<layer id>", the active
 // layer's name field as "active_layer_name", and the rows (ui/layers/layer_row.hpp,
 // layer_properties.hpp, adjustment_controls.hpp, curve_editor.hpp).

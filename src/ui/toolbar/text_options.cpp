@@ -216,7 +216,7 @@ void show_text_options(BarRow& row) {
   align_and_colour(row, changes);
   shadow(row, changes);
   arc(row, changes);
-  restyle_text(row.app(), changes);
+  restyle_text(row.app(), changes, held_widget());
 }
 
 }  // namespace morv

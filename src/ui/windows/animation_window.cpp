@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/document/animation_frames.hpp"
 #include "app/files/animation_export.hpp"
 #include "i18n.hpp"
@@ -110,15 +111,13 @@ void animation_frame_row(App& app, size_t index, bool current, size_t count,
   // stored value is brought into range first, and that is a change.
   const uint32_t stored = app.document.frames[index].delay_ms;
   int delay = static_cast<int>(std::clamp(stored, kMinFrameDelayMs, kMaxFrameDelayMs));
-  bool changed = static_cast<uint32_t>(delay) != stored;
+  if (static_cast<uint32_t>(delay) != stored) hold_frame_delay_in_range(app, index);
   ImGui::SetNextItemWidth(kDelayFieldWidth);
-  changed |=
-      ImGui::DragInt("##delay", &delay, kDelayDragSpeed, static_cast<int>(kMinFrameDelayMs),
-                     static_cast<int>(kMaxFrameDelayMs), "%d ms", ImGuiSliderFlags_AlwaysClamp);
-  app.widget_trace.record_item("delay " + std::to_string(index + 1));
-  if (changed) {
-    set_frame_delay(app, index, static_cast<uint32_t>(std::max(delay, 20)));
+  if (ImGui::DragInt("##delay", &delay, kDelayDragSpeed, static_cast<int>(kMinFrameDelayMs),
+                     static_cast<int>(kMaxFrameDelayMs), "%d ms", ImGuiSliderFlags_AlwaysClamp)) {
+    set_frame_delay(app, index, static_cast<uint32_t>(std::max(delay, 20)), held_widget());
   }
+  app.widget_trace.record_item("delay " + std::to_string(index + 1));
 
   const std::string number = " " + std::to_string(index + 1);
   ImGui::SameLine();
@@ -154,6 +153,8 @@ void animation_window(App& app) {
     ImGui::EndChild();
     app.widget_trace.record_item("frame list");
   }
+  // A delay dragged until this frame's release becomes its step here.
+  finish_frame_delay(app, held_widget());
   carry_out_frame_requests(app, requests);
 
   ImGui::Separator();

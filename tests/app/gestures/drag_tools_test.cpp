@@ -124,7 +124,7 @@ Stroke square_stroke(uint64_t id, bool fill) {
   return s;
 }
 
-TEST(Gradient, SetsTheGradientOfSelectedFilledStrokesAndMovesTheRevisionAtRelease) {
+TEST(Gradient, SetsTheGradientOfSelectedFilledStrokesAsOneStepAtRelease) {
   App app;
   app.tool = Tool::Gradient;
   app.gradient_kind = GradientKind::Conic;
@@ -134,6 +134,7 @@ TEST(Gradient, SetsTheGradientOfSelectedFilledStrokesAndMovesTheRevisionAtReleas
   layer.strokes = {square_stroke(1, true), square_stroke(2, true), square_stroke(3, false),
                    square_stroke(4, true)};
   layer.strokes[1].gradient = kept;
+  const std::vector<Stroke> before = layer.strokes;
   for (uint64_t id : {1, 2, 3}) app.selection.insert(id);
   for (uint64_t id : {1, 2, 3, 4}) app.stroke_mesh_cache[id] = StrokeMesh{};
 
@@ -154,14 +155,21 @@ TEST(Gradient, SetsTheGradientOfSelectedFilledStrokesAndMovesTheRevisionAtReleas
   EXPECT_EQ(app.history.revision, 0u);
   route_canvas_pointer(app, release_frame({45, 30}), {}, kView);
   EXPECT_EQ(app.history.revision, 1u);
-  EXPECT_TRUE(app.history.undo_list.empty());
+  ASSERT_EQ(app.history.undo_list.size(), 1u);
+  EXPECT_EQ(edit_label(app.history.undo_list.back()), "Dégradé");
+  const std::vector<Stroke> after = layer.strokes;
+  app.undo();
+  EXPECT_EQ(layer.strokes, before);
+  app.redo();
+  EXPECT_EQ(layer.strokes, after);
 
   struct Case {
     const char* name;
     std::vector<uint64_t> selected;
     uint64_t revision;
   };
-  for (const Case& c : {Case{"only unfilled", {3}, 1}, Case{"empty selection", {}, 0}}) {
+  // Nothing to give a gradient: no step, no revision.
+  for (const Case& c : {Case{"only unfilled", {3}, 0}, Case{"empty selection", {}, 0}}) {
     SCOPED_TRACE(c.name);
     App other;
     other.tool = Tool::Gradient;

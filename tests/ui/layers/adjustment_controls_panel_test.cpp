@@ -73,7 +73,10 @@ TEST(AdjustmentRows, KindListChoosesAndResets) {
   ui.frame();
   EXPECT_TRUE(ui.shown("curve_editor", kSide));
   EXPECT_FALSE(ui.shown("param:0", kSide));
-  EXPECT_TRUE(app.history.undo_list.empty());
+  ASSERT_EQ(app.history.undo_list.size(), 2u) << "one step per pick";
+  app.undo();
+  EXPECT_EQ(layer.adjustment, Adjustment(A::Levels{0, 255, 1.0f}));
+  app.redo();
 
   // The three-point curves, read from a file: named on the face, three
   // sliders.
@@ -152,7 +155,7 @@ TEST(AdjustmentRows, LevelsSlidersKeepBlackBelowWhite) {
   EXPECT_EQ(layer.adjustment->as<A::Levels>()->black, 255);
 }
 
-TEST(AdjustmentRows, TheCopyIsWrittenBackInTheSameFrameWithoutAnEdit) {
+TEST(AdjustmentRows, TheCopyIsWrittenBackInTheSameFrameAndTheDragIsOneStep) {
   TallUi ui;
   App& app = ui.app();
   Layer& layer = two_layers(app);
@@ -168,11 +171,15 @@ TEST(AdjustmentRows, TheCopyIsWrittenBackInTheSameFrameWithoutAnEdit) {
   ui.pointer_frame(ev.max_x - 2.0f, ev.centre_y(), true);
   // Written back in the frame of the move, the canvas drawn after the panel.
   EXPECT_GT(layer.adjustment->as<A::Exposure>()->ev, 2.5f);
+  EXPECT_EQ(app.history.undo_list.size(), 1u) << "nothing while held";
   ui.pointer_frame(ev.max_x - 2.0f, ev.centre_y(), false);
-  ASSERT_EQ(app.history.undo_list.size(), 1u);
+  ASSERT_EQ(app.history.undo_list.size(), 2u);
   app.undo();
-  EXPECT_TRUE(app.document.layers[0].strokes.empty()) << "undo takes the stroke back";
-  EXPECT_GT(app.document.layers[1].adjustment->as<A::Exposure>()->ev, 2.5f);
+  EXPECT_EQ(app.document.layers[1].adjustment, Adjustment(A::Exposure{0.0f}))
+      << "undo takes the drag back as a whole";
+  EXPECT_FALSE(app.document.layers[0].strokes.empty());
+  app.undo();
+  EXPECT_TRUE(app.document.layers[0].strokes.empty()) << "then the stroke";
 }
 
 TEST(CurveEditor, ChannelRowAndEditsOfTheChosenList) {
@@ -232,7 +239,13 @@ TEST(CurveEditor, ChannelRowAndEditsOfTheChosenList) {
     ui.frame();
   }
   EXPECT_EQ(curves(1).g, (std::vector<CurvePoint>{{0, 0}, {255, 255}}));
-  EXPECT_TRUE(app.history.undo_list.empty());
+  // A point added on each layer, the drag and the removal: one step each.
+  ASSERT_EQ(app.history.undo_list.size(), 4u);
+  app.undo();
+  EXPECT_EQ(curves(1).g[1], dropped) << "the removal undone";
+  app.undo();
+  ASSERT_EQ(curves(1).g.size(), 3u);
+  EXPECT_NE(curves(1).g[1], dropped) << "the drag undone whole";
 }
 
 TEST(FillRows, SolidColourAndGradientStops) {

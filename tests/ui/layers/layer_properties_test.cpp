@@ -143,7 +143,8 @@ TEST(ActiveLayerRows, LocksOpacityBlendAndClip) {
   ui.frame();
   EXPECT_TRUE(ui.shown("blend:Produit", kSide));
   app.undo();
-  EXPECT_EQ(app.document.layers[1].blend, BlendMode::Multiply) << "not undoable";
+  EXPECT_EQ(app.document.layers[1].blend, BlendMode::Normal) << "one step";
+  app.redo();
   ui.click("blend", kSide);
   ui.frame();
   const uint64_t revision = app.history.revision;
@@ -216,7 +217,7 @@ TEST(ActiveLayerRows, MaskRowAddsRemovesAndShowsEditMaskAFrameLater) {
   EXPECT_FALSE(app.document.layers[1].mask);
   EXPECT_FALSE(app.mask_edit_mode);
   EXPECT_TRUE(ui.shown("Éditer le masque", kSide)) << "once more in the click's frame";
-  ASSERT_EQ(app.history.undo_list.size(), 1u);
+  ASSERT_EQ(app.history.undo_list.size(), 2u) << "added, then removed";
   ui.frame();
   EXPECT_FALSE(ui.shown("Éditer le masque", kSide));
   app.undo();
@@ -242,15 +243,26 @@ TEST(ActiveLayerRows, StylesAddedEditedAndRemovedAfterTheLoop) {
   EXPECT_EQ(styles[2], LayerStyle::default_inner_glow());
   EXPECT_TRUE(ui.shown("Inner glow", kSide));
 
-  // Offset X: 0.5 per pixel of pointer movement, no bound.
+  EXPECT_EQ(app.history.undo_list.size(), 3u) << "one step per style added";
+
+  // Offset X: 0.5 per pixel of pointer movement, no bound. The drag is one
+  // step, recorded at the release only.
   const RecordedWidget offset = ui.find("style:1:offset_x", kSide);
-  press_drag_release(ui, offset.centre_x(), offset.centre_y(), offset.centre_x() + 10.0f);
+  ui.pointer_frame(offset.centre_x(), offset.centre_y(), false);
+  ui.pointer_frame(offset.centre_x(), offset.centre_y(), true);
+  ui.pointer_frame(offset.centre_x() + 4.0f, offset.centre_y(), true);
+  ui.pointer_frame(offset.centre_x() + 10.0f, offset.centre_y(), true);
+  EXPECT_EQ(app.history.undo_list.size(), 3u) << "nothing while held";
+  ui.pointer_frame(offset.centre_x() + 10.0f, offset.centre_y(), false);
   EXPECT_FLOAT_EQ(std::get<LayerStyle::DropShadow>(styles[1].value).offset.x, 9.0f);
   EXPECT_FLOAT_EQ(std::get<LayerStyle::DropShadow>(styles[0].value).offset.x, 4.0f);
+  ASSERT_EQ(app.history.undo_list.size(), 4u);
+  EXPECT_EQ(edit_label(app.history.undo_list.back()), "Layer properties");
   // Blur clamps to 30.
   const RecordedWidget blur = ui.find("style:1:blur", kSide);
   press_drag_release(ui, blur.centre_x(), blur.centre_y(), blur.max_x + 80.0f);
   EXPECT_FLOAT_EQ(std::get<LayerStyle::DropShadow>(styles[1].value).blur, 30.0f);
+  EXPECT_EQ(app.history.undo_list.size(), 5u);
 
   // The removal lands after the loop, in the click's frame: the rows drawn
   // in that frame still show three styles.
@@ -262,7 +274,16 @@ TEST(ActiveLayerRows, StylesAddedEditedAndRemovedAfterTheLoop) {
   ASSERT_EQ(styles.size(), 2u);
   EXPECT_FLOAT_EQ(std::get<LayerStyle::DropShadow>(styles[0].value).offset.x, 9.0f);
   EXPECT_EQ(ui.widgets().hover_text(), kRemoveStyleHover.en);
-  EXPECT_TRUE(app.history.undo_list.empty());
+  EXPECT_EQ(app.history.undo_list.size(), 6u);
+
+  // Undo takes back the removal, then the blur drag as a whole.
+  app.undo();
+  ASSERT_EQ(styles.size(), 3u);
+  EXPECT_FLOAT_EQ(std::get<LayerStyle::DropShadow>(styles[1].value).blur, 30.0f);
+  app.undo();
+  EXPECT_EQ(std::get<LayerStyle::DropShadow>(styles[1].value).blur,
+            std::get<LayerStyle::DropShadow>(LayerStyle::default_drop_shadow().value).blur);
+  EXPECT_FLOAT_EQ(std::get<LayerStyle::DropShadow>(styles[1].value).offset.x, 9.0f);
 }
 
 TEST(ActiveLayerRows, StrokeWidthClampsToTwenty) {
@@ -277,9 +298,9 @@ TEST(ActiveLayerRows, StrokeWidthClampsToTwenty) {
                   20.0f);
 }
 
-// The fault mended: a direct change made in the panel counts one revision,
-// so the autosave and the unsaved-changes test see it; an idle frame none.
-TEST(PanelRevision, OneRevisionPerChangedFrameNoneWhenIdle) {
+// A direct change made in the panel is one undo step and one revision, so
+// the autosave and the unsaved-changes test see it; an idle frame none.
+TEST(PanelRevision, OneStepPerChangeNoneWhenIdle) {
   TallUi ui;
   App& app = ui.app();
   set_layers(app, {"Fond", "Remplissage", "Courbes"});
@@ -305,6 +326,7 @@ TEST(PanelRevision, OneRevisionPerChangedFrameNoneWhenIdle) {
     const char* name;
     std::function<void()> act;
   };
+  size_t steps = 0;
   const Case cases[] = {
       {"position lock", [&] { ui.click("🔒 Position", kSide); }},
       {"visibility switch", [&] { ui.click("visibility:1", kSide); }},
@@ -313,9 +335,13 @@ TEST(PanelRevision, OneRevisionPerChangedFrameNoneWhenIdle) {
          ui.click("tag:2", kSide);
          ui.click("swatch:3");
        }},
-      {"name typed", [&] {
+      {"name typed, then the field left", [&] {
          ui.click("active_layer_name", kSide);
          ui.type("x");
+         ui.type("y");
+         ui.frame();
+         EXPECT_EQ(app.history.undo_list.size(), steps) << "nothing while typing";
+         ui.click("Calques", kSide);  // the name field lets go of the focus
        }},
   };
   for (const Case& c : cases) {
@@ -324,9 +350,11 @@ TEST(PanelRevision, OneRevisionPerChangedFrameNoneWhenIdle) {
     c.act();
     ui.frame();
     EXPECT_EQ(app.history.revision, at + 1);
+    EXPECT_EQ(app.history.undo_list.size(), ++steps);
   }
-  EXPECT_TRUE(app.history.undo_list.empty());
-  ui.click("Calques", kSide);  // the name field lets go of the focus
+  EXPECT_EQ(app.document.layers[1].name.size(), std::string("Remplissagexy").size());
+  app.undo();
+  EXPECT_EQ(app.document.layers[1].name, "Remplissage") << "the typing is one step";
 }
 
 TEST(PanelRevision, TheAutosaveWritesAnOpacityChange) {
@@ -339,7 +367,7 @@ TEST(PanelRevision, TheAutosaveWritesAnOpacityChange) {
   ui.frame();
   set_opacity_to(ui, "37");
   EXPECT_EQ(app.document.layers[0].opacity, 0.37f);
-  EXPECT_TRUE(app.history.undo_list.empty());
+  EXPECT_EQ(app.history.undo_list.size(), 1u);
   clock.monotonic += 30.0;
   ui.frame();
   finish_background_save(app);  // the autosave writes from a background job

@@ -87,7 +87,7 @@ TEST(LayersPanel, HeadingListAndActiveLayerSectionInOrder) {
   set_current_language(Language::Fr);
   ui.frame();
   // The field is as wide as the panel and renames the active layer on every
-  // keystroke, without an edit.
+  // keystroke; leaving it records the typing as one step.
   const RecordedWidget field = ui.find("active_layer_name", kSide);
   EXPECT_NEAR(field.max_x - field.min_x, ui.find("zone:3", kSide).max_x - field.min_x, 0.5f);
   ui.click("active_layer_name", kSide);
@@ -95,9 +95,12 @@ TEST(LayersPanel, HeadingListAndActiveLayerSectionInOrder) {
   EXPECT_EQ(app.document.layers[1].name, "Milieu!");
   ui.frame();
   EXPECT_TRUE(ui.shown("Milieu! (0)", kSide)) << "the row follows in the next frame";
-  // Not undoable, but one revision so that the autosave writes it.
+  EXPECT_TRUE(app.history.undo_list.empty()) << "the field still has the keyboard";
+  ui.click("Calques", kSide);
   EXPECT_EQ(app.history.revision, 1u);
-  EXPECT_TRUE(app.history.undo_list.empty());
+  ASSERT_EQ(app.history.undo_list.size(), 1u);
+  app.undo();
+  EXPECT_EQ(app.document.layers[1].name, "Milieu");
 }
 
 TEST(LayersPanel, DocumentsWithoutAValidActiveLayer) {
@@ -119,7 +122,7 @@ TEST(LayersPanel, DocumentsWithoutAValidActiveLayer) {
   EXPECT_TRUE(ui.shown("Calque actif :", kSide));
 }
 
-TEST(LayerRow, SwitchesChangeTheLayerInPlaceWithOneRevisionEach) {
+TEST(LayerRow, SwitchesChangeTheLayerInPlaceWithOneStepEach) {
   UiDriver ui;
   App& app = ui.app();
   set_layers(app, {"Fond", "Haut"});
@@ -135,8 +138,9 @@ TEST(LayerRow, SwitchesChangeTheLayerInPlaceWithOneRevisionEach) {
   EXPECT_TRUE(app.document.layers[0].locked);
   EXPECT_EQ(app.history.revision, 2u);
   app.undo();
-  EXPECT_TRUE(app.document.layers[0].visible) << "not undoable";
-  EXPECT_TRUE(app.document.layers[0].locked);
+  EXPECT_TRUE(app.document.layers[0].visible);
+  EXPECT_FALSE(app.document.layers[0].locked) << "the last click undone";
+  app.redo();
 
   // Marks only for the locks that are set; a click on one changes nothing.
   EXPECT_TRUE(ui.shown("position_lock:2", kSide));
@@ -250,6 +254,9 @@ TEST(LayerRow, ColourTagPopup) {
   EXPECT_EQ(app.document.layers[1].color_tag, color_tag_palette()[4]);
   EXPECT_FALSE(app.document.layers[0].color_tag);
   EXPECT_EQ(app.history.revision, 3u) << "one per change of a tag";
+  ASSERT_EQ(app.history.undo_list.size(), 3u) << "one step each";
+  app.undo();
+  EXPECT_NE(app.document.layers[1].color_tag, color_tag_palette()[4]);
 }
 
 TEST(LayerRow, DoubleClickRenamesUntilEnterOrAClickElsewhere) {
@@ -281,7 +288,7 @@ TEST(LayerRow, DoubleClickRenamesUntilEnterOrAClickElsewhere) {
   EXPECT_EQ(app.document.layers[0].name, std::string(trim_unicode(typed)));
   EXPECT_TRUE(ui.shown(app.document.layers[0].name + " (0)", kSide));
 
-  // A click elsewhere commits too; nothing was recorded.
+  // A click elsewhere commits too; each commit is one step.
   const RecordedWidget top = ui.find("Haut (0)", kSide);
   ui.click_at(top.centre_x(), top.centre_y());
   ui.click_at(top.centre_x(), top.centre_y());
@@ -291,7 +298,7 @@ TEST(LayerRow, DoubleClickRenamesUntilEnterOrAClickElsewhere) {
   ui.click("Calques", kSide);
   EXPECT_FALSE(app.layer_rename.text);
   EXPECT_NE(app.document.layers[1].name.find('2'), std::string::npos);
-  EXPECT_TRUE(app.history.undo_list.empty());
+  EXPECT_EQ(app.history.undo_list.size(), 2u);
   EXPECT_EQ(app.history.revision, 2u) << "one per committed rename";
 }
 

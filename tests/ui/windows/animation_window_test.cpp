@@ -122,7 +122,7 @@ TEST_F(AnimationWindowTest, TheListScrollsPastTwoHundredFortyPoints) {
   EXPECT_EQ(twenty.max_y - twenty.min_y, 240.0f);
 }
 
-TEST_F(AnimationWindowTest, DelaysAreHeldToTheirRangeWithoutAnUndoStep) {
+TEST_F(AnimationWindowTest, DelaysAreHeldToTheirRangeAndEachUserChangeIsOneStep) {
   add_animation_frame(app());
   app().document.frames[0].delay_ms = 10;
   app().document.frames[1].delay_ms = 70000;
@@ -144,6 +144,10 @@ TEST_F(AnimationWindowTest, DelaysAreHeldToTheirRangeWithoutAnUndoStep) {
   ui.type("10");
   ui.press_enter();
   EXPECT_EQ(app().document.frames[0].delay_ms, 20u);
+  ASSERT_EQ(app().history.undo_list.size(), steps + 1) << "the typed value is one step";
+  app().undo();
+  EXPECT_EQ(app().document.frames[0].delay_ms, 300u);
+  app().redo();
 
   // Dragged far to the right: a quarter of a millisecond per point, up to 5000.
   app().document.frames[0].delay_ms = 4990;
@@ -154,9 +158,12 @@ TEST_F(AnimationWindowTest, DelaysAreHeldToTheirRangeWithoutAnUndoStep) {
   for (float dx = 20.0f; dx <= 200.0f; dx += 20.0f) {
     ui.pointer_frame(field.centre_x() + dx, field.centre_y(), true);
   }
+  EXPECT_EQ(app().history.undo_list.size(), steps + 1) << "nothing while held";
   ui.pointer_frame(field.centre_x() + 200.0f, field.centre_y(), false);
   EXPECT_EQ(app().document.frames[0].delay_ms, 5000u);
-  EXPECT_EQ(app().history.undo_list.size(), steps);
+  ASSERT_EQ(app().history.undo_list.size(), steps + 2) << "the drag is one step";
+  app().undo();
+  EXPECT_EQ(app().document.frames[0].delay_ms, 4990u);
 }
 
 TEST_F(AnimationWindowTest, BothExportsRunFromTheirButtons) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/gesture_end.hpp"
@@ -129,13 +130,24 @@ void carry_out_frame_requests(App& app, const FrameRequests& requests) {
   if (requests.remove) delete_animation_frame(app, *requests.remove);
 }
 
-void set_frame_delay(App& app, size_t index, uint32_t delay_ms) {
+void set_frame_delay(App& app, size_t index, uint32_t delay_ms, uint32_t held_widget) {
+  if (index < app.document.frames.size()) {
+    const uint32_t clamped = std::clamp(delay_ms, kMinFrameDelayMs, kMaxFrameDelayMs);
+    uint32_t& stored = app.document.frames[index].delay_ms;
+    if (stored != clamped) {
+      note_frame_delay(app, index, stored);
+      stored = clamped;
+    }
+  }
+  finish_frame_delay(app, held_widget);
+}
+
+void hold_frame_delay_in_range(App& app, size_t index) {
   if (index >= app.document.frames.size()) return;
-  const uint32_t held = std::clamp(delay_ms, kMinFrameDelayMs, kMaxFrameDelayMs);
   uint32_t& stored = app.document.frames[index].delay_ms;
+  const uint32_t held = std::clamp(stored, kMinFrameDelayMs, kMaxFrameDelayMs);
   if (stored == held) return;
   stored = held;
-  // Outside the undo list, yet a change the recovery file must hold.
   ++app.history.revision;
 }
 

@@ -56,10 +56,16 @@ struct FrameRequests {
 };
 void carry_out_frame_requests(App& app, const FrameRequests& requests);
 
-// Writes frame `index`'s delay, held to 20…5000 ms. Not an undo step, but a
-// change of the document: the history revision moves on so that the autosave
-// writes it. The same value again changes nothing.
-void set_frame_delay(App& app, size_t index, uint32_t delay_ms);
+// Writes frame `index`'s delay, held to 20…5000 ms. The changes of one
+// gesture make one "Délai de la frame" / "Frame delay" step, recorded once
+// `held_widget` (the toolkit id of the widget held, 0 for none: at once) is
+// let go. The same value again changes nothing.
+void set_frame_delay(App& app, size_t index, uint32_t delay_ms, uint32_t held_widget = 0);
+
+// Brings a delay read from a file into 20…5000 ms. Not an undo step (nobody
+// asked for it, and undo would only see it come back), but a change the
+// recovery file must hold: the revision moves on.
+void hold_frame_delay_in_range(App& app, size_t index);
 
 // A copy of the frames in which the current frame (when active_frame is a
 // valid index) holds the document's working layers.

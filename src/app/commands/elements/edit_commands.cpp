@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/elements/element_clipboard.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/commands/layers/layer_lock.hpp"
@@ -113,16 +114,14 @@ void remove_gradient_from_selection(App& app) {
   if (!layer || layer->strokes.empty() || app.selection.empty()) return;
   if (refuse_locked_layer(app, layer)) return;
   size_t count = 0;
+  RestyleElements step = restyle_step(*layer, app.selection, RestyleKind::Gradient);
   for (Stroke& s : layer->strokes) {
     if (!s.gradient || !app.selection.contains(s.id)) continue;
     s.gradient.reset();
     ++count;
   }
   if (count == 0) return;
-  // Not an undo step, but a change all the same: the canvas and the
-  // autosave notice it through the revision.
-  ++app.history.revision;
-  app.stroke_mesh_cache.clear();
+  record_restyle(app, std::move(step));
   app.set_status(std::string(tr("Dégradé retiré de", "Gradient removed from")) + " " +
                  std::to_string(count) + " " + std::string(tr("forme(s).", "shape(s).")));
 }

@@ -29,8 +29,7 @@ void clear_active_layer(App& app);
 void align_layer_content(App& app, AlignMode mode);
 
 // Drops the gradient of every selected stroke of the active layer that has
-// one and reports how many. Not an undo step: the revision still advances
-// so the canvas and the autosave see the change.
+// one and reports how many, as one "Dégradé" / "Gradient" step.
 void remove_gradient_from_selection(App& app);
 
 // Copy then delete of the selected elements, as one command: on a locked

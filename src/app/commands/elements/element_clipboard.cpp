@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/layers/layer_lock.hpp"
 #include "app/tool_actions.hpp"
 #include "i18n.hpp"
@@ -139,7 +140,9 @@ void paste_style(App& app) {
   if (refuse_locked_active_layer(app)) return;
   const CopiedStyle& style = *app.copied_style;
   size_t count = 0;
+  std::optional<RestyleElements> step;
   if (Layer* layer = active_layer_or_none(app.document)) {
+    step = restyle_step(*layer, app.selection, RestyleKind::Style);
     for (Stroke& stroke : layer->strokes) {
       if (!app.selection.contains(stroke.id)) continue;
       apply_stroke_style(stroke, style);
@@ -155,10 +158,7 @@ void paste_style(App& app) {
     app.set_status(tr("Aucun trait ni texte dans la sélection.", "No stroke or text in the selection."));
     return;
   }
-  // Not an undo step, but a change all the same: the autosave and the
-  // unsaved-changes test read the revision.
-  ++app.history.revision;
-  app.stroke_mesh_cache.clear();
+  record_restyle(app, std::move(*step));
   app.set_status(std::string(tr("Style appliqué à", "Style applied to")) + " " +
                  std::to_string(count) + " " + std::string(tr("élément(s).", "element(s).")));
 }

@@ -54,9 +54,8 @@ void copy_selection(App& app);
 // the smallest id. An image item has no style; the earlier style stays.
 void copy_style(App& app);
 
-// The copied style onto every selected stroke and text item, in place and
-// outside the history (the revision still advances so the change is saved
-// by the autosave).
+// The copied style onto every selected stroke and text item, as one
+// "Coller le style" / "Paste style" step (none when nothing changed).
 void paste_style(App& app);
 
 // Copies of the selected strokes, 12 px right and down, with new ids and z

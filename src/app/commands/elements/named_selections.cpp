@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "i18n.hpp"
@@ -26,6 +27,7 @@ void save_named_selection(App& app) {
   if (name.empty() || app.selection.empty() || !layer) return;
   std::vector<uint64_t> ids(app.selection.begin(), app.selection.end());
   std::sort(ids.begin(), ids.end());
+  Document before = app.document;
   auto& entries = app.document.named_selections;
   const auto same = std::find_if(entries.begin(), entries.end(), [&](const NamedSelection& n) {
     return n.name == name && n.layer == layer->id;
@@ -35,7 +37,8 @@ void save_named_selection(App& app) {
   } else {
     entries.push_back({name, layer->id, std::move(ids)});
   }
-  ++app.history.revision;
+  record_document_change(app, std::move(before),
+                         std::string(tr("Sélection nommée", "Named selection")));
   app.set_status(std::string(tr("Sélection enregistrée", "Selection saved")) + " « " + name +
                  " ».");
 }
@@ -66,9 +69,13 @@ void reload_named_selection(App& app, std::string_view name) {
 }
 
 void delete_named_selection(App& app, std::string_view name) {
-  std::erase_if(app.document.named_selections,
-                [&](const NamedSelection& n) { return n.name == name; });
-  ++app.history.revision;
+  Document before = app.document;
+  if (std::erase_if(app.document.named_selections,
+                    [&](const NamedSelection& n) { return n.name == name; }) == 0) {
+    return;
+  }
+  record_document_change(app, std::move(before),
+                         std::string(tr("Sélection nommée", "Named selection")));
 }
 
 }  // namespace morv

@@ -1,7 +1,7 @@
 // Named selections: the element selection of a layer saved in the document
-// under a name, reloaded and deleted from the tool options bar. They are
-// direct document changes, not undoable: each one raises the revision so the
-// canvas and the autosave see it.
+// under a name, reloaded and deleted from the tool options bar. Saving and
+// deleting are each one "Sélection nommée" / "Named selection" step;
+// reloading changes only the selection and the active layer.
 #pragma once
 
 #include <string_view>
@@ -25,7 +25,7 @@ void save_named_selection(App& app);
 // The pixel selection is left alone.
 void reload_named_selection(App& app, std::string_view name);
 
-// Removes every entry of that name, on every layer.
+// Removes every entry of that name, on every layer (no step when none has it).
 void delete_named_selection(App& app, std::string_view name);
 
 }  // namespace morv

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/commands/layers/layer_lock.hpp"
 #include "app/document_text.hpp"
@@ -151,7 +152,9 @@ void move_selected(std::vector<Item>& from, std::vector<Item>& to,
 void apply_gradient_to_selection(App& app, GradientKind kind) {
   if (!app.selection.empty() && refuse_locked_active_layer(app)) return;
   size_t count = 0;
+  std::optional<RestyleElements> step;
   if (Layer* layer = active_layer_or_none(app.document); layer && !app.selection.empty()) {
+    step = restyle_step(*layer, app.selection, RestyleKind::Gradient);
     for (Stroke& stroke : layer->strokes) {
       if (!stroke.fill || stroke.points.empty() || !app.selection.contains(stroke.id)) continue;
       stroke.gradient = gradient_over(stroke_bounds(stroke), kind, app.current_color);
@@ -163,10 +166,7 @@ void apply_gradient_to_selection(App& app, GradientKind kind) {
                       "Select at least one filled shape (Filled)."));
     return;
   }
-  // A style change is not an undo step, but the autosave and the
-  // unsaved-changes test must still see it.
-  ++app.history.revision;
-  app.stroke_mesh_cache.clear();
+  record_restyle(app, std::move(*step));
   app.set_status(std::string(tr("Dégradé appliqué à", "Gradient applied to")) + " " +
                  std::to_string(count) + " " + std::string(tr("forme(s).", "shape(s).")));
 }

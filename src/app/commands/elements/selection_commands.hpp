@@ -60,8 +60,8 @@ void start_retouch_mode(App& app, RetouchMode mode);
 
 // Gives every selected filled shape of the active layer (with at least one
 // point) a two-stop gradient of `kind` over its bounds, from the current
-// colour to white at the same alpha. A style change: in place, revision + 1,
-// stroke meshes dropped, no Edit, so undo does not take it back.
+// colour to white at the same alpha, as one "Dégradé" / "Gradient" step;
+// stroke meshes dropped.
 void apply_gradient_to_selection(App& app, GradientKind kind);
 
 }  // namespace morv

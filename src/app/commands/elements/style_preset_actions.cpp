@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/layers/layer_lock.hpp"
 #include "app/settings_report.hpp"
 #include "i18n.hpp"
@@ -75,7 +76,9 @@ void apply_style_preset(App& app, const StylePreset& preset) {
   }
   if (refuse_locked_active_layer(app)) return;
   size_t changed = 0;
+  std::optional<RestyleElements> step;
   if (Layer* layer = active_layer_or_none(app.document)) {
+    step = restyle_step(*layer, app.selection, RestyleKind::Style);
     for (Stroke& stroke : layer->strokes) {
       if (!app.selection.contains(stroke.id)) continue;
       apply_to_stroke(stroke, preset);
@@ -88,8 +91,7 @@ void apply_style_preset(App& app, const StylePreset& preset) {
     }
   }
   if (changed == 0) return;
-  ++app.history.revision;
-  app.stroke_mesh_cache.clear();
+  record_restyle(app, std::move(*step));
   app.set_status(std::string(tr("Preset appliqué à", "Preset applied to")) + " " +
                  std::to_string(changed) + " " + std::string(tr("élément(s).", "element(s).")));
 }

@@ -20,8 +20,8 @@ void save_style_preset(App& app);
 // The selected strokes of the active layer take the preset's colour, fill
 // and gradient (none removes theirs) and, for a width above 0, its width with
 // their point widths scaled alike; the selected text items take its colour.
-// Not an undo step: the revision still grows so that autosave and the
-// unsaved-changes test see the change. Nothing changed, nothing reported.
+// One "Coller le style" / "Paste style" step (none when no element's look
+// changed). Nothing changed, nothing reported.
 void apply_style_preset(App& app, const StylePreset& preset);
 
 // Removes every preset named exactly `name` and writes the list; reports

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/layers/layer_lock.hpp"
 #include "app/document_text.hpp"
 #include "platform/os/font_database.hpp"
@@ -19,25 +20,13 @@ TextItem* find_text(Layer& layer, uint64_t id) {
   return nullptr;
 }
 
-}  // namespace
-
-std::optional<uint64_t> restyle_target(const App& app) {
-  if (app.text_edit.text_id) return app.text_edit.text_id;
-  const Layer* layer = active_layer_or_none(app.document);
-  if (!layer || app.selection.size() != 1) return std::nullopt;
-  const uint64_t id = *app.selection.begin();
-  for (const TextItem& t : layer->texts) {
-    if (t.id == id) return id;
-  }
-  return std::nullopt;
-}
-
-bool restyle_text(App& app, TextStyleChanges changes) {
-  if (!changes.any()) return false;
+// Writes the changed fields onto the target; false without one.
+bool write_text_style(App& app, TextStyleChanges changes) {
   const auto target = restyle_target(app);
   Layer* layer = active_layer_or_none(app.document);
   TextItem* t = target && layer ? find_text(*layer, *target) : nullptr;
   if (!t || refuse_locked_layer(app, layer)) return false;
+  note_text_restyle(app, layer->id, *t);
   using F = TextStyleField;
   if (changes.has(F::Font)) t->font = app.text_font;
   if (changes.has(F::Family)) t->font_family = app.system_font_family;
@@ -53,8 +42,30 @@ bool restyle_text(App& app, TextStyleChanges changes) {
   if (changes.has(F::OutlineColor)) t->outline_color = app.text_outline_color;
   if (changes.has(F::Shadow)) t->shadow = app.text_shadow;
   if (changes.has(F::Arc)) t->arc = app.text_arc;
-  ++app.history.revision;
   return true;
+}
+
+}  // namespace
+
+std::optional<uint64_t> restyle_target(const App& app) {
+  if (app.text_edit.text_id) return app.text_edit.text_id;
+  const Layer* layer = active_layer_or_none(app.document);
+  if (!layer || app.selection.size() != 1) return std::nullopt;
+  const uint64_t id = *app.selection.begin();
+  for (const TextItem& t : layer->texts) {
+    if (t.id == id) return id;
+  }
+  return std::nullopt;
+}
+
+bool restyle_text(App& app, TextStyleChanges changes, uint32_t held_widget) {
+  const bool written = changes.any() && write_text_style(app, changes);
+  const uint64_t revision = app.history.revision;
+  finish_text_restyle(app, held_widget);
+  // While the widget is held the revision shows each change on the canvas;
+  // the step itself comes at the release.
+  if (written && app.history.revision == revision) ++app.history.revision;
+  return written;
 }
 
 void set_text_shadow_enabled(App& app, bool on) {

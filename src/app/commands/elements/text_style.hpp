@@ -48,10 +48,11 @@ class TextStyleChanges {
 std::optional<uint64_t> restyle_target(const App& app);
 
 // Writes the changed field groups of the options onto the target, only
-// those, so that the item keeps every setting the user did not touch; then
-// raises the revision by one. No edit is recorded. Returns whether a target
-// was written.
-bool restyle_text(App& app, TextStyleChanges changes);
+// those, so that the item keeps every setting the user did not touch. The
+// changes of one gesture make one "Coller le style" / "Paste style" step,
+// recorded once `held_widget` (the toolkit id of the widget held, 0 for none:
+// at once) is let go. Returns whether a target was written.
+bool restyle_text(App& app, TextStyleChanges changes, uint32_t held_widget = 0);
 
 // The Shadow and On a curve switches: on or off, a fresh start value.
 void set_text_shadow_enabled(App& app, bool on);

@@ -19,9 +19,11 @@ float opacity_from_slider(float value) { return value / 100.0f; }
 void add_layer_mask(App& app) {
   Layer* layer = active_layer_or_none(app.document);
   if (!layer || layer->mask || refuse_locked_layer(app, layer)) return;
-  layer->mask.emplace();
+  Document after = app.document;
+  after.layers[after.active_layer].mask.emplace();
+  app.history.push_edit(app.document, Snapshot{app.document, std::move(after),
+                                               std::string(tr("Ajouter un masque", "Add mask"))});
   set_mask_edit_mode(app, true);
-  ++app.history.revision;
   app.stroke_mesh_cache.clear();
 }
 
@@ -94,14 +96,6 @@ LayerPanelSignature layer_panel_signature(const Document& document) {
     signature.emplace_back(layer.id, m.h);
   }
   return signature;
-}
-
-bool count_direct_layer_changes(App& app, const LayerPanelSignature& before,
-                                uint64_t revision_before) {
-  if (app.history.revision != revision_before) return false;
-  if (layer_panel_signature(app.document) == before) return false;
-  ++app.history.revision;
-  return true;
 }
 
 }  // namespace morv

@@ -1,8 +1,8 @@
 // What the active-layer rows of the layers panel decide, as plain functions:
 // the opacity slider's value, the mask added (a direct change) or removed (an
 // undoable edit), the layer styles offered, appended and removed, the style
-// header's name, and the panel's one check that turns any direct change of a
-// layer into one history revision.
+// header's name, and the fingerprint by which the panel notices that a
+// widget changed a layer's values.
 #pragma once
 
 #include <cstddef>
@@ -33,8 +33,9 @@ float opacity_from_slider(float value);
 // --- Mask ---
 
 // Gives the active layer an empty mask (no tiles), turns mask editing on for
-// it, counts one revision and empties the stroke mesh cache. Direct: nothing
-// is recorded. Nothing when there is no active layer or it has a mask.
+// it and empties the stroke mesh cache, as one undoable Snapshot labelled
+// "Ajouter un masque" / "Add mask". Nothing when there is no active layer or
+// it has a mask.
 void add_layer_mask(App& app);
 // Drops the active layer's mask, its tiles and its stored text, as one
 // undoable Snapshot labelled "Retirer le masque" / "Remove mask" (undo gives
@@ -60,21 +61,14 @@ void remove_layer_style(std::vector<LayerStyle>& styles, size_t index);
 // "Inner glow" for an inner Glow, otherwise "Lueur externe" / "Outer glow".
 UiText layer_style_header(const LayerStyle& style);
 
-// --- Direct changes and the history revision ---
+// --- Direct changes ---
 
 // Per layer, its id and a fingerprint of the fields the panel changes
 // directly: name, visibility, locks, colour tag, opacity, blend mode, clip,
 // adjustment, fill and styles (not elements, pixels or the mask, which
-// reach the revision their own way). Floats enter by bit pattern, so a NaN
+// reach the history their own way). Floats enter by bit pattern, so a NaN
 // read from a file equals itself.
 using LayerPanelSignature = std::vector<std::pair<uint64_t, uint64_t>>;
 LayerPanelSignature layer_panel_signature(const Document& document);
-
-// Called once after the panel: when the signature differs from `before` and
-// nothing in the panel moved the revision since `revision_before`, counts
-// one revision, so that the autosave and the unsaved-changes test see the
-// change. Still no edit: undo is unchanged. Returns whether it counted.
-bool count_direct_layer_changes(App& app, const LayerPanelSignature& before,
-                                uint64_t revision_before);
 
 }  // namespace morv

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/tool_actions.hpp"
 #include "history.hpp"
@@ -82,11 +83,11 @@ void toggle_group_visibility(App& app, std::string_view group) {
     any_visible = any_visible || layer.visible;
   }
   if (!any_member) return;
-  for (Layer& layer : app.document.layers) {
-    if (layer.group == group) layer.visible = !any_visible;
+  std::vector<uint64_t> members;
+  for (const Layer& layer : app.document.layers) {
+    if (layer.group == group) members.push_back(layer.id);
   }
-  // Not undoable, but the canvas key and the autosave must see it.
-  ++app.history.revision;
+  change_layer_values(app, members, [&](LayerValues& v) { v.visible = !any_visible; });
 }
 
 uint64_t active_index_after_move(uint64_t active, size_t from, size_t to) {
@@ -123,9 +124,8 @@ void commit_layer_rename(App& app) {
   if (!text) return;
   const std::string_view trimmed = trim_unicode(*text);
   if (trimmed.empty()) return;
-  if (Layer* layer = app.document.find_layer(app.layer_rename.layer_id)) {
-    layer->name = std::string(trimmed);
-  }
+  change_layer_values(app, {app.layer_rename.layer_id},
+                      [&](LayerValues& v) { v.name = std::string(trimmed); });
 }
 
 std::string layer_row_label(const Layer& layer) {

@@ -88,7 +88,7 @@ void apply_layer_panel_requests(App& app, const LayerPanelRequests& requests,
 void apply_name_click(App& app, NameClick click, ClickModifiers modifiers);
 
 // Hides every layer of the group when one of them is visible, otherwise
-// shows them all, and counts one revision (no edit). A name no layer carries
+// shows them all, as one Layer properties step. A name no layer carries
 // changes nothing.
 void toggle_group_visibility(App& app, std::string_view group);
 
@@ -104,7 +104,8 @@ bool reorder_layer_by_drop(App& app, LayerDrop drop);
 // Starts editing the layer's name with `text`, dropping any earlier edit.
 void start_layer_rename(App& app, RenameStart start);
 // Ends the rename: the trimmed text becomes the layer's name unless it is
-// empty or the layer is gone. No edit.
+// empty or the layer is gone, as one Layer properties step (none when the
+// name stays the same).
 void commit_layer_rename(App& app);
 
 // The row's label: "[clip] " when clipped, the name, a space, the stroke

@@ -159,7 +159,8 @@ TEST(FrameCommands, OneUndoStepEachClearingTheSelectionAndFittingTheView) {
   app.onion_skin = true;
   EXPECT_EQ(app.document.frames[0].delay_ms, 20u);
   EXPECT_EQ(app.history.revision, revision + 1);
-  EXPECT_EQ(app.history.undo_list.size(), steps);
+  ASSERT_EQ(app.history.undo_list.size(), steps + 1) << "one step";
+  EXPECT_EQ(edit_label(app.history.undo_list.back()), "Délai de la frame");
   EXPECT_FALSE(app.selection.empty());
   EXPECT_EQ(app.view.zoom, 0.5f);
   set_frame_delay(app, 0, 20);
@@ -168,7 +169,7 @@ TEST(FrameCommands, OneUndoStepEachClearingTheSelectionAndFittingTheView) {
   EXPECT_EQ(app.document.frames[1].delay_ms, 5000u);
 
   switch_animation_frame(app, 0);
-  EXPECT_EQ(app.history.undo_list.size(), steps + 1);
+  EXPECT_EQ(app.history.undo_list.size(), steps + 3);
   EXPECT_TRUE(app.selection.empty());
 }
 

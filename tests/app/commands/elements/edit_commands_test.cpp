@@ -256,7 +256,7 @@ TEST(AlignLayerContent, EmptyLayersAndBoxesThatAreNotNumbers) {
   }
 }
 
-TEST(RemoveGradientFromSelection, DropsGradientsOfSelectedStrokesOutsideTheHistory) {
+TEST(RemoveGradientFromSelection, DropsGradientsOfSelectedStrokesAsOneStep) {
   LanguageGuard guard;
   set_current_language(Language::En);
   Fixture f;
@@ -277,14 +277,19 @@ TEST(RemoveGradientFromSelection, DropsGradientsOfSelectedStrokesOutsideTheHisto
   EXPECT_TRUE(l.strokes[3].gradient);
   EXPECT_EQ(f.status(), "Gradient removed from 2 shape(s).");
   EXPECT_FALSE(f.app.status.error);
-  EXPECT_EQ(f.app.history.undo_list.size(), 1u) << "no history entry of its own";
+  ASSERT_EQ(f.app.history.undo_list.size(), 2u) << "one step of its own";
+  EXPECT_EQ(edit_label(f.app.history.undo_list.back()), "Gradient");
   EXPECT_EQ(f.app.history.revision, revision + 1);
   EXPECT_TRUE(f.app.stroke_mesh_cache.empty());
+  f.app.undo();
+  EXPECT_TRUE(l.strokes[0].gradient && l.strokes[2].gradient) << "undo gives them back";
+  f.app.redo();
+  f.select({1, 2, 3});  // undo and redo empty the selection
 
   f.app.status = {};
   remove_gradient_from_selection(f.app);
   EXPECT_FALSE(f.app.status.message) << "none left with a gradient";
-  EXPECT_EQ(f.app.history.revision, revision + 1);
+  EXPECT_EQ(f.app.history.revision, revision + 3) << "the step, its undo and its redo";
 
   f.app.selection.clear();
   remove_gradient_from_selection(f.app);

@@ -172,20 +172,22 @@ TEST_F(ClipboardTest, PastedStyleScalesWidthsAndSwapsTextAttributes) {
   EXPECT_EQ(layer().texts[1], expected_text);
 }
 
-TEST_F(ClipboardTest, StylePasteIsNoUndoStepButCountsAsAChange) {
+TEST_F(ClipboardTest, StylePasteIsOneUndoStep) {
   const uint64_t layer_id = layer().id;
   app.history.push_edit(app.document, AddStroke{layer_id, stroke(30, 200)});
   app.stroke_mesh_cache[1] = StrokeMesh{};
   app.copied_style = CopiedStyle{{200, 0, 0, 255}, 0.0f, false, std::nullopt};
   select({1});
   const uint64_t revision = app.history.revision;
+  const Rgba colour = layer().strokes[0].color;
   paste_style(app);
-  EXPECT_EQ(app.history.undo_list.size(), 1u);
+  ASSERT_EQ(app.history.undo_list.size(), 2u);
+  EXPECT_EQ(edit_label(app.history.undo_list.back()), "Coller le style");
   EXPECT_EQ(app.history.revision, revision + 1);
   EXPECT_TRUE(app.stroke_mesh_cache.empty());
   app.undo();
-  EXPECT_EQ(layer().strokes.size(), 2u) << "the stroke added before is gone";
-  EXPECT_EQ(layer().strokes[0].color, (Rgba{200, 0, 0, 255})) << "the style stays";
+  EXPECT_EQ(layer().strokes[0].color, colour) << "the paste is what undo takes back";
+  EXPECT_EQ(layer().strokes.size(), 3u) << "the stroke added before stays";
 }
 
 TEST_F(ClipboardTest, DuplicateCopiesSelectedStrokesWithTheirPathAndGradient) {

@@ -60,6 +60,7 @@ TEST_F(NamedSelectionsTest, SaveTrimsReplacesOnTheSameLayerAndAddsOnAnother) {
   save("contour");
   EXPECT_EQ(app.document.named_selections,
             (std::vector<NamedSelection>{{"contour", 10, {2}}, {"contour", 20, {7}}}));
+  EXPECT_EQ(app.history.undo_list.size(), 3u) << "one step per save";
 
   // Nothing stored without a name or a selection; the field is emptied anyway.
   const uint64_t before = app.history.revision;
@@ -101,6 +102,12 @@ TEST_F(NamedSelectionsTest, DeleteRemovesTheNameOnEveryLayer) {
   delete_named_selection(app, "a");
   EXPECT_EQ(app.document.named_selections, (std::vector<NamedSelection>{{"b", 10, {2}}}));
   EXPECT_EQ(app.history.revision, revision + 1);
+  ASSERT_EQ(app.history.undo_list.size(), 1u);
+  EXPECT_EQ(edit_label(app.history.undo_list.back()), tr("Sélection nommée", "Named selection"));
+  delete_named_selection(app, "a");
+  EXPECT_EQ(app.history.revision, revision + 1) << "no entry of that name: no step";
+  app.undo();
+  EXPECT_EQ(app.document.named_selections.size(), 3u);
 }
 
 }  // namespace

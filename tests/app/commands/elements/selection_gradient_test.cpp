@@ -56,7 +56,7 @@ TEST_F(SelectionGradientTest, EndsFollowTheBoundsWithTheWidthAndTheKind) {
   }
 }
 
-TEST_F(SelectionGradientTest, CountsFilledShapesInPlaceWithoutAnUndoStep) {
+TEST_F(SelectionGradientTest, CountsFilledShapesAsOneUndoStepEach) {
   LanguageGuard guard;
   app.document.layers[0].strokes.push_back(Stroke{.id = 6, .fill = true});  // no points
   app.stroke_mesh_cache[1] = StrokeMesh{};
@@ -66,7 +66,8 @@ TEST_F(SelectionGradientTest, CountsFilledShapesInPlaceWithoutAnUndoStep) {
   EXPECT_EQ(status(), "Dégradé appliqué à 3 forme(s).");
   EXPECT_FALSE(app.status.error);
   EXPECT_EQ(app.history.revision, 2u);
-  EXPECT_TRUE(app.history.undo_list.empty());
+  ASSERT_EQ(app.history.undo_list.size(), 2u);
+  EXPECT_EQ(edit_label(app.history.undo_list.back()), "Dégradé");
   EXPECT_TRUE(app.stroke_mesh_cache.empty());
   for (size_t i : {0u, 1u, 4u}) EXPECT_EQ(stroke(i).gradient->kind, GradientKind::Linear) << i;
   EXPECT_FALSE(stroke(2).gradient.has_value());  // not selected

@@ -100,7 +100,7 @@ TEST_F(StylePresetActionsTest, SaveTakesTheSelectedStrokesStyleOrSaysWhyNot) {
   }
 }
 
-TEST_F(StylePresetActionsTest, ApplyRestylesSelectedStrokesAndTextsWithoutAnEdit) {
+TEST_F(StylePresetActionsTest, ApplyRestylesSelectedStrokesAndTextsAsOneStep) {
   const StylePreset web{"Web", {10, 20, 30, 200}, 6.0f, true, linear()};
   set_current_language(Language::En);
 
@@ -122,7 +122,7 @@ TEST_F(StylePresetActionsTest, ApplyRestylesSelectedStrokesAndTextsWithoutAnEdit
   EXPECT_FALSE(app.status.error);
   EXPECT_EQ(app.history.revision, revision + 1);
   EXPECT_TRUE(app.stroke_mesh_cache.empty());
-  EXPECT_TRUE(app.history.undo_list.empty()) << "no edit recorded";
+  EXPECT_EQ(app.history.undo_list.size(), 1u);
   const Stroke& s = layer().strokes[0];
   EXPECT_EQ(s.color, web.color);
   EXPECT_TRUE(s.fill);

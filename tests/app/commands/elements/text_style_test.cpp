@@ -82,7 +82,7 @@ TEST_F(TextStyleTest, ARestyleWritesOnlyTheChangedFieldGroup) {
   want.bold = true;
   EXPECT_EQ(item(0), want);
   EXPECT_EQ(app.history.revision, revision + 1);
-  EXPECT_TRUE(app.history.undo_list.empty()) << "no edit recorded";
+  EXPECT_EQ(app.history.undo_list.size(), 1u) << "one step";
 
   TextStyleChanges colour;
   colour.mark(TextStyleField::Color);

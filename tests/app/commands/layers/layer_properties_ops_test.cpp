@@ -1,7 +1,7 @@
 // The active-layer rows' decisions on plain values: the opacity slider's
 // value, the styles offered and removed, the mask added and removed (an
-// undoable removal), mask editing tied to its layer, and the one revision
-// that any direct change of a layer counts.
+// undoable removal), mask editing tied to its layer, and the panel's direct
+// changes of a layer's values, each one Layer properties step.
 #include "app/commands/layers/layer_properties_ops.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "app/app.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/layers/mask_edit_mode.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
@@ -62,7 +63,7 @@ void two_layers(App& app) {
   app.document.active_layer = 1;
 }
 
-TEST(MaskRow, AddGivesAnEmptyMaskInEditModeAndOneRevision) {
+TEST(MaskRow, AddGivesAnEmptyMaskInEditModeAsOneStep) {
   App app;
   two_layers(app);
   app.stroke_mesh_cache[7] = {};
@@ -73,10 +74,13 @@ TEST(MaskRow, AddGivesAnEmptyMaskInEditModeAndOneRevision) {
   EXPECT_TRUE(app.mask_edit_mode);
   EXPECT_EQ(app.mask_edit_layer, 2u);
   EXPECT_EQ(app.history.revision, 1u);
-  EXPECT_TRUE(app.history.undo_list.empty()) << "a direct change";
+  ASSERT_EQ(app.history.undo_list.size(), 1u);
+  EXPECT_EQ(edit_label(app.history.undo_list.back()), "Ajouter un masque");
   EXPECT_TRUE(app.stroke_mesh_cache.empty());
   add_layer_mask(app);
   EXPECT_EQ(app.history.revision, 1u) << "a layer with a mask gets no second one";
+  app.undo();
+  EXPECT_FALSE(app.document.layers[1].mask);
 }
 
 TEST(MaskRow, RemovalIsOneUndoableEditThatKeepsThePaintedTiles) {
@@ -103,7 +107,7 @@ TEST(MaskRow, RemovalIsOneUndoableEditThatKeepsThePaintedTiles) {
   EXPECT_FALSE(app.mask_edit_mode);
   EXPECT_TRUE(app.stroke_mesh_cache.empty());
   EXPECT_EQ(app.history.revision, revision + 1);
-  ASSERT_EQ(app.history.undo_list.size(), 2u);
+  ASSERT_EQ(app.history.undo_list.size(), 3u) << "added, painted, removed";
   EXPECT_EQ(edit_label(app.history.undo_list.back()), "Remove mask");
   set_current_language(Language::Fr);
   EXPECT_EQ(edit_label(app.history.undo_list.back()), "Remove mask") << "kept as recorded";
@@ -115,7 +119,7 @@ TEST(MaskRow, RemovalIsOneUndoableEditThatKeepsThePaintedTiles) {
   EXPECT_FALSE(app.document.layers[1].mask);
   app.undo();
   app.undo();
-  ASSERT_TRUE(app.document.layers[1].mask) << "the mask was added directly";
+  ASSERT_TRUE(app.document.layers[1].mask) << "the mask's addition is a step of its own";
   EXPECT_EQ(app.document.layers[1].mask->get_pixel(3, 4), 0u) << "its painting undone";
   remove_layer_mask(app);
   EXPECT_TRUE(app.history.redo_list.empty());
@@ -140,7 +144,7 @@ TEST(MaskEditMode, BelongsToTheLayerItWasTurnedOnFor) {
   EXPECT_FALSE(app.mask_edit_mode) << "no layer to paint the mask of";
 }
 
-TEST(DirectLayerChanges, EachChangeCountsOneRevisionAndNoEdit) {
+TEST(DirectLayerChanges, EachChangeIsOneStepThatUndoTakesBack) {
   struct Case {
     const char* name;
     std::function<void(Layer&)> change;
@@ -174,23 +178,31 @@ TEST(DirectLayerChanges, EachChangeCountsOneRevisionAndNoEdit) {
   std::get<LayerFill::Solid>(layer.fill->value).color = {1, 2, 3, 4};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LayerPanelSignature before = layer_panel_signature(app.document);
-    const uint64_t revision = app.history.revision;
+    const Document unchanged = app.document;
+    const LayerPanelBefore before = layer_panel_before(app);
     c.change(app.document.layers[0]);
-    EXPECT_TRUE(count_direct_layer_changes(app, before, revision));
-    EXPECT_EQ(app.history.revision, revision + 1);
-    EXPECT_FALSE(count_direct_layer_changes(app, layer_panel_signature(app.document),
-                                            app.history.revision));
+    const Document changed = app.document;
+    record_layer_panel_changes(app, before, 0);
+    EXPECT_EQ(app.history.revision, before.revision + 1);
+    ASSERT_EQ(app.history.undo_list.size(), 1u);
+    EXPECT_EQ(edit_label(app.history.undo_list.back()),
+              tr("Propriétés du calque", "Layer properties"));
+    record_layer_panel_changes(app, layer_panel_before(app), 0);
+    EXPECT_EQ(app.history.revision, before.revision + 1) << "nothing more changed";
+    app.undo();
+    EXPECT_TRUE(app.document == unchanged);
+    app.redo();
+    EXPECT_TRUE(app.document == changed);
+    app.history.undo_list.clear();
   }
-  EXPECT_TRUE(app.history.undo_list.empty());
 
-  // A change alongside one that moved the revision already counts nothing more.
-  const LayerPanelSignature before = layer_panel_signature(app.document);
-  const uint64_t revision = app.history.revision;
+  // A change alongside a step the panel recorded itself adds nothing.
+  const LayerPanelBefore before = layer_panel_before(app);
   app.document.layers[1].visible = false;
   ++app.history.revision;
-  EXPECT_FALSE(count_direct_layer_changes(app, before, revision));
-  EXPECT_EQ(app.history.revision, revision + 1);
+  record_layer_panel_changes(app, before, 0);
+  EXPECT_EQ(app.history.revision, before.revision + 1);
+  EXPECT_TRUE(app.history.undo_list.empty());
 }
 
 TEST(DirectLayerChanges, ANaNReadFromAFileEqualsItself) {
@@ -198,10 +210,11 @@ TEST(DirectLayerChanges, ANaNReadFromAFileEqualsItself) {
   two_layers(app);
   app.document.layers[0].opacity = std::numeric_limits<float>::quiet_NaN();
   app.document.layers[1].adjustment = Adjustment{Adjustment::Exposure{std::nanf("")}};
-  const LayerPanelSignature before = layer_panel_signature(app.document);
+  const LayerPanelBefore before = layer_panel_before(app);
   app.document.layers[1].adjustment = Adjustment{Adjustment::Exposure{std::nanf("")}};
-  EXPECT_FALSE(count_direct_layer_changes(app, before, 0));
+  record_layer_panel_changes(app, before, 0);
   EXPECT_EQ(app.history.revision, 0u);
+  EXPECT_TRUE(app.history.undo_list.empty());
 }
 
 }  // namespace

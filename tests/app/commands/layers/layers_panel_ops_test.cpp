@@ -190,7 +190,7 @@ TEST(NameClick, ShiftRangesCtrlTogglesPlainReplaces) {
   EXPECT_EQ(app.history.revision, 0u);
 }
 
-TEST(LayerRename, CommitsTheTrimmedTextWithoutAnEdit) {
+TEST(LayerRename, CommitsTheTrimmedTextAsOneStep) {
   App app;
   app.document.layers = layers_of({{"Fond"}, {"Haut"}});
   struct Case {
@@ -218,8 +218,11 @@ TEST(LayerRename, CommitsTheTrimmedTextWithoutAnEdit) {
   commit_layer_rename(app);
   EXPECT_EQ(app.document.layers, layers_of({{"Fond"}, {"Aube"}}));
   commit_layer_rename(app);  // nothing in progress
-  EXPECT_TRUE(app.history.undo_list.empty());
-  EXPECT_EQ(app.history.revision, 0u);
+  // One step per name that changed: "Nuit", then "Aube".
+  ASSERT_EQ(app.history.undo_list.size(), 2u);
+  EXPECT_EQ(app.history.revision, 2u);
+  app.undo();
+  EXPECT_EQ(app.document.layers[1].name, "Nuit");
 }
 
 TEST(GroupVisibility, HidesAllWhenOneIsVisibleElseShowsAll) {
@@ -242,7 +245,9 @@ TEST(GroupVisibility, HidesAllWhenOneIsVisibleElseShowsAll) {
   EXPECT_EQ(app.history.revision, 2u);
   toggle_group_visibility(app, "nobody");
   EXPECT_EQ(app.history.revision, 2u);
-  EXPECT_TRUE(app.history.undo_list.empty());
+  ASSERT_EQ(app.history.undo_list.size(), 2u) << "one step per toggle, every member in it";
+  app.undo();
+  EXPECT_EQ(visibility(), (std::vector<bool>{false, false, false, false}));
 }
 
 TEST(LayerRowLabel, ClipCountAndOpacitySuffix) {

@@ -11,35 +11,7 @@ source "$(dirname "$0")/common.sh"
 export MORV_XVFB_SCREEN=1280x1100x24
 under_xvfb "$@"
 
-mkdir -p "$CONFIG_DIR" "$STATE_DIR"
-PROJECT=$HOME/layer_controls.json
-cp "$(dirname "$0")/layer_controls_project.json" "$PROJECT"
-echo "{\"lang\":\"en\",\"recent_projects\":[\"$PROJECT\"]}" > "$CONFIG_DIR/settings.json"
-start_traced_editor
-xdotool windowmove "$WIN" 0 0
-xdotool windowsize "$WIN" 1100 1000
-
-has() { awk -F'\t' -v l="$1" '$2 == l { f = 1 } END { exit !f }' "$TRACE" 2> /dev/null; }
-# A widget's rectangle once it has stopped moving, as integers.
-settled() {
-  local first
-  wait_for "[[ -n \"\$(traced '$1')\" ]]"
-  wait_for "first=\$(traced '$1'); sleep 0.2; [[ \"\$(traced '$1')\" == \"\$first\" ]]"
-  local r=($(traced "$1"))
-  echo "${r[0]%.*} ${r[1]%.*} ${r[2]%.*} ${r[3]%.*}"
-}
-point_at() {
-  local r
-  r=($(settled "$1"))
-  xdotool mousemove --window "$WIN" $(((r[0] + r[2]) / 2)) $(((r[1] + r[3]) / 2))
-  sleep 0.3
-}
-click() {
-  point_at "$1"
-  xdotool click 1
-  sleep 0.4
-}
-shot() { sleep 0.4; import -window "$WIN" "$SHOTS/$1"; }
+source "$(dirname "$0")/lib/layer_project.sh"
 brightness() { pixel "$1" "$2" "$3" | awk '{ print $1 + $2 + $3 }'; }
 
 wait_for 'has File'

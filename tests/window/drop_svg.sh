@@ -2,7 +2,8 @@
 # plays the file manager's part): a hand-written drawing becomes the
 # document with its shapes where the file puts them, and a click with the
 # Select tool selects one; a broken file is refused and leaves the document
-# alone; an Adwaita icon and ImageMagick's gzip logo (under a .svg name)
+# alone (what the editor asks about the unsaved drawing first is answered
+# "Ne pas enregistrer"); an Adwaita icon and ImageMagick's gzip logo (under a .svg name)
 # import and show. With MORV_SCREENSHOT_DIR set the screenshots are kept there.
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
@@ -50,6 +51,20 @@ settle_view() {
   CY=$((oy + (cy0 + cy1) / 2))
 }
 drop() { "$DROP" "$WIN" "$CX" "$CY" "$1" || fail "the editor did not take $1"; }
+# The unsaved-changes question answered "Ne pas enregistrer", once its
+# window has stopped moving; then it is gone.
+dont_save_rect() {
+  awk -F'\t' '$1 ~ /^##unsaved/ && $2 == "Ne pas enregistrer" { print $3; exit }' "$TRACE" 2> /dev/null
+}
+dont_save() {
+  wait_for 'first=$(dont_save_rect); sleep 0.2; [[ -n "$first" && "$(dont_save_rect)" == "$first" ]]'
+  local x0 y0 x1 y1
+  read -r x0 y0 x1 y1 <<< "$(dont_save_rect)"
+  xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
+  sleep 0.3
+  xdotool click 1
+  wait_for '! grep -q "^##unsaved" "$TRACE"'
+}
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
 ZOOM=100
@@ -97,15 +112,19 @@ shot 3-duplicated.png
 xdotool key ctrl+z
 wait_for "has 'Traits : 3'"
 
-# A broken file: the error in the status bar, the drawing kept.
+# A broken file: the error in the status bar, the drawing kept even though
+# the question before it was told not to save (the duplicate and its undo
+# left the drawing changed).
 drop "$WORK/cassé.svg"
+dont_save
 # (The bar shortens the long text in its middle.)
 wait_for 'shown "Impossible d'"'"'importer le SVG : SVG da" && shown "tags mismatch"'
 shown "100×80" || fail "the document changed after a failed import"
 has 'Traits : 3' || fail "the layer changed after a failed import"
 
-# An Adwaita icon: 16 × 16.
+# An Adwaita icon: 16 × 16. The drawing is still the changed one.
 drop "$ICON"
+dont_save
 wait_for 'shown "Fichier SVG importé." && shown "16×16"'
 DOC_W=16 DOC_H=16
 settle_view

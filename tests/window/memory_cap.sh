@@ -3,9 +3,17 @@
 # drawn 8000² layers) leaves the stroke drawn before it on the canvas; eight
 # empty 8000² layers (one at 50 %) open in one composite's memory; a stroke
 # of a million points opens and is drawn. The editor then still draws and
-# closes cleanly. The projects are made here. With MORV_SCREENSHOT_DIR set
-# the screenshots are kept there.
+# closes cleanly. Each drop on unsaved work is answered "Don't save". The
+# budget is half of what the machine, its container or the cap allows, so
+# the refusal's figures are read, not fixed. The projects are made here. With
+# MORV_SCREENSHOT_DIR set the screenshots are kept there.
 source "$(dirname "$0")/common.sh"
+# AddressSanitizer reserves far more address space than the cap: the
+# sanitizer build cannot start under it, so the script has nothing to check.
+if nm -D --undefined-only "$1" 2> /dev/null | grep -q '__asan_init'; then
+  echo "memory cap skipped: AddressSanitizer cannot run under an address-space cap"
+  exit 77
+fi
 under_xvfb "$@"
 DROP=$(dirname "$SEND_CLOSE")/drop_files
 
@@ -68,6 +76,20 @@ wait_long() {
   done
   fail "timed out waiting for: $1"
 }
+# The unsaved-changes question answered "Don't save", once its window has
+# stopped moving; then it is gone.
+dont_save_rect() {
+  awk -F'\t' '$1 ~ /^##unsaved/ && $2 == "Don'"'"'t save" { print $3; exit }' "$TRACE" 2> /dev/null
+}
+dont_save() {
+  wait_for 'first=$(dont_save_rect); sleep 0.2; [[ -n "$first" && "$(dont_save_rect)" == "$first" ]]'
+  local x0 y0 x1 y1
+  read -r x0 y0 x1 y1 <<< "$(dont_save_rect)"
+  xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
+  sleep 0.3
+  xdotool click 1
+  wait_for '! grep -q "^##unsaved" "$TRACE"'
+}
 alive() { kill -0 "$PID" 2> /dev/null || { cat "$WORK/err.log" >&2; fail "the editor ended $1"; }; }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && grep -q "Strokes : 0" "$TRACE"'
@@ -95,13 +117,23 @@ shot 1-stroke.png
 expect_colour "$SHOTS/1-stroke.png" "$CX" "$Y0" "$INK" "the stroke before the drops"
 
 "$DROP" "$WIN" "$CX" "$CY" "$WORK/drawn.json" || fail "the editor did not take the drop"
-wait_for 'grep -q "Couldn.t open the project : .*(2198 MB needed, 1536 MB available)" "$TRACE"'
+dont_save
+REFUSAL='Couldn.t open the project : .*\(([0-9]+) MB needed, ([0-9]+) MB available\)'
+wait_for 'grep -Eq "$REFUSAL" "$TRACE"'
+[[ $(grep -Eo "$REFUSAL" "$TRACE" | head -1) =~ \(([0-9]+)\ MB\ needed,\ ([0-9]+)\ MB ]] ||
+  fail "no figures in the refusal"
+# Eight 8000² layers of 4 bytes a pixel alone pass 1.9 GB; the cap leaves at most half of 3 GB.
+needed=${BASH_REMATCH[1]} available=${BASH_REMATCH[2]}
+((needed >= 1953 && available <= 1536 && needed > available)) ||
+  fail "refused with $needed MB needed, $available MB available"
 alive "after the refused project"
 shot 2-refused.png
 expect_colour "$SHOTS/2-refused.png" "$CX" "$Y0" "$INK" "the stroke after the refused drop"
 grep -q "Strokes : 1" "$TRACE" || fail "the stroke is gone after the refused drop"
 
 "$DROP" "$WIN" "$CX" "$CY" "$WORK/empty.json" || fail "the editor did not take the drop"
+# The refusal left the stroke unsaved.
+dont_save
 wait_for 'grep -q "Project opened." "$TRACE" && grep -q "L8" "$TRACE" && grep -q "Strokes : 0" "$TRACE"'
 alive "after eight empty 8000² layers"
 shot 3-empty-layers.png

@@ -74,6 +74,8 @@ click "Fichier" "##morv_top"
 click "Nouveau depuis un modèle…"
 wait_for 'has "Avec contenu de départ" "$TEMPLATE_WINDOW"'
 click 'Story / Reel\n1080×1920' "$TEMPLATE_WINDOW"
+# The page emptied by undo differs from the template as loaded: it asks first.
+click "Ne pas enregistrer" "##unsaved"
 wait_for 'status_is "Nouveau document 1080×1920."'
 
 click "Édition" "##morv_top"

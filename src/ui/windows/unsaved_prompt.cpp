@@ -6,6 +6,7 @@
 #include "app/frame_stages.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
+#include "platform/gui/repaint.hpp"
 
 namespace morv {
 namespace {
@@ -31,6 +32,10 @@ std::optional<UnsavedAnswer> show_unsaved_prompt(App& app, bool escape_pressed) 
       ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize;
   if (ImGui::BeginPopupModal(kPromptId, nullptr, flags)) {
     app.widget_trace.record_window(kPromptId);
+    // Its first frame only measures it, out of sight and off its place; the
+    // event loop sleeps once input stops, so without another frame the
+    // question would stay unseen, its buttons elsewhere, until the next input.
+    if (ImGui::IsWindowAppearing()) request_repaint();
     const std::string message(tr("Le document contient des modifications non enregistrées.",
                                  "The document has unsaved changes."));
     ImGui::TextUnformatted(message.c_str());

@@ -13,6 +13,7 @@
 #include "app/files/document_replacement.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/tool_actions.hpp"
+#include "platform/gui/repaint.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "support/ui_driver.hpp"
 
@@ -167,4 +168,29 @@ TEST(UnsavedPrompt, FocusLossAndEscapeEndAHeldDrag) {
 }
 
 }  // namespace
+// The event loop sleeps once input stops: the question's first frame, which
+// only measures it out of sight, must ask for the frame that shows it, or the
+// buttons would stay unseen and elsewhere until the next input.
+TEST(UnsavedPrompt, AsksForTheFrameThatShowsIt) {
+  UiDriver ui;
+  App& app = ui.app();
+  set_current_language(Language::En);
+  for (int i = 0; i < 4; ++i) ui.frame();
+  one_stroke(app);
+  request_document_replacement(app, {.kind = Kind::New, .width = 300, .height = 200});
+  ASSERT_TRUE(app.pending_replacement);
+  clear_due_repaints();
+  ui.frame();
+  EXPECT_LE(seconds_until_repaint(), 0.0) << "the question's first frame asks for another";
+  for (int i = 0; i < 4; ++i) {
+    clear_due_repaints();
+    ui.frame();
+  }
+  EXPECT_GT(seconds_until_repaint(), 0.0) << "shown: no more frames asked for";
+  ui.click("Don't save", "##unsaved");
+  ui.frame();
+  EXPECT_EQ(app.document.size, (Size2u{300, 200}));
+  set_current_language(Language::Fr);
+}
+
 }  // namespace morv

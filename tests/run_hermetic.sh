@@ -9,9 +9,9 @@
 #
 # MORV_HERMETIC_IGNORE: an extended regular expression of /tmp or home
 # entries that other programs on a shared machine may create meanwhile.
-# MORV_WINDOW_JOBS: how many window scripts run at once (a quarter of the
-# processors by default, at least one): each keeps a core busy while it
-# draws, and a script starved of frames sees its double clicks split.
+# MORV_WINDOW_JOBS: how many window scripts run at once (one by default:
+# two sanitizer-built editors starting together on an 8-core machine were
+# seen to miss their first clicks; each script is ready for more).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
@@ -38,8 +38,7 @@ listing() {
 }
 before=$(listing | sort)
 
-cores=$(nproc)
-slots=${MORV_WINDOW_JOBS:-$((cores / 4 > 1 ? cores / 4 : 1))}
+slots=${MORV_WINDOW_JOBS:-1}
 cat > "$area/resources.json" << JSON
 {"version": {"major": 1, "minor": 0},
  "local": [{"display": [{"id": "slots", "slots": $slots}]}]}

@@ -25,10 +25,12 @@ mkdir -m 700 "$area/runtime"
 # Entries of /tmp and of the home folder's usual places, one a line: the X
 # server's own sockets and locks (any display) are its business, and so are
 # the compiler's temporary files of a build running beside the tests.
+# The machine-wide temporary folder, whatever TMPDIR says.
+shared_tmp=/tmp
 listing() {
-  find /tmp -mindepth 1 -maxdepth 1 -printf '/tmp/%P\n' 2> /dev/null |
-    grep -Ev '^/tmp/(\.X[0-9]+-lock|\.X11-unix|\.ICE-unix|\.XIM-unix|\.font-unix|\.Test-unix)$' |
-    grep -Ev '^/tmp/cc[A-Za-z0-9]{6}\.[a-z]+$' || true
+  find "$shared_tmp" -mindepth 1 -maxdepth 1 -printf '%P\n' 2> /dev/null |
+    grep -Ev '^(\.X[0-9]+-lock|\.X11-unix|\.ICE-unix|\.XIM-unix|\.font-unix|\.Test-unix)$' |
+    grep -Ev '^cc[A-Za-z0-9]{6}\.[a-z]+$' | sed "s|^|$shared_tmp/|" || true
   if [[ -n $real_home && -d $real_home && $real_home != /tmp* ]]; then
     for d in "$real_home" "$real_home/.config" "$real_home/.local" "$real_home/.local/state" \
       "$real_home/.local/share" "$real_home/.cache"; do

@@ -233,3 +233,20 @@ canvas_colour_box() {
     -fill black +opaque "srgb($2)" -fill white -opaque "srgb($2)" -format '%@' info: |
     awk -F'[x+]' -v x="$x0" -v y="$y0" '{ print x + $3, y + $4, x + $3 + $1 - 1, y + $4 + $2 - 1 }'
 }
+
+# answer_unsaved LABEL: clicks that answer of the unsaved-changes question
+# once its window has stopped moving, then waits for the question to go.
+unsaved_answer_rect() {
+  awk -F'\t' -v l="$UNSAVED_ANSWER" '$1 ~ /^##unsaved/ && $2 == l { print $3; exit }' \
+    "$TRACE" 2> /dev/null
+}
+answer_unsaved() {
+  UNSAVED_ANSWER=$1
+  wait_for 'first=$(unsaved_answer_rect); sleep 0.2; [[ -n "$first" && "$(unsaved_answer_rect)" == "$first" ]]'
+  local x0 y0 x1 y1
+  read -r x0 y0 x1 y1 <<< "$(unsaved_answer_rect)"
+  xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
+  sleep 0.3
+  xdotool click 1
+  wait_for '! grep -q "^##unsaved" "$TRACE"'
+}

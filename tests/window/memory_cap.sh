@@ -78,18 +78,7 @@ wait_long() {
 }
 # The unsaved-changes question answered "Don't save", once its window has
 # stopped moving; then it is gone.
-dont_save_rect() {
-  awk -F'\t' '$1 ~ /^##unsaved/ && $2 == "Don'"'"'t save" { print $3; exit }' "$TRACE" 2> /dev/null
-}
-dont_save() {
-  wait_for 'first=$(dont_save_rect); sleep 0.2; [[ -n "$first" && "$(dont_save_rect)" == "$first" ]]'
-  local x0 y0 x1 y1
-  read -r x0 y0 x1 y1 <<< "$(dont_save_rect)"
-  xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
-  sleep 0.3
-  xdotool click 1
-  wait_for '! grep -q "^##unsaved" "$TRACE"'
-}
+dont_save() { answer_unsaved "Don't save"; }
 alive() { kill -0 "$PID" 2> /dev/null || { cat "$WORK/err.log" >&2; fail "the editor ended $1"; }; }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && grep -q "Strokes : 0" "$TRACE"'

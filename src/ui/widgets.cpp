@@ -26,6 +26,13 @@ void show_tooltip_text(App& app, std::string_view text) {
   app.widget_trace.record_hover_text(text_here);
 }
 
+bool recorded_button(App& app, std::string_view label) {
+  const std::string text(label);
+  const bool clicked = ImGui::Button(text.c_str());
+  app.widget_trace.record_item(label);
+  return clicked;
+}
+
 void vertical_separator() {
   const float height = ImGui::GetFrameHeight();
   const ImVec2 pos = ImGui::GetCursorScreenPos();

@@ -16,6 +16,8 @@ class App;
 void show_hover_text(App& app, std::string_view text, bool when_disabled = false);
 // Shows `text` as this frame's hover text, whatever is under the pointer.
 void show_tooltip_text(App& app, std::string_view text);
+// A button recorded in the widget trace under its label.
+bool recorded_button(App& app, std::string_view label);
 
 // The toolkit id of the widget the pointer or the keyboard holds (a slider
 // being dragged, a field being typed into), 0 when none: a direct change's

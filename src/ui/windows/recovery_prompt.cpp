@@ -7,6 +7,7 @@
 #include "app/frame_stages.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
+#include "ui/widgets.hpp"
 
 namespace morv {
 namespace {
@@ -14,13 +15,6 @@ namespace {
 // The question wraps at about 30 characters' width rather than stretching
 // the window across the editor.
 constexpr float kWrapWidthInFontSizes = 24.0f;
-
-bool recorded_button(App& app, std::string_view label) {
-  const std::string text(label);
-  const bool clicked = ImGui::Button(text.c_str());
-  app.widget_trace.record_item(label);
-  return clicked;
-}
 
 }  // namespace
 

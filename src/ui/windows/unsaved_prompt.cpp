@@ -6,19 +6,13 @@
 #include "app/frame_stages.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
+#include "ui/widgets.hpp"
 #include "platform/gui/repaint.hpp"
 
 namespace morv {
 namespace {
 
 constexpr const char* kPromptId = "##unsaved_changes";
-
-bool recorded_button(App& app, std::string_view label) {
-  const std::string text(label);
-  const bool clicked = ImGui::Button(text.c_str());
-  app.widget_trace.record_item(label);
-  return clicked;
-}
 
 }  // namespace
 

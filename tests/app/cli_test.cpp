@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/os/file_io.hpp"
+#include "support/temp_folder.hpp"
 
 namespace morv {
 namespace {
@@ -57,8 +58,8 @@ TEST(CommandLine, IconSize) {
 }
 
 TEST(DumpIcon, WritesByExtensionOrFailsWith101) {
-  const std::string dir = ::testing::TempDir() + "/icon-dump";
-  std::filesystem::create_directories(dir);
+  const morv::testing::TempFolder folder;
+  const std::string dir = folder.path();
   struct Case {
     std::string name;
     uint64_t size;

@@ -14,6 +14,7 @@
 #include "io/codecs/tiff_codec.hpp"
 #include "io/codecs/webp_codec.hpp"
 #include "io/colour_quantise.hpp"
+#include "support/temp_folder.hpp"
 
 namespace morv {
 namespace {
@@ -52,7 +53,8 @@ TEST(PictureWriters, LosslessFormatsRoundTrip) {
 
   auto tiff = encode_tiff(kImage);
   ASSERT_TRUE(tiff);
-  const std::string path = testing::TempDir() + "/writer-test.tif";
+  const morv::testing::TempFolder folder;
+  const std::string path = folder / "writer-test.tif";
   FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(tiff->data(), 1, tiff->size(), f);
   std::fclose(f);

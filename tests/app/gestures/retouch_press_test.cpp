@@ -144,7 +144,8 @@ TEST(RetouchPress, OverAPhotoEveryRetouchToolRasterizesItThenStrokes) {
     EXPECT_FALSE(app.status.error);
 
     app.undo();
-    EXPECT_LE(largest_difference(composite(app), picture), 1) << "rasterizing shows the same";
+    // Straight pixels that premultiply back to the drawn ones: the same bytes.
+    EXPECT_EQ(largest_difference(composite(app), picture), 0) << "rasterizing shows the same";
     app.undo();
     EXPECT_EQ(app.document, original);
   }

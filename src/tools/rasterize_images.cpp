@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "model/draw_order.hpp"
 #include "render/premul_image.hpp"
@@ -117,6 +118,40 @@ void write_area(Raster& raster, const PremulImage& drawn, PixelRect area) {
   }
 }
 
+// The layer's elements painted up to its last listed picture (that picture
+// included), and the layer keeping only the others; both keep the raster.
+std::pair<Layer, Layer> split_at_last_picture(const Layer& layer,
+                                              const std::vector<uint64_t>& ids) {
+  const std::vector<DrawOrderEntry> order = layer.draw_order();
+  size_t last = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const DrawOrderEntry& e = order[i];
+    if (e.kind == ElementKind::Image && listed(ids, layer.images[e.index].id)) last = i;
+  }
+  std::vector<bool> stroke(layer.strokes.size()), image(layer.images.size()),
+      text(layer.texts.size());
+  for (size_t i = 0; i <= last && i < order.size(); ++i) {
+    const DrawOrderEntry& e = order[i];
+    std::vector<bool>& below = e.kind == ElementKind::Stroke  ? stroke
+                               : e.kind == ElementKind::Image ? image
+                                                              : text;
+    below[e.index] = true;
+  }
+  Layer below = layer, above = layer;
+  below.strokes.clear(), below.images.clear(), below.texts.clear();
+  above.strokes.clear(), above.images.clear(), above.texts.clear();
+  for (size_t i = 0; i < layer.strokes.size(); ++i) {
+    (stroke[i] ? below : above).strokes.push_back(layer.strokes[i]);
+  }
+  for (size_t i = 0; i < layer.images.size(); ++i) {
+    (image[i] ? below : above).images.push_back(layer.images[i]);
+  }
+  for (size_t i = 0; i < layer.texts.size(); ++i) {
+    (text[i] ? below : above).texts.push_back(layer.texts[i]);
+  }
+  return {std::move(below), std::move(above)};
+}
+
 }  // namespace
 
 PictureBox picture_box(const ImageItem& image) {
@@ -140,11 +175,11 @@ bool picture_covers(const ImageItem& image, Vec2 p) {
   return std::fabs(x) <= std::fabs(half.x) && std::fabs(y) <= std::fabs(half.y);
 }
 
-std::optional<Layer> rasterize_images(const Layer& layer, Size2u doc_size,
-                                      const std::vector<uint64_t>& ids, TextContext text) {
+Rasterized rasterize_images(const Layer& layer, Size2u doc_size, const std::vector<uint64_t>& ids,
+                            TextContext text) {
   const PixelRect area = pictures_area(layer, doc_size, ids);
-  Layer after = layer;
-  std::erase_if(after.images, [&](const ImageItem& image) { return listed(ids, image.id); });
+  Rasterized out{layer, false};
+  std::erase_if(out.layer.images, [&](const ImageItem& image) { return listed(ids, image.id); });
 
   // The new raster: the old one with the pictures over it in drawing order.
   PremulImage drawn(doc_size.width, doc_size.height);
@@ -163,11 +198,23 @@ std::optional<Layer> rasterize_images(const Layer& layer, Size2u doc_size,
     premultiply_raster(layer.raster, before, area);
     draw_layer_elements(before, layer, text, std::nullopt, atlas, area);
     PremulImage rest = drawn;
-    draw_layer_elements(rest, after, text, std::nullopt, atlas, area);
-    if (!same_within_one(before, rest, area)) return std::nullopt;
+    draw_layer_elements(rest, out.layer, text, std::nullopt, atlas, area);
+    if (!same_within_one(before, rest, area)) {
+      // Everything painted up to the last picture goes into the pixels with
+      // it, drawn as the compositor draws it, so that what stays an element
+      // is painted above the pixels as before.
+      auto [below, above] = split_at_last_picture(layer, ids);
+      const PixelRect page{0, 0, int32_t(doc_size.width), int32_t(doc_size.height)};
+      PremulImage all(doc_size.width, doc_size.height);
+      premultiply_raster(layer.raster, all, page);
+      draw_layer_elements(all, below, text, std::nullopt, atlas, page);
+      out = Rasterized{std::move(above), true};
+      write_area(out.layer.raster, all, page);
+      return out;
+    }
   }
-  write_area(after.raster, drawn, area);
-  return after;
+  write_area(out.layer.raster, drawn, area);
+  return out;
 }
 
 }  // namespace morv

@@ -36,12 +36,12 @@ std::vector<Vec2> segment_points(Vec2 from, Vec2 to, float spacing);
 // Healing brush), which reads and writes only the layer's pixels, where the
 // layer has no pixel at `point` while a placed picture lies there: the
 // layer's own pictures under the point become its pixels, looking the same,
-// as one "Pixelliser" / "Rasterize" step (retouch_press.cpp), and the stroke
-// goes on. True, with the reason in the status, when the stroke must not
-// run because it would silently do nothing: the picture is on another
-// layer, elements painted below it would come above it, or the memory
-// budget refuses. The answer holds for the rest of that drag
-// (retouch_refused).
+// as one "Pixelliser" / "Rasterize" step (retouch_press.cpp; elements
+// painted below them that would then cover them go into the pixels too),
+// and the stroke goes on. True, with the reason in the status, when the
+// stroke must not run because it would silently do nothing: the picture is
+// on another layer, or the memory budget refuses. The answer holds for the
+// rest of that drag (retouch_refused).
 bool prepare_retouch_press(App& app, std::optional<Vec2> point);
 
 // Starts a stroke: a stroke still pending is committed first, with its own

@@ -37,41 +37,53 @@ bool picture_on_another_layer(const Document& doc, const Layer& active, Vec2 poi
 }
 
 // False when refused, the reason in the status.
+// The ids of the layer's elements that the other layer no longer holds.
+std::vector<uint64_t> gone_elements(const Layer& before, const Layer& after) {
+  std::vector<uint64_t> kept, gone;
+  for (const auto& [id, z] : after.element_ids()) kept.push_back(id);
+  for (const auto& [id, z] : before.element_ids()) {
+    if (std::find(kept.begin(), kept.end(), id) == kept.end()) gone.push_back(id);
+  }
+  return gone;
+}
+
+// False when refused, the reason in the status.
 bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t>& ids) {
   const std::string_view failure = tr("Impossible de pixelliser", "Can't rasterize");
   const Size2u size = app.document.size;
-  const PixelRect area = pictures_area(layer, size, ids);
-  // Whole tiles are written: a picture's edges may reach one more on each side.
+  // With elements below the pictures the layer is rendered both ways and
+  // the whole page may be written; otherwise only the pictures' area, whose
+  // edges may reach one more tile on each side.
+  const bool below = elements_below_pictures(layer, ids);
+  const PixelRect area = below ? PixelRect{0, 0, int32_t(size.width), int32_t(size.height)}
+                               : pictures_area(layer, size, ids);
   const uint64_t tiles =
       rgba_bytes(uint64_t(area.width()) + 2 * kTileSize, uint64_t(area.height()) + 2 * kTileSize);
-  const uint64_t images = elements_below_pictures(layer, ids) ? 3 : 1;
+  const uint64_t images = below ? 4 : 1;
   if (!ask_memory_budget(app,
                          budget_add(budget_mul(rgba_bytes(size.width, size.height), images), tiles),
                          failure)) {
     return false;
   }
-  bool done = false;
-  run_guarding_memory(app, failure, [&] {
-    std::optional<Layer> rasterized = rasterize_images(layer, size, ids, document_text(app));
-    if (!rasterized) {
-      app.set_error(
-          tr("Les outils de retouche peignent les pixels du calque : des éléments "
-             "placés sous cette photo passeraient au-dessus d'elle en pixels.",
-             "Retouch tools paint the layer's pixels: elements under this photo "
-             "would come above it as pixels."));
-      return;
-    }
+  return run_guarding_memory(app, failure, [&] {
+    Rasterized rasterized = rasterize_images(layer, size, ids, document_text(app));
+    for (const uint64_t id : gone_elements(layer, rasterized.layer)) app.selection.remove(id);
     // A whole-document step shares its tiles and pictures with the document.
     Document after = app.document;
-    *after.find_layer(layer.id) = std::move(*rasterized);
-    for (const uint64_t id : ids) app.selection.remove(id);
+    *after.find_layer(layer.id) = std::move(rasterized.layer);
     app.history.push_edit(app.document, Snapshot{app.document, std::move(after),
                                                  std::string(tr("Pixelliser", "Rasterize"))});
-    app.set_status(tr("Photo pixellisée : elle fait maintenant partie des pixels du calque.",
-                      "Photo rasterized: it is now part of the layer's pixels."));
-    done = true;
+    if (rasterized.elements_below) {
+      app.set_status(
+          tr("Photo pixellisée avec les éléments placés dessous : ils font maintenant "
+             "partie des pixels du calque.",
+             "Photo rasterized with the elements under it: they are now part of the "
+             "layer's pixels."));
+    } else {
+      app.set_status(tr("Photo pixellisée : elle fait maintenant partie des pixels du calque.",
+                        "Photo rasterized: it is now part of the layer's pixels."));
+    }
   });
-  return done;
 }
 
 }  // namespace

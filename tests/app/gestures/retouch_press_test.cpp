@@ -151,20 +151,24 @@ TEST(RetouchPress, OverAPhotoEveryRetouchToolRasterizesItThenStrokes) {
   }
 }
 
-// When the photo cannot become this layer's pixels looking the same, the
-// press is refused with the reason, for the whole drag, and nothing changes;
-// pixels under the press, or an element below the photo that does not reach
-// it, leave the stroke to work as usual.
-TEST(RetouchPress, RefusesWhatCannotLookTheSameAndSaysWhy) {
+// Around the photo: pixels under the press leave the stroke as it was; an
+// element painted below the photo goes into the pixels with it only when it
+// would otherwise come above it (the picture unchanged either way); a photo
+// on another layer or a memory budget too small refuses the press with the
+// reason, for the whole drag, and nothing changes.
+TEST(RetouchPress, AroundThePhotoKeepsThePictureOrSaysWhy) {
   LanguageReset reset;
   set_current_language(Language::En);
   struct Case {
     const char* name;
     void (*setup)(App&);
-    uint64_t budget;     // 0: the machine's own
-    size_t steps;        // undo steps after the drag
-    std::string status;  // the start of the status, refused when not empty
+    uint64_t budget;           // 0: the machine's own
+    size_t steps;              // undo steps after the drag
+    size_t strokes_left;       // on the layer after the drag
+    std::string status_start;  // of the status after the drag
+    bool refused;
   };
+  const std::string rasterized = "Photo rasterized: it is now part of the layer's pixels.";
   const Case cases[] = {
       {"pixels under the press",
        [](App& app) {
@@ -173,24 +177,26 @@ TEST(RetouchPress, RefusesWhatCannotLookTheSameAndSaysWhy) {
            for (int32_t x = 45; x < 80; ++x) r.set_pixel(x, y, pack_rgba(90, 140, 200, 255));
          }
        },
-       0, 1, ""},
+       0, 1, 1, "", false},
+      {"line below the photo crossing it",
+       [](App& app) {
+         app.document.layers[0].strokes.push_back(line(9, {30, 30}, {80, 55}, 0.5));
+       },
+       0, 2, 1, "Photo rasterized with the elements under it: they are now part of the layer's",
+       false},
+      {"line below the photo away from it",
+       [](App& app) {
+         app.document.layers[0].strokes.push_back(line(9, {100, 90}, {115, 95}, 0.5));
+       },
+       0, 2, 2, rasterized, false},
       {"photo on another layer",
        [](App& app) {
          app.document.layers.push_back(Layer("Calque 2", 2));
          app.document.active_layer = 1;
        },
-       0, 0, "Retouch tools paint the active layer's pixels: this photo is on another layer."},
-      {"line below the photo crossing it",
-       [](App& app) {
-         app.document.layers[0].strokes.push_back(line(9, {30, 30}, {80, 55}, 0.5));
-       },
-       0, 0, "Retouch tools paint the layer's pixels: elements under this photo would come"},
-      {"line below the photo away from it",
-       [](App& app) {
-         app.document.layers[0].strokes.push_back(line(9, {100, 90}, {115, 95}, 0.5));
-       },
-       0, 2, ""},
-      {"memory budget", [](App&) {}, 4096, 0, "Can't rasterize : out of memory ("},
+       0, 0, 1, "Retouch tools paint the active layer's pixels: this photo is on another layer.",
+       true},
+      {"memory budget", [](App&) {}, 4096, 0, 1, "Can't rasterize : out of memory (", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,12 +209,21 @@ TEST(RetouchPress, RefusesWhatCannotLookTheSameAndSaysWhy) {
     app.retouch_strength = 1.0f;
     app.brush_width = 12.0f;
     const Document before = app.document;
+    const std::vector<uint32_t> picture = composite(app);
     drag_path(app, {{55, 40}, {62, 44}, {100, 95}});
     EXPECT_EQ(app.history.undo_list.size(), c.steps) << app.status.message.value_or("");
-    if (c.status.empty()) continue;
-    EXPECT_EQ(app.status.message.value_or("").substr(0, c.status.size()), c.status);
-    EXPECT_TRUE(app.status.error);
-    EXPECT_EQ(app.document, before);
+    EXPECT_EQ(app.document.layers[0].strokes.size(), c.strokes_left);
+    EXPECT_EQ(app.status.message.value_or("").substr(0, c.status_start.size()), c.status_start);
+    EXPECT_EQ(app.status.error, c.refused);
+    if (c.refused) {
+      EXPECT_EQ(app.document, before);
+    }
+    if (c.steps == 2) {
+      app.undo();
+      EXPECT_EQ(largest_difference(composite(app), picture), 0);
+      app.undo();
+      EXPECT_EQ(app.document, before);
+    }
   }
 }
 

@@ -77,6 +77,21 @@ bool elements_below_pictures(const Layer& layer, const std::vector<uint64_t>& id
 
 namespace {
 
+void clear_rect(PremulImage& image, PixelRect r) {
+  for (int32_t y = r.y0; y < r.y1; ++y) {
+    uint32_t* row = image.pixels.data() + size_t(y) * image.width;
+    std::fill(row + r.x0, row + r.x1, 0u);
+  }
+}
+
+bool transparent(const PremulImage& image, PixelRect r) {
+  for (int32_t y = r.y0; y < r.y1; ++y) {
+    const uint32_t* row = image.pixels.data() + size_t(y) * image.width;
+    if (std::any_of(row + r.x0, row + r.x1, [](uint32_t p) { return p != 0; })) return false;
+  }
+  return true;
+}
+
 bool same_within_one(const PremulImage& a, const PremulImage& b, PixelRect area) {
   for (int32_t y = area.y0; y < area.y1; ++y) {
     const size_t row = size_t(y) * a.width;
@@ -119,9 +134,11 @@ void write_area(Raster& raster, const PremulImage& drawn, PixelRect area) {
 }
 
 // The layer's elements painted up to its last listed picture (that picture
-// included), and the layer keeping only the others; both keep the raster.
-std::pair<Layer, Layer> split_at_last_picture(const Layer& layer,
-                                              const std::vector<uint64_t>& ids) {
+// included) for which `goes` holds, and the layer keeping only the others;
+// both keep the raster. The listed pictures always go.
+template <class Goes>
+std::pair<Layer, Layer> split_at_last_picture(const Layer& layer, const std::vector<uint64_t>& ids,
+                                              Goes goes) {
   const std::vector<DrawOrderEntry> order = layer.draw_order();
   size_t last = 0;
   for (size_t i = 0; i < order.size(); ++i) {
@@ -132,6 +149,8 @@ std::pair<Layer, Layer> split_at_last_picture(const Layer& layer,
       text(layer.texts.size());
   for (size_t i = 0; i <= last && i < order.size(); ++i) {
     const DrawOrderEntry& e = order[i];
+    const bool picture = e.kind == ElementKind::Image && listed(ids, layer.images[e.index].id);
+    if (!picture && !goes(e)) continue;
     std::vector<bool>& below = e.kind == ElementKind::Stroke  ? stroke
                                : e.kind == ElementKind::Image ? image
                                                               : text;
@@ -200,17 +219,41 @@ Rasterized rasterize_images(const Layer& layer, Size2u doc_size, const std::vect
     PremulImage rest = drawn;
     draw_layer_elements(rest, out.layer, text, std::nullopt, atlas, area);
     if (!same_within_one(before, rest, area)) {
-      // Everything painted up to the last picture goes into the pixels with
-      // it, drawn as the compositor draws it, so that what stays an element
-      // is painted above the pixels as before.
-      auto [below, above] = split_at_last_picture(layer, ids);
+      // What goes into the pixels with the pictures: first the elements
+      // below them whose drawing reaches their area, then, if what stays
+      // still does not paint the same (an element reaching one of those),
+      // everything painted up to the last picture.
       const PixelRect page{0, 0, int32_t(doc_size.width), int32_t(doc_size.height)};
-      PremulImage all(doc_size.width, doc_size.height);
-      premultiply_raster(layer.raster, all, page);
-      draw_layer_elements(all, below, text, std::nullopt, atlas, page);
-      out = Rasterized{std::move(above), true};
-      write_area(out.layer.raster, all, page);
-      return out;
+      PremulImage whole_before(doc_size.width, doc_size.height);
+      premultiply_raster(layer.raster, whole_before, page);
+      draw_layer_elements(whole_before, layer, text, std::nullopt, atlas, page);
+      PremulImage alone(doc_size.width, doc_size.height);
+      const auto reaches_area = [&](const DrawOrderEntry& e) {
+        if (e.kind == ElementKind::Image && listed(ids, layer.images[e.index].id)) return true;
+        Layer one = layer;
+        one.strokes.clear(), one.images.clear(), one.texts.clear();
+        if (e.kind == ElementKind::Stroke) one.strokes.push_back(layer.strokes[e.index]);
+        if (e.kind == ElementKind::Image) one.images.push_back(layer.images[e.index]);
+        if (e.kind == ElementKind::Text) one.texts.push_back(layer.texts[e.index]);
+        clear_rect(alone, area);
+        draw_layer_elements(alone, one, text, std::nullopt, atlas, area);
+        return !transparent(alone, area);
+      };
+      for (const bool everything : {false, true}) {
+        auto [below, above] =
+            everything
+                ? split_at_last_picture(layer, ids, [](const DrawOrderEntry&) { return true; })
+                : split_at_last_picture(layer, ids, reaches_area);
+        PremulImage all(doc_size.width, doc_size.height);
+        premultiply_raster(layer.raster, all, page);
+        draw_layer_elements(all, below, text, std::nullopt, atlas, page);
+        PremulImage shown = all;
+        draw_layer_elements(shown, above, text, std::nullopt, atlas, page);
+        if (!everything && !same_within_one(whole_before, shown, page)) continue;
+        out = Rasterized{std::move(above), true};
+        write_area(out.layer.raster, all, page);
+        return out;
+      }
     }
   }
   write_area(out.layer.raster, drawn, area);

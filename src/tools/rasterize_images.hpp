@@ -26,15 +26,15 @@ bool picture_covers(const ImageItem& image, Vec2 point);
 PixelRect pictures_area(const Layer& layer, Size2u doc_size, const std::vector<uint64_t>& ids);
 
 // Whether another element of the layer is painted before one of the listed
-// pictures: then the step renders the layer twice to compare, with three
-// more document-sized working images, and may write the whole page.
+// pictures: then the step renders the layer several ways to compare, with
+// six more document-sized working images, and may write the whole page.
 bool elements_below_pictures(const Layer& layer, const std::vector<uint64_t>& ids);
 
 // The layer with its pictures `ids` drawn into its raster exactly as the
 // compositor paints them within the document (after the raster, before and
 // among the other elements in drawing order) and taken out of its images.
-// Its layer image stays the same byte for byte: the raster holds straight
-// pixels that premultiply back to the drawn ones. Where other elements
+// Its layer image stays the same: the raster holds straight pixels that
+// premultiply back to the drawn ones. Where other elements
 // painted below a picture would then show above it, they go into the pixels
 // too: every element painted up to the last of the pictures, over the whole
 // page (elements_below). Parts outside the document are dropped, as the

@@ -59,7 +59,7 @@ bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t
                                : pictures_area(layer, size, ids);
   const uint64_t tiles =
       rgba_bytes(uint64_t(area.width()) + 2 * kTileSize, uint64_t(area.height()) + 2 * kTileSize);
-  const uint64_t images = below ? 4 : 1;
+  const uint64_t images = below ? 7 : 1;
   if (!ask_memory_budget(app,
                          budget_add(budget_mul(rgba_bytes(size.width, size.height), images), tiles),
                          failure)) {

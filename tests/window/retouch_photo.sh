@@ -24,7 +24,7 @@ read_canvas
   fail "the editor did not take the drop"
 wait_for 'has "Image imported — move it (Select tool)."'
 # A click on the empty page leaves the photo unselected, without handles.
-read -r ox oy <<< "$(window_origin)"
+read_canvas
 xdotool mousemove $((ox + cx0 + 20)) $((oy + cy0 + 20))
 input_until '! enabled Front' xdotool click 1
 # Dodge first: its options bar sets where the canvas, and the photo, lie.

@@ -16,28 +16,24 @@ echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
 cp "$HERE/template_text_seed.json" "$STATE_DIR/recovery.json"
 start_traced_editor
 
-click_widget() {
-  local r
-  wait_for "[[ -n \"\$(traced '$1')\" ]]"
-  wait_for "first=\$(traced '$1'); sleep 0.3; [[ \"\$(traced '$1')\" == \"\$first\" ]]"
-  r=($(traced "$1"))
-  read -r ox oy <<< "$(window_origin)"
-  xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
-  sleep 0.3
-  xdotool click 1
-  sleep 0.3
-}
-click_widget "Restore"
-wait_for "! has 'Session recovery'"
+MORV_UI_TRACE=$TRACE  # where click_settled reads the widgets
+click_settled_until "$WIN" "Restore" "! has 'Session recovery'"
 wait_for '[[ -n "$(traced canvas)" ]]'
 read_canvas
 # The pointer rests off the canvas, so no cursor lies over the text.
 xdotool mousemove 0 0
-SHOT_SETTLE=0.6
-shot text.png
-# The 900 × 500 page shows whole at 100 %; the text lies at (40, 150) on it.
-read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$SHOTS/text.png" "250,250,252")"
-[[ -n ${px1:-} ]] || fail "no page on the canvas"
+# The width of the ink at the text's place on the page (found in the shot,
+# in px0 py0 px1 py1): the text lies at (40, 150) on it.
+text_ink() {
+  read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$1" "250,250,252")"
+  [[ -n ${px1:-} ]] || return 1
+  convert "$1" -crop "840x160+$((px0 + 20))+$((py0 + 130))" +repage -colorspace gray -negate \
+    -threshold 50% -trim -format '%w' info:
+}
+# The composite arrives frames after the recovery prompt closes.
+shot_until "$SHOTS/text.png" 'w=$(text_ink "$SHOTS/text.png") && ((w > 500))'
+text_ink "$SHOTS/text.png" > /dev/null
+# The 900 × 500 page shows whole at 100 %.
 ZOOM=$(awk -F'\t' '$1 ~ /morv_bottom/ && $2 ~ /^[0-9]+ %$/ { sub(/ %/, "", $2); print $2; exit }' "$TRACE")
 [[ $ZOOM == 100 ]] || fail "the zoom is not 100 % but '$ZOOM'"
 # The page's edge pixels may blend with the canvas around it.
@@ -111,11 +107,7 @@ xdotool key Escape
 wait_for '! has text_editor'
 xdotool mousemove 0 0
 # The page shows the new words, wherever their drawing first arrives.
-typed_ink() {
-  convert "$1" -crop "840x160+$((px0 + 20))+$((py0 + 130))" +repage -colorspace gray -negate \
-    -threshold 50% -trim -format '%w' info:
-}
-shot_until "$SHOTS/typed.png" '(($(typed_ink "$SHOTS/typed.png") > 700))'
+shot_until "$SHOTS/typed.png" 'w=$(text_ink "$SHOTS/typed.png") && ((w > 700))'
 ink_against "$SHOTS/typed.png" "My Brand name"
 ((stray <= LIMIT)) || fail "$stray pixels of the typed words lit outside the reference glyphs"
 ((missing <= LIMIT)) || fail "$missing pixels of the typed words' reference left unlit"

@@ -36,7 +36,6 @@ bool picture_on_another_layer(const Document& doc, const Layer& active, Vec2 poi
   });
 }
 
-// False when refused, the reason in the status.
 // The ids of the layer's elements that the other layer no longer holds.
 std::vector<uint64_t> gone_elements(const Layer& before, const Layer& after) {
   std::vector<uint64_t> kept, gone;
@@ -47,6 +46,7 @@ std::vector<uint64_t> gone_elements(const Layer& before, const Layer& after) {
   return gone;
 }
 
+// False when refused, the reason in the status.
 // False when refused, the reason in the status.
 bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t>& ids) {
   const std::string_view failure = tr("Impossible de pixelliser", "Can't rasterize");

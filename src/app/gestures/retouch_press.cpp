@@ -47,7 +47,6 @@ std::vector<uint64_t> gone_elements(const Layer& before, const Layer& after) {
 }
 
 // False when refused, the reason in the status.
-// False when refused, the reason in the status.
 bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t>& ids) {
   const std::string_view failure = tr("Impossible de pixelliser", "Can't rasterize");
   const Size2u size = app.document.size;

@@ -9,7 +9,6 @@ under_xvfb "$@"
 mkdir -p "$CONFIG_DIR"
 # No collapsed group: the Cutout in "Retouche photo" shows in the tool strip.
 echo '{"lang":"fr","collapsed_toolbar_groups":[]}' > "$CONFIG_DIR/settings.json"
-SHOT_SETTLE=0.5
 start_traced_editor
 # Clicks the middle of a traced widget.
 click_widget() {

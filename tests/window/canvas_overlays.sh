@@ -46,6 +46,8 @@ colour_near() {
 expect_near_colour() {
   colour_near "$@" || fail "$6: no colour near $5 within $4 of ($2, $3)"
 }
+# The selection bar's "Front" button takes clicks (something is selected).
+front_enabled() { awk -F'\t' '$2 == "Front" && $4 == 1 { f = 1 } END { exit !f }' "$TRACE"; }
 # The rightmost ink of the row Y in the screenshot.
 ink_right() {
   convert "$1" -crop "$((cx1 - cx0))x1+$((ox + cx0))+$2" txt: |
@@ -56,7 +58,6 @@ ink_right() {
 # the canvas: Y follows it (the view keeps its place on the canvas).
 follow_canvas() {
   local before=$cy0
-  sleep 0.5
   read_canvas
   Y=$((Y + cy0 - before))
 }
@@ -92,7 +93,9 @@ wait_for "has 'Select · '"
 follow_canvas
 xdotool mousemove "$XM" $((Y - 100))
 sleep 0.3
-xdotool click 1
+# A frame late enough to take in the press and the release together sees no
+# click: clicked again until the order buttons wake for a selection.
+input_until front_enabled xdotool click 1
 xdotool mousemove $((X0 - 60)) $((Y + 50))
 shot 1-selected.png
 expect_near_colour "$SHOTS/1-selected.png" "$RX" $((Y - 97)) 6 "$SELECTION_BLUE" "corner handle"

@@ -47,13 +47,32 @@ under_xvfb() {
   exit "$status"
 }
 
+# The editor's window id, once it exists. Each look is a fresh search: a
+# window that another client destroys while a search reads its name aborts
+# that search with an X error (SDL makes and drops helper windows at start).
 wait_window() {
-  local id
-  id=$(timeout 30 xdotool search --sync --name '^Morvantine$' | head -1) || fail "no window"
+  local id=""
+  poll 30 'id=$(xdotool search --name "^Morvantine$" 2> /dev/null | head -1); [[ -n $id ]]' ||
+    fail "no window"
   echo "$id"
 }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# editor_idle: the editor ($PID) has handled the input it was sent and drawn
+# the frames that woke: every thread of it asleep, before and after 0.3 s in
+# which it took no processor time. A starved editor that still has work is
+# runnable, not asleep, however long it waits for a processor.
+threads_asleep() { awk '$3 != "S" { busy = 1 } END { exit busy }' /proc/"$PID"/task/*/stat 2> /dev/null; }
+editor_idle() {
+  local t0
+  threads_asleep || return 1
+  t0=$(cpu_ticks "$PID")
+  sleep 0.3
+  threads_asleep && (($(cpu_ticks "$PID") == t0))
+}
+# wait_idle: editor_idle, 15 s at most; an editor that keeps drawing (a
+# blinking caret, a running airbrush) is left to the caller's own checks.
+wait_idle() { [[ -z ${PID:-} ]] || poll 15 editor_idle || true; }
 
 # Starts the editor with its interface trace in $TRACE (one line a widget:
 # window, label, rectangle) and sets PID and WIN; screenshots go to $SHOTS.
@@ -135,15 +154,32 @@ window_origin() {
 # its rectangle in whole window points in cx0 cy0 cx1 cy1, the window's
 # origin in ox oy.
 read_canvas() {
+  wait_idle
   wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
   read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
   read -r ox oy <<< "$(window_origin)"
   cx0=${cx0%.*} cy0=${cy0%.*} cx1=${cx1%.*} cy1=${cy1%.*}
 }
 
-# shot NAME: the whole screen once the last frame is drawn (after
-# SHOT_SETTLE seconds, 0.4 unless the script says otherwise).
-shot() { sleep "${SHOT_SETTLE:-0.4}"; import -window root "$SHOTS/$1"; }
+# settled_shot FILE [WINDOW]: the whole screen (or the window given) once
+# the frames the last input woke are drawn: screenshots until two in a row,
+# taken a little apart, are the same picture, 10 s at most (a blinking caret
+# never settles: the last one is kept then). Without the time chunks, the
+# same pixels make the same file.
+settled_shot() {
+  local end=$((SECONDS + 10)) next=$WORK/settle-next.png
+  wait_idle
+  import -window "${2:-root}" -define png:exclude-chunks=date,time "$1"
+  while :; do
+    sleep 0.2
+    import -window "${2:-root}" -define png:exclude-chunks=date,time "$next"
+    if cmp -s "$1" "$next" || ((SECONDS >= end)); then break; fi
+    mv "$next" "$1"
+  done
+  mv "$next" "$1"
+}
+# shot NAME: the whole screen once the last frame is drawn.
+shot() { settled_shot "$SHOTS/$1"; }
 # pixel FILE X Y: "r g b" at a point of the screenshot.
 pixel() {
   convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'

@@ -70,7 +70,6 @@ edit() {
   done
   wait_for '! in_trace "Effacer le calque" "##Menu_00"'
 }
-SHOT_SETTLE=0.5
 # colour_count FILE "R,G,B": how many canvas pixels have that colour.
 colour_count() {
   local x0 y0 x1 y1 ox oy

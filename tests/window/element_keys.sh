@@ -78,15 +78,16 @@ read -r nx0 ny0 nx1 ny1 <<< "$(traced active_layer_name)"
 click $((ox + ${nx0%.*} + 20)) $((oy + (${ny0%.*} + ${ny1%.*}) / 2))
 xdotool key ctrl+x
 xdotool key Delete
-sleep 1
-has 'Strokes : 2' || fail "a key of the name field reached the elements"
 shot 4-name-field.png
 expect_colour "$SHOTS/4-name-field.png" "$XM" "$Y" "$INK" "the stroke under the name field's keys"
 
-# Back on the canvas, away from the strokes: the zoom keys.
+# Back on the canvas, away from the strokes: the zoom keys. The editor takes
+# its input in order, so once the zoom shows, the name field's keys have been
+# handled too.
 click $((ox + cx0 + 40)) $((oy + cy0 + 40))
 xdotool key ctrl+equal
 wait_for "has $'##morv_top\t120 %'"
+has 'Strokes : 2' || fail "a key of the name field reached the elements"
 shot 5-zoomed.png
 xdotool key ctrl+0
 wait_for "has $'##morv_top\t100 %'"

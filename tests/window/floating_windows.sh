@@ -45,7 +45,7 @@ click() {
   xdotool click 1
   sleep 0.3
 }
-shot() { sleep 0.5; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 TEMPLATE_WINDOW="Nouveau depuis un modèle"
 
 wait_for 'has "Avec contenu de départ" "$TEMPLATE_WINDOW"'

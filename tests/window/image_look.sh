@@ -25,7 +25,6 @@ chmod +x "$WORK/bin/zenity"
 export PATH="$WORK/bin:$PATH"
 start_traced_editor
 
-SHOT_SETTLE=0.5
 # The centre of a traced widget on the screen, once it has stopped moving.
 centre() {
   local rect first

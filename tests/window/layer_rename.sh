@@ -13,7 +13,7 @@ xdotool windowmove "$WIN" 0 0
 rect() {
   awk -F'\t' -v l="$1" '$2 == l && $1 == "##morv_side" { print $3; exit }' "$TRACE" 2> /dev/null || true
 }
-shot() { sleep 0.3; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
 # The rectangle of a widget once it has stopped moving (the first frames
 # lay the panels out).

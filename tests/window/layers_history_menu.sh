@@ -17,7 +17,7 @@ echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
 start_traced_editor
 xdotool windowmove "$WIN" 0 0
 xdotool windowsize "$WIN" 1100 1060
-shot() { sleep 0.4; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
 ADD=$(printf '\xee\x8f\x94 Ajouter')
 DELETE=$(printf '\xee\x92\xa6 Supprimer')

@@ -31,7 +31,6 @@ click_traced() {
   sleep 0.3
   press
 }
-SHOT_SETTLE=0.5
 # The screen box "x0 y0 x1 y1" of the pixels of one colour on the canvas
 # (the layer thumbnail shows the same colours).
 colour_box() {

@@ -47,7 +47,7 @@ click() {
   sleep 0.3
   press
 }
-shot() { sleep 0.5; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 # The page's top-left corner in the screenshot given, in PX0 PY0: the page
 # colour's box. The canvas may have grown or shrunk with the bar above it
 # since the view was placed, so the page is looked for where it is drawn.

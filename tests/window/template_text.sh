@@ -31,7 +31,6 @@ wait_for '[[ -n "$(traced canvas)" ]]'
 read_canvas
 # The pointer rests off the canvas, so no cursor lies over the text.
 xdotool mousemove 0 0
-SHOT_SETTLE=0.6
 shot text.png
 # The 900 × 500 page shows whole at 100 %; the text lies at (40, 150) on it.
 read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$SHOTS/text.png" "250,250,252")"

@@ -39,8 +39,7 @@ shot() {
   r=($(rect canvas))
   # Off the bar, so that no hover text covers it.
   xdotool mousemove --window "$WIN" $((${r[0]%.*} + 40)) $((${r[3]%.*} - 40))
-  sleep 0.6
-  import -window "$WIN" "$WORK/full.png"
+  settled_shot "$WORK/full.png" "$WIN"
   convert "$WORK/full.png" -crop "x$((${r[1]%.*} + 4))+0+0" +repage "$SHOTS/$1"
 }
 # Every widget of the top area from the bar's first row down lies inside the

@@ -20,7 +20,7 @@ canvas_is() {
   r=($(rect canvas "##morv_centre"))
   [[ ${#r[@]} -eq 4 && ${r[2]} -eq $1 && ${r[3]} -eq $2 ]]
 }
-shot() { sleep 0.3; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
 # Fixed-size windows carry equal minimum and maximum sizes in their hints.
 hints=$(xprop -id "$WIN" WM_NORMAL_HINTS)

@@ -30,4 +30,4 @@ click() {
   xdotool click 1
   sleep 0.4
 }
-shot() { sleep 0.4; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }

@@ -77,7 +77,7 @@ colour_near() {
 }
 menu_closed() { ! grep -q $'^##Menu_' "$TRACE"; }
 # wshot NAME: the editor's window alone, so trace points are picture points.
-wshot() { sleep "${SHOT_SETTLE:-0.5}"; import -window "$WIN" "$SHOTS/$1"; }
+wshot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
 # The canvas's centre in window points, once the layout has settled.
 canvas_centre() {

@@ -46,6 +46,7 @@ expect_colour "$SHOTS/0-page.png" "$LEFT" "$YM" "$PAGE" "the empty page"
 xdotool mousemove "$XM" $((YT + 20))
 sleep 0.3
 xdotool mousedown 1
+wait_idle
 for ((i = 1; i <= 4; i++)); do
   xdotool mousemove "$XM" $((YT + 20 - 20 * i))
   sleep 0.05

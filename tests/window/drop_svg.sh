@@ -92,7 +92,7 @@ sy=$((CY - 150 + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
 xdotool mousemove "$sx" "$sy"
 sleep 0.2
 xdotool mousedown 1
-sleep 0.1
+wait_idle
 xdotool mouseup 1
 sleep 0.3
 xdotool key ctrl+d

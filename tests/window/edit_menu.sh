@@ -38,7 +38,7 @@ enabled() {
 # Down and up a few frames apart: a click within one frame can be missed.
 press() {
   xdotool mousedown 1
-  sleep 0.15
+  wait_idle
   xdotool mouseup 1
 }
 # point LABEL [WINDOW-PREFIX]: the pointer on the widget's centre.

@@ -16,7 +16,7 @@ click() {
   xdotool mousemove "$1" "$2"
   sleep 0.2
   xdotool mousedown 1
-  sleep 0.1
+  wait_idle
   xdotool mouseup 1
   sleep 0.3
 }
@@ -35,6 +35,7 @@ INK="20 20 30"
 xdotool mousemove "$X0" "$Y"
 sleep 0.3
 xdotool mousedown 1
+wait_idle
 for ((i = 1; i <= 12; i++)); do
   xdotool mousemove $((X0 + (X1 - X0) * i / 12)) "$Y"
   sleep 0.05

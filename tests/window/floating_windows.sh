@@ -114,7 +114,7 @@ wait_for 'has "Rayon (px) :"'
 read -r x0 y0 x1 y1 <<< "$(rect refine_radius)"
 xdotool mousemove --window "$WIN" $((${x0%.*} + 4)) $(((${y0%.*} + ${y1%.*}) / 2))
 xdotool mousedown 1
-sleep 0.2
+wait_idle
 xdotool mousemove --window "$WIN" $((${x1%.*} + 40)) $(((${y0%.*} + ${y1%.*}) / 2))
 sleep 0.2
 xdotool mouseup 1

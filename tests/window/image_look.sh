@@ -38,7 +38,7 @@ click() {
   xdotool mousemove "$1" "$2"
   sleep 0.2
   xdotool mousedown 1
-  sleep 0.15
+  wait_idle
   xdotool mouseup 1
   sleep 0.3
 }
@@ -61,7 +61,7 @@ shot 1-selected.png
 click_widget "Perspective"
 read -r SX SY <<< "$(centre 'Haut-droit X')"
 xdotool mousemove "$SX" "$SY"; sleep 0.2
-xdotool mousedown 1; sleep 0.1
+xdotool mousedown 1; wait_idle
 xdotool mousemove $((SX + 80)) "$SY"; sleep 0.3
 xdotool mouseup 1; sleep 0.3
 click_widget "Appliquer"

@@ -60,6 +60,7 @@ PY=$((ey1 - (ey1 - ey0) * 128 / 255))
 xdotool mousemove --window "$WIN" "$PX" "$PY"
 sleep 0.3
 xdotool mousedown 1
+wait_idle
 for ((i = 1; i <= 8; i++)); do
   xdotool mousemove --window "$WIN" "$PX" $((PY - 6 * i))
   sleep 0.05

@@ -49,6 +49,7 @@ draw_line() {
   xdotool mousemove --window "$WIN" "$x0" "$y"
   sleep 0.2
   xdotool mousedown 1
+  wait_idle
   for i in $(seq 1 10); do
     xdotool mousemove --window "$WIN" $((x0 + (x1 - x0) * i / 10)) "$y"
     sleep 0.04

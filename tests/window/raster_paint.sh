@@ -27,7 +27,7 @@ drag() {
   xdotool mousemove "$x0" "$y0"
   sleep 0.2
   xdotool mousedown 1
-  sleep 0.2
+  wait_idle
   for ((i = 1; i <= steps; i++)); do
     xdotool mousemove $((x0 + (x1 - x0) * i / steps)) $((y0 + (y1 - y0) * i / steps))
     sleep 0.05

@@ -19,7 +19,7 @@ start_traced_editor
 # Down and up a few frames apart: a click within one frame can be missed.
 press() {
   xdotool mousedown 1
-  sleep 0.15
+  wait_idle
   xdotool mouseup 1
 }
 # Moves to the centre of a traced widget (window coordinates) and clicks.

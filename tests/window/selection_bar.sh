@@ -36,7 +36,7 @@ settled() {
 # Down and up a few frames apart: a click within one frame can be missed.
 press() {
   xdotool mousedown 1
-  sleep 0.15
+  wait_idle
   xdotool mouseup 1
   sleep 0.3
 }
@@ -74,6 +74,7 @@ drag_doc() {
   xdotool mousemove --window "$WIN" "$x0" "$y0"
   sleep 0.3
   xdotool mousedown 1
+  wait_idle
   for ((i = 1; i <= 12; i++)); do
     xdotool mousemove --window "$WIN" $((x0 + (x1 - x0) * i / 12)) $((y0 + (y1 - y0) * i / 12))
     sleep 0.05

@@ -83,6 +83,7 @@ Y=$((cy0 + (cy1 - cy0) / 2))
 xdotool mousemove --window "$WIN" "$X0" "$Y"
 sleep 0.3
 xdotool mousedown 1
+wait_idle
 for ((i = 1; i <= 12; i++)); do
   xdotool mousemove --window "$WIN" $((X0 + (X1 - X0) * i / 12)) "$Y"
   sleep 0.05

@@ -55,7 +55,7 @@ for ((i = 1; i <= 24; i++)); do
   xdotool mousemove "$XM" $((YT - 40 + (YB - YT + 80) * i / 24))
   sleep 0.05
 done
-sleep 0.5
+wait_idle
 xdotool mousemove "$XM" $((YB + 41))
 sleep 0.3
 xdotool mouseup 1

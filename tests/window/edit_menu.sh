@@ -120,7 +120,7 @@ expect_entries() {
 }
 
 wait_for '[[ -n "$(rect "Restaurer")" && -n "$(window_origin)" ]]'
-sleep 0.5
+wait_idle
 click "Restaurer"
 wait_for '! in_trace "Restaurer"'
 click "Sélection (V)" "##morv_top"

@@ -80,7 +80,7 @@ read -r px0 py0 px1 py1 <<< "$(settled stop:1:picker)"
 xdotool mousemove --window "$WIN" $((px0 + 12)) $((py0 + 12))
 sleep 0.3
 xdotool click 1
-sleep 0.4
+wait_idle
 xdotool key Escape
 shot 4-stop-picked.png
 fill_after=$(brightness "$SHOTS/4-stop-picked.png" "$CX" "$FY")

@@ -54,7 +54,7 @@ click_traced "lock:1"
 # Delete from the keyboard: refused, the stroke stays.
 xdotool key Delete
 wait_for "has '$LOCKED'"
-sleep 0.5
+wait_idle
 has 'Strokes : 1' || fail "Delete removed a stroke of the locked layer"
 shot 1-delete-key-refused.png
 expect_colour "$SHOTS/1-delete-key-refused.png" "$XM" "$Y" "$INK" "the stroke after Delete"

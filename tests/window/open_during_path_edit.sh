@@ -40,7 +40,7 @@ wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && has "Strokes :
 # canvas of the moment: points are taken with the tool that uses them, both
 # documents drawn are made with the Pen's canvas.
 xdotool key p
-sleep 0.5
+wait_idle
 read_canvas
 xdotool key ctrl+n
 wait_for 'status_has "New document."'
@@ -60,7 +60,7 @@ wait_for 'has "Strokes : 0"'
 
 pen_path "$X" "$HIGH"
 xdotool key v
-sleep 0.5
+wait_idle
 read_canvas
 xdotool mousemove "$X" $((HIGH + cy0 - PEN_TOP))
 sleep 0.3

@@ -31,7 +31,7 @@ click_at() {
 # the canvas: Y follows it (the view keeps its place on the canvas).
 follow_canvas() {
   local before=$cy0
-  sleep 0.5
+  wait_idle
   read_canvas
   Y=$((Y + cy0 - before))
 }

@@ -49,7 +49,7 @@ expect_overlap() {
 }
 
 wait_for '[[ -n "$(traced "Restore")" && -n "$(window_origin)" ]]'
-sleep 0.5
+wait_idle
 click_traced "Restore"
 wait_for '! grep -q "Session recovery" "$TRACE"'
 wait_for '[[ -n "$(traced "Select (V)")" ]]'
@@ -69,7 +69,7 @@ expect_overlap "$SHOTS/0-restored.png" "$BLUE" "after the restore"
 xdotool mousemove $((rx0 + 1)) $((ry0 + 20))
 sleep 0.3
 press
-sleep 0.5
+wait_idle
 xdotool key ctrl+shift+bracketright
 shot 1-front.png
 expect_overlap "$SHOTS/1-front.png" "$RED" "after bring to front"

@@ -81,7 +81,7 @@ drag_doc() {
   done
   sleep 0.2
   xdotool mouseup 1
-  sleep 0.4
+  wait_idle
 }
 # The two shapes on the left, by their outlines (a filled shape is hit there).
 select_two_shapes() {

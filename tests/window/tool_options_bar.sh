@@ -90,7 +90,7 @@ for ((i = 1; i <= 12; i++)); do
 done
 xdotool mouseup 1
 wait_for 'grep -q "Traits : 1" "$TRACE"'
-sleep 0.4
+wait_idle
 import -window "$WIN" "$WORK/stroke.png"
 ink=$(convert "$WORK/stroke.png" -crop "$((X1 - X0))x9+$X0+$((Y - 4))" +repage \
   -fill white -opaque "srgb(200,30,30)" -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:)
@@ -142,7 +142,7 @@ shot polygon-en.png
 # A narrow window: the bar wraps onto more rows and still fits.
 xdotool windowsize "$WIN" 640 760
 xdotool mousemove --window "$WIN" 300 500
-sleep 0.5
+wait_idle
 wait_for 'r=($(rect Stabilization "$TOP")); s=($(rect Size: "$TOP")); (( ${r[1]%.*} > ${s[3]%.*} ))'
 check_layout "Size:"
 shot polygon-narrow-en.png

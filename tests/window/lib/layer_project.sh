@@ -28,6 +28,6 @@ point_at() {
 click() {
   point_at "$1"
   xdotool click 1
-  sleep 0.4
+  wait_idle
 }
 shot() { settled_shot "$SHOTS/$1" "$WIN"; }

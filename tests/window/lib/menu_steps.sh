@@ -30,7 +30,7 @@ point_at() {
     before=$(rect "$1" "${2:-}")
     r=($before)
     xdotool mousemove --window "$WIN" $(((${r[0]%.*} + ${r[2]%.*}) / 2)) $(((${r[1]%.*} + ${r[3]%.*}) / 2))
-    sleep 0.4
+    wait_idle
     [[ "$(rect "$1" "${2:-}")" == "$before" ]] && break
   done
 }

@@ -18,7 +18,7 @@ click_widget() {
   read -r ox oy <<< "$(window_origin)"
   xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
   sleep 0.3
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 
@@ -65,7 +65,7 @@ xdotool key g
 sleep 0.3
 xdotool mousemove "$LEFT" "$YM"
 sleep 0.3
-xdotool click 1
+firm_click
 wait_for 'grep -q "Zone remplie (" "$TRACE"'
 shot 1-filled.png
 expect_colour "$SHOTS/1-filled.png" "$LEFT" "$YM" "$INK" "the filled side"
@@ -83,7 +83,7 @@ expect_colour "$SHOTS/3-redone.png" "$LEFT" "$YM" "$INK" "after the redo"
 click_widget "Détourage"
 xdotool mousemove "$LEFT" "$YM"
 sleep 0.3
-xdotool click 1
+firm_click
 wait_for 'grep -q "Détourage appliqué (" "$TRACE"'
 shot 4-cut.png
 expect_colour "$SHOTS/4-cut.png" "$LEFT" "$YM" "$PAGE" "the cut-out side"
@@ -93,7 +93,7 @@ grep -q "Retirer le masque" "$TRACE" || fail "the cutout gave the layer no mask"
 # release, with that frame's modifiers.
 xdotool keydown alt
 sleep 0.3
-xdotool click 1
+firm_click
 sleep 0.3
 xdotool keyup alt
 wait_for 'grep -q "Retirer le masque" "$TRACE"'

@@ -94,9 +94,9 @@ wait_for "has 'Select · '"
 follow_canvas
 xdotool mousemove "$XM" $((Y - 100))
 sleep 0.3
-# A frame late enough to take in the press and the release together sees no
-# click: clicked again until the order buttons wake for a selection.
-input_until front_enabled xdotool click 1
+# Clicked until the order buttons wake for a selection: the stroke is thin,
+# and a canvas still settling may take the first click elsewhere.
+input_until front_enabled firm_click
 xdotool mousemove $((X0 - 60)) $((Y + 50))
 shot 1-selected.png
 expect_near_colour "$SHOTS/1-selected.png" "$RX" $((Y - 97)) 6 "$SELECTION_BLUE" "corner handle"
@@ -139,7 +139,7 @@ expect_near_colour "$SHOTS/6-undone.png" $((X0 + 10)) "$Y" 3 "$INK" "stroke B ba
 read -r px0 py0 px1 py1 <<< "$(traced Partial)"
 xdotool mousemove --window "$WIN" $(((${px0%.*} + ${px1%.*}) / 2)) $(((${py0%.*} + ${py1%.*}) / 2))
 sleep 0.3
-xdotool click 1
+firm_click
 sleep 0.3
 drag "$XM" $((Y + 70)) "$XM" $((Y + 130))
 strokes 4

@@ -70,6 +70,9 @@ editor_idle() {
   sleep 0.3
   threads_asleep && (($(cpu_ticks "$PID") == t0))
 }
+# firm_click [BUTTON]: a click whose press the editor has drawn before the
+# release comes, so that no slow frame takes in both at once and sees none.
+firm_click() { xdotool mousedown "${1:-1}"; wait_idle; xdotool mouseup "${1:-1}"; }
 # wait_idle: editor_idle, 15 s at most; an editor that keeps drawing (a
 # blinking caret, a running airbrush) is left to the caller's own checks.
 wait_idle() { [[ -z ${PID:-} ]] || poll 15 editor_idle || true; }
@@ -227,7 +230,7 @@ click_settled() {
     [[ $after == "$rect" ]] && break
     rect=$after
   done
-  xdotool click 1
+  firm_click
 }
 # click_settled_until WINDOW LABEL CONDITION: click_settled, again (three
 # times at most) while CONDITION does not follow within 5 s: a window just
@@ -284,6 +287,6 @@ answer_unsaved() {
   read -r x0 y0 x1 y1 <<< "$(unsaved_answer_rect)"
   xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
   sleep 0.3
-  xdotool click 1
+  firm_click
   wait_for '! grep -q "^##unsaved" "$TRACE"'
 }

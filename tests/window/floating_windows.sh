@@ -42,7 +42,7 @@ click() {
   read -r x0 y0 x1 y1 <<< "$r"
   xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
   sleep 0.3
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 shot() { settled_shot "$SHOTS/$1" "$WIN"; }

@@ -79,7 +79,7 @@ read -r px0 py0 px1 py1 <<< "$(settled stop:1:picker)"
 # The top-left corner of the picker's square: white.
 xdotool mousemove --window "$WIN" $((px0 + 12)) $((py0 + 12))
 sleep 0.3
-xdotool click 1
+firm_click
 wait_idle
 xdotool key Escape
 shot 4-stop-picked.png

@@ -36,9 +36,9 @@ xdotool mousemove --window "$WIN" $(((name[0] + name[2]) / 2)) $(((name[1] + nam
 sleep 0.3
 # A double click, tried again should the two clicks reach one frame together.
 for _ in 1 2 3 4 5; do
-  xdotool click 1
+  firm_click
   sleep 0.12
-  xdotool click 1
+  firm_click
   for _ in $(seq 20); do
     [[ -n "$(rect "rename:1")" ]] && break 2
     sleep 0.1

@@ -17,7 +17,7 @@ start_traced_editor
 click_at() {
   xdotool mousemove "$1" "$2"
   sleep 0.3
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 # A straight pen path from (X, Y) to (X + 200, Y).

@@ -19,7 +19,7 @@ click_item() {
   [[ ${#r[@]} -eq 4 ]] || fail "no widget $1"
   xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
   sleep 0.2
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 drag() {

@@ -22,7 +22,7 @@ click_widget() {
   read -r ox oy <<< "$(window_origin)"
   xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
   sleep 0.3
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 click_widget "Restore"

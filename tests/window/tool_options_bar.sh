@@ -30,7 +30,7 @@ point_at() {
 }
 click() {
   point_at "$1" "${2:-}"
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 # The top area down to the canvas, under NAME.

@@ -38,7 +38,7 @@ point_at() {
 }
 click() {
   point_at "$1" "${2:-}"
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 shot() { settled_shot "$SHOTS/$1" "$WIN"; }

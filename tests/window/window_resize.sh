@@ -56,7 +56,7 @@ done
 plus=($(rect "+" "##morv_top"))
 xdotool mousemove --window "$WIN" $(((plus[0] + plus[2]) / 2)) $(((plus[1] + plus[3]) / 2))
 sleep 0.3
-xdotool click 1
+firm_click
 wait_for '[[ -n "$(rect "120 %" "##morv_top")" ]]'
 shot 3-narrow.png
 

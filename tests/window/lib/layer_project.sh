@@ -27,7 +27,7 @@ point_at() {
 }
 click() {
   point_at "$1"
-  xdotool click 1
+  firm_click
   wait_idle
 }
 shot() { settled_shot "$SHOTS/$1" "$WIN"; }

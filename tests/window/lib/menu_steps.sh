@@ -37,7 +37,7 @@ point_at() {
 # click LABEL [WINDOW-PREFIX]
 click() {
   point_at "$@"
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 # menu TITLE ITEM...: opens the menu of the bar, rests on each submenu entry

@@ -17,12 +17,15 @@ export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts the editor with the arguments given, in place of the calling
-# (background) subshell, so that $! is the editor's own process id. The software GL driver is loaded
-# for the whole run: the GL library unloads it at exit otherwise, and the leak
-# checker of the sanitizer build then cannot tell whose allocations remain.
+# (background) subshell, so that $! is the editor's own process id. In the
+# sanitizer build the software GL driver is loaded for the whole run: the GL
+# library unloads it at exit otherwise, and the leak checker then cannot tell
+# whose allocations remain. Only there: every program the editor starts
+# inherits the preload, and a clipboard tool that loads the GL driver first
+# takes seconds on a busy machine, past the editor's wait for it.
 run_editor() {
   local driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-  if [[ -e $driver ]]; then
+  if [[ -e $driver ]] && ldd "$BIN" 2> /dev/null | grep -q libasan; then
     LD_PRELOAD=$driver ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" exec "$BIN" "$@"
   else
     exec "$BIN" "$@"

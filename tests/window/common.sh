@@ -76,9 +76,10 @@ editor_idle() {
 # firm_click [BUTTON]: a click whose press the editor has drawn before the
 # release comes, so that no slow frame takes in both at once and sees none.
 firm_click() { xdotool mousedown "${1:-1}"; wait_idle; xdotool mouseup "${1:-1}"; }
-# wait_idle: editor_idle, 15 s at most; an editor that keeps drawing (a
-# blinking caret, a running airbrush) is left to the caller's own checks.
-wait_idle() { [[ -z ${PID:-} ]] || poll 15 editor_idle || true; }
+# wait_idle: editor_idle, 5 s at most: an editor that keeps drawing (the
+# marching ants of a selection, a blinking caret, a running airbrush) never
+# goes idle, and is left to the caller's own checks.
+wait_idle() { [[ -z ${PID:-} ]] || poll 5 editor_idle || true; }
 
 # Starts the editor with its interface trace in $TRACE (one line a widget:
 # window, label, rectangle) and sets PID and WIN; screenshots go to $SHOTS.
@@ -168,12 +169,12 @@ read_canvas() {
 }
 
 # settled_shot FILE [WINDOW]: the whole screen (or the window given) once
-# the frames the last input woke are drawn: screenshots until two in a row,
-# taken a little apart, are the same picture, 10 s at most (a blinking caret
-# never settles: the last one is kept then). Without the time chunks, the
-# same pixels make the same file.
+# the frames the last input woke are drawn: the editor idle, then
+# screenshots until two in a row, taken a little apart, are the same
+# picture, 3 s at most (marching ants never settle: the last one is kept
+# then). Without the time chunks, the same pixels make the same file.
 settled_shot() {
-  local end=$((SECONDS + 10)) next=$WORK/settle-next.png
+  local end=$((SECONDS + 3)) next=$WORK/settle-next.png
   wait_idle
   import -window "${2:-root}" -define png:exclude-chunks=date,time "$1"
   while :; do

@@ -23,6 +23,7 @@ click_widget() {
 }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+wait_idle
 wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
 read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
 read -r ox oy <<< "$(window_origin)"

@@ -42,6 +42,7 @@ expect_doc() { # file x y "r g b" what
     fail "$5: document pixel ($2, $3) shows $(pixel "$1" "$sx" "$sy") at ($sx, $sy), not near $4"
 }
 settle_view() {
+  wait_idle
   wait_for 'first=$(traced canvas)$(zoom); sleep 0.3; [[ -n "$(zoom)" && "$(traced canvas)$(zoom)" == "$first" ]]'
   ZOOM=$(zoom)
   read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"

@@ -29,6 +29,7 @@ start_traced_editor
 centre() {
   local rect first
   wait_for "[[ -n \"\$(traced '$1')\" ]]"
+  wait_idle
   wait_for "first=\$(traced '$1'); sleep 0.3; [[ \"\$(traced '$1')\" == \"\$first\" ]]"
   read -r x0 y0 x1 y1 <<< "$(traced "$1")"
   read -r ox oy <<< "$(window_origin)"

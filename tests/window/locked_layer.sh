@@ -42,6 +42,7 @@ strokes 1
 xdotool key v
 wait_for "has 'Select · '"
 # The tool's options bar has its own height: follow the canvas's top left.
+wait_idle
 wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
 read -r nx0 ny0 _ _ <<< "$(traced canvas)"
 X0=$((X0 + ${nx0%.*} - cx0)) X1=$((X1 + ${nx0%.*} - cx0))

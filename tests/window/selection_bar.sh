@@ -29,6 +29,7 @@ enabled() { awk -F'\t' -v l="$1" '$2 == l { e = $4; exit } END { exit e != 1 }' 
 settled() {
   local first
   wait_for "[[ -n \"\$(traced '$1')\" ]]"
+  wait_idle
   wait_for "first=\$(traced '$1'); sleep 0.2; [[ \"\$(traced '$1')\" == \"\$first\" ]]"
   local r=($(traced "$1"))
   echo "${r[0]%.*} ${r[1]%.*} ${r[2]%.*} ${r[3]%.*}"

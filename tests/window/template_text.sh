@@ -17,6 +17,7 @@ start_traced_editor
 click_widget() {
   local r
   wait_for "[[ -n \"\$(traced '$1')\" ]]"
+  wait_idle
   wait_for "first=\$(traced '$1'); sleep 0.3; [[ \"\$(traced '$1')\" == \"\$first\" ]]"
   r=($(traced "$1"))
   read -r ox oy <<< "$(window_origin)"

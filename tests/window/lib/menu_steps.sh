@@ -23,6 +23,7 @@ status_has() {
 # place over its first frames).
 point_at() {
   wait_for "has \"$1\" \"${2:-}\""
+  wait_idle
   wait_for "first=\$(rect \"$1\" \"${2:-}\"); sleep 0.2; [[ \"\$(rect \"$1\" \"${2:-}\")\" == \"\$first\" ]]"
   local r before try
   # Moved again while the widget moves in the frames the pointer woke.
@@ -81,6 +82,7 @@ wshot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
 # The canvas's centre in window points, once the layout has settled.
 canvas_centre() {
+  wait_idle
   wait_for 'first=$(traced canvas); sleep 0.3; [[ -n "$first" && "$(traced canvas)" == "$first" ]]'
   local c
   c=($(traced canvas))

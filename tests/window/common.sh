@@ -75,7 +75,17 @@ editor_idle() {
 }
 # firm_click [BUTTON]: a click whose press the editor has drawn before the
 # release comes, so that no slow frame takes in both at once and sees none.
-firm_click() { xdotool mousedown "${1:-1}"; wait_idle; xdotool mouseup "${1:-1}"; }
+# An editor that keeps drawing (marching ants) never goes idle: there, a
+# frame's worth of processor time after the press, then sleep, will do.
+firm_click() {
+  local t0=0
+  [[ -z ${PID:-} ]] || t0=$(cpu_ticks "$PID")
+  xdotool mousedown "${1:-1}"
+  if [[ -n ${PID:-} ]]; then
+    poll 5 'editor_idle || { threads_asleep && (($(cpu_ticks "$PID") > t0)); }' || true
+  fi
+  xdotool mouseup "${1:-1}"
+}
 # wait_idle: editor_idle, 5 s at most: an editor that keeps drawing (the
 # marching ants of a selection, a blinking caret, a running airbrush) never
 # goes idle, and is left to the caller's own checks.

@@ -42,6 +42,7 @@ expect_doc() { # file x y "r g b" what
     fail "$5: document pixel ($2, $3) shows $(pixel "$1" "$sx" "$sy") at ($sx, $sy), not near $4"
 }
 settle_view() {
+  wait_idle
   wait_for 'first=$(traced canvas)$(zoom); sleep 0.3; [[ -n "$(zoom)" && "$(traced canvas)$(zoom)" == "$first" ]]'
   ZOOM=$(zoom)
   read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
@@ -92,7 +93,7 @@ sy=$((CY - 150 + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
 xdotool mousemove "$sx" "$sy"
 sleep 0.2
 xdotool mousedown 1
-sleep 0.1
+wait_idle
 xdotool mouseup 1
 sleep 0.3
 xdotool key ctrl+d

@@ -42,10 +42,10 @@ click() {
   read -r x0 y0 x1 y1 <<< "$r"
   xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
   sleep 0.3
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
-shot() { sleep 0.5; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 TEMPLATE_WINDOW="Nouveau depuis un modèle"
 
 wait_for 'has "Avec contenu de départ" "$TEMPLATE_WINDOW"'
@@ -114,7 +114,7 @@ wait_for 'has "Rayon (px) :"'
 read -r x0 y0 x1 y1 <<< "$(rect refine_radius)"
 xdotool mousemove --window "$WIN" $((${x0%.*} + 4)) $(((${y0%.*} + ${y1%.*}) / 2))
 xdotool mousedown 1
-sleep 0.2
+wait_idle
 xdotool mousemove --window "$WIN" $((${x1%.*} + 40)) $(((${y0%.*} + ${y1%.*}) / 2))
 sleep 0.2
 xdotool mouseup 1

@@ -25,11 +25,11 @@ chmod +x "$WORK/bin/zenity"
 export PATH="$WORK/bin:$PATH"
 start_traced_editor
 
-SHOT_SETTLE=0.5
 # The centre of a traced widget on the screen, once it has stopped moving.
 centre() {
   local rect first
   wait_for "[[ -n \"\$(traced '$1')\" ]]"
+  wait_idle
   wait_for "first=\$(traced '$1'); sleep 0.3; [[ \"\$(traced '$1')\" == \"\$first\" ]]"
   read -r x0 y0 x1 y1 <<< "$(traced "$1")"
   read -r ox oy <<< "$(window_origin)"
@@ -39,7 +39,7 @@ click() {
   xdotool mousemove "$1" "$2"
   sleep 0.2
   xdotool mousedown 1
-  sleep 0.15
+  wait_idle
   xdotool mouseup 1
   sleep 0.3
 }
@@ -62,7 +62,7 @@ shot 1-selected.png
 click_widget "Perspective"
 read -r SX SY <<< "$(centre 'Haut-droit X')"
 xdotool mousemove "$SX" "$SY"; sleep 0.2
-xdotool mousedown 1; sleep 0.1
+xdotool mousedown 1; wait_idle
 xdotool mousemove $((SX + 80)) "$SY"; sleep 0.3
 xdotool mouseup 1; sleep 0.3
 click_widget "Appliquer"

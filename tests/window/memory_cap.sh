@@ -93,6 +93,7 @@ draw_across() {
   xdotool mousemove "$X0" "$1"
   sleep 0.3
   xdotool mousedown 1
+  wait_idle
   for ((i = 1; i <= 12; i++)); do
     xdotool mousemove $((X0 + (X1 - X0) * i / 12)) "$1"
     sleep 0.05

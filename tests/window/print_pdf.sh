@@ -31,6 +31,7 @@ Y1=$((oy + cy0 + (cy1 - cy0) / 2))
 xdotool mousemove "$X0" "$Y0"
 sleep 0.3
 xdotool mousedown 1
+wait_idle
 for ((i = 1; i <= 12; i++)); do
   xdotool mousemove $((X0 + (X1 - X0) * i / 12)) $((Y0 + (Y1 - Y0) * i / 12))
   sleep 0.05

@@ -150,14 +150,6 @@ struct ReadState {
   Status refusal = Status::success();
 };
 
-[[gnu::noinline]] bool accept_size(ReadState& st, PixelRowSink& sink) {
-  const auto& c = st.cinfo;
-  st.refusal = sink.accept_decoded_bytes(packed_picture_bytes(
-      c.image_width, c.image_height, static_cast<uint64_t>(c.num_components), 8));
-  if (st.refusal.ok()) st.refusal = sink.begin(c.image_width, c.image_height);
-  return st.refusal.ok();
-}
-
 // What decoding holds beside the picture: the library's whole-image
 // coefficients when the file has several scans (a progressive file: 128
 // bytes a block of each component, whole MCUs), its bands of sample rows
@@ -177,12 +169,15 @@ uint64_t jpeg_working_bytes(jpeg_decompress_struct& c) {
   return bytes;
 }
 
-// Asked once the sink took the size: the picture and what decoding it holds
-// beside, before the library allocates any of it.
-[[gnu::noinline]] bool ask_budget(ReadState& st, PixelRowSink& sink) {
-  auto& c = st.cinfo;
-  st.refusal = sink.accept_working_bytes(
-      budget_add(rgba_bytes(c.image_width, c.image_height), jpeg_working_bytes(c)));
+[[gnu::noinline]] bool accept_size(ReadState& st, PixelRowSink& sink) {
+  const auto& c = st.cinfo;
+  st.refusal = sink.accept_decoded_bytes(packed_picture_bytes(
+      c.image_width, c.image_height, static_cast<uint64_t>(c.num_components), 8));
+  if (st.refusal.ok()) {
+    st.refusal = sink.accept_working_bytes(
+        budget_add(rgba_bytes(c.image_width, c.image_height), jpeg_working_bytes(st.cinfo)));
+  }
+  if (st.refusal.ok()) st.refusal = sink.begin(c.image_width, c.image_height);
   return st.refusal.ok();
 }
 
@@ -223,7 +218,7 @@ Outcome read_jpeg(ReadState& st, ByteSource& source, PixelRowSink& sink) {
   st.src.err = &st.err;
   st.cinfo.src = &st.src.base;
   if (jpeg_read_header(&st.cinfo, TRUE) != JPEG_HEADER_OK) ERREXIT(&st.cinfo, JERR_NO_IMAGE);
-  if (!accept_size(st, sink) || !ask_budget(st, sink)) {
+  if (!accept_size(st, sink)) {
     jpeg_destroy_decompress(&st.cinfo);
     return Outcome::Refused;
   }

@@ -241,7 +241,6 @@ Status decode_tiff(ByteSource& source, PixelRowSink& sink) {
       !ok) {
     return ok;
   }
-  if (Status ok = sink.begin(width, height); !ok) return ok;
   const uint32_t band_rows = tiff_band_rows(tif.get(), width, height);
   if (Status fits = sink.accept_working_bytes(budget_add(
           rgba_bytes(width, height),
@@ -249,6 +248,7 @@ Status decode_tiff(ByteSource& source, PixelRowSink& sink) {
       !fits) {
     return fits;
   }
+  if (Status ok = sink.begin(width, height); !ok) return ok;
   char reason[1024] = {};
   TIFFRGBAImage img;
   if (!TIFFRGBAImageOK(tif.get(), reason) ||

@@ -95,7 +95,6 @@ Status decode_webp(ByteSource& source, PixelRowSink& sink) {
   }
   // The file itself is held whole while it is decoded.
   if (Status ok = sink.accept_decoded_bytes(source.size()); !ok) return ok;
-  if (Status ok = sink.begin(width, height); !ok) return ok;
   // Beside the sink's picture: the file, our own copy of the picture and,
   // for a lossless file or lossy alpha, the library's own pixels, as many.
   const uint64_t picture = rgba_bytes(width, height);
@@ -105,6 +104,7 @@ Status decode_webp(ByteSource& source, PixelRowSink& sink) {
       !fits) {
     return fits;
   }
+  if (Status ok = sink.begin(width, height); !ok) return ok;
 
   if (!source.seek(0)) return Error{decoder_text(VP8_STATUS_NOT_ENOUGH_DATA)};
   auto file = read_all(source);

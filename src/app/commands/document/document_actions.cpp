@@ -137,6 +137,7 @@ InstallReport install_document(App& app, Document doc) {
   // A document just opened, created or imported counts as saved; the restore
   // of a recovery file clears this again.
   app.saved_revision = app.history.revision;
+  app.document_path.reset();
   app.stroke_mesh_cache.clear();
   app.selection.clear();
   app.pixel_selection_mask.reset();

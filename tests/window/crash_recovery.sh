@@ -55,10 +55,15 @@ for ((i = 0; i < 50; i++)); do
 done
 ! grep -q 'Récupération de session' "$MORV_UI_TRACE" || fail "the window did not close"
 wait_idle
-import -window "$WIN" "$WORK/restored.png"
-page=$(page_pixels "$WORK/restored.png")
-# The 480 × 320 page, centred at zoom 1 (its edges may blend).
-(( page > 145000 && page <= 153600 )) || fail "page of $page pixels, not 480 × 320"
+# The restored page shows fitted; at 100 % (Ctrl+0) it is the 480 × 320
+# page (its edges may blend).
+xdotool key ctrl+0
+restored_at_100() {
+  import -window "$WIN" "$WORK/restored.png"
+  page=$(page_pixels "$WORK/restored.png")
+  (( page > 145000 && page <= 153600 ))
+}
+poll 10 restored_at_100 || fail "page of $page pixels, not 480 × 320"
 grep -q '"size":\[480,320\]' "$RECOVERY" || fail "the restore did not keep the file"
 
 # A clean exit with this never-saved document keeps it for the next start.

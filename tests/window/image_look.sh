@@ -47,6 +47,13 @@ click_widget() { click $(centre "$1"); }
 click_widget "Restaurer"
 wait_for "! has 'Récupération de session'"
 wait_for '[[ -n "$(traced canvas)" ]]'
+# The restored page shows fitted; at 100 % (Ctrl+0) a page pixel is a
+# screen pixel.
+zoom_shown() {
+  awk -F'\t' '$1 ~ /morv_(top|bottom)/ && $2 ~ /^[0-9]+ %$/ { sub(/ %/, "", $2); print $2; exit }' "$TRACE"
+}
+xdotool key ctrl+0
+wait_for '[[ "$(zoom_shown)" == 100 ]]'
 xdotool key v
 sleep 0.3
 # The 900 × 500 page shows whole at 100 %: the image's centre lies 310 px

@@ -1,5 +1,6 @@
 # A template text as a new user first sees it: "Brand name" in bold at 96 px,
-# restored from a recovery file, drawn on the canvas at 100 %. Its ink is
+# restored from a recovery file (shown fitted), drawn on the canvas at 100 %
+# (Ctrl+0). Its ink is
 # compared with FreeType's own drawing of the same words in the same face
 # (ImageMagick's label, thickened by a stroke as wide as the bold): lit pixels
 # outside the reference grown by two pixels, and pixels of the reference
@@ -19,6 +20,11 @@ start_traced_editor
 MORV_UI_TRACE=$TRACE  # where click_settled reads the widgets
 click_settled_until "$WIN" "Restore" "! has 'Session recovery'"
 wait_for '[[ -n "$(traced canvas)" ]]'
+zoom_shown() {
+  awk -F'\t' '$1 ~ /morv_(top|bottom)/ && $2 ~ /^[0-9]+ %$/ { sub(/ %/, "", $2); print $2; exit }' "$TRACE"
+}
+xdotool key ctrl+0
+wait_for '[[ "$(zoom_shown)" == 100 ]]'
 read_canvas
 # The pointer rests off the canvas, so no cursor lies over the text.
 xdotool mousemove 0 0

@@ -89,10 +89,21 @@ uint64_t document_open_bytes(const Document& document) {
 
 uint64_t default_memory_budget() { return MemoryBudget::process().limit(); }
 
+namespace {
+
+std::string_view project_too_large_text() {
+  return tr("Projet trop lourd pour la mémoire de cet ordinateur",
+            "Project too large for this computer's memory");
+}
+
+}  // namespace
+
 Status check_memory_budget(const Document& document, uint64_t budget) {
-  return MemoryBudget(budget).ask(document_open_bytes(document),
-                                  tr("Projet trop lourd pour la mémoire de cet ordinateur",
-                                     "Project too large for this computer's memory"));
+  return MemoryBudget(budget).ask(document_open_bytes(document), project_too_large_text());
+}
+
+Status check_project_file_budget(uint64_t file_bytes, uint64_t budget) {
+  return MemoryBudget(budget).ask(budget_mul(file_bytes, 2), project_too_large_text());
 }
 
 }  // namespace morv

@@ -45,4 +45,9 @@ uint64_t default_memory_budget();
 // memory (N MB needed, M MB available)" (MB of 2²⁰ bytes).
 Status check_memory_budget(const Document& document, uint64_t budget);
 
+// Refuses, with the same text, a project file of `file_bytes` whose reading
+// would not fit: the bytes read and the parsed tree, whose strings hold a
+// copy of every embedded picture, before anything is allocated for them.
+Status check_project_file_budget(uint64_t file_bytes, uint64_t budget);
+
 }  // namespace morv

@@ -1,5 +1,6 @@
 #include "io/project_file.hpp"
 
+#include <filesystem>
 #include <new>
 
 #include "format/document_json.hpp"
@@ -33,6 +34,13 @@ std::string_view default_project_file_name() { return tr("dessin.json", "drawing
 namespace {
 
 Result<Document> read_project(const std::string& path, uint64_t memory_budget) {
+  std::error_code unknown;
+  const uintmax_t file_bytes = std::filesystem::file_size(path, unknown);
+  if (!unknown) {
+    if (Status fits = check_project_file_budget(file_bytes, memory_budget); !fits) {
+      return Error{fits.error()};
+    }
+  }
   Result<std::string> bytes = read_whole_file(path);
   if (!bytes) return labelled(tr("fichier illisible", "unreadable file"), bytes.error());
   Result<Document> document = read_document_json(*bytes);

@@ -90,6 +90,28 @@ TEST(DocumentMemory, OpeningRefusesADocumentOverTheBudget) {
   EXPECT_TRUE(open_project(path, 0)) << "no budget known: no check";
 }
 
+// The file itself is asked for before a byte of it is read: twice its size,
+// for the bytes and the tree parsed from them.
+TEST(DocumentMemory, OpeningAsksForTheFileBeforeReadingIt) {
+  testing::TempFolder dir;
+  Document doc;
+  doc.size = {16, 16};
+  doc.layers.emplace_back("notes", 1);
+  doc.layers[0].name.assign(3 << 20, 'x');
+  const std::string path = dir / "long.json";
+  ASSERT_TRUE(write_project_file(path, doc));
+
+  set_current_language(Language::En);
+  auto refused = open_project(path, uint64_t{5} << 20);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(),
+            "Project too large for this computer's memory (7 MB needed, 5 MB available)");
+  auto opened = open_project(path, uint64_t{8} << 20);
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_EQ(opened->layers[0].name.size(), size_t{3} << 20);
+  set_current_language(Language::Fr);
+}
+
 // Composing counts one image per layer that draws something: eight empty
 // 8000² layers need only the composite, eight layers of one stroke each
 // need nine images.

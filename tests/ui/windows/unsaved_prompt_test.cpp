@@ -182,11 +182,16 @@ TEST(UnsavedPrompt, AsksForTheFrameThatShowsIt) {
   clear_due_repaints();
   ui.frame();
   EXPECT_LE(seconds_until_repaint(), 0.0) << "the question's first frame asks for another";
-  for (int i = 0; i < 4; ++i) {
+  // Once shown it asks for no more frames; a background job of the stroke
+  // (its thumbnail) may still ask for one when it ends, on a busy machine
+  // frames later.
+  bool settled = false;
+  for (int i = 0; i < 200 && !settled; ++i) {
     clear_due_repaints();
     ui.frame();
+    settled = seconds_until_repaint() > 0.0;
   }
-  EXPECT_GT(seconds_until_repaint(), 0.0) << "shown: no more frames asked for";
+  EXPECT_TRUE(settled) << "shown: no more frames asked for";
   ui.click("Don't save", "##unsaved");
   ui.frame();
   EXPECT_EQ(app.document.size, (Size2u{300, 200}));

@@ -53,6 +53,9 @@ restored_page() {
   PID=$!
   WIN=$(wait_window)
   click_settled_until "$WIN" "Restaurer" "! grep -q 'Récupération de session' '$MORV_UI_TRACE'"
+  # The restored page shows fitted: at 100 % its pixels are the document's.
+  wait_idle
+  xdotool key --window "$WIN" ctrl+0
   shot_until "$1" "$2" "$WIN" >&2
   kill "$PID"
   wait "$PID" 2> /dev/null || true

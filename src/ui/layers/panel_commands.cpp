@@ -76,10 +76,15 @@ void merge_row(App& app) {
 void picked_layers_row(App& app) {
   const ImGuiIO& io = ImGui::GetIO();
   bool& shown = app.layers_panel_view.picked_row_shown;
-  // The toolkit's click time starts at 0 before any click.
-  const double since_click = ImGui::GetTime() - io.MouseClickedTime[0];
-  const bool settled = !ImGui::IsAnyMouseDown() &&
-                       (io.MouseClickedTime[0] <= 0.0 || since_click > io.MouseDoubleClickTime);
+  // The time of the last press, the second of a double click included (the
+  // toolkit forgets that one's time).
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID press_key = ImGui::GetID("last_press_time");
+  if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    storage->SetFloat(press_key, static_cast<float>(ImGui::GetTime()));
+  }
+  const double since_click = ImGui::GetTime() - storage->GetFloat(press_key, -1000.0f);
+  const bool settled = !ImGui::IsAnyMouseDown() && since_click > io.MouseDoubleClickTime;
   if (settled) {
     shown = !app.picked_layers.empty();
   } else if (shown == app.picked_layers.empty()) {

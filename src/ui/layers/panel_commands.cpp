@@ -67,8 +67,8 @@ void merge_row(App& app) {
   }
 }
 
-// The row takes its place only while layers are picked. It appears or goes
-// once a double click can no longer be under way: the first click on a
+// The row takes its place only while layers are picked. It appears once a
+// double click can no longer be under way: the first click on a
 // layer name picks it, and a list moving down under the pointer would turn
 // the second click of a double click (the rename) onto another layer. In a
 // narrow panel the count goes to the next line with the button rather than
@@ -85,7 +85,8 @@ void picked_layers_row(App& app) {
   }
   const double since_click = ImGui::GetTime() - storage->GetFloat(press_key, -1000.0f);
   const bool settled = !ImGui::IsAnyMouseDown() && since_click > io.MouseDoubleClickTime;
-  if (settled) {
+  // Going away moves nothing under a name about to be clicked again.
+  if (settled || app.picked_layers.empty()) {
     shown = !app.picked_layers.empty();
   } else if (shown == app.picked_layers.empty()) {
     // Asked again without input, to settle once the time is up.

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build ccache g++ pkg-config make
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libsdl2-dev libimgui-dev
+  libsdl2-dev libimgui-dev libxi-dev
   libpixman-1-dev libcairo2-dev
   libpng-dev libjpeg-dev libwebp-dev libgif-dev libtiff-dev libstb-dev
   libfreetype-dev libfontconfig-dev

@@ -144,6 +144,10 @@ class App {
   // document, which was never saved. Unsaved changes: it differs from the
   // history revision.
   std::optional<uint64_t> saved_revision = 0;
+  // The project file the document was opened from or last saved to; none for
+  // a document that never was one (new, template, import, restore), whose
+  // save proposes the default name.
+  std::optional<std::string> document_path;
   bool recovery_pending = false;
   // The pending file was kept by a clean exit, not left by a crash: the
   // question says so.

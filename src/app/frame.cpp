@@ -3,6 +3,7 @@
 // screen captures), then the frame's input (native menu, keyboard, dropped
 // files, the resize dialog), the tool-leave step, and last the panels.
 #include <cmath>
+#include <vector>
 
 #include "app/app.hpp"
 #include "app/commands/elements/image_look_commands.hpp"
@@ -13,6 +14,7 @@
 #include "app/gestures/gesture_end.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "app/gestures/text_tool.hpp"
+#include "app/menu_escape.hpp"
 #include "imgui.h"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/theme.hpp"
@@ -83,7 +85,18 @@ void show_panels_of_frame(App& app, const FrameInput& input) {
 
 }  // namespace
 
-void App::update(const FrameInput& input) {
+void App::update(const FrameInput& frame_input) {
+  // An Escape that closed a menu or a popup is used up: with a menu open it
+  // neither ends a gesture nor drops the selection behind it.
+  FrameInput without_escape;
+  const bool escape_used =
+      frame_input.keys.pressed(Key::Escape) && close_menu_or_popup_on_escape();
+  if (escape_used) {
+    without_escape = frame_input;
+    std::erase_if(without_escape.keys.presses,
+                  [](const KeyPress& press) { return press.key == Key::Escape; });
+  }
+  const FrameInput& input = escape_used ? without_escape : frame_input;
   // The cursor is asked for anew by every frame; a wanted screenshot stays
   // wanted until it is answered.
   frame_output.cursor.reset();

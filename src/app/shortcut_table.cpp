@@ -50,6 +50,7 @@ void decide_chords(const KeyInput& keys, const KeyContext& context, KeyDecision&
     run.push_back(command(KeyAction::Delete));
   }
   if (bound(ShortcutCommand::InvertSelection)) run.push_back(command(KeyAction::InvertSelection));
+  if (unfocused && keys.shift && !keys.alt && chord(Key::A)) run.push_back(command(KeyAction::Deselect));
 
   DeferredCommands& later = out.deferred;
   later.new_document = chord(Key::N);
@@ -89,6 +90,9 @@ void decide_plain_keys(const KeyInput& keys, const KeyContext& context, KeyDecis
   if (context.pen_anchors && keys.pressed(Key::Enter)) run.push_back(command(KeyAction::CommitPenPath));
   if (context.pen_anchors && keys.pressed(Key::Escape)) {
     run.push_back(command(KeyAction::ClearPenAnchors));
+  }
+  if (context.escape_deselects && !context.pen_anchors && keys.pressed(Key::Escape)) {
+    run.push_back(command(KeyAction::Deselect));
   }
 
   if (context.selection) {

@@ -23,6 +23,7 @@ enum class KeyAction : uint8_t {
   Cut,
   Delete,
   InvertSelection,
+  Deselect,
   Reorder,
   ZoomReset,
   ZoomIn,
@@ -67,6 +68,9 @@ struct KeyContext {
   const Keybindings& bindings;
   bool pen_anchors = false;  // the Pen tool has a path in progress
   bool selection = false;    // some element is selected
+  // Something is selected (elements or an area) and nothing is in progress
+  // that Escape ends or cancels first.
+  bool escape_deselects = false;
 };
 
 // Each command appears at most once, however many presses of its key

@@ -12,6 +12,8 @@
 #include "app/files/export_png.hpp"
 #include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
+#include "app/gestures/area_selection.hpp"
+#include "app/gestures/gesture_end.hpp"
 #include "app/shortcut_table.hpp"
 #include "app/tool_actions.hpp"
 #include "app/view_actions.hpp"
@@ -72,6 +74,9 @@ void run_command(App& app, const KeyCommand& command) {
     case KeyAction::InvertSelection:
       hooks.invert_selection(app);
       break;
+    case KeyAction::Deselect:
+      deselect(app);
+      break;
     case KeyAction::Reorder:
       hooks.reorder_element(app, command.reorder);
       break;
@@ -123,10 +128,13 @@ void run_deferred(App& app, const DeferredCommands& deferred) {
 }  // namespace
 
 void handle_shortcuts(App& app, const FrameInput& input) {
+  const bool selected = !app.selection.empty() || app.pixel_selection_mask.has_value();
+  const bool escape_busy = gesture_in_progress(app) || app.crop_mode || app.retouch_mode;
   const KeyDecision decision = decide_key_commands(
       input.keys, KeyContext{.bindings = app.keybindings,
                              .pen_anchors = !app.pen_anchors.empty(),
-                             .selection = !app.selection.empty()});
+                             .selection = !app.selection.empty(),
+                             .escape_deselects = selected && !escape_busy});
   for (const KeyCommand& command : decision.immediate) run_command(app, command);
   run_deferred(app, decision.deferred);
 }

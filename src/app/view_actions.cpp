@@ -31,11 +31,23 @@ void fit_view_to_canvas(App& app) {
   const float doc_w = static_cast<float>(size.width);
   const float doc_h = static_cast<float>(size.height);
   const float ratio = nan_min(canvas_w / doc_w, canvas_h / doc_h);
-  // The margin may take the fit below the smallest zoom the view allows; the
-  // document is then centred at that smallest zoom.
-  const float zoom = std::clamp(0.95f * std::min(16.0f, nan_max(0.05f, ratio)), kMinZoom, kMaxZoom);
+  // A canvas too small for the largest page at the smallest zoom shows the
+  // page centred at that zoom.
+  const float zoom = std::clamp(0.95f * nan_min(16.0f, ratio), kMinZoom, kMaxZoom);
   app.view.zoom = zoom;
   app.view.pan = {(canvas_w - zoom * doc_w) * 0.5f, (canvas_h - zoom * doc_h) * 0.5f};
+}
+
+bool page_overlaps_canvas(const App& app) {
+  const ScreenRect page =
+      document_box(view_transform_of(app.view, app.canvas_rect), app.document.size);
+  const ScreenRect& canvas = app.canvas_rect;
+  return page.min.x < canvas.max.x && page.max.x > canvas.min.x && page.min.y < canvas.max.y &&
+         page.max.y > canvas.min.y;
+}
+
+void refit_after_history_steps(App& app, Size2u size_before) {
+  if (app.document.size != size_before || !page_overlaps_canvas(app)) fit_view_to_canvas(app);
 }
 
 void rotate_view_to(App& app, float angle) {

@@ -25,6 +25,7 @@ uint64_t add(uint64_t a, uint64_t b) { return budget_add(a, b); }
 class SizeProbe final : public PixelRowSink {
  public:
   Status accept_decoded_bytes(uint64_t) override { return Status::success(); }
+  Status accept_working_bytes(uint64_t) override { return Status::success(); }
   Status begin(uint32_t width, uint32_t height) override {
     size = PictureSize{width, height};
     return Error{"probe"};

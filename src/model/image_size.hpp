@@ -41,11 +41,11 @@ inline constexpr uint64_t kMaxReadFileBytes = uint64_t{4} << 30;
 // The points bound both the coordinates written in the paths and the samples
 // their curves become. What the canvas can draw sets it: drawn element by
 // element, an imported (unsmoothed) point is an opaque ribbon sample, a quad
-// and a disc of 19 vertices and 48 indices held three times over (the mesh,
-// the chunk's upload copy, the device buffer: render/stroke_chunks.hpp),
-// 1184 bytes; a million of them take 1.1 GiB, about the memory budget of a
-// machine with 2.5 GB free. Past the budget the canvas composes instead, at
-// about 24 bytes a sample plus the canvas's pixels.
+// and a disc of 19 vertices and 48 indices held twice (the mesh and the
+// device buffer, uploaded in pieces: render/stroke_chunks.hpp), 764 bytes; a
+// million of them take 729 MiB, about the memory budget of a machine with
+// 1.5 GB free. Past the budget the canvas composes instead, at about 24 bytes
+// a sample plus the canvas's pixels.
 inline constexpr uint64_t kMaxSvgBytes = uint64_t{256} << 20;
 inline constexpr uint64_t kMaxSvgElements = 1'000'000;
 inline constexpr uint32_t kMaxSvgDepth = 256;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -32,20 +33,22 @@ struct ChunkVertex {
 static_assert(sizeof(ChunkVertex) == 12, "the device reads 12-byte vertices");
 
 // What drawing strokes as chunks holds per vertex and per index of their
-// meshes: the mesh in the mesh cache (an 8-byte position, a 4-byte index),
-// the chunk's upload copy (a 12-byte ChunkVertex, a 4-byte index; let go
-// after a large chunk) and the device's own buffer of the same. An opaque
-// ribbon sample (a quad and a disc: 19 vertices, 48 indices) thus costs
-// 19 × 32 + 48 × 12 = 1184 bytes.
-inline constexpr uint64_t kChunkBytesPerVertex = 8 + 12 + 12;
-inline constexpr uint64_t kChunkBytesPerIndex = 4 + 4 + 4;
+// meshes: the mesh in the mesh cache (an 8-byte position, a 4-byte index) and
+// the device's buffer (a 12-byte ChunkVertex, a 4-byte index). The upload
+// copy does not count: a stroke longer than a chunk goes up in pieces of at
+// most kMaxChunkVertices vertices, so that copy stays below two chunks. An
+// opaque ribbon sample (a quad and a disc: 19 vertices, 48 indices) thus
+// costs 19 × 20 + 48 × 8 = 764 bytes.
+inline constexpr uint64_t kChunkBytesPerVertex = 8 + 12;
+inline constexpr uint64_t kChunkBytesPerIndex = 4 + 4;
 
 // Where chunks are kept. Indices are 32-bit: chunks bypass the toolkit's
 // 16-bit index buffer.
 class StrokeBufferDevice {
  public:
   virtual ~StrokeBufferDevice() = default;
-  // Keeps the mesh; kNoStrokeBuffer when the device cannot.
+  // Keeps the mesh; kNoStrokeBuffer when the device cannot draw chunks at
+  // all. Out of memory, it throws std::bad_alloc and keeps nothing.
   virtual StrokeBufferHandle create(std::span<const ChunkVertex> vertices,
                                     std::span<const uint32_t> indices) = 0;
   // Frees a buffer create gave; it is no longer drawn by any later frame.
@@ -67,6 +70,8 @@ class MemoryStrokeBuffers final : public StrokeBufferDevice {
   size_t created() const { return created_; }
   size_t destroyed() const { return destroyed_; }
   bool refuse = false;  // when set, create fails
+  // When set, create runs out of memory once this many buffers are live.
+  std::optional<size_t> memory_for;
 
  private:
   std::unordered_map<StrokeBufferHandle, Buffer> live_;
@@ -86,7 +91,8 @@ class StrokeChunkCache {
  public:
   // A chunk is cut after a stroke whose id hashes to this value in its low
   // bits (so that an insertion moves no boundary elsewhere), or once it
-  // holds this many vertices.
+  // holds this many vertices. A stroke of more vertices than that is a chunk
+  // of its own, held by the device in pieces of at most that many.
   static constexpr uint64_t kCutMask = 15;
   static constexpr size_t kMaxChunkVertices = 32768;
 
@@ -101,6 +107,8 @@ class StrokeChunkCache {
   // The buffers that draw `run` in order, appended to `out`; chunks missing
   // are built now. False when the device refused one: the caller then draws
   // the run another way (what was appended stays valid but is not needed).
+  // The device's std::bad_alloc is passed on, with nothing of the chunk it
+  // was building left on the device.
   bool add_run(std::span<const RunStroke> run, std::vector<StrokeBufferHandle>& out);
   // Frees every chunk no run of this frame asked for: those of strokes
   // removed, evicted from the mesh cache, restyled or hidden.
@@ -108,6 +116,7 @@ class StrokeChunkCache {
   // Frees every chunk (a frame that draws no stroke chunk at all).
   void clear();
 
+  // Device buffers held: one a chunk, one a piece of a long stroke.
   size_t chunk_count() const;
   // Vertex and index bytes handed to the device since begin_frame.
   size_t bytes_uploaded() const { return bytes_uploaded_; }
@@ -121,10 +130,16 @@ class StrokeChunkCache {
   };
   struct Chunk {
     std::vector<KeyStroke> key;
-    StrokeBufferHandle handle = kNoStrokeBuffer;
+    // One buffer, or the pieces of one long stroke in drawing order.
+    std::vector<StrokeBufferHandle> handles;
     bool used = false;
   };
-  StrokeBufferHandle chunk_for(std::span<const RunStroke> strokes);
+  // Appends the chunk's buffers to `out`; false when the device refused.
+  bool chunk_for(std::span<const RunStroke> strokes, std::vector<StrokeBufferHandle>& out);
+  // Builds the buffers of a chunk not kept yet.
+  bool build(std::span<const RunStroke> strokes, std::vector<StrokeBufferHandle>& handles);
+  // Hands the scratch copy to the device as one buffer and empties it.
+  bool upload(std::vector<StrokeBufferHandle>& handles);
 
   std::shared_ptr<StrokeBufferDevice> device_;
   // By a hash of the key; equal hashes keep their chunks side by side.

@@ -113,17 +113,40 @@ std::optional<uint64_t> parse_size(std::string_view text) {
   return value;
 }
 
+bool ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The bytes of the white space that starts at `i`, 0 when none: tables are
+// ASCII, so a byte below 0x80 is judged alone and only the others decoded.
+size_t space_at(std::string_view text, size_t i) {
+  if (static_cast<unsigned char>(text[i]) < 0x80) return ascii_space(text[i]) ? 1 : 0;
+  size_t next = i;
+  return is_unicode_space(next_scalar(text, next)) ? next - i : 0;
+}
+
+// The line without Unicode white space at either end.
+std::string_view trim_line(std::string_view line) {
+  while (!line.empty() && ascii_space(line.front())) line.remove_prefix(1);
+  while (!line.empty() && ascii_space(line.back())) line.remove_suffix(1);
+  if (!line.empty() && (static_cast<unsigned char>(line.front()) >= 0x80 ||
+                        static_cast<unsigned char>(line.back()) >= 0x80)) {
+    return trim_unicode(line);
+  }
+  return line;
+}
+
 // Adds a triplet when exactly three white-space separated tokens are numbers.
 void read_data_line(std::string_view line, std::vector<LutColor>& samples) {
   std::array<float, 3> values{};
   int count = 0;
   size_t i = 0;
   while (i < line.size()) {
-    size_t start = i;
-    while (i < line.size()) {
-      size_t next = i;
-      if (is_unicode_space(next_scalar(line, next))) break;
-      i = next;
+    const size_t start = i;
+    while (i < line.size() && space_at(line, i) == 0) {
+      if (static_cast<unsigned char>(line[i]) < 0x80) {
+        ++i;
+      } else {
+        next_scalar(line, i);
+      }
     }
     if (i > start) {
       if (const auto number = parse_number(line.substr(start, i - start))) {
@@ -132,9 +155,9 @@ void read_data_line(std::string_view line, std::vector<LutColor>& samples) {
       }
     }
     while (i < line.size()) {
-      size_t next = i;
-      if (!is_unicode_space(next_scalar(line, next))) break;
-      i = next;
+      const size_t n = space_at(line, i);
+      if (n == 0) break;
+      i += n;
     }
   }
   if (count == 3) samples.push_back({values[0], values[1], values[2]});
@@ -162,7 +185,7 @@ void for_each_line(std::string_view text, Visit line_of) {
     std::string_view line = text.substr(0, lf);
     text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
     if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    line = trim_unicode(line);
+    line = trim_line(line);
     if (line.empty() || line[0] == '#') continue;
     if (!line_of(line)) return;
   }

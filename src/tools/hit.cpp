@@ -31,7 +31,30 @@ bool inside(Vec2 p, float x0, float y0, float x1, float y1) {
   return x0 <= p.x && p.x <= x1 && y0 <= p.y && p.y <= y1;
 }
 
+// The non-zero winding number of the closed outline about `p`, in doubles so
+// that a point on a long outline is not lost to float cancellation.
+bool inside_closed_outline(std::span<const StrokePoint> outline, Vec2 p) {
+  int64_t winding = 0;
+  const size_t n = outline.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 a = outline[i].pos, b = outline[(i + 1) % n].pos;
+    const double side = (double{b.x} - a.x) * (double{p.y} - a.y) -
+                        (double{p.x} - a.x) * (double{b.y} - a.y);
+    if (a.y <= p.y) {
+      if (b.y > p.y && side > 0.0) ++winding;
+    } else if (b.y <= p.y && side < 0.0) {
+      --winding;
+    }
+  }
+  return winding != 0;
+}
+
 }  // namespace
+
+bool stroke_hits(const Stroke& stroke, Vec2 point, float tolerance) {
+  if (stroke_hits_point(stroke.points, point, tolerance)) return true;
+  return stroke.fill && stroke.points.size() >= 3 && inside_closed_outline(stroke.points, point);
+}
 
 bool stroke_hits_point(std::span<const StrokePoint> samples, Vec2 point, float tolerance) {
   if (samples.empty()) return false;
@@ -82,7 +105,7 @@ std::optional<uint64_t> hit_test_active_layer(const Document& doc, Vec2 point) {
       }
       case ElementKind::Stroke: {
         const Stroke& stroke = layer.strokes[it->index];
-        if (stroke_hits_point(stroke.points, point, 0.0f)) return stroke.id;
+        if (stroke_hits(stroke, point, 0.0f)) return stroke.id;
         break;
       }
     }

@@ -21,4 +21,9 @@ std::optional<uint64_t> hit_test_active_layer(const Document& doc, Vec2 point);
 // segment uses the wider of its two widths plus a 0.5 margin.
 bool stroke_hits_point(std::span<const StrokePoint> samples, Vec2 point, float tolerance);
 
+// Whether `point` lies on the stroke as it is painted: on its outline widened
+// by `tolerance` and, for a filled shape of 3 samples or more, anywhere inside
+// the fill (the closed outline under the non-zero rule, as the fill is drawn).
+bool stroke_hits(const Stroke& stroke, Vec2 point, float tolerance);
+
 }  // namespace morv

@@ -45,12 +45,14 @@ struct Case {
   DeferredCommands deferred{};
   bool anchors = false;
   bool selection = true;
+  bool escape_deselects = false;
 };
 
 void check(const Case& c, const Keybindings& bindings) {
   SCOPED_TRACE(c.name);
   const KeyDecision d = decide_key_commands(
-      c.frame.input(), {.bindings = bindings, .pen_anchors = c.anchors, .selection = c.selection});
+      c.frame.input(), {.bindings = bindings, .pen_anchors = c.anchors, .selection = c.selection,
+                          .escape_deselects = c.escape_deselects});
   EXPECT_EQ(d.immediate, c.immediate);
   EXPECT_EQ(d.deferred, c.deferred);
 }
@@ -93,6 +95,11 @@ TEST(ShortcutTable, EveryRowWithItsModifiersAndFocus) {
       // 8: the invert binding (Ctrl + Shift + I); I alone is the Eyedropper.
       {"ctrl shift i", {.keys = {K::I}, .ctrl = true, .shift = true}, {run(A::InvertSelection)}},
       {"ctrl i", {.keys = {K::I}, .ctrl = true}, {}},
+      // Deselect: Ctrl + Shift + A, not from a text field; A alone is the Arrow.
+      {"ctrl shift a", {.keys = {K::A}, .ctrl = true, .shift = true}, {run(A::Deselect)}},
+      {"ctrl shift a focused", {.keys = {K::A}, .ctrl = true, .shift = true, .focus = true}, {}},
+      {"ctrl a", {.keys = {K::A}, .ctrl = true}, {}},
+      {"ctrl alt shift a", {.keys = {K::A}, .ctrl = true, .alt = true, .shift = true}, {}},
       // 9 to 13, deferred, whatever the focus.
       {"ctrl n", {.keys = {K::N}, .ctrl = true, .focus = true}, {}, later(1, 0, 0, 0, 0, 0)},
       {"ctrl o", {.keys = {K::O}, .ctrl = true}, {}, later(0, 1, 0, 0, 0, 0)},
@@ -133,6 +140,13 @@ TEST(ShortcutTable, EveryRowWithItsModifiersAndFocus) {
        {},
        true},
       {"escape focused", {.keys = {K::Escape}, .focus = true}, {}, {}, true},
+      // Escape drops the selection only when nothing else takes it first.
+      {"escape deselects", {{K::Escape}}, {run(A::Deselect)}, {}, false, true, true},
+      {"escape with nothing to drop", {{K::Escape}}, {}, {}, false, true, false},
+      {"escape ends the pen path only", {{K::Escape}}, {run(A::ClearPenAnchors)}, {}, true, true,
+       true},
+      {"escape focused keeps the selection", {.keys = {K::Escape}, .focus = true}, {}, {}, false,
+       true, true},
       // 23: nudges; opposite arrows cancel; nothing without a selection.
       {"right", {{K::Right}}, {move(1, 0)}},
       {"shift right", {.keys = {K::Right}, .shift = true}, {move(10, 0)}},

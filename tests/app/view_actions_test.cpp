@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/app.hpp"
+#include "app/canvas/canvas_view.hpp"
 
 namespace morv {
 namespace {
@@ -30,9 +33,9 @@ TEST(ZoomViewAboutCenter, KeepsTheCentrePointAndStopsAtTheLimits) {
       {"in", 1.0f, kZoomInFactor, 1.2f},
       {"out", 1.0f, kZoomOutFactor, 0.8333333f},
       {"in to the limit", 15.0f, kZoomInFactor, 16.0f},
-      {"out to the limit", 0.11f, kZoomOutFactor, 0.1f},
+      {"out to the limit", 0.011f, kZoomOutFactor, 0.01f},
       {"in at 16", 16.0f, kZoomInFactor, 16.0f},
-      {"out at 0.1", 0.1f, kZoomOutFactor, 0.1f},
+      {"out at 0.01", 0.01f, kZoomOutFactor, 0.01f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -48,8 +51,10 @@ TEST(ZoomViewAboutCenter, KeepsTheCentrePointAndStopsAtTheLimits) {
       EXPECT_EQ(app.view, old_view) << "nothing moves at a limit";
     } else {
       const Vec2 after = centre_point(app);
-      EXPECT_NEAR(after.x, before.x, 1e-3f);
-      EXPECT_NEAR(after.y, before.y, 1e-3f);
+      // Near the smallest zoom a document point is some 10⁴ px out: floats
+      // keep it to a few units of their last place.
+      EXPECT_NEAR(after.x, before.x, 1e-3f + 1e-6f * std::fabs(before.x));
+      EXPECT_NEAR(after.y, before.y, 1e-3f + 1e-6f * std::fabs(before.y));
     }
   }
 }
@@ -87,6 +92,70 @@ TEST(FitViewToCanvas, FitsWithAMarginAndSkipsEmptySizes) {
   app.canvas_rect = {{50, 80}, {50, 680}};
   fit_view_to_canvas(app);
   EXPECT_EQ(app.view, before) << "canvas without width";
+}
+
+// Whatever the page's size, Fit shows all of it, centred, with one side at
+// 95 % of the canvas (or at the smallest or largest zoom the view allows).
+TEST(FitViewToCanvas, ShowsTheWholePageAtAnySize) {
+  struct Case {
+    Size2u page;
+    ScreenRect canvas;
+  };
+  const Case cases[] = {
+      {{16384, 16384}, {{0, 0}, {600, 600}}},
+      {{16384, 10}, {{20, 30}, {620, 430}}},
+      {{10, 16384}, {{0, 0}, {600, 600}}},
+      {{70, 46}, {{0, 0}, {800, 500}}},
+      {{1080, 1080}, {{250, 60}, {850, 700}}},
+      {{1, 1}, {{0, 0}, {600, 600}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page.width) + "x" + std::to_string(c.page.height));
+    App app;
+    app.canvas_rect = c.canvas;
+    app.document.size = c.page;
+    app.view = {1.0f, {-5000, 7000}, 0.0f};
+    fit_view_to_canvas(app);
+    const ScreenRect page = document_box(view_transform_of(app.view, c.canvas), c.page);
+    EXPECT_GE(page.min.x, c.canvas.min.x);
+    EXPECT_GE(page.min.y, c.canvas.min.y);
+    EXPECT_LE(page.max.x, c.canvas.max.x);
+    EXPECT_LE(page.max.y, c.canvas.max.y);
+    EXPECT_NEAR(page.min.x - c.canvas.min.x, c.canvas.max.x - page.max.x, 0.01f) << "centred";
+    EXPECT_NEAR(page.min.y - c.canvas.min.y, c.canvas.max.y - page.max.y, 0.01f) << "centred";
+    const float filled = std::max(page.width() / c.canvas.width(), page.height() / c.canvas.height());
+    if (app.view.zoom < 0.95f * kMaxZoom) {
+      EXPECT_NEAR(filled, 0.95f, 1e-4f);
+    }
+  }
+}
+
+// Undo and redo refit the page when its size changed or when it left the
+// canvas; any other step keeps the view the user chose.
+TEST(RefitAfterHistorySteps, WhenTheSizeChangedOrThePageLeftTheCanvas) {
+  struct Case {
+    const char* name;
+    Size2u before;
+    CanvasView view;
+    bool refit;
+  };
+  const Case cases[] = {
+      {"size changed", {16384, 16384}, {0.5f, {10, 10}, 0.0f}, true},
+      {"same size, page in view", {1280, 800}, {2.0f, {-300, -200}, 0.0f}, false},
+      {"same size, page off to the right", {1280, 800}, {1.0f, {1001, 0}, 0.0f}, true},
+      {"same size, page above", {1280, 800}, {0.5f, {0, -401}, 0.0f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    set_canvas(app);
+    app.view = c.view;
+    refit_after_history_steps(app, c.before);
+    App fitted;
+    set_canvas(fitted);
+    fit_view_to_canvas(fitted);
+    EXPECT_EQ(app.view, c.refit ? fitted.view : c.view);
+  }
 }
 
 TEST(ZoomViewAboutCenter, AStepInThenOutIsTheFloatProductOfTheTwoFactors) {

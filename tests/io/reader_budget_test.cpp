@@ -17,6 +17,7 @@
 #include "io/memory_budget.hpp"
 #include "io/psd_import.hpp"
 #include "io/svg_import.hpp"
+#include "support/image_tools.hpp"
 #include "tools/cube_lut.hpp"
 
 namespace morv {
@@ -125,6 +126,59 @@ TEST(ReaderBudget, RefusedPastTheBudgetWithFiguresAndReadWithout) {
     EXPECT_NE(refused.find(" MB needed, 1 MB available)"), std::string::npos) << refused;
     MemoryBudget::set_process_limit_for_tests(0);
     EXPECT_EQ(c.read(), "");
+  }
+  MemoryBudget::set_process_limit_for_tests(UINT64_MAX);
+  set_current_language(Language::Fr);
+}
+
+// A decoder holds more than the picture: a progressive JPEG's coefficients,
+// a TIFF strip, the file and a second copy for WebP and BMP. With a budget
+// above the picture alone, those are refused with the figures of the whole;
+// files decoded row by row still read.
+TEST(ReaderBudget, DecodersAskForWhatTheyHoldBesideThePicture) {
+  set_current_language(Language::En);
+  testing::TempDir dir;
+  struct Case {
+    const char* name;
+    ImageFileFormat format;
+    std::vector<std::string> options;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"baseline.jpg", ImageFileFormat::Jpeg, {}, false},
+      {"progressive.jpg", ImageFileFormat::Jpeg, {"-interlace", "Plane"}, true},
+      {"strips.tif", ImageFileFormat::Tiff, {"-compress", "zip", "-define", "tiff:rows-per-strip=8"}, false},
+      {"one-strip.tif",
+       ImageFileFormat::Tiff,
+       {"-compress", "zip", "-define", "tiff:rows-per-strip=1000"},
+       true},
+      {"lossy.webp", ImageFileFormat::Webp, {"-quality", "80"}, true},
+      {"rgb.bmp", ImageFileFormat::Bmp, {"-type", "TrueColor"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.name;
+    std::vector<std::string> args = {"-size", "1000x1000", "plasma:", "-depth", "8"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(path);
+    ASSERT_TRUE(testing::convert(args));
+    const std::vector<uint8_t> bytes = testing::read_bytes(path);
+    const auto decode = [&] {
+      MemorySource source(bytes);
+      auto p = decode_picture_pixels(c.format, source);
+      return p ? std::string() : p.error();
+    };
+    // The picture alone is 3.8 MB.
+    MemoryBudget::set_process_limit_for_tests(uint64_t{5} << 20);
+    const std::string refused = decode();
+    if (c.refused) {
+      EXPECT_EQ(refused.rfind("Picture too large for this computer's memory (", 0), 0u) << refused;
+      EXPECT_NE(refused.find(" MB needed, 5 MB available)"), std::string::npos) << refused;
+    } else {
+      EXPECT_EQ(refused, "");
+    }
+    MemoryBudget::set_process_limit_for_tests(0);
+    EXPECT_EQ(decode(), "");
   }
   MemoryBudget::set_process_limit_for_tests(UINT64_MAX);
   set_current_language(Language::Fr);

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
@@ -20,11 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-TEST(Env, DesktopFolderFollowsUserDirsThenHome) {
+TEST(Env, ExportFolderIsDesktopThenPicturesThenHome) {
   struct Case {
     const char* name;
     // Prepares the HOME folder and the environment; returns the expected
-    // folder relative to HOME ("." for the current folder).
+    // folder (empty for none).
     std::function<std::string(const TempFolder&, FakeEnv&)> setup;
   };
   const auto dirs_file = [](const TempFolder& home, const std::string& text) {
@@ -65,19 +70,47 @@ TEST(Env, DesktopFolderFollowsUserDirsThenHome) {
          fs::create_directories(home / "Desktop");
          return home / "Desktop";
        }},
-      {"no Desktop", [&](const TempFolder&, FakeEnv&) { return std::string("."); }},
+      {"no Desktop: the pictures folder of user-dirs.dirs",
+       [&](const TempFolder& home, FakeEnv& env) {
+         fs::create_directories(home / "Images");
+         fs::create_directories(home / "Pics");
+         dirs_file(home, "XDG_DESKTOP_DIR=\"$HOME/Gone\"\nXDG_PICTURES_DIR=\"$HOME/Images\"\n");
+         env.set("XDG_PICTURES_DIR", home / "Pics");
+         return home / "Images";
+       }},
+      {"no Desktop: the pictures folder of the environment",
+       [&](const TempFolder& home, FakeEnv& env) {
+         fs::create_directories(home / "Pics");
+         env.set("XDG_PICTURES_DIR", home / "Pics");
+         return home / "Pics";
+       }},
+      {"no Desktop, pictures folder missing: HOME",
+       [&](const TempFolder& home, FakeEnv& env) {
+         env.set("XDG_PICTURES_DIR", home / "Gone");
+         return home.path();
+       }},
       {"HOME unset", [&](const TempFolder& home, FakeEnv& env) {
          fs::create_directories(home / "Desktop");
          env.unset("HOME");
-         return std::string(".");
+         return std::string();
+       }},
+      {"HOME unset, pictures folder named", [&](const TempFolder& home, FakeEnv& env) {
+         fs::create_directories(home / "Pics");
+         env.unset("HOME");
+         env.set("XDG_PICTURES_DIR", home / "Pics");
+         return home / "Pics";
        }},
       {"HOME empty", [&](const TempFolder&, FakeEnv& env) {
          env.set("HOME", "");
-         return std::string(".");
+         return std::string();
+       }},
+      {"HOME relative", [&](const TempFolder&, FakeEnv& env) {
+         env.set("HOME", ".");
+         return std::string();
        }},
       {"HOME not UTF-8", [&](const TempFolder&, FakeEnv& env) {
          env.set("HOME", "/tmp/\xff");  // not a real path
-         return std::string(".");
+         return std::string();
        }},
   };
   for (const Case& c : cases) {
@@ -85,7 +118,8 @@ TEST(Env, DesktopFolderFollowsUserDirsThenHome) {
     TempFolder home;
     FakeEnv env = home.home_env();
     const std::string want = c.setup(home, env);
-    EXPECT_EQ(env.user_folder(Env::Folder::Desktop), want);
+    const std::optional<std::string> found = env.user_folder(Env::Folder::Desktop);
+    EXPECT_EQ(found.value_or(""), want);
   }
 }
 
@@ -136,6 +170,55 @@ TEST(ProcessRunner, OwnStreamsRunWaitsOnlyForItsChild) {
   EXPECT_LT(duration<double>(steady_clock::now() - start).count(), 3.0);
   int status = 0;
   EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a child was left behind";
+}
+
+// The parent process id in /proc/<pid>/stat (after the parenthesised name,
+// which may itself hold spaces).
+pid_t parent_of(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  char state = 0;
+  int ppid = -1;
+  if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &ppid) != 2) return -1;
+  return ppid;
+}
+
+TEST(ProcessRunner, DetachedLaunchReturnsAtOnceAndLeavesNoChild) {
+  PosixProcessRunner runner;
+  using namespace std::chrono;
+  TempFolder folder;
+  // A viewer that stays open: it records its pid and where its input comes from.
+  const std::string viewer = folder / "viewer";
+  std::ofstream(viewer) << "#!/bin/sh\necho $$ > \"$1.tmp\"\nreadlink /proc/$$/fd/0 >> \"$1.tmp\"\n"
+                           "mv \"$1.tmp\" \"$1\"\nexec sleep 30\n";
+  ASSERT_EQ(chmod(viewer.c_str(), 0755), 0);
+  const std::string record = folder / "record";
+  const auto start = steady_clock::now();
+  ASSERT_TRUE(runner.launch_detached(viewer, {record}));
+  EXPECT_LT(duration<double>(steady_clock::now() - start).count(), 2.0);
+
+  std::string text;
+  while (steady_clock::now() - start < seconds(10)) {
+    if (auto read = read_whole_file(record)) {
+      text = *read;
+      break;
+    }
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  ASSERT_FALSE(text.empty()) << "the viewer never ran";
+  const pid_t launched = std::stoi(text);
+  EXPECT_NE(text.find("/dev/null"), std::string::npos) << text;
+  EXPECT_NE(parent_of(launched), getpid());
+  int status = 0;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a child of the editor was left to reap";
+  kill(launched, SIGKILL);
+
+  const Status missing = runner.launch_detached("morv-no-such-program", {"x"});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), std::strerror(ENOENT));
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
 }
 
 }  // namespace

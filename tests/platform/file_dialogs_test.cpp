@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/os/file_io.hpp"
 #include "support/temp_folder.hpp"
 
@@ -82,6 +84,25 @@ TEST(ProgramOnPath, LooksInEachFolderOfPath) {
   // A file that is not executable does not count.
   env.set("PATH", bin.path());
   EXPECT_FALSE(program_on_path("plain", env));
+}
+
+TEST(SaveProposal, APathOpensItsOwnFolder) {
+  testing::TempFolder dir;
+  std::filesystem::create_directories(dir / "work");
+  struct Case {
+    std::string proposal;
+    SaveProposal expected;
+  };
+  const Case cases[] = {
+      {"dessin.json", {"/start", "dessin.json"}},
+      {dir / "work/été.json", {dir / "work", "été.json"}},
+      {dir / "gone/a.json", {"/start", "a.json"}},
+      {"/a.json", {"/", "a.json"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proposal);
+    EXPECT_EQ(split_save_proposal(c.proposal, "/start"), c.expected);
+  }
 }
 
 TEST(FakeFileDialogs, ScriptedAnswersInOrderThenNone) {

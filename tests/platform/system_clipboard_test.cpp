@@ -78,18 +78,21 @@ TEST(SystemClipboard, EveryToolFailureIsAFailure) {
   struct Case {
     const char* name;
     ProcessResult result;
+    bool missing;  // told apart as no tool to run
   };
   const Case cases[] = {
-      {"tool missing", ProcessResult{false, false, -1, "", ""}},
-      {"type not offered", ProcessResult{true, true, 1, "", "Error: target not available"}},
-      {"timed out", ProcessResult{true, false, -1, "partial", ""}},
-      {"capped", ProcessResult{true, false, -1, "", "", true}},
+      {"tool missing", ProcessResult{false, false, -1, "", ""}, true},
+      {"type not offered", ProcessResult{true, true, 1, "", "Error: target not available"}, false},
+      {"timed out", ProcessResult{true, false, -1, "partial", ""}, false},
+      {"capped", ProcessResult{true, false, -1, "", "", true}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CommandSystemClipboard clipboard(std::make_shared<FakeProcessRunner>(c.result), Tool::Xclip);
     EXPECT_FALSE(clipboard.offered_types());
+    EXPECT_EQ(clipboard.tool_missing(), c.missing);
     EXPECT_FALSE(clipboard.read("image/png", 1 << 20));
+    EXPECT_EQ(clipboard.tool_missing(), c.missing);
   }
 }
 

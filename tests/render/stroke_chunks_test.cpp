@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <random>
 
 #include "recording_painter.hpp"
@@ -192,6 +193,52 @@ TEST(StrokeChunks, ChangesRebuildAndFreeOnlyTheirChunks) {
     if (c.frees) {
       EXPECT_GE(f.device->destroyed(), 1u);
     }
+  }
+}
+
+// A stroke of more vertices than a chunk goes up in pieces no larger than
+// one, so that no copy of the whole mesh is ever made beside it, and draws
+// the same triangles; a device out of memory keeps nothing of it.
+TEST(StrokeChunks, ALongStrokeGoesUpInPieces) {
+  struct Case {
+    const char* name;
+    uint8_t alpha;
+    bool fill;
+  };
+  const Case cases[] = {
+      {"opaque ribbon", 255, false},
+      {"translucent strip", 128, false},
+      {"filled outline", 255, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    // A short stroke before it shares its run.
+    Stroke s{.id = 500, .color = {200, 10, 10, c.alpha}, .fill = c.fill, .z = 1e6};
+    for (int i = 0; i < 17'000; ++i) {
+      const float a = static_cast<float>(i) * 3.6e-4f;
+      s.points.push_back({{250 + 200 * std::cos(a), 250 + 200 * std::sin(a)}, 4});
+    }
+    f.doc.layers[1].strokes.push_back(std::move(s));
+    const std::vector<Triangle> expected = f.mapped();
+    ASSERT_GT(f.meshes.at(500).positions.size(), StrokeChunkCache::kMaxChunkVertices);
+    EXPECT_EQ(f.on_device(), expected);
+    size_t largest = 0;
+    for (const auto& [handle, buffer] : f.device->live()) {
+      largest = std::max(largest, buffer.vertices.size());
+    }
+    EXPECT_LE(largest, 2 * StrokeChunkCache::kMaxChunkVertices);
+    EXPECT_EQ(f.device->live().size(), f.chunks.chunk_count());
+
+    // Restyled, it is built again; the device runs out of memory halfway.
+    f.doc.layers[1].strokes.back().color[0] = 100;
+    const size_t live = f.device->live().size();
+    f.device->memory_for = live + 2;
+    EXPECT_THROW(f.on_device(), std::bad_alloc);
+    EXPECT_EQ(f.device->live().size(), live) << "nothing of the failed chunk is kept";
+    f.device->memory_for.reset();
+    EXPECT_EQ(f.on_device(), f.mapped());
+    EXPECT_EQ(f.device->live().size(), f.chunks.chunk_count());
   }
 }
 

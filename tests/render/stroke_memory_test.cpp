@@ -2,6 +2,7 @@
 // built: the mesh sizes, and the bytes a chunk hands the device per sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "render/canvas_draw.hpp"
@@ -56,9 +57,10 @@ TEST(StrokeMemory, MeshSizesAreCountedWithoutBuildingTheMesh) {
 }
 
 // The figure the points limits are derived from: an opaque unsmoothed
-// sample is 19 vertices and 48 indices, uploaded as 420 bytes and held three
-// times over (mesh, upload copy, device) as 1184.
-TEST(StrokeMemory, AnOpaqueSampleCosts1184BytesDrawnAsChunks) {
+// sample is 19 vertices and 48 indices, uploaded as 420 bytes and held twice
+// (mesh, device) as 764. The upload copy does not count: a long stroke goes
+// up in pieces of at most two chunks, whose edges repeat a few vertices.
+TEST(StrokeMemory, AnOpaqueSampleCosts764BytesDrawnAsChunks) {
   constexpr size_t kSamples = 100'000;
   const Stroke stroke = line_of(kSamples, 2.0f, 6.0f, 255, false);
   StrokeMeshCache meshes;
@@ -73,10 +75,17 @@ TEST(StrokeMemory, AnOpaqueSampleCosts1184BytesDrawnAsChunks) {
   // Every sample but the last has its quad: 4 vertices and 6 indices fewer.
   const uint64_t per_sample_upload = 19 * sizeof(ChunkVertex) + 48 * sizeof(uint32_t);
   EXPECT_EQ(per_sample_upload, 420u);
-  EXPECT_EQ(chunks.bytes_uploaded(),
-            kSamples * per_sample_upload - 4 * sizeof(ChunkVertex) - 6 * sizeof(uint32_t));
+  const uint64_t mesh_upload =
+      kSamples * per_sample_upload - 4 * sizeof(ChunkVertex) - 6 * sizeof(uint32_t);
+  EXPECT_GE(chunks.bytes_uploaded(), mesh_upload);
+  EXPECT_LE(chunks.bytes_uploaded(), mesh_upload + mesh_upload / 1000);
+  size_t largest = 0;
+  for (const auto& [handle, buffer] : device->live()) {
+    largest = std::max(largest, buffer.vertices.size());
+  }
+  EXPECT_LE(largest, 2 * StrokeChunkCache::kMaxChunkVertices);
   EXPECT_EQ(kSamples * 19 * kChunkBytesPerVertex + kSamples * 48 * kChunkBytesPerIndex,
-            kSamples * 1184);
+            kSamples * 764);
 
   Document doc;
   doc.size = {100, 100};

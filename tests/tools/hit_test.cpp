@@ -4,6 +4,8 @@
 
 #include <numbers>
 
+#include "tools/shapes.hpp"
+
 namespace morv {
 namespace {
 
@@ -103,6 +105,59 @@ TEST(HitTest, BoxesAreInclusiveAndTurnedAboutTheirPivot) {
         ImageItem{.id = 8, .pos = {0, 40}, .size = {100, 20}, .rot = c.rot});
     EXPECT_EQ(hit_test_active_layer(doc, c.point).has_value(), c.hit);
   }
+}
+
+// A filled shape is hit wherever its fill shows, an open or unfilled one only
+// on its outline; a notch of the outline is not part of the fill.
+TEST(HitTest, FilledShapesAreHitInsideTheirFill) {
+  const Stroke rect = build_shape_stroke(ShapeKind::Rectangle, {0, 0}, {100, 60}, {}, 2, true, 0);
+  Stroke hollow = rect;
+  hollow.fill = false;
+  Stroke twice = rect;  // around twice: winding 2 is filled under the non-zero rule
+  twice.points.insert(twice.points.end(), rect.points.begin(), rect.points.end());
+  const Stroke star = build_shape_stroke(ShapeKind::Star, {0, 0}, {100, 100}, {}, 2, true, 5);
+  // A U: two arms joined at the bottom, the notch between them open.
+  Stroke u{.points = {{{0, 0}, 1}, {{30, 0}, 1}, {{30, 70}, 1}, {{70, 70}, 1},
+                      {{70, 0}, 1}, {{100, 0}, 1}, {{100, 100}, 1}, {{0, 100}, 1}},
+           .fill = true};
+  Stroke pair = line_stroke(0, {0, 0}, {100, 60}, 2);
+  pair.fill = true;
+  struct Case {
+    const char* name;
+    const Stroke& stroke;
+    Vec2 point;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"inside a filled rectangle", rect, {50, 30}, true},
+      {"outside it", rect, {150, 30}, false},
+      {"inside an unfilled one", hollow, {50, 30}, false},
+      {"on the unfilled outline", hollow, {100, 30}, true},
+      {"inside an outline drawn twice", twice, {50, 30}, true},
+      {"centre of a filled star", star, {50, 50}, true},
+      {"between two points of the star", star, {5, 5}, false},
+      {"in an arm of the U", u, {15, 50}, true},
+      {"in the notch of the U", u, {50, 30}, false},
+      {"a filled pair of samples has no inside", pair, {60, 10}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc = one_layer();
+    Stroke stroke = c.stroke;
+    stroke.id = 5;
+    doc.layers[0].strokes.push_back(stroke);
+    EXPECT_EQ(hit_test_active_layer(doc, c.point).has_value(), c.hit);
+    EXPECT_EQ(stroke_hits(stroke, c.point, 0.0f), c.hit);
+  }
+
+  // The filled shape drawn over a line picks the shape inside it.
+  Document doc = one_layer();
+  Stroke top = rect;
+  top.id = 2;
+  top.z = 1;
+  doc.layers[0].strokes = {line_stroke(1, {0, 30}, {100, 30}, 4, 0), top};
+  EXPECT_EQ(hit_test_active_layer(doc, {50, 30}), 2u);
+  EXPECT_EQ(hit_test_active_layer(doc, {50, 20}), 2u);
 }
 
 TEST(StrokeHitsPoint, SampleAndSegmentRules) {

@@ -44,8 +44,10 @@ strokes 3
 
 xdotool key v
 wait_for "has 'Select · '"
-# The Select tool's options bar may move the canvas: find the three strokes
-# again on the screen, as the centres of the dark runs down the middle column.
+# The Select tool's options bar may move the canvas, a frame or more after it
+# shows: once the canvas is still, find the three strokes again on the
+# screen, as the centres of the dark runs down the middle column.
+read_canvas
 shot 0-select-tool.png
 ink_rows() {
   convert "$1" -crop "1x$((cy1 - cy0))+$XM+$((oy + cy0))" txt: |

@@ -9,7 +9,6 @@ under_xvfb "$@"
 mkdir -p "$CONFIG_DIR"
 # No collapsed group: the Cutout in "Retouche photo" shows in the tool strip.
 echo '{"lang":"fr","collapsed_toolbar_groups":[]}' > "$CONFIG_DIR/settings.json"
-SHOT_SETTLE=0.5
 start_traced_editor
 # Clicks the middle of a traced widget.
 click_widget() {
@@ -19,11 +18,12 @@ click_widget() {
   read -r ox oy <<< "$(window_origin)"
   xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
   sleep 0.3
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+wait_idle
 wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
 read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
 read -r ox oy <<< "$(window_origin)"
@@ -47,6 +47,7 @@ expect_colour "$SHOTS/0-page.png" "$LEFT" "$YM" "$PAGE" "the empty page"
 xdotool mousemove "$XM" $((YT + 20))
 sleep 0.3
 xdotool mousedown 1
+wait_idle
 for ((i = 1; i <= 4; i++)); do
   xdotool mousemove "$XM" $((YT + 20 - 20 * i))
   sleep 0.05
@@ -55,7 +56,7 @@ for ((i = 1; i <= 24; i++)); do
   xdotool mousemove "$XM" $((YT - 40 + (YB - YT + 80) * i / 24))
   sleep 0.05
 done
-sleep 0.5
+wait_idle
 xdotool mousemove "$XM" $((YB + 41))
 sleep 0.3
 xdotool mouseup 1
@@ -65,7 +66,7 @@ xdotool key g
 sleep 0.3
 xdotool mousemove "$LEFT" "$YM"
 sleep 0.3
-xdotool click 1
+firm_click
 wait_for 'grep -q "Zone remplie (" "$TRACE"'
 shot 1-filled.png
 expect_colour "$SHOTS/1-filled.png" "$LEFT" "$YM" "$INK" "the filled side"
@@ -83,7 +84,7 @@ expect_colour "$SHOTS/3-redone.png" "$LEFT" "$YM" "$INK" "after the redo"
 click_widget "Détourage"
 xdotool mousemove "$LEFT" "$YM"
 sleep 0.3
-xdotool click 1
+firm_click
 wait_for 'grep -q "Détourage appliqué (" "$TRACE"'
 shot 4-cut.png
 expect_colour "$SHOTS/4-cut.png" "$LEFT" "$YM" "$PAGE" "the cut-out side"
@@ -93,7 +94,7 @@ grep -q "Retirer le masque" "$TRACE" || fail "the cutout gave the layer no mask"
 # release, with that frame's modifiers.
 xdotool keydown alt
 sleep 0.3
-xdotool click 1
+firm_click
 sleep 0.3
 xdotool keyup alt
 wait_for 'grep -q "Retirer le masque" "$TRACE"'

@@ -18,6 +18,7 @@ press_and_move() {
   xdotool mousemove "$1" "$2"
   sleep 0.3
   xdotool mousedown 1
+  wait_idle
   for ((i = 1; i <= 12; i++)); do
     xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
     sleep 0.05
@@ -46,6 +47,8 @@ colour_near() {
 expect_near_colour() {
   colour_near "$@" || fail "$6: no colour near $5 within $4 of ($2, $3)"
 }
+# The selection bar's "Front" button takes clicks (something is selected).
+front_enabled() { awk -F'\t' '$2 == "Front" && $4 == 1 { f = 1 } END { exit !f }' "$TRACE"; }
 # The rightmost ink of the row Y in the screenshot.
 ink_right() {
   convert "$1" -crop "$((cx1 - cx0))x1+$((ox + cx0))+$2" txt: |
@@ -56,7 +59,6 @@ ink_right() {
 # the canvas: Y follows it (the view keeps its place on the canvas).
 follow_canvas() {
   local before=$cy0
-  sleep 0.5
   read_canvas
   Y=$((Y + cy0 - before))
 }
@@ -92,7 +94,9 @@ wait_for "has 'Select · '"
 follow_canvas
 xdotool mousemove "$XM" $((Y - 100))
 sleep 0.3
-xdotool click 1
+# Clicked until the order buttons wake for a selection: the stroke is thin,
+# and a canvas still settling may take the first click elsewhere.
+input_until front_enabled firm_click
 xdotool mousemove $((X0 - 60)) $((Y + 50))
 shot 1-selected.png
 expect_near_colour "$SHOTS/1-selected.png" "$RX" $((Y - 97)) 6 "$SELECTION_BLUE" "corner handle"
@@ -135,7 +139,7 @@ expect_near_colour "$SHOTS/6-undone.png" $((X0 + 10)) "$Y" 3 "$INK" "stroke B ba
 read -r px0 py0 px1 py1 <<< "$(traced Partial)"
 xdotool mousemove --window "$WIN" $(((${px0%.*} + ${px1%.*}) / 2)) $(((${py0%.*} + ${py1%.*}) / 2))
 sleep 0.3
-xdotool click 1
+firm_click
 sleep 0.3
 drag "$XM" $((Y + 70)) "$XM" $((Y + 130))
 strokes 4

@@ -49,7 +49,7 @@ expect_colour "$SHOTS/1-pasted.png" $((CX - 20)) "$CY" "255 0 0" "left half of t
 expect_colour "$SHOTS/1-pasted.png" $((CX + 20)) "$CY" "0 0 255" "right half of the picture"
 
 xdotool key ctrl+z
-sleep 0.5
+wait_idle
 shot 2-undone.png
 expect_colour "$SHOTS/2-undone.png" $((CX - 20)) "$CY" "250 250 252" "after the undo"
 expect_colour "$SHOTS/2-undone.png" $((CX + 20)) "$CY" "250 250 252" "after the undo"

@@ -17,12 +17,15 @@ export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts the editor with the arguments given, in place of the calling
-# (background) subshell, so that $! is the editor's own process id. The software GL driver is loaded
-# for the whole run: the GL library unloads it at exit otherwise, and the leak
-# checker of the sanitizer build then cannot tell whose allocations remain.
+# (background) subshell, so that $! is the editor's own process id. In the
+# sanitizer build the software GL driver is loaded for the whole run: the GL
+# library unloads it at exit otherwise, and the leak checker then cannot tell
+# whose allocations remain. Only there: every program the editor starts
+# inherits the preload, and a clipboard tool that loads the GL driver first
+# takes seconds on a busy machine, past the editor's wait for it.
 run_editor() {
   local driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-  if [[ -e $driver ]]; then
+  if [[ -e $driver ]] && ldd "$BIN" 2> /dev/null | grep -q libasan; then
     LD_PRELOAD=$driver ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" exec "$BIN" "$@"
   else
     exec "$BIN" "$@"
@@ -47,13 +50,46 @@ under_xvfb() {
   exit "$status"
 }
 
+# The editor's window id, once it exists. Each look is a fresh search: a
+# window that another client destroys while a search reads its name aborts
+# that search with an X error (SDL makes and drops helper windows at start).
 wait_window() {
-  local id
-  id=$(timeout 30 xdotool search --sync --name '^Morvantine$' | head -1) || fail "no window"
+  local id=""
+  poll 30 'id=$(xdotool search --name "^Morvantine$" 2> /dev/null | head -1); [[ -n $id ]]' ||
+    fail "no window"
   echo "$id"
 }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# editor_idle: the editor ($PID) has handled the input it was sent and drawn
+# the frames that woke: every thread of it asleep, before and after 0.3 s in
+# which it took no processor time. A starved editor that still has work is
+# runnable, not asleep, however long it waits for a processor.
+threads_asleep() { awk '$3 != "S" { busy = 1 } END { exit busy }' /proc/"$PID"/task/*/stat 2> /dev/null; }
+editor_idle() {
+  local t0
+  threads_asleep || return 1
+  t0=$(cpu_ticks "$PID")
+  sleep 0.3
+  threads_asleep && (($(cpu_ticks "$PID") == t0))
+}
+# firm_click [BUTTON]: a click whose press the editor has drawn before the
+# release comes, so that no slow frame takes in both at once and sees none.
+# An editor that keeps drawing (marching ants) never goes idle: there, a
+# frame's worth of processor time after the press, then sleep, will do.
+firm_click() {
+  local t0=0
+  [[ -z ${PID:-} ]] || t0=$(cpu_ticks "$PID")
+  xdotool mousedown "${1:-1}"
+  if [[ -n ${PID:-} ]]; then
+    poll 5 'editor_idle || { threads_asleep && (($(cpu_ticks "$PID") > t0)); }' || true
+  fi
+  xdotool mouseup "${1:-1}"
+}
+# wait_idle: editor_idle, 5 s at most: an editor that keeps drawing (the
+# marching ants of a selection, a blinking caret, a running airbrush) never
+# goes idle, and is left to the caller's own checks.
+wait_idle() { [[ -z ${PID:-} ]] || poll 5 editor_idle || true; }
 
 # Starts the editor with its interface trace in $TRACE (one line a widget:
 # window, label, rectangle) and sets PID and WIN; screenshots go to $SHOTS.
@@ -135,15 +171,32 @@ window_origin() {
 # its rectangle in whole window points in cx0 cy0 cx1 cy1, the window's
 # origin in ox oy.
 read_canvas() {
+  wait_idle
   wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
   read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
   read -r ox oy <<< "$(window_origin)"
   cx0=${cx0%.*} cy0=${cy0%.*} cx1=${cx1%.*} cy1=${cy1%.*}
 }
 
-# shot NAME: the whole screen once the last frame is drawn (after
-# SHOT_SETTLE seconds, 0.4 unless the script says otherwise).
-shot() { sleep "${SHOT_SETTLE:-0.4}"; import -window root "$SHOTS/$1"; }
+# settled_shot FILE [WINDOW]: the whole screen (or the window given) once
+# the frames the last input woke are drawn: the editor idle, then
+# screenshots until two in a row, taken a little apart, are the same
+# picture, 3 s at most (marching ants never settle: the last one is kept
+# then). Without the time chunks, the same pixels make the same file.
+settled_shot() {
+  local end=$((SECONDS + 3)) next=$WORK/settle-next.png
+  wait_idle
+  import -window "${2:-root}" -define png:exclude-chunks=date,time "$1"
+  while :; do
+    sleep 0.2
+    import -window "${2:-root}" -define png:exclude-chunks=date,time "$next"
+    if cmp -s "$1" "$next" || ((SECONDS >= end)); then break; fi
+    mv "$next" "$1"
+  done
+  mv "$next" "$1"
+}
+# shot NAME: the whole screen once the last frame is drawn.
+shot() { settled_shot "$SHOTS/$1"; }
 # pixel FILE X Y: "r g b" at a point of the screenshot.
 pixel() {
   convert "$1" -crop "1x1+$2+$3" txt: | awk 'NR == 2 { gsub(/[()]/, "", $2); gsub(/,/, " ", $2); print $2 }'
@@ -219,7 +272,7 @@ click_settled() {
     [[ $after == "$rect" ]] && break
     rect=$after
   done
-  xdotool click 1
+  firm_click
 }
 # click_settled_until WINDOW LABEL CONDITION: click_settled, again (three
 # times at most) while CONDITION does not follow within 5 s: a window just
@@ -239,6 +292,7 @@ drag() {
   xdotool mousemove "$1" "$2"
   sleep 0.3
   xdotool mousedown 1
+  wait_idle
   for ((i = 1; i <= 12; i++)); do
     xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
     sleep 0.05
@@ -275,6 +329,6 @@ answer_unsaved() {
   read -r x0 y0 x1 y1 <<< "$(unsaved_answer_rect)"
   xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
   sleep 0.3
-  xdotool click 1
+  firm_click
   wait_for '! grep -q "^##unsaved" "$TRACE"'
 }

@@ -46,7 +46,7 @@ PID=$!
 WIN=$(wait_window)
 settled_traced "Récupération de session" > /dev/null || fail "no recovery window"
 settled_traced "$CRASHED" > /dev/null || fail "a killed run is not called an interruption"
-sleep 0.5
+wait_idle
 import -window "$WIN" "$WORK/question.png"
 click_settled "$WIN" "Restaurer"
 for ((i = 0; i < 50; i++)); do
@@ -54,11 +54,16 @@ for ((i = 0; i < 50; i++)); do
   sleep 0.1
 done
 ! grep -q 'Récupération de session' "$MORV_UI_TRACE" || fail "the window did not close"
-sleep 0.5
-import -window "$WIN" "$WORK/restored.png"
-page=$(page_pixels "$WORK/restored.png")
-# The 480 × 320 page, centred at zoom 1 (its edges may blend).
-(( page > 145000 && page <= 153600 )) || fail "page of $page pixels, not 480 × 320"
+wait_idle
+# The restored page shows fitted; at 100 % (Ctrl+0) it is the 480 × 320
+# page (its edges may blend).
+xdotool key ctrl+0
+restored_at_100() {
+  import -window "$WIN" "$WORK/restored.png"
+  page=$(page_pixels "$WORK/restored.png")
+  (( page > 145000 && page <= 153600 ))
+}
+poll 10 restored_at_100 || fail "page of $page pixels, not 480 × 320"
 grep -q '"size":\[480,320\]' "$RECOVERY" || fail "the restore did not keep the file"
 
 # A clean exit with this never-saved document keeps it for the next start.
@@ -78,7 +83,7 @@ PID=$!
 WIN=$(wait_window)
 settled_traced "$KEPT" > /dev/null || fail "the start after a clean exit does not say the changes were kept"
 grep -qF "$CRASHED" "$MORV_UI_TRACE" && fail "a clean exit is called an interruption"
-sleep 0.5
+wait_idle
 import -window "$WIN" "$WORK/kept.png"
 if [[ -n "${MORV_SCREENSHOT_DIR:-}" ]]; then cp "$WORK/question.png" "$WORK/kept.png" "$MORV_SCREENSHOT_DIR"; fi
 click_settled "$WIN" "Ignorer"

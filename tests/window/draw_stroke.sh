@@ -37,6 +37,7 @@ expect_path "$SHOTS/0-before.png" "$PAGE" "before the stroke"
 xdotool mousemove "$X0" "$Y0"
 sleep 0.3
 xdotool mousedown 1
+wait_idle
 # Steps well beyond the 6-point drag threshold, one frame's worth apart.
 STEPS=12
 for ((i = 1; i <= STEPS; i++)); do

@@ -54,11 +54,13 @@ expect_doc() { # file x y "r g b" what
 }
 # Waits for the view to settle on the new document and reads its zoom.
 settle_view() {
+  wait_idle
   wait_for 'first=$(traced canvas)$(zoom); sleep 0.3; [[ -n "$(zoom)" && "$(traced canvas)$(zoom)" == "$first" ]]'
   ZOOM=$(zoom)
 }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+wait_idle
 wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
 read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
 read -r ox oy <<< "$(window_origin)"

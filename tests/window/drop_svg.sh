@@ -42,6 +42,7 @@ expect_doc() { # file x y "r g b" what
     fail "$5: document pixel ($2, $3) shows $(pixel "$1" "$sx" "$sy") at ($sx, $sy), not near $4"
 }
 settle_view() {
+  wait_idle
   wait_for 'first=$(traced canvas)$(zoom); sleep 0.3; [[ -n "$(zoom)" && "$(traced canvas)$(zoom)" == "$first" ]]'
   ZOOM=$(zoom)
   read -r cx0 cy0 cx1 cy1 <<< "$(traced canvas)"
@@ -79,20 +80,20 @@ expect_doc "$SHOTS/1-drawing.png" 75 60 "$PAGE" "between the disc and the line"
 
 # The Select tool selects the blue line on a click: Ctrl+D then duplicates
 # it. The options bar of the tool moves the canvas, so the line is found on
-# a screenshot (in the 400 × 300 screen box around the canvas centre).
+# a screenshot (anywhere on the canvas: the drawing shows fitted).
 xdotool key v
 wait_for "has 'Sélection · '"
 settle_view
 shot 2-select-tool.png
-box=$(convert "$SHOTS/2-select-tool.png" -crop "400x300+$((CX - 200))+$((CY - 150))" +repage \
-  -fill white -fuzz 5% +opaque "rgb(0,0,255)" -format "%@" info:)
+box=$(convert "$SHOTS/2-select-tool.png" -crop "$((cx1 - cx0))x$((cy1 - cy0))+$((ox + cx0))+$((oy + cy0))" \
+  +repage -fill white -fuzz 5% +opaque "rgb(0,0,255)" -format "%@" info:)
 [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no blue line on the screen ($box)"
-sx=$((CX - 200 + BASH_REMATCH[3] + BASH_REMATCH[1] / 2))
-sy=$((CY - 150 + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
+sx=$((ox + cx0 + BASH_REMATCH[3] + BASH_REMATCH[1] / 2))
+sy=$((oy + cy0 + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
 xdotool mousemove "$sx" "$sy"
 sleep 0.2
 xdotool mousedown 1
-sleep 0.1
+wait_idle
 xdotool mouseup 1
 sleep 0.3
 xdotool key ctrl+d

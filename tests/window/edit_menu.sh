@@ -38,7 +38,7 @@ enabled() {
 # Down and up a few frames apart: a click within one frame can be missed.
 press() {
   xdotool mousedown 1
-  sleep 0.15
+  wait_idle
   xdotool mouseup 1
 }
 # point LABEL [WINDOW-PREFIX]: the pointer on the widget's centre.
@@ -70,7 +70,6 @@ edit() {
   done
   wait_for '! in_trace "Effacer le calque" "##Menu_00"'
 }
-SHOT_SETTLE=0.5
 # colour_count FILE "R,G,B": how many canvas pixels have that colour.
 colour_count() {
   local x0 y0 x1 y1 ox oy
@@ -121,7 +120,7 @@ expect_entries() {
 }
 
 wait_for '[[ -n "$(rect "Restaurer")" && -n "$(window_origin)" ]]'
-sleep 0.5
+wait_idle
 click "Restaurer"
 wait_for '! in_trace "Restaurer"'
 click "Sélection (V)" "##morv_top"

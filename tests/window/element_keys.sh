@@ -16,7 +16,7 @@ click() {
   xdotool mousemove "$1" "$2"
   sleep 0.2
   xdotool mousedown 1
-  sleep 0.1
+  wait_idle
   xdotool mouseup 1
   sleep 0.3
 }
@@ -35,6 +35,7 @@ INK="20 20 30"
 xdotool mousemove "$X0" "$Y"
 sleep 0.3
 xdotool mousedown 1
+wait_idle
 for ((i = 1; i <= 12; i++)); do
   xdotool mousemove $((X0 + (X1 - X0) * i / 12)) "$Y"
   sleep 0.05
@@ -46,6 +47,7 @@ xdotool key v
 wait_for "has 'Select · '"
 # The tool's options bar has its own height, so the canvas (and the page with
 # it) may have moved: follow its top left corner.
+wait_idle
 wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
 read -r nx0 ny0 _ _ <<< "$(traced canvas)"
 X0=$((X0 + ${nx0%.*} - cx0)) X1=$((X1 + ${nx0%.*} - cx0))
@@ -78,15 +80,16 @@ read -r nx0 ny0 nx1 ny1 <<< "$(traced active_layer_name)"
 click $((ox + ${nx0%.*} + 20)) $((oy + (${ny0%.*} + ${ny1%.*}) / 2))
 xdotool key ctrl+x
 xdotool key Delete
-sleep 1
-has 'Strokes : 2' || fail "a key of the name field reached the elements"
 shot 4-name-field.png
 expect_colour "$SHOTS/4-name-field.png" "$XM" "$Y" "$INK" "the stroke under the name field's keys"
 
-# Back on the canvas, away from the strokes: the zoom keys.
+# Back on the canvas, away from the strokes: the zoom keys. The editor takes
+# its input in order, so once the zoom shows, the name field's keys have been
+# handled too.
 click $((ox + cx0 + 40)) $((oy + cy0 + 40))
 xdotool key ctrl+equal
 wait_for "has $'##morv_top\t120 %'"
+has 'Strokes : 2' || fail "a key of the name field reached the elements"
 shot 5-zoomed.png
 xdotool key ctrl+0
 wait_for "has $'##morv_top\t100 %'"

@@ -2,7 +2,8 @@
 # answering the file dialogs: "Importer une image…" places a PNG in the middle
 # of the page, "Filtres" > "Négatif" inverts it, "Exporter en PNG (Ctrl+E)"
 # writes the page, then "Importer un PSD…" (two layers written by ImageMagick)
-# and "Importer un SVG…" each become the document. Every item closes the menu.
+# and "Importer un SVG…" each become the document, shown fitted and looked at
+# at 100 % (Ctrl+0). Every item closes the menu, and so does Escape.
 # With MORV_SCREENSHOT_DIR set the screenshots are kept there.
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/lib/menu_steps.sh"
@@ -28,6 +29,20 @@ start_traced_editor
 xdotool windowmove "$WIN" 0 0
 wait_for 'has "Fichier" "##morv_top" && has "Traits : 0" "##morv_bottom"'
 read -r CX CY <<< "$(canvas_centre)"
+zoom_shown() {
+  awk -F'\t' '$1 ~ /morv_(top|bottom)/ && $2 ~ /^[0-9]+ %$/ { sub(/ %/, "", $2); print $2; exit }' "$TRACE"
+}
+# at_100: the imported document, shown fitted, back at 100 %.
+at_100() {
+  xdotool key ctrl+0
+  wait_for '[[ "$(zoom_shown)" == 100 ]]'
+}
+
+# Escape closes the open menu.
+click Fichier "##morv_top"
+wait_for 'has "Importer une image…" "##Menu_"'
+xdotool key Escape
+wait_for menu_closed
 
 # The image in the middle of the page, selected, the Select tool current.
 menu Fichier "Importer une image…"
@@ -63,6 +78,7 @@ click "Ne pas enregistrer" "##unsaved"
 wait_for 'status_has "Fichier PSD importé." && status_has "100×80"'
 grep -q -- '--file-filter=PSD (.psd) |' "$WORK/zenity.log" || fail "no PSD filter"
 wait_for menu_closed
+at_100
 read -r CX CY <<< "$(canvas_centre)"
 wshot 3-psd.png
 # Document (30, 35) is red, (70, 15) blue, (80, 70) the page; the document's
@@ -76,6 +92,7 @@ has "Bleu (0)" "##morv_side" || fail "no layer Bleu in the panel"
 menu Fichier "Importer un SVG…"
 wait_for 'status_has "Fichier SVG importé." && status_has "90×60"'
 wait_for menu_closed
+at_100
 read -r CX CY <<< "$(canvas_centre)"
 wshot 4-svg.png
 expect_colour "$SHOTS/4-svg.png" $((CX + 30)) $((CY + 20)) "16 96 208" "the SVG's rectangle"

@@ -42,10 +42,10 @@ click() {
   read -r x0 y0 x1 y1 <<< "$r"
   xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
   sleep 0.3
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
-shot() { sleep 0.5; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 TEMPLATE_WINDOW="Nouveau depuis un modèle"
 
 wait_for 'has "Avec contenu de départ" "$TEMPLATE_WINDOW"'
@@ -58,9 +58,12 @@ wait_for '! has "Avec contenu de départ"'
 has "Calque 1 · 1080×1080" "##morv_bottom" || fail "the page is not 1080×1080"
 has "PROMO" || fail "the PROMO text is not in the layer's element list"
 shot 2-promo-post.png
-# The background rectangle fills the page: its dark blue under the title.
+# The background rectangle fills the page: its dark blue above the title,
+# on the page shown whole (centred, 95 % of the canvas's shorter side).
 read_canvas
-expect_colour "$SHOTS/2-promo-post.png" $((cx0 + 20)) $((cy0 + 20)) "30 41 59" "the background"
+SIDE=$(((cx1 - cx0) < (cy1 - cy0) ? (cx1 - cx0) : (cy1 - cy0)))
+BX=$(((cx0 + cx1) / 2)) BY=$(((cy0 + cy1) / 2 - SIDE * 4 / 10))
+expect_colour "$SHOTS/2-promo-post.png" "$BX" "$BY" "30 41 59" "the background"
 
 for _ in 1 2 3 4 5; do
   xdotool key ctrl+z
@@ -68,7 +71,7 @@ for _ in 1 2 3 4 5; do
 done
 wait_for '! has "PROMO"'
 shot 3-undone.png
-expect_colour "$SHOTS/3-undone.png" $((cx0 + 20)) $((cy0 + 20)) "250 250 252" "the empty page"
+expect_colour "$SHOTS/3-undone.png" "$BX" "$BY" "250 250 252" "the empty page"
 
 click "Fichier" "##morv_top"
 click "Nouveau depuis un modèle…"
@@ -95,14 +98,20 @@ MID_Y=$(((cy0 + cy1) / 2))
 dark_in_middle 200 $((MID_Y - 200)) || fail "no heart above the middle of the page"
 dark_in_middle 200 "$MID_Y" || fail "no heart below the middle of the page"
 
-# A rectangle selection in the top-left part of the page, clear of the heart.
+# A rectangle selection in the top-left part of the page (shown whole),
+# clear of the heart.
 xdotool key v
 read_canvas
-SX0=$((cx0 + 60)) SY0=$((cy0 + 60)) SX1=$((cx0 + 260)) SY1=$((cy0 + 200))
+shot 5-select-tool.png
+read -r PX0 PY0 PX1 PY1 <<< "$(canvas_colour_box "$SHOTS/5-select-tool.png" "250,250,252")"
+[[ -n ${PY1:-} ]] || fail "no page on the canvas"
+SX0=$((PX0 - ox + 60)) SY0=$((PY0 - oy + 60))
+SX1=$((SX0 + 200)) SY1=$((SY0 + 140))
 drag $((ox + SX0)) $((oy + SY0)) $((ox + SX1)) $((oy + SY1))
 shot 5-selection.png
-# Outside the selected area the page is darkened: 30 points left of it.
-OUT_X=$((SX0 - 30)) OUT_Y=$(((SY0 + SY1) / 2))
+# Outside the selected area the page is darkened: 10 points left of it,
+# within the 60 px the selection then grows by at the fitted zoom.
+OUT_X=$((SX0 - 10)) OUT_Y=$(((SY0 + SY1) / 2))
 near "$SHOTS/5-selection.png" $OUT_X $OUT_Y 250 250 252 &&
   fail "no selection: the page left of it is not darkened"
 
@@ -114,7 +123,7 @@ wait_for 'has "Rayon (px) :"'
 read -r x0 y0 x1 y1 <<< "$(rect refine_radius)"
 xdotool mousemove --window "$WIN" $((${x0%.*} + 4)) $(((${y0%.*} + ${y1%.*}) / 2))
 xdotool mousedown 1
-sleep 0.2
+wait_idle
 xdotool mousemove --window "$WIN" $((${x1%.*} + 40)) $(((${y0%.*} + ${y1%.*}) / 2))
 sleep 0.2
 xdotool mouseup 1

@@ -25,11 +25,11 @@ chmod +x "$WORK/bin/zenity"
 export PATH="$WORK/bin:$PATH"
 start_traced_editor
 
-SHOT_SETTLE=0.5
 # The centre of a traced widget on the screen, once it has stopped moving.
 centre() {
   local rect first
   wait_for "[[ -n \"\$(traced '$1')\" ]]"
+  wait_idle
   wait_for "first=\$(traced '$1'); sleep 0.3; [[ \"\$(traced '$1')\" == \"\$first\" ]]"
   read -r x0 y0 x1 y1 <<< "$(traced "$1")"
   read -r ox oy <<< "$(window_origin)"
@@ -39,7 +39,7 @@ click() {
   xdotool mousemove "$1" "$2"
   sleep 0.2
   xdotool mousedown 1
-  sleep 0.15
+  wait_idle
   xdotool mouseup 1
   sleep 0.3
 }
@@ -47,6 +47,13 @@ click_widget() { click $(centre "$1"); }
 click_widget "Restaurer"
 wait_for "! has 'Récupération de session'"
 wait_for '[[ -n "$(traced canvas)" ]]'
+# The restored page shows fitted; at 100 % (Ctrl+0) a page pixel is a
+# screen pixel.
+zoom_shown() {
+  awk -F'\t' '$1 ~ /morv_(top|bottom)/ && $2 ~ /^[0-9]+ %$/ { sub(/ %/, "", $2); print $2; exit }' "$TRACE"
+}
+xdotool key ctrl+0
+wait_for '[[ "$(zoom_shown)" == 100 ]]'
 xdotool key v
 sleep 0.3
 # The 900 × 500 page shows whole at 100 %: the image's centre lies 310 px
@@ -62,7 +69,7 @@ shot 1-selected.png
 click_widget "Perspective"
 read -r SX SY <<< "$(centre 'Haut-droit X')"
 xdotool mousemove "$SX" "$SY"; sleep 0.2
-xdotool mousedown 1; sleep 0.1
+xdotool mousedown 1; wait_idle
 xdotool mousemove $((SX + 80)) "$SY"; sleep 0.3
 xdotool mouseup 1; sleep 0.3
 click_widget "Appliquer"

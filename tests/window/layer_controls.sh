@@ -60,6 +60,7 @@ PY=$((ey1 - (ey1 - ey0) * 128 / 255))
 xdotool mousemove --window "$WIN" "$PX" "$PY"
 sleep 0.3
 xdotool mousedown 1
+wait_idle
 for ((i = 1; i <= 8; i++)); do
   xdotool mousemove --window "$WIN" "$PX" $((PY - 6 * i))
   sleep 0.05
@@ -78,8 +79,8 @@ read -r px0 py0 px1 py1 <<< "$(settled stop:1:picker)"
 # The top-left corner of the picker's square: white.
 xdotool mousemove --window "$WIN" $((px0 + 12)) $((py0 + 12))
 sleep 0.3
-xdotool click 1
-sleep 0.4
+firm_click
+wait_idle
 xdotool key Escape
 shot 4-stop-picked.png
 fill_after=$(brightness "$SHOTS/4-stop-picked.png" "$CX" "$FY")

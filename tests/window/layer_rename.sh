@@ -13,7 +13,7 @@ xdotool windowmove "$WIN" 0 0
 rect() {
   awk -F'\t' -v l="$1" '$2 == l && $1 == "##morv_side" { print $3; exit }' "$TRACE" 2> /dev/null || true
 }
-shot() { sleep 0.3; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
 # The rectangle of a widget once it has stopped moving (the first frames
 # lay the panels out).
@@ -36,9 +36,9 @@ xdotool mousemove --window "$WIN" $(((name[0] + name[2]) / 2)) $(((name[1] + nam
 sleep 0.3
 # A double click, tried again should the two clicks reach one frame together.
 for _ in 1 2 3 4 5; do
-  xdotool click 1
+  firm_click
   sleep 0.12
-  xdotool click 1
+  firm_click
   for _ in $(seq 20); do
     [[ -n "$(rect "rename:1")" ]] && break 2
     sleep 0.1

@@ -17,7 +17,7 @@ echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
 start_traced_editor
 xdotool windowmove "$WIN" 0 0
 xdotool windowsize "$WIN" 1100 1060
-shot() { sleep 0.4; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
 ADD=$(printf '\xee\x8f\x94 Ajouter')
 DELETE=$(printf '\xee\x92\xa6 Supprimer')
@@ -38,7 +38,7 @@ click_label() {
   r=($(settled "$1"))
   xdotool mousemove --window "$WIN" $(((${r[0]%.*} + ${r[2]%.*}) / 2)) $(((${r[1]%.*} + ${r[3]%.*}) / 2))
   sleep 0.3
-  xdotool click "${2:-1}"
+  firm_click "${2:-1}"
 }
 zones() { awk -F'\t' '$2 ~ /^zone:/' "$TRACE" | wc -l; }
 # A short drag across the canvas at height fraction $1 of the canvas; its
@@ -49,6 +49,7 @@ draw_line() {
   xdotool mousemove --window "$WIN" "$x0" "$y"
   sleep 0.2
   xdotool mousedown 1
+  wait_idle
   for i in $(seq 1 10); do
     xdotool mousemove --window "$WIN" $((x0 + (x1 - x0) * i / 10)) "$y"
     sleep 0.04
@@ -101,7 +102,7 @@ wait_for 'has "↖ Sélection"'
 read_canvas
 xdotool mousemove --window "$WIN" $((cx0 + (cx1 - cx0) / 2)) $((LINE_Y - LINE_CY0 + cy0))
 sleep 0.3
-xdotool click 3
+firm_click 3
 wait_for 'has "Dupliquer (Ctrl+D)"'
 has "Aucun élément sélectionné." && ! has "Supprimer (Suppr)" && fail "the stroke was not selected"
 shot 5-context-menu.png

@@ -42,6 +42,7 @@ strokes 1
 xdotool key v
 wait_for "has 'Select · '"
 # The tool's options bar has its own height: follow the canvas's top left.
+wait_idle
 wait_for 'first=$(traced canvas); sleep 0.3; [[ "$(traced canvas)" == "$first" ]]'
 read -r nx0 ny0 _ _ <<< "$(traced canvas)"
 X0=$((X0 + ${nx0%.*} - cx0)) X1=$((X1 + ${nx0%.*} - cx0))
@@ -54,7 +55,7 @@ click_traced "lock:1"
 # Delete from the keyboard: refused, the stroke stays.
 xdotool key Delete
 wait_for "has '$LOCKED'"
-sleep 0.5
+wait_idle
 has 'Strokes : 1' || fail "Delete removed a stroke of the locked layer"
 shot 1-delete-key-refused.png
 expect_colour "$SHOTS/1-delete-key-refused.png" "$XM" "$Y" "$INK" "the stroke after Delete"

@@ -2,7 +2,7 @@
 # projects that used to end it: one refused by the memory budget (eight
 # drawn 8000² layers) leaves the stroke drawn before it on the canvas; eight
 # empty 8000² layers (one at 50 %) open in one composite's memory; a stroke
-# of a million points opens. The editor then still draws and
+# of a million points opens and is drawn. The editor then still draws and
 # closes cleanly. Each drop on unsaved work is answered "Don't save". The
 # budget is half of what the machine, its container or the cap allows, so
 # the refusal's figures are read, not fixed. The projects are made here. With
@@ -93,6 +93,7 @@ draw_across() {
   xdotool mousemove "$X0" "$1"
   sleep 0.3
   xdotool mousedown 1
+  wait_idle
   for ((i = 1; i <= 12; i++)); do
     xdotool mousemove $((X0 + (X1 - X0) * i / 12)) "$1"
     sleep 0.05
@@ -130,9 +131,9 @@ shot 3-empty-layers.png
 "$DROP" "$WIN" "$CX" "$CY" "$WORK/stroke.json" || fail "the editor did not take the drop"
 wait_long 'grep -q "Strokes : 1" "$TRACE" && ! grep -q "L8" "$TRACE"'
 alive "after a million-point stroke"
-# Only that it opens and leaves the editor running is checked here: under
-# the cap the canvas does not show it yet.
-shot 4-long-stroke.png
+# The page's middle lies inside the stroke's blue block, once drawn.
+BLUE="20 30 200"
+wait_long 'import -window root "$SHOTS/4-long-stroke.png" && near "$SHOTS/4-long-stroke.png" "$CX" "$CY" $BLUE'
 
 "$SEND_CLOSE" "$WIN"
 status=0

@@ -17,7 +17,7 @@ start_traced_editor
 click_at() {
   xdotool mousemove "$1" "$2"
   sleep 0.3
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 # A straight pen path from (X, Y) to (X + 200, Y).
@@ -40,7 +40,7 @@ wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && has "Strokes :
 # canvas of the moment: points are taken with the tool that uses them, both
 # documents drawn are made with the Pen's canvas.
 xdotool key p
-sleep 0.5
+wait_idle
 read_canvas
 xdotool key ctrl+n
 wait_for 'status_has "New document."'
@@ -60,7 +60,7 @@ wait_for 'has "Strokes : 0"'
 
 pen_path "$X" "$HIGH"
 xdotool key v
-sleep 0.5
+wait_idle
 read_canvas
 xdotool mousemove "$X" $((HIGH + cy0 - PEN_TOP))
 sleep 0.3

@@ -18,20 +18,20 @@ click_widget() {
   ((${#r[@]} == 4)) || fail "no widget $1"
   xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
   sleep 0.3
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 click_at() {
   xdotool mousemove "$1" "$2"
   sleep 0.3
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 # A tool's options bar may be taller or shorter than the last one's and move
 # the canvas: Y follows it (the view keeps its place on the canvas).
 follow_canvas() {
   local before=$cy0
-  sleep 0.5
+  wait_idle
   read_canvas
   Y=$((Y + cy0 - before))
 }

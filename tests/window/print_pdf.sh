@@ -1,8 +1,10 @@
 # Ctrl+P prints through a PDF handed to the desktop's viewer: a stand-in
-# xdg-open first on PATH copies the file it is given and exits 0, the status
-# says the viewer has it, and the copy is a one-page PDF of the document
-# with the stroke drawn before. With MORV_SCREENSHOT_DIR set the screenshot
-# and the rendered page are kept there.
+# xdg-open first on PATH copies the file it is given and then stays open for
+# 10 s, as a viewer does. The status says the viewer has it at once, the
+# window goes on drawing while the viewer is open, the viewer is no child of
+# the editor, and the copy is a one-page PDF of the document with the stroke
+# drawn before. With MORV_SCREENSHOT_DIR set the screenshot and the rendered
+# page are kept there.
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 command -v pdfinfo > /dev/null || fail "pdfinfo missing (scripts/install-deps.sh)"
@@ -14,6 +16,9 @@ cat > "$WORK/bin/xdg-open" << STANDIN
 echo "\$#" > "$WORK/got/argc"
 echo "\$1" > "$WORK/got/path"
 cp "\$1" "$WORK/got/printed.pdf"
+echo "\$\$" > "$WORK/got/pid.tmp"
+mv "$WORK/got/pid.tmp" "$WORK/got/pid"
+exec sleep 10
 STANDIN
 chmod +x "$WORK/bin/xdg-open"
 export PATH="$WORK/bin:$PATH"
@@ -31,6 +36,7 @@ Y1=$((oy + cy0 + (cy1 - cy0) / 2))
 xdotool mousemove "$X0" "$Y0"
 sleep 0.3
 xdotool mousedown 1
+wait_idle
 for ((i = 1; i <= 12; i++)); do
   xdotool mousemove $((X0 + (X1 - X0) * i / 12)) $((Y0 + (Y1 - Y0) * i / 12))
   sleep 0.05
@@ -38,9 +44,27 @@ done
 xdotool mouseup 1
 wait_for 'grep -q "Strokes : 1" "$TRACE"'
 
+started=$SECONDS
 xdotool key ctrl+p
-wait_for 'grep -qF "PDF opened in the system viewer — print from there." "$TRACE"'
+wait_for 'grep -qF "PDF opened in the system viewer — print from there." "$TRACE" && [[ -s $WORK/got/pid ]]'
+viewer=$(cat "$WORK/got/pid")
+kill -0 "$viewer" 2> /dev/null || fail "the stand-in viewer is not open"
+((SECONDS - started < 8)) || fail "Print waited $((SECONDS - started)) s for the viewer"
+# The window keeps drawing while the viewer is open: a second stroke lands.
+xdotool mousemove "$X0" "$Y1"
+xdotool mousedown 1
+for ((i = 1; i <= 6; i++)); do
+  xdotool mousemove $((X0 + (X1 - X0) * i / 6)) "$Y1"
+  sleep 0.05
+done
+xdotool mouseup 1
+wait_for 'grep -q "Strokes : 2" "$TRACE"'
+kill -0 "$viewer" 2> /dev/null || fail "the viewer closed before the window drew again"
 shot printed.png
+# Nothing of the editor waits for the viewer or is left to reap.
+[[ $(ps -o ppid= -p "$viewer" | tr -d ' ') != "$PID" ]] || fail "the viewer is the editor's child"
+kill "$viewer"
+! ps -o stat= --ppid "$PID" | grep -q Z || fail "the editor left a zombie child"
 
 [[ $(cat "$WORK/got/argc") == 1 ]] || fail "xdg-open got $(cat "$WORK/got/argc") arguments"
 [[ $(cat "$WORK/got/path") == "$WORK/run/morvantine/morvantine-impression.pdf" ]] ||

@@ -19,7 +19,7 @@ click_item() {
   [[ ${#r[@]} -eq 4 ]] || fail "no widget $1"
   xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
   sleep 0.2
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 drag() {
@@ -27,7 +27,7 @@ drag() {
   xdotool mousemove "$x0" "$y0"
   sleep 0.2
   xdotool mousedown 1
-  sleep 0.2
+  wait_idle
   for ((i = 1; i <= steps; i++)); do
     xdotool mousemove $((x0 + (x1 - x0) * i / steps)) $((y0 + (y1 - y0) * i / steps))
     sleep 0.05
@@ -64,15 +64,14 @@ AX=$((CX - 100)) AY=$((CY + 80))
 xdotool mousemove "$AX" "$AY"
 sleep 0.2
 xdotool mousedown 1
-sleep 0.3
-import -window root "$SHOTS/3-airbrush-early.png"
-sleep 1.2
-import -window root "$SHOTS/4-airbrush-late.png"
-xdotool mouseup 1
+# The first paint under the pointer, then darker paint there while the
+# pointer rests (however many frames a busy machine lets through meanwhile).
+shot_until "$SHOTS/3-airbrush-early.png" \
+  '(($(brightness "$SHOTS/3-airbrush-early.png" "$AX" "$AY") < 752))'
 early=$(brightness "$SHOTS/3-airbrush-early.png" "$AX" "$AY")
-late=$(brightness "$SHOTS/4-airbrush-late.png" "$AX" "$AY")
-((late < early)) || fail "the airbrush held still did not darken: $early then $late"
-((early < 752)) || fail "the airbrush painted nothing at once"
+shot_until "$SHOTS/4-airbrush-late.png" \
+  '(($(brightness "$SHOTS/4-airbrush-late.png" "$AX" "$AY") < early))'
+xdotool mouseup 1
 
 # R, then a drag with Shift: a square (its bottom edge as far down as its side).
 xdotool mousemove "$CX" $((CY - 150))

@@ -19,7 +19,7 @@ start_traced_editor
 # Down and up a few frames apart: a click within one frame can be missed.
 press() {
   xdotool mousedown 1
-  sleep 0.15
+  wait_idle
   xdotool mouseup 1
 }
 # Moves to the centre of a traced widget (window coordinates) and clicks.
@@ -31,7 +31,6 @@ click_traced() {
   sleep 0.3
   press
 }
-SHOT_SETTLE=0.5
 # The screen box "x0 y0 x1 y1" of the pixels of one colour on the canvas
 # (the layer thumbnail shows the same colours).
 colour_box() {
@@ -50,7 +49,7 @@ expect_overlap() {
 }
 
 wait_for '[[ -n "$(traced "Restore")" && -n "$(window_origin)" ]]'
-sleep 0.5
+wait_idle
 click_traced "Restore"
 wait_for '! grep -q "Session recovery" "$TRACE"'
 wait_for '[[ -n "$(traced "Select (V)")" ]]'
@@ -70,7 +69,7 @@ expect_overlap "$SHOTS/0-restored.png" "$BLUE" "after the restore"
 xdotool mousemove $((rx0 + 1)) $((ry0 + 20))
 sleep 0.3
 press
-sleep 0.5
+wait_idle
 xdotool key ctrl+shift+bracketright
 shot 1-front.png
 expect_overlap "$SHOTS/1-front.png" "$RED" "after bring to front"

@@ -29,6 +29,7 @@ enabled() { awk -F'\t' -v l="$1" '$2 == l { e = $4; exit } END { exit e != 1 }' 
 settled() {
   local first
   wait_for "[[ -n \"\$(traced '$1')\" ]]"
+  wait_idle
   wait_for "first=\$(traced '$1'); sleep 0.2; [[ \"\$(traced '$1')\" == \"\$first\" ]]"
   local r=($(traced "$1"))
   echo "${r[0]%.*} ${r[1]%.*} ${r[2]%.*} ${r[3]%.*}"
@@ -36,7 +37,7 @@ settled() {
 # Down and up a few frames apart: a click within one frame can be missed.
 press() {
   xdotool mousedown 1
-  sleep 0.15
+  wait_idle
   xdotool mouseup 1
   sleep 0.3
 }
@@ -47,7 +48,7 @@ click() {
   sleep 0.3
   press
 }
-shot() { sleep 0.5; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 # The page's top-left corner in the screenshot given, in PX0 PY0: the page
 # colour's box. The canvas may have grown or shrunk with the bar above it
 # since the view was placed, so the page is looked for where it is drawn.
@@ -74,13 +75,14 @@ drag_doc() {
   xdotool mousemove --window "$WIN" "$x0" "$y0"
   sleep 0.3
   xdotool mousedown 1
+  wait_idle
   for ((i = 1; i <= 12; i++)); do
     xdotool mousemove --window "$WIN" $((x0 + (x1 - x0) * i / 12)) $((y0 + (y1 - y0) * i / 12))
     sleep 0.05
   done
   sleep 0.2
   xdotool mouseup 1
-  sleep 0.4
+  wait_idle
 }
 # The two shapes on the left, by their outlines (a filled shape is hit there).
 select_two_shapes() {

@@ -30,7 +30,7 @@ point_at() {
 }
 click() {
   point_at "$1" "${2:-}"
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 # The top area down to the canvas, under NAME.
@@ -39,8 +39,7 @@ shot() {
   r=($(rect canvas))
   # Off the bar, so that no hover text covers it.
   xdotool mousemove --window "$WIN" $((${r[0]%.*} + 40)) $((${r[3]%.*} - 40))
-  sleep 0.6
-  import -window "$WIN" "$WORK/full.png"
+  settled_shot "$WORK/full.png" "$WIN"
   convert "$WORK/full.png" -crop "x$((${r[1]%.*} + 4))+0+0" +repage "$SHOTS/$1"
 }
 # Every widget of the top area from the bar's first row down lies inside the
@@ -84,13 +83,14 @@ Y=$((cy0 + (cy1 - cy0) / 2))
 xdotool mousemove --window "$WIN" "$X0" "$Y"
 sleep 0.3
 xdotool mousedown 1
+wait_idle
 for ((i = 1; i <= 12; i++)); do
   xdotool mousemove --window "$WIN" $((X0 + (X1 - X0) * i / 12)) "$Y"
   sleep 0.05
 done
 xdotool mouseup 1
 wait_for 'grep -q "Traits : 1" "$TRACE"'
-sleep 0.4
+wait_idle
 import -window "$WIN" "$WORK/stroke.png"
 ink=$(convert "$WORK/stroke.png" -crop "$((X1 - X0))x9+$X0+$((Y - 4))" +repage \
   -fill white -opaque "srgb(200,30,30)" -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:)
@@ -142,7 +142,7 @@ shot polygon-en.png
 # A narrow window: the bar wraps onto more rows and still fits.
 xdotool windowsize "$WIN" 640 760
 xdotool mousemove --window "$WIN" 300 500
-sleep 0.5
+wait_idle
 wait_for 'r=($(rect Stabilization "$TOP")); s=($(rect Size: "$TOP")); (( ${r[1]%.*} > ${s[3]%.*} ))'
 check_layout "Size:"
 shot polygon-narrow-en.png

@@ -38,10 +38,10 @@ point_at() {
 }
 click() {
   point_at "$1" "${2:-}"
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
-shot() { sleep 0.3; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
 wait_for 'has "Fichier" "##morv_top" && has "Pinceau · 6 px" "##morv_bottom"'
 wait_for 'has "V/B/E/L/R/O/T/I/H · Suppr efface · Ctrl+D duplique · Espace=pan · Ctrl+±/0 zoom · Ctrl+Z · Ctrl+N/O/S/E"'

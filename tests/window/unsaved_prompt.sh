@@ -44,7 +44,7 @@ xdotool key ctrl+n
 click "Save" "##unsaved"
 wait_for '! asking'
 (($(dialogs_asked) == 1)) || fail "Save did not open the save dialog"
-sleep 0.5
+wait_idle
 has "Strokes : 1" || fail "a cancelled save let the document be replaced"
 
 # Save with a path: written first, then the new document.
@@ -58,7 +58,7 @@ grep -q '"strokes": \[\]' "$WORK/kept.json" && fail "the saved project has no st
 
 # Nothing unsaved now: no question.
 xdotool key ctrl+n
-sleep 0.8
+wait_idle
 asking && fail "asked although nothing was changed"
 
 # Don't save: replaced at once.

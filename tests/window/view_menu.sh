@@ -55,7 +55,7 @@ xdotool key v
 wait_for 'grep -qF "Sélection · " "$TRACE"'
 # The canvas may move with the Select tool's options bar; the view keeps its
 # place on it.
-sleep 0.5
+wait_idle
 read_canvas
 drag "$GX" $((oy + cy0 + 200)) "$GX" $((oy + cy0 + 2))
 wait_for 'has "Guide supprimé."'

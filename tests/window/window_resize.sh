@@ -20,7 +20,7 @@ canvas_is() {
   r=($(rect canvas "##morv_centre"))
   [[ ${#r[@]} -eq 4 && ${r[2]} -eq $1 && ${r[3]} -eq $2 ]]
 }
-shot() { sleep 0.3; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
 # Fixed-size windows carry equal minimum and maximum sizes in their hints.
 hints=$(xprop -id "$WIN" WM_NORMAL_HINTS)
@@ -56,7 +56,7 @@ done
 plus=($(rect "+" "##morv_top"))
 xdotool mousemove --window "$WIN" $(((plus[0] + plus[2]) / 2)) $(((plus[1] + plus[3]) / 2))
 sleep 0.3
-xdotool click 1
+firm_click
 wait_for '[[ -n "$(rect "120 %" "##morv_top")" ]]'
 shot 3-narrow.png
 

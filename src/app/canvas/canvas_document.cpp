@@ -183,6 +183,11 @@ void drop_document_pictures(App& app) {
   cache.composite_texture.reset();
   cache.composite_key.reset();
   cache.canvas_damage = {};
+  // The pictures composed for the document replaced: a page of 8000² alone
+  // holds 256 MB, which the new document may need to be drawn at all.
+  cache.layer_images.clear();
+  cache.raster_images.clear();
+  cache.last = {};
 }
 
 void drop_image_texture(App& app, uint64_t image_id) {

@@ -1,6 +1,7 @@
 // The canvas panel's frame. Steps that other parts of the editor fill in
-// are named where they run: 8 onion skin, 9 grid, 12 guides, 14 the Select
-// tool's context click and menu, 16 the overlays (with the guides and rulers).
+// are named where they run: 8 onion skin, 9 grid (after the document, 15),
+// 12 guides, 14 the Select tool's context click and menu, 16 the overlays
+// (with the guides and rulers).
 #include "app/canvas/canvas_input.hpp"
 
 #include <algorithm>
@@ -115,24 +116,26 @@ bool space_pan_requested(const FrameInput& input) {
 void show_canvas_panel(App& app, const FrameInput& input) {
   CanvasFrame frame;
   frame.response = allocate_canvas(app, input);
-  // Step 2: centred once, as soon as the window has been laid out.
+  // Step 2: once the window has been laid out, the start-up page centred at
+  // 100 %, and an installed document (its generation counts the installs)
+  // shown whole.
   if (!app.view_centred && app.canvas_rect.width() > 1.0f) {
-    reset_view_zoom(app);
+    if (app.document_generation == 0) {
+      reset_view_zoom(app);
+    } else {
+      fit_view_to_canvas(app);
+    }
     app.view_centred = true;
   }
   // Step 4: one mapping for the whole frame.
   frame.view = view_transform_of(app.view, app.canvas_rect);
   paint_backdrop_and_page(app, frame.view);
-  // Step 8: the neighbouring frames, under the grid and the document.
+  // Step 8: the neighbouring frames, over the page and under the document.
   {
     ImGuiPainter painter(ImGui::GetWindowDrawList());
     const ScreenRect clip = content_clip(app);
     ImGuiClippedPainter content(painter, clip.min, clip.max);
     paint_onion_skin(app, content, frame.view, frame.response.dragged);
-    // Step 9: under the document, so that opaque content hides it.
-    OverlayList grid;
-    add_grid(app, overlay_frame(app, frame), grid);
-    draw_overlay_shapes(painter, grid);
   }
 
   // Step 10: the gestures change the view for the next frame.
@@ -169,6 +172,13 @@ void show_canvas_panel(App& app, const FrameInput& input) {
   const ScreenRect clip = content_clip(app);
   ImGuiClippedPainter content(painter, clip.min, clip.max);
   draw_document_content(app, painter, content, frame.view, input.time);
+  // Step 9: the grid over the document, so that an opaque page (every
+  // template's background) does not hide it.
+  {
+    OverlayList grid;
+    add_grid(app, overlay_frame(app, frame), grid);
+    draw_overlay_shapes(painter, grid);
+  }
   // Step 16.
   draw_overlay_shapes(painter, build_canvas_overlays(app, overlay_frame(app, frame)));
   painter.close_bracket();

@@ -19,7 +19,7 @@ namespace morv {
 class App;
 
 // Which step of the overlay order made a shape (the grid is drawn apart,
-// under the document).
+// right over the document and under the other overlays).
 enum class OverlayStep : uint8_t {
   Grid = 0,
   SelectionBox = 1,

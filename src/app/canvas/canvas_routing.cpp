@@ -176,7 +176,11 @@ void select_click(App& app, Vec2 p, bool shift, float zoom, SelectionMode mode) 
   }
   const std::optional<uint64_t> hit = hit_test_active_layer(app.document, p);
   if (!hit) {
-    if (!shift) app.selection.clear();
+    // A click beside everything drops the selection, the area's mask too.
+    if (!shift) {
+      app.selection.clear();
+      app.pixel_selection_mask.reset();
+    }
     return;
   }
   if (!shift) {

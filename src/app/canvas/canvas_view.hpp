@@ -46,7 +46,7 @@ std::array<Vec2, 4> document_corners(const ViewTransform& view, Size2u document_
 // coordinate is ignored.
 ScreenRect document_box(const ViewTransform& view, Size2u document_size);
 
-// Multiplies the zoom by `factor`, held to 0.1…16, keeping the document point
+// Multiplies the zoom by `factor`, held to kMinZoom…kMaxZoom, keeping the document point
 // under the screen point `anchor` where it is; `canvas_min` is the canvas
 // rectangle's top-left. At a limit of the range, or with a factor that is not
 // a positive number, the view does not move at all.

@@ -33,6 +33,10 @@ void report_restore_failure(App& app, std::string_view detail) {
 
 bool has_unsaved_changes(const App& app) { return app.saved_revision != app.history.revision; }
 
+void document_unchanged_since(App& app, uint64_t revision) {
+  if (app.saved_revision == revision) app.saved_revision = app.history.revision;
+}
+
 void autosave_recovery_file(App& app) {
   collect_background_save(app);
   // The file still holds the interrupted run's copy until the user answers.

@@ -6,6 +6,8 @@
 // status line and retried by the next pass.
 #pragma once
 
+#include <cstdint>
+
 namespace morv {
 
 class App;
@@ -15,6 +17,10 @@ inline constexpr double kAutosaveIntervalSeconds = 30.0;
 
 // Whether the document differs from what was last saved or opened.
 bool has_unsaved_changes(const App& app);
+// For a gesture that redrew the document as it went but left it exactly as
+// it was at `revision` (a drag abandoned, or brought back where it began):
+// the document counts as saved again if it did then.
+void document_unchanged_since(App& app, uint64_t revision);
 
 // "Restaurer" / "Restore": the recovery file becomes the current document
 // ("Document restauré." / "Document restored.") and is written again at once,

@@ -47,6 +47,7 @@ void project_save_done(App& app, const WriteOutcome& outcome, bool same_document
   app.set_status(labelled(tr("Projet enregistré", "Project saved"), shown));
   report_settings_save_after_command(app, recents);
   if (!same_document) return;
+  app.document_path = app.background_saves.project_path;
   // The file holds the snapshot's revision: with no change since, there is
   // nothing to autosave and nothing unsaved at exit.
   if (outcome.revision == app.history.revision) remove_recovery_file(*app.env);

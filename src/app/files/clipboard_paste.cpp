@@ -72,7 +72,12 @@ ClipboardPicture from_bmp(std::span<const uint8_t> bytes) {
 
 ClipboardPicture read_offered_picture(SystemClipboard& clipboard) {
   auto types = clipboard.offered_types();
-  if (!types) return no_image();
+  if (!types) {
+    if (!clipboard.tool_missing()) return no_image();
+    ClipboardPicture p;
+    p.outcome = ClipboardPicture::Outcome::NoTool;
+    return p;
+  }
   auto offered = [&](const char* t) {
     return std::find(types->begin(), types->end(), t) != types->end();
   };
@@ -119,6 +124,10 @@ void paste_clipboard_image(App& app) {
   switch (picture.outcome) {
     case ClipboardPicture::Outcome::NoImage:
       app.set_status(tr("Aucune image dans le presse-papiers.", "No image in the clipboard."));
+      return;
+    case ClipboardPicture::Outcome::NoTool:
+      app.set_error(tr("Collage d'image impossible : installe xclip (X11) ou wl-clipboard (Wayland).",
+                       "Can't paste images: install xclip (X11) or wl-clipboard (Wayland)."));
       return;
     case ClipboardPicture::Outcome::TooLarge:
       app.set_error(std::string(tr("Image du presse-papiers refusée", "Clipboard image rejected")) +

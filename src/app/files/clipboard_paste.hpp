@@ -8,7 +8,8 @@
 // read first: with image/png offered only the PNG is tried, so a damaged PNG
 // means no picture even beside a good bitmap. The desktop holds no clipboard
 // lock to wait for; instead every tool run has a time limit and a byte cap,
-// and a missing tool, a failing one, a time-out or the cap mean no picture.
+// and a failing tool, a time-out or the cap mean no picture. A tool that
+// cannot be run at all is told apart: an empty clipboard would hide it.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +25,9 @@ class SystemClipboard;
 
 // What the clipboard gave: a picture, a picture too large (the size guard's
 // or the memory budget's text, or "mémoire insuffisante" / "out of memory"),
-// or nothing usable.
+// nothing usable, or no clipboard tool to ask.
 struct ClipboardPicture {
-  enum class Outcome : uint8_t { Picture, TooLarge, NoImage };
+  enum class Outcome : uint8_t { Picture, TooLarge, NoImage, NoTool };
   Outcome outcome = Outcome::NoImage;
   uint32_t width = 0;
   uint32_t height = 0;
@@ -47,7 +48,10 @@ ClipboardPicture read_clipboard_picture(SystemClipboard& clipboard);
 // presse-papiers." / "Image pasted from clipboard."; without one "Aucune image
 // dans le presse-papiers." / "No image in the clipboard." (error flag
 // cleared); too large "Image du presse-papiers refusée : …" / "Clipboard
-// image rejected : …" with the error flag. The clipboard layer's and the
+// image rejected : …" with the error flag; no tool to read the clipboard with
+// "Collage d'image impossible : installe xclip (X11) ou wl-clipboard
+// (Wayland)." / "Can't paste images: install xclip (X11) or wl-clipboard
+// (Wayland)." with the error flag. The clipboard layer's and the
 // decoders' own texts are never shown.
 void paste_clipboard_image(App& app);
 

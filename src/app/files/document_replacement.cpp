@@ -10,6 +10,7 @@
 #include "app/files/import_commands.hpp"
 #include "app/files/project_commands.hpp"
 #include "app/files/starter_templates.hpp"
+#include "app/frame_stages.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "io/psd_import.hpp"
 #include "io/svg_import.hpp"
@@ -48,32 +49,33 @@ void carry_out_replacement(App& app, const DocumentReplacement& r) {
   switch (r.kind) {
     case Kind::New:
       new_document(app, r.width, r.height);
-      return;
+      break;
     case Kind::NewSameSize:
       new_document_same_size(app);
-      return;
+      break;
     case Kind::OpenDialog:
       open_project_dialog(app);
-      return;
+      break;
     case Kind::OpenPath:
       open_project_at(app, r.path);
-      return;
+      break;
     case Kind::ImportPsdDialog:
       import_psd_command(app);
-      return;
+      break;
     case Kind::ImportSvgDialog:
       import_svg_command(app);
-      return;
+      break;
     case Kind::ImportPsdPath:
       install_imported_document(app, import_psd(r.path), ImportedKind::Psd);
-      return;
+      break;
     case Kind::ImportSvgPath:
       install_imported_document(app, import_svg(r.path), ImportedKind::Svg);
-      return;
+      break;
     case Kind::Template:
       load_starter_template(app, r.starter, r.width, r.height);
-      return;
+      break;
   }
+  if (!r.dropped_after.empty()) open_dropped_files(app, r.dropped_after);
 }
 
 }  // namespace morv

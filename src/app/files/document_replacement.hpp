@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/files/starter_template.hpp"
 
@@ -34,6 +35,10 @@ struct DocumentReplacement {
   uint32_t width = 0;
   uint32_t height = 0;
   StarterTemplate starter = StarterTemplate::InstagramPromoPost;
+  // The files dropped after this one in the same drop: they are opened on
+  // the document that replaces this one, once it is in place, so that none
+  // lands on a document about to be dropped (and none if the user cancels).
+  std::vector<std::string> dropped_after;
   friend bool operator==(const DocumentReplacement&, const DocumentReplacement&) = default;
 };
 
@@ -52,7 +57,9 @@ void request_document_replacement(App& app, DocumentReplacement replacement);
 // The question is over in every case. Nothing happens without one.
 void answer_unsaved_changes(App& app, UnsavedAnswer answer);
 
-// The replacement itself, without asking.
+// The replacement itself, without asking, then the files dropped after it
+// (opened even when the replacement failed, as a drop goes on after a
+// failure).
 void carry_out_replacement(App& app, const DocumentReplacement& replacement);
 
 }  // namespace morv

@@ -1,5 +1,8 @@
 #include "app/files/dropped_files.hpp"
 
+#include <iterator>
+#include <optional>
+
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/layer_lock.hpp"
@@ -69,19 +72,28 @@ void open_dropped_files(App& app, const std::vector<std::string>& paths) {
                       "Release \"Before\" to drop files."));
     return;
   }
-  for (const std::string& path : paths) {
-    if (path.empty()) continue;
-    const std::string extension = dropped_file_extension(path);
-    using Kind = DocumentReplacement::Kind;
+  using Kind = DocumentReplacement::Kind;
+  for (auto path = paths.begin(); path != paths.end(); ++path) {
+    if (path->empty()) continue;
+    const std::string extension = dropped_file_extension(*path);
+    std::optional<Kind> replacing;
     if (extension == "json") {
-      request_document_replacement(app, {.kind = Kind::OpenPath, .path = path});
+      replacing = Kind::OpenPath;
     } else if (extension == "psd") {
-      request_document_replacement(app, {.kind = Kind::ImportPsdPath, .path = path});
+      replacing = Kind::ImportPsdPath;
     } else if (extension == "svg") {
-      request_document_replacement(app, {.kind = Kind::ImportSvgPath, .path = path});
-    } else {
-      add_imported_image(app, load_image_file(path));
+      replacing = Kind::ImportSvgPath;
     }
+    if (!replacing) {
+      add_imported_image(app, load_image_file(*path));
+      continue;
+    }
+    // The rest of the drop belongs to the document that replaces this one:
+    // it may wait for the unsaved-changes answer, and pictures placed
+    // meanwhile would go with the document the user lets go.
+    request_document_replacement(
+        app, {.kind = *replacing, .path = *path, .dropped_after = {std::next(path), paths.end()}});
+    return;
   }
 }
 

@@ -3,8 +3,10 @@
 // anything else is placed on the active layer as an image element. The
 // per-frame step hands the frame's drops to open_dropped_files
 // (frame_stages.hpp), which handles them in order, each on the document the
-// previous one left, and goes on after a failure. While Before (hold) shows
-// the last action undone, every drop is refused with a status.
+// previous one left, and goes on after a failure. The files after a
+// replacing one wait with it for the unsaved-changes answer and go to the
+// document that replaces it. While Before (hold) shows the last action
+// undone, every drop is refused with a status.
 #pragma once
 
 #include <string>

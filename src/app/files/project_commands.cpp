@@ -35,8 +35,8 @@ void save_project(App& app) {
     return;
   }
   if (!app.file_dialogs) return;
-  const auto path =
-      app.file_dialogs->save_file(std::string(default_project_file_name()), project_file_filters());
+  const auto path = app.file_dialogs->save_file(
+      app.document_path.value_or(std::string(default_project_file_name())), project_file_filters());
   if (!path) return;
   // One job at a time: a running autosave ends first.
   finish_background_save(app);
@@ -68,6 +68,7 @@ void open_project_at(App& app, const std::string& path) {
                            out_of_memory_text()));
     return;
   }
+  app.document_path = path;
   const Status recents = add_recent_project(utf8_lossy(path), *app.env);
   const std::string_view opened = tr("Projet ouvert.", "Project opened.");
   if (report.clean()) {

@@ -22,6 +22,13 @@ std::string whole_seconds(const Clock& clock) {
   return std::to_string(sat_cast<uint64_t>(std::floor(nan_max(clock.wall_seconds(), 0.0))));
 }
 
+// The folder the dialog-free exports go to, or why there is none.
+Result<std::string> export_folder(const Env& env) {
+  if (std::optional<std::string> folder = env.user_folder(Env::Folder::Desktop)) return *folder;
+  return Error{std::string(tr("aucun dossier où écrire (ni Bureau, ni Images, ni HOME)",
+                              "no folder to write into (no Desktop, pictures folder or HOME)"))};
+}
+
 bool name_taken(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
@@ -70,8 +77,13 @@ void export_svg(App& app, const Env& env, const Clock& clock) {
   }
   SvgExportReport pictures;
   const std::string text = build_svg_text(app.document, page_colour(app), &pictures);
-  const std::string path = unused_export_path(*env.user_folder(Env::Folder::Desktop),
-                                              "Morvantine-" + whole_seconds(clock), ".svg");
+  const Result<std::string> folder = export_folder(env);
+  if (!folder) {
+    app.set_error(failed + " : " + folder.error());
+    return;
+  }
+  const std::string path =
+      unused_export_path(*folder, "Morvantine-" + whole_seconds(clock), ".svg");
   if (const Status written = write_file_atomically(path, text); !written) {
     app.set_error(failed + " : " + written.error());
     return;
@@ -89,10 +101,11 @@ void export_svg(App& app, const Env& env, const Clock& clock) {
 
 Result<std::string> write_vector_pdf_file(const Document& document, Rgb background,
                                           uint8_t quality, const Env& env, const Clock& clock) {
+  const Result<std::string> folder = export_folder(env);
+  if (!folder) return Error{folder.error()};
   const std::vector<uint8_t> bytes = build_vector_pdf(document, background, quality);
-  const std::string path = unused_export_path(*env.user_folder(Env::Folder::Desktop),
-                                              "Morvantine-" + whole_seconds(clock) + "-vector",
-                                              ".pdf");
+  const std::string path =
+      unused_export_path(*folder, "Morvantine-" + whole_seconds(clock) + "-vector", ".pdf");
   if (const Status written = write_file_atomically(path, as_text(bytes)); !written) {
     return Error{written.error()};
   }
@@ -125,8 +138,14 @@ void print_via_pdf(App& app, const Env& env, ProcessRunner& runner) {
   const std::vector<uint8_t> bytes =
       build_vector_pdf(app.document, page_colour(app), app.jpeg_quality);
   if (!write_file_atomically(path, as_text(bytes), NewFileMode::Private)) return fail();
-  const ProcessResult opened = runner.run_with_own_streams("xdg-open", {path}, kPrintLauncherTimeout);
-  if (!opened.started || !opened.exited || opened.exit_code != 0) return fail();
+  // The viewer may stay open as long as the user likes: nothing waits for it.
+  if (const Status launched = runner.launch_detached("xdg-open", {path}); !launched) {
+    app.set_error(std::string(tr("Impossible d'ouvrir le PDF d'impression",
+                                 "Couldn't open the print PDF")) +
+                  " : " + std::string(tr("impossible de lancer xdg-open", "can't start xdg-open")) +
+                  " (" + launched.error() + ")");
+    return;
+  }
   app.set_status(tr("PDF ouvert dans le visualiseur du système — imprime depuis celui-ci.",
                     "PDF opened in the system viewer — print from there."));
 }

@@ -1,5 +1,6 @@
 // The exports that need no choice: the SVG drawing and the vector PDF, both
-// written without a dialog into the user's Desktop folder, and printing
+// written without a dialog into the user's Desktop folder (or, without one,
+// the pictures folder or HOME: Env::Folder::Desktop), and printing
 // through that PDF handed to the desktop's viewer.
 #pragma once
 
@@ -17,8 +18,6 @@ namespace morv {
 
 class App;
 
-// How long printing waits for the launcher before it counts as failed.
-inline constexpr std::chrono::milliseconds kPrintLauncherTimeout{30000};
 // The print file's name inside the private temporary folder.
 inline constexpr const char* kPrintFileName = "morvantine-impression.pdf";
 
@@ -49,12 +48,14 @@ Result<std::string> write_vector_pdf_file(const Document& document, Rgb backgrou
 void export_vector_pdf(App& app, const Env& env, const Clock& clock);
 
 // Writes the vector PDF as kPrintFileName into the user's private temporary
-// folder (replacing the previous print, never through a link) and opens it
-// with `xdg-open`, waiting up to kPrintLauncherTimeout for the launcher: the
-// viewer prints. Exit 0: "PDF ouvert dans le visualiseur du système — imprime
-// depuis celui-ci." / "PDF opened in the system viewer — print from there.";
-// anything else "Impossible d'ouvrir le PDF d'impression." / "Couldn't open
-// the print PDF." with the error flag.
+// folder (replacing the previous print, never through a link) and hands it
+// to `xdg-open` without waiting for it: the viewer prints. Once started: "PDF
+// ouvert dans le visualiseur du système — imprime depuis celui-ci." / "PDF
+// opened in the system viewer — print from there."; a launcher that cannot be
+// started: "Impossible d'ouvrir le PDF d'impression : impossible de lancer
+// xdg-open (<cause>)" / "Couldn't open the print PDF : can't start xdg-open
+// (<cause>)"; a file that cannot be written "Impossible d'ouvrir le PDF
+// d'impression." / "Couldn't open the print PDF."; failures with the error flag.
 void print_via_pdf(App& app, const Env& env, ProcessRunner& runner);
 // The same with the App's environment and the system's processes.
 void print_via_pdf(App& app);

@@ -94,6 +94,13 @@ void select_lasso(App& app, std::vector<Vec2> points, SelectionMode mode) {
   update_app_selection_mask(app, min, max, PolygonCoverage{points}, mode);
 }
 
+void deselect(App& app) {
+  if (app.selection.empty() && !app.pixel_selection_mask) return;
+  app.pixel_selection_mask.reset();
+  app.selection.clear();
+  report_selection_count(app);
+}
+
 void invert_selection(App& app) {
   std::unordered_set<uint64_t> ids;
   for (const ElementBox& b : collect_element_boxes(app)) {

@@ -25,6 +25,10 @@ void select_lasso(App& app, std::vector<Vec2> points, SelectionMode mode);
 // Merges `ids` into the element selection by `mode`, then reports the count.
 void combine_selection(App& app, SelectionMode mode, const std::unordered_set<uint64_t>& ids);
 
+// Drops the selection, the area's pixel mask with the elements, and reports
+// it when there was one. Selections are not undo steps.
+void deselect(App& app);
+
 // Selects exactly the active layer's elements (those with a box) that were
 // not selected, then reports the count; the pixel mask stays as it is.
 void invert_selection(App& app);

@@ -64,7 +64,7 @@ void handle_clone_tool(App& app, const CanvasResponse& r, const FrameInput& inpu
   }
   const Tool tool = healing ? Tool::HealingBrush : Tool::CloneStamp;
   const PaintKind kind = healing ? PaintKind::HealingBrush : PaintKind::CloneStamp;
-  if (r.drag_started && refuse_retouch_over_picture(app, p)) return;
+  if (r.drag_started && prepare_retouch_press(app, p)) return;
   if (r.dragged && app.paint.retouch_refused) return;
   if (r.drag_started) {
     begin_raster_stroke(app, tool, kind);
@@ -101,7 +101,7 @@ void handle_retouch_brush(App& app, const CanvasResponse& r, const FrameInput&,
     if (app.paint.last_dab_point || r.drag_stopped) commit_raster_stroke(app);
     return;
   }
-  if (r.drag_started && refuse_retouch_over_picture(app, p)) return;
+  if (r.drag_started && prepare_retouch_press(app, p)) return;
   if (app.paint.retouch_refused || !p) return;
   const float radius = app.brush_width * 0.5f;
   Vec2 from = *p;

@@ -185,7 +185,7 @@ void handle_smudge_tool(App& app, const CanvasResponse& r, const FrameInput&,
   const std::optional<Vec2> p = paint_doc_point(r, view);
   const float radius = app.brush_width * 0.5f;
   if (r.dragged) {
-    if (r.drag_started && refuse_retouch_over_picture(app, p)) return;
+    if (r.drag_started && prepare_retouch_press(app, p)) return;
     if (app.paint.retouch_refused || !p) return;
     if (r.drag_started || !app.paint.last_dab_point) {
       begin_raster_stroke(app, Tool::Smudge, PaintKind::Smudge);

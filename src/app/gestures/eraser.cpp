@@ -26,7 +26,7 @@ void mark_elements_at(App& app, const Layer& layer, Vec2 p) {
   const float h = app.eraser_size * 0.5f;
   auto& marks = app.eraser_marks;
   for (const Stroke& s : layer.strokes) {
-    if (!marks.contains(s.id) && stroke_hits_point(s.points, p, h)) marks.insert(s.id);
+    if (!marks.contains(s.id) && stroke_hits(s, p, h)) marks.insert(s.id);
   }
   for (const TextItem& t : layer.texts) {
     if (marks.contains(t.id)) continue;

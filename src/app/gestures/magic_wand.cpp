@@ -18,14 +18,14 @@ namespace morv {
 namespace {
 
 // The colour under the point: the topmost text item by its unrotated box,
-// else the topmost stroke the point lies on exactly.
+// else the topmost stroke under the point (inside a filled shape too).
 std::optional<Rgba> seed_color(const Layer& layer, Vec2 p) {
   for (auto it = layer.texts.rbegin(); it != layer.texts.rend(); ++it) {
     const TextBox b = text_item_size(*it);
     if (p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1) return it->color;
   }
   for (auto it = layer.strokes.rbegin(); it != layer.strokes.rend(); ++it) {
-    if (stroke_hits_point(it->points, p, 0.0f)) return it->color;
+    if (stroke_hits(*it, p, 0.0f)) return it->color;
   }
   return std::nullopt;
 }

@@ -29,6 +29,9 @@ struct PathEdit {
   // drag restores.
   std::optional<PathHandle> handle;
   std::optional<PenPath> before;
+  // The history revision when that drag started: a drag that leaves the path
+  // as it was gives the document back the saved state it had then.
+  uint64_t revision_before = 0;
 };
 
 }  // namespace morv

@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_routing.hpp"
 #include "app/commands/elements/element_commands.hpp"
+#include "app/files/autosave.hpp"
 #include "app/gestures/drag_tools.hpp"
 #include "i18n.hpp"
 #include "tools/pen_path.hpp"
@@ -87,7 +88,10 @@ void release_path_drag(App& app) {
   if (!stroke) return;
   std::vector<StrokePoint> before_points =
       path_points(before.anchors, before.closed, stroke->base_width);
-  if (before_points == stroke->points) return;
+  if (before_points == stroke->points) {
+    document_unchanged_since(app, edit.revision_before);
+    return;
+  }
   const Layer* layer = active_layer_or_none(app.document);
   EditPath change{layer->id, stroke->id,
                   PathState{before.anchors, before.closed, std::move(before_points)},
@@ -106,6 +110,7 @@ void abandon_path_drag(App& app) {
   stroke->points = path_points(edit.before->anchors, edit.before->closed, stroke->base_width);
   app.stroke_mesh_cache.erase(stroke->id);
   ++app.history.revision;
+  document_unchanged_since(app, edit.revision_before);
 }
 
 }  // namespace
@@ -198,7 +203,10 @@ void handle_path_edit(App& app, const CanvasResponse& r, const FrameInput& input
   if (r.drag_started) {
     const std::optional<Vec2> origin = frame_doc_point(r, view);
     edit.handle = origin ? pick_path_handle(app, *origin) : std::nullopt;
-    if (edit.handle) edit.before = PenPath{edit.anchors, edit.closed};
+    if (edit.handle) {
+      edit.before = PenPath{edit.anchors, edit.closed};
+      edit.revision_before = app.history.revision;
+    }
   } else if (r.dragged && edit.handle && r.interact_pos) {
     move_handle(edit, *edit.handle, snap_point_to_grid(app, view.screen_to_doc(*r.interact_pos)));
     show_working_path(app);

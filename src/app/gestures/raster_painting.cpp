@@ -51,37 +51,7 @@ void restore_locked_alpha(Raster& raster, const std::map<TileKey, SharedTile>& s
   }
 }
 
-// Whether a placed picture covers the point, turned with its element.
-bool picture_covers(const ImageItem& image, Vec2 p) {
-  const Vec2 half = image.size * 0.5f;
-  const Vec2 d = p - (image.pos + half);
-  const float c = std::cos(image.rot), s = std::sin(image.rot);
-  const float x = d.x * c + d.y * s, y = -d.x * s + d.y * c;
-  return std::fabs(x) <= std::fabs(half.x) && std::fabs(y) <= std::fabs(half.y);
-}
-
 }  // namespace
-
-bool refuse_retouch_over_picture(App& app, std::optional<Vec2> point) {
-  app.paint.retouch_refused = false;
-  const Layer* layer = paint_target_layer(app.document);
-  if (!layer || !point || !std::isfinite(point->x) || !std::isfinite(point->y)) return false;
-  const auto x = static_cast<int32_t>(std::clamp(std::floor(point->x), -1e9f, 1e9f));
-  const auto y = static_cast<int32_t>(std::clamp(std::floor(point->y), -1e9f, 1e9f));
-  if ((layer->raster.get_pixel(x, y) >> 24) != 0) return false;
-  bool picture = false;
-  for (const Layer& l : app.document.layers) {
-    if (!l.visible) continue;
-    for (const ImageItem& image : l.images) picture = picture || picture_covers(image, *point);
-  }
-  if (!picture) return false;
-  app.paint.retouch_refused = true;
-  app.set_error(tr("Les outils de retouche peignent les pixels du calque : cette photo est un "
-                   "élément. Fusionne-la d'abord en pixels (Calque › Aplatir).",
-                   "Retouch tools paint the layer's pixels: this photo is an element. Merge it "
-                   "into pixels first (Layer › Flatten)."));
-  return true;
-}
 
 Layer* paint_target_layer(Document& doc) {
   if (doc.active_layer >= doc.layers.size()) return nullptr;

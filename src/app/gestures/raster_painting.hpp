@@ -33,11 +33,16 @@ std::optional<Vec2> paint_doc_point(const CanvasResponse& response, const ViewTr
 std::vector<Vec2> segment_points(Vec2 from, Vec2 to, float spacing);
 
 // At the press of a retouch tool (Dodge to Sharpen, Smudge, Clone stamp,
-// Healing brush), which reads and writes only the layer's pixels: true, with
-// the reason in the status, when the layer has no pixel at `point` while a
-// placed picture lies there, so that the stroke would silently do nothing.
-// The answer holds for the rest of that drag (retouch_refused).
-bool refuse_retouch_over_picture(App& app, std::optional<Vec2> point);
+// Healing brush), which reads and writes only the layer's pixels, where the
+// layer has no pixel at `point` while a placed picture lies there: the
+// layer's own pictures under the point become its pixels, looking the same,
+// as one "Pixelliser" / "Rasterize" step (retouch_press.cpp; elements
+// painted below them that would then cover them go into the pixels too),
+// and the stroke goes on. True, with the reason in the status, when the
+// stroke must not run because it would silently do nothing: the picture is
+// on another layer, or the memory budget refuses. The answer holds for the
+// rest of that drag (retouch_refused).
+bool prepare_retouch_press(App& app, std::optional<Vec2> point);
 
 // Starts a stroke: a stroke still pending is committed first, with its own
 // layer, target and kind.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "i18n.hpp"
+#include "io/memory_budget.hpp"
 
 namespace morv {
 namespace {
@@ -130,6 +131,12 @@ Status decode_bmp(ByteSource& source, PixelRowSink& sink) {
   }
   // The file itself is held whole while it is decoded.
   if (Status ok = sink.accept_decoded_bytes(source.size()); !ok) return ok;
+  // Beside the sink's picture: the file and the library's copy of the picture.
+  if (Status fits = sink.accept_working_bytes(
+          budget_add(budget_mul(rgba_bytes(width, height), 2), source.size()));
+      !fits) {
+    return fits;
+  }
   if (Status ok = sink.begin(width, height); !ok) return ok;
   // stb_image reads zeros past the end of the data instead of failing.
   const uint64_t needed = uncompressed_end(header, got);

@@ -18,8 +18,8 @@
 namespace morv {
 namespace {
 
-// Passes everything to the caller's sink and remembers whether `begin`
-// refused, so that the size guard's message is not dressed as a decoding
+// Passes everything to the caller's sink and remembers whether `begin` or
+// the budget refused, so that their message is not dressed as a decoding
 // failure.
 class RefusalWatch final : public PixelRowSink {
  public:
@@ -29,6 +29,11 @@ class RefusalWatch final : public PixelRowSink {
   }
   Status begin(uint32_t width, uint32_t height) override {
     Status ok = inner_.begin(width, height);
+    refused_ = !ok;
+    return ok;
+  }
+  Status accept_working_bytes(uint64_t bytes) override {
+    Status ok = inner_.accept_working_bytes(bytes);
     refused_ = !ok;
     return ok;
   }

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "i18n.hpp"
+#include "io/memory_budget.hpp"
 
 namespace morv {
 namespace {
@@ -149,10 +150,33 @@ struct ReadState {
   Status refusal = Status::success();
 };
 
+// What decoding holds beside the picture: the library's whole-image
+// coefficients when the file has several scans (a progressive file: 128
+// bytes a block of each component, whole MCUs), its bands of sample rows
+// (a few rows of MCUs of every component, counted as four) and our two rows.
+uint64_t jpeg_working_bytes(jpeg_decompress_struct& c) {
+  uint64_t bytes = budget_mul(uint64_t{c.image_width}, 8);
+  const bool whole_image = jpeg_has_multiple_scans(&c) != 0;
+  for (int ci = 0; ci < c.num_components; ++ci) {
+    const jpeg_component_info& comp = c.comp_info[ci];
+    const uint64_t h = static_cast<uint64_t>(std::max(comp.h_samp_factor, 1));
+    const uint64_t v = static_cast<uint64_t>(std::max(comp.v_samp_factor, 1));
+    const uint64_t across = (uint64_t{comp.width_in_blocks} + h - 1) / h * h;
+    const uint64_t down = (uint64_t{comp.height_in_blocks} + v - 1) / v * v;
+    if (whole_image) bytes = budget_add(bytes, budget_mul(budget_mul(across, down), 128));
+    bytes = budget_add(bytes, budget_mul(budget_mul(across, 64), budget_mul(v, 4)));
+  }
+  return bytes;
+}
+
 [[gnu::noinline]] bool accept_size(ReadState& st, PixelRowSink& sink) {
   const auto& c = st.cinfo;
   st.refusal = sink.accept_decoded_bytes(packed_picture_bytes(
       c.image_width, c.image_height, static_cast<uint64_t>(c.num_components), 8));
+  if (st.refusal.ok()) {
+    st.refusal = sink.accept_working_bytes(
+        budget_add(rgba_bytes(c.image_width, c.image_height), jpeg_working_bytes(st.cinfo)));
+  }
   if (st.refusal.ok()) st.refusal = sink.begin(c.image_width, c.image_height);
   return st.refusal.ok();
 }

@@ -2,7 +2,13 @@
 
 #include <limits>
 
+#include "io/memory_budget.hpp"
+
 namespace morv {
+
+Status PixelRowSink::accept_working_bytes(uint64_t bytes) {
+  return MemoryBudget::process().ask(bytes, picture_memory_text());
+}
 
 uint64_t packed_picture_bytes(uint64_t width, uint64_t height, uint64_t channels, uint64_t bits) {
   constexpr uint64_t kOverflow = std::numeric_limits<uint64_t>::max();

@@ -20,6 +20,11 @@ class PixelRowSink {
   // Called once with the size read from the file's header, before any pixel
   // memory is taken; a refusal ends the decoding with that message.
   virtual Status begin(uint32_t width, uint32_t height) = 0;
+  // Called before begin by the decoders that hold more than rows, with all
+  // that decoding holds at once: the picture and their own buffers. A
+  // refusal ends the decoding with that message, passed on alone. The
+  // process's memory budget judges unless a sink says otherwise.
+  virtual Status accept_working_bytes(uint64_t bytes);
   // `count` pixels of row y (4 bytes each), placed at x = x0, x0 + step, …
   // (step > 1 for the passes of an interlaced picture). A pixel arrives at
   // most once; rows may come in any order. Pixels that never arrive are

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "i18n.hpp"
+#include "io/memory_budget.hpp"
 
 namespace morv {
 namespace {
@@ -175,6 +176,20 @@ uint32_t tiff_band_rows(TIFF* tif, uint32_t width, uint32_t height) {
   }
   return std::max<uint32_t>(rows, 1);
 }
+
+// What reading holds beside the picture: our band and row, the library's
+// decoded strip or tile (one per plane when planes are stored apart) and
+// its compressed bytes, read whole and never more than the file.
+uint64_t tiff_working_bytes(TIFF* tif, uint32_t width, uint32_t band_rows, uint64_t file_bytes) {
+  uint64_t piece = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+  uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  if (planar == PLANARCONFIG_SEPARATE) piece = budget_mul(piece, samples);
+  const uint64_t ours = budget_add(rgba_bytes(width, band_rows), rgba_bytes(width, 1));
+  return budget_add(ours, budget_add(piece, std::min(piece, file_bytes)));
+}
+
 }  // namespace
 
 Result<std::vector<uint8_t>> encode_tiff(const RgbaView& image) {
@@ -226,6 +241,13 @@ Status decode_tiff(ByteSource& source, PixelRowSink& sink) {
       !ok) {
     return ok;
   }
+  const uint32_t band_rows = tiff_band_rows(tif.get(), width, height);
+  if (Status fits = sink.accept_working_bytes(budget_add(
+          rgba_bytes(width, height),
+          tiff_working_bytes(tif.get(), width, band_rows, source.size())));
+      !fits) {
+    return fits;
+  }
   if (Status ok = sink.begin(width, height); !ok) return ok;
   char reason[1024] = {};
   TIFFRGBAImage img;
@@ -239,7 +261,6 @@ Status decode_tiff(ByteSource& source, PixelRowSink& sink) {
   // picture-sized buffer. A picture stored bottom-up comes out of each band
   // already flipped; the band then lands at the mirrored rows.
   const bool bottom_up = stored_bottom_up(tif.get());
-  const uint32_t band_rows = tiff_band_rows(tif.get(), width, height);
   std::vector<uint32_t> abgr(size_t{width} * band_rows);
   // The RGBA interface hands out premultiplied colours whatever the file
   // stores (it multiplies unassociated alpha itself); ours are straight.

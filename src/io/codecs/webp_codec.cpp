@@ -7,6 +7,7 @@
 #include <string>
 
 #include "i18n.hpp"
+#include "io/memory_budget.hpp"
 
 namespace morv {
 namespace {
@@ -94,6 +95,15 @@ Status decode_webp(ByteSource& source, PixelRowSink& sink) {
   }
   // The file itself is held whole while it is decoded.
   if (Status ok = sink.accept_decoded_bytes(source.size()); !ok) return ok;
+  // Beside the sink's picture: the file, our own copy of the picture and,
+  // for a lossless file or lossy alpha, the library's own pixels, as many.
+  const uint64_t picture = rgba_bytes(width, height);
+  const uint64_t library = features.format == 1 && !features.has_alpha ? 0 : picture;
+  if (Status fits = sink.accept_working_bytes(
+          budget_add(budget_add(budget_mul(picture, 2), library), source.size()));
+      !fits) {
+    return fits;
+  }
   if (Status ok = sink.begin(width, height); !ok) return ok;
 
   if (!source.seek(0)) return Error{decoder_text(VP8_STATUS_NOT_ENOUGH_DATA)};

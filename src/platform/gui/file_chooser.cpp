@@ -252,7 +252,9 @@ std::optional<std::string> InAppFileDialogs::open_file(const std::vector<FileFil
 
 std::optional<std::string> InAppFileDialogs::save_file(const std::string& default_name,
                                                        const std::vector<FileFilter>& filters) {
-  return run(FileChooserModel(ChooserMode::Save, filters, starting_folder(env_), default_name));
+  SaveProposal start = split_save_proposal(default_name, starting_folder(env_));
+  return run(
+      FileChooserModel(ChooserMode::Save, filters, std::move(start.folder), std::move(start.name)));
 }
 
 std::optional<std::string> InAppFileDialogs::pick_folder() {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <new>
 
 #include "imgui.h"
 
@@ -158,6 +159,9 @@ GlStrokeBuffers::~GlStrokeBuffers() {
 StrokeBufferHandle GlStrokeBuffers::create(std::span<const ChunkVertex> vertices,
                                            std::span<const uint32_t> indices) {
   if (!gl_) return kNoStrokeBuffer;
+  // Errors left by earlier calls are not this buffer's.
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
   Buffer b;
   b.index_count = static_cast<int>(indices.size());
   GLint previous_array = 0, previous_buffer = 0;
@@ -181,6 +185,14 @@ StrokeBufferHandle GlStrokeBuffers::create(std::span<const ChunkVertex> vertices
                    indices.data(), GL_STATIC_DRAW);
   gl_->bind_vertex_array(static_cast<GLuint>(previous_array));
   gl_->bind_buffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous_buffer));
+  // A driver out of memory keeps an empty buffer and would draw nothing, in
+  // silence: the canvas is told, and draws the document another way.
+  if (glGetError() == GL_OUT_OF_MEMORY) {
+    gl_->delete_vertex_arrays(1, &b.vertex_array);
+    gl_->delete_buffers(1, &b.vertices);
+    gl_->delete_buffers(1, &b.indices);
+    throw std::bad_alloc();
+  }
   const StrokeBufferHandle handle = next_++;
   live_[handle] = b;
   return handle;

@@ -17,6 +17,7 @@
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/screenshot.hpp"
 #include "platform/gui/touch_input.hpp"
+#include "platform/gui/x11_pen.hpp"
 
 namespace morv::platform {
 namespace {
@@ -429,6 +430,9 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     ~WakerReset() { set_repaint_waker(nullptr); }
   } waker_reset;
 
+  // A tablet pen's pressure, which SDL does not report; none on Wayland or
+  // without XInput2, where widths follow the pointer's speed.
+  const std::unique_ptr<X11PenInput> pen = X11PenInput::open(win.window);
   std::unique_ptr<RunnerApp> app = creator();
   InputFeed feed;
   CursorOutput cursor_output;
@@ -478,6 +482,10 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       ImGui_ImplOpenGL3_CreateFontsTexture();
     }
     fill_frame_state(win.window, feed);
+    if (pen) {
+      if (feed.input.focus_lost) pen->reset();
+      pen->drain_into(feed.input.touch_forces);
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     override_toolkit_pointer(feed.pointer);

@@ -31,12 +31,12 @@ std::string joined(std::string base, std::string_view name) {
   return base;
 }
 
-// XDG_DESKTOP_DIR="…" from user-dirs.dirs: a shell assignment whose value is
-// "$HOME/…" or an absolute path, with "\" escaping the next character. Other
+// XDG_<KIND>_DIR="…" from user-dirs.dirs: a shell assignment whose value is
+// "$HOME/…" or an absolute path, with "\\" escaping the next character. Other
 // forms are not ours to guess at.
-std::optional<std::string> desktop_from_user_dirs(std::string_view text,
-                                                  const std::optional<std::string>& home) {
-  constexpr std::string_view kKey = "XDG_DESKTOP_DIR=\"";
+std::optional<std::string> folder_from_user_dirs(std::string_view text, std::string_view variable,
+                                                 const std::optional<std::string>& home) {
+  const std::string key = std::string(variable) + "=\"";
   std::optional<std::string> found;
   size_t start = 0;
   while (start < text.size()) {
@@ -45,8 +45,8 @@ std::optional<std::string> desktop_from_user_dirs(std::string_view text,
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (!line.starts_with(kKey)) continue;
-    line.remove_prefix(kKey.size());
+    if (!line.starts_with(key)) continue;
+    line.remove_prefix(key.size());
     std::string value;
     bool closed = false;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -71,6 +71,24 @@ std::optional<std::string> desktop_from_user_dirs(std::string_view text,
   return found;
 }
 
+// One of the desktop's named folders (XDG_DESKTOP_DIR, XDG_PICTURES_DIR):
+// from user-dirs.dirs, else from the environment variable of that name; none
+// when neither names an absolute path to an existing directory.
+std::optional<std::string> named_user_folder(const Env& env, std::string_view variable,
+                                             const std::optional<std::string>& user_dirs) {
+  const std::optional<std::string> home = env.home_folder();
+  std::optional<std::string> named;
+  if (user_dirs) named = folder_from_user_dirs(*user_dirs, variable, home);
+  if (!named) {
+    if (auto var = env.get(variable); var && var->starts_with('/')) named = std::move(var);
+  }
+  if (named && named->starts_with('/') && is_directory(*named)) return named;
+  return std::nullopt;
+}
+
+// Exports land where the user will look for them and where the status line
+// can name them by an absolute path, never in the folder the editor happened
+// to be started from.
 std::optional<std::string> desktop_folder(const Env& env) {
   const std::optional<std::string> home = env.home_folder();
   std::optional<std::string> config_base;
@@ -79,21 +97,20 @@ std::optional<std::string> desktop_folder(const Env& env) {
   } else if (home) {
     config_base = joined(*home, ".config");
   }
-  std::optional<std::string> xdg_desktop;
+  std::optional<std::string> user_dirs;
   if (config_base) {
     if (auto text = read_whole_file(joined(*config_base, "user-dirs.dirs"), 1 << 16)) {
-      xdg_desktop = desktop_from_user_dirs(*text, home);
+      user_dirs = std::move(*text);
     }
   }
-  if (!xdg_desktop) {
-    if (auto var = env.get("XDG_DESKTOP_DIR"); var && var->starts_with('/')) xdg_desktop = *var;
+  if (auto desktop = named_user_folder(env, "XDG_DESKTOP_DIR", user_dirs)) return desktop;
+  const bool usable_home = home && home->starts_with('/');
+  if (usable_home) {
+    if (std::string fallback = joined(*home, "Desktop"); is_directory(fallback)) return fallback;
   }
-  if (xdg_desktop && is_directory(*xdg_desktop)) return xdg_desktop;
-  if (home) {
-    std::string fallback = joined(*home, "Desktop");
-    if (is_directory(fallback)) return fallback;
-  }
-  return std::string(".");
+  if (auto pictures = named_user_folder(env, "XDG_PICTURES_DIR", user_dirs)) return pictures;
+  if (usable_home && is_directory(*home)) return home;
+  return std::nullopt;
 }
 
 // A folder of ours made by mkdtemp is trusted again only while it is still

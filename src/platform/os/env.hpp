@@ -29,8 +29,9 @@ class Env {
   // Desktop, where the exports without a dialog land: XDG_DESKTOP_DIR as
   // user-dirs.dirs (in the Config base folder, without "morvantine") or the
   // environment gives it ("$HOME/Bureau" on a French desktop), else
-  // HOME/Desktop; the first of these that is a directory, else "." (the
-  // current folder). Never none.
+  // HOME/Desktop, else the pictures folder XDG_PICTURES_DIR (found the same
+  // way), else HOME itself: the first of these that is an existing directory
+  // named by an absolute path. None without any (never the current folder).
   //
   // PrivateTemp, for files the user's alone must read, such as the print
   // file: $XDG_RUNTIME_DIR/morvantine when that variable names a directory

@@ -1,5 +1,6 @@
 #include "platform/os/file_dialogs.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,6 +41,16 @@ std::string zenity_filter_argument(const FileFilter& filter) {
     }
   }
   return arg;
+}
+
+SaveProposal split_save_proposal(const std::string& proposal, const std::string& fallback_folder) {
+  const size_t slash = proposal.find_last_of('/');
+  if (slash == std::string::npos) return {fallback_folder, proposal};
+  std::string folder = slash == 0 ? std::string("/") : proposal.substr(0, slash);
+  std::string name = proposal.substr(slash + 1);
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) folder = fallback_folder;
+  return {std::move(folder), std::move(name)};
 }
 
 bool program_on_path(std::string_view program, const Env& env) {

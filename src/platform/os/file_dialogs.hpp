@@ -22,7 +22,9 @@ struct FileFilter {
 };
 
 // Each call blocks until the dialog closes; none when it was closed without a
-// choice. The dialogs have no title and no starting folder.
+// choice. The dialogs have no title and no starting folder, except that a
+// save's proposed name may be a whole path: then the dialog opens in its
+// folder with its name filled in.
 class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
@@ -52,6 +54,16 @@ class ZenityFileDialogs final : public FileDialogs {
 // Whether an executable file of this name lies in one of the folders of the
 // PATH variable of `env`.
 bool program_on_path(std::string_view program, const Env& env);
+
+// A save dialog's proposal as the folder to open and the name to fill in: a
+// path names its own folder while that is still a directory; a bare name, or
+// a path whose folder went away, starts in `fallback_folder`.
+struct SaveProposal {
+  std::string folder;
+  std::string name;
+  friend bool operator==(const SaveProposal&, const SaveProposal&) = default;
+};
+SaveProposal split_save_proposal(const std::string& proposal, const std::string& fallback_folder);
 
 // zenity's argument for one filter: "Name | *.[pP][nN][gG] …", the patterns
 // spelled so that an upper-case extension matches too.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 extern char** environ;
 
@@ -185,6 +186,53 @@ ProcessResult PosixProcessRunner::run_with_own_streams(const std::string& progra
   }
   note_exit(waited, pid, status, result);
   return result;
+}
+
+Status PosixProcessRunner::launch_detached(const std::string& program,
+                                           const std::vector<std::string>& args) {
+  // Everything the children need is made before the fork: a child of a
+  // threaded process may only call async-signal-safe functions until exec.
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  // The exec's error comes back through this pipe; a successful exec closes
+  // it (close-on-exec) and the reader sees its end with nothing in it.
+  Pipe report;
+  if (!report.open()) return Error{std::strerror(errno)};
+
+  const pid_t middle = fork();
+  if (middle < 0) return Error{std::strerror(errno)};
+  if (middle == 0) {
+    report.close_read();
+    // _Fork runs no fork handlers: their locks may be held by threads that
+    // do not exist in this copy of the process.
+    const pid_t launched = _Fork();
+    if (launched == 0) {
+      setsid();  // no hang-up from the editor's terminal reaches the viewer
+      const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (in >= 0) dup2(in, STDIN_FILENO);
+      execvp(argv[0], argv.data());
+      const int error = errno;
+      [[maybe_unused]] const ssize_t n = ::write(report.write, &error, sizeof error);
+      _exit(127);
+    }
+    if (launched < 0) {
+      const int error = errno;
+      [[maybe_unused]] const ssize_t n = ::write(report.write, &error, sizeof error);
+    }
+    _exit(0);
+  }
+  report.close_write();
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report.read, &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  int status = 0;
+  wait_retrying(middle, &status, 0);  // it exits as soon as it has forked
+  if (got == static_cast<ssize_t>(sizeof error)) return Error{std::strerror(error)};
+  return Status::success();
 }
 
 }  // namespace morv

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "result.hpp"
+
 namespace morv {
 
 struct ProcessResult {
@@ -51,6 +53,14 @@ class ProcessRunner {
     r.stderr_text.clear();
     return r;
   }
+  // Starts `program` with its input from /dev/null and returns without
+  // waiting for it: for launchers such as xdg-open, whose viewer the user may
+  // keep open for hours. Success once the program has been started; else why
+  // it could not be (the system's text, such as "No such file or directory").
+  // Doubles that only script `run` start nothing.
+  virtual Status launch_detached(const std::string& program, const std::vector<std::string>&) {
+    return Error{program + " : not started"};
+  }
 };
 
 class PosixProcessRunner final : public ProcessRunner {
@@ -62,6 +72,11 @@ class PosixProcessRunner final : public ProcessRunner {
   ProcessResult run_with_own_streams(const std::string& program,
                                      const std::vector<std::string>& args,
                                      std::chrono::milliseconds timeout) override;
+  // The program is started by a short-lived intermediate process in a
+  // session of its own; the intermediate exits at once, so the program
+  // belongs to the system's reaper from then on: no zombie is left and no
+  // thread of the editor waits for it.
+  Status launch_detached(const std::string& program, const std::vector<std::string>& args) override;
 };
 
 // Test double: answers every call with a scripted result and records the calls.
@@ -72,8 +87,11 @@ class FakeProcessRunner final : public ProcessRunner {
     std::vector<std::string> args;
     std::chrono::milliseconds timeout;
     bool own_streams = false;  // run_with_own_streams
+    bool detached = false;     // launch_detached
   };
   explicit FakeProcessRunner(ProcessResult answer = {}) : answer_(std::move(answer)) {}
+  // launch_detached answers with `launch_answer`.
+  Status launch_answer = Status::success();
   ProcessResult run(const std::string& program, const std::vector<std::string>& args,
                     std::chrono::milliseconds timeout) override {
     calls.push_back({program, args, timeout});
@@ -84,6 +102,11 @@ class FakeProcessRunner final : public ProcessRunner {
                                      std::chrono::milliseconds timeout) override {
     calls.push_back({program, args, timeout, true});
     return answer_;
+  }
+  Status launch_detached(const std::string& program,
+                         const std::vector<std::string>& args) override {
+    calls.push_back({program, args, std::chrono::milliseconds{0}, false, true});
+    return launch_answer;
   }
   std::vector<Call> calls;
 

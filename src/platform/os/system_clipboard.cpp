@@ -26,6 +26,7 @@ Result<std::vector<std::string>> CommandSystemClipboard::offered_types() {
           ? runner_->run_capped("wl-paste", {"--list-types"}, kClipboardListTimeout, kMaxListBytes)
           : runner_->run_capped("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"},
                                 kClipboardListTimeout, kMaxListBytes);
+  tool_missing_ = !r.started;
   if (!succeeded(r)) return tool_failure(r);
   std::vector<std::string> types;
   size_t start = 0;
@@ -49,6 +50,7 @@ Result<std::vector<uint8_t>> CommandSystemClipboard::read(const std::string& typ
                                 max_bytes)
           : runner_->run_capped("xclip", {"-selection", "clipboard", "-t", type, "-o"},
                                 kClipboardReadTimeout, max_bytes);
+  tool_missing_ = !r.started;
   if (!succeeded(r)) return tool_failure(r);
   return std::vector<uint8_t>(r.stdout_text.begin(), r.stdout_text.end());
 }

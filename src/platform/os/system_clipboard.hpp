@@ -23,6 +23,9 @@ class SystemClipboard {
   virtual Result<std::vector<std::string>> offered_types() = 0;
   // The bytes of one type; more than `max_bytes` is a failure.
   virtual Result<std::vector<uint8_t>> read(const std::string& type, uint64_t max_bytes) = 0;
+  // The last call failed because no tool could be run at all, which the user
+  // mends by installing one rather than by copying again.
+  virtual bool tool_missing() const = 0;
 };
 
 // Time limits of the tools: the type list is small and answered at once by
@@ -40,10 +43,14 @@ class CommandSystemClipboard final : public SystemClipboard {
       : runner_(std::move(runner)), tool_(tool) {}
   Result<std::vector<std::string>> offered_types() override;
   Result<std::vector<uint8_t>> read(const std::string& type, uint64_t max_bytes) override;
+  // The tool chosen could not be started: wl-paste is chosen only when it is
+  // on PATH, so then neither wl-paste nor xclip can be run.
+  bool tool_missing() const override { return tool_missing_; }
 
  private:
   std::shared_ptr<ProcessRunner> runner_;
   Tool tool_;
+  bool tool_missing_ = false;
 };
 
 // wl-paste when WAYLAND_DISPLAY is set and wl-paste is on PATH, xclip otherwise.
@@ -61,6 +68,7 @@ class FakeSystemClipboard final : public SystemClipboard {
   };
   // The list's answer; a failure stands for a missing tool or a time-out.
   Result<std::vector<std::string>> types = std::vector<std::string>{};
+  bool missing_tool = false;  // what tool_missing answers
   std::vector<Entry> data;
   std::vector<std::string> calls;  // "types" or the type read
 
@@ -77,6 +85,7 @@ class FakeSystemClipboard final : public SystemClipboard {
     }
     return Error{"absent"};
   }
+  bool tool_missing() const override { return missing_tool; }
   // Offers `type` with these bytes (appended to the type list too).
   void offer(const std::string& type, std::vector<uint8_t> bytes) {
     if (types) types.value().push_back(type);

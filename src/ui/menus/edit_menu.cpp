@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "app/commands/elements/edit_commands.hpp"
 #include "app/commands/elements/element_clipboard.hpp"
+#include "app/gestures/area_selection.hpp"
 #include "app/ui_text.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
@@ -88,6 +89,10 @@ void edit_menu(App& app, const WindowBodies& bodies) {
   if (entry(app, "Supprimer (Suppr)", "Delete (Del)", selected)) delete_selection(app);
   if (entry(app, "Inverser la sélection (⌘⇧I)", "Invert selection (⌘⇧I)")) {
     app.command_hooks.invert_selection(app);
+  }
+  if (entry(app, "Désélectionner (⌘⇧A)", "Deselect (⌘⇧A)",
+            selected || app.pixel_selection_mask.has_value())) {
+    deselect(app);
   }
   // Its items open the refine window: shown once that window exists.
   if (bodies.refine_selection) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "i18n.hpp"
 #include "imgui.h"
 #include "ui/icon_text.hpp"
 #include "ui/widgets.hpp"
@@ -12,6 +13,27 @@ namespace {
 
 std::string_view visible_part(std::string_view label) {
   return label.substr(0, label.find("##"));
+}
+
+// The hover text of an entry that opens a submenu goes above the entry: the
+// submenu opens beside the menu from the entry's row down (to the right, or
+// to the left near the screen's edge), so it is never there. Without room
+// above, it goes left of the menu when the submenu opens to the right.
+void place_submenu_hover_text(std::string_view hover, ImVec2 entry_min) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const std::string shown = icon_text(platform_shortcut_text(hover));
+  const ImVec2 text = ImGui::CalcTextSize(shown.c_str());
+  const ImVec2 size(text.x + 2.0f * style.WindowPadding.x, text.y + 2.0f * style.WindowPadding.y);
+  // The submenu's top lies a window padding above the entry's row.
+  const float above = entry_min.y - style.WindowPadding.y - 2.0f;
+  if (above - size.y >= 0.0f) {
+    ImGui::SetNextWindowPos(ImVec2(entry_min.x, above), ImGuiCond_Always, ImVec2(0.0f, 1.0f));
+    return;
+  }
+  const float left = ImGui::GetWindowPos().x - 2.0f;
+  if (left - size.x >= 0.0f) {
+    ImGui::SetNextWindowPos(ImVec2(left, entry_min.y), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+  }
 }
 
 }  // namespace
@@ -41,6 +63,7 @@ void submenu_entry(App& app, std::string_view label, bool enabled,
   // open, the submenu holds the focus; the entry still counts as hovered.
   if (!hover.empty() && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) &&
       ImGui::IsMouseHoveringRect(at, ImVec2(at.x + width, at.y + ImGui::GetTextLineHeight()))) {
+    place_submenu_hover_text(hover, at);
     show_tooltip_text(app, hover);
   }
   if (!ImGui::BeginMenu(shown.c_str(), enabled)) return;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "app/app.hpp"
@@ -63,7 +65,50 @@ TEST(CanvasPanel, CentredOnceWhenLaidOut) {
   p.app.view.pan = {5, 6};
   p.app.document = make_blank_document(300, 200);
   p.frame();
-  EXPECT_EQ(p.app.view.pan, (Vec2{5, 6}));
+  EXPECT_EQ(p.app.view.pan, (Vec2{5, 6})) << "only an installed document is fitted";
+}
+
+// Whatever view the last document had and whatever the new one's size, an
+// installed document shows whole, as Fit shows it, from the next frame on
+// (also when the canvas changed size since the install).
+TEST(CanvasPanel, AnInstalledDocumentIsShownFitted) {
+  for (const Size2u size : {Size2u{1080, 1080}, Size2u{70, 46}, Size2u{16384, 16384}}) {
+    SCOPED_TRACE(size.width);
+    Panel p;
+    p.frame();
+    p.app.view = CanvasView{3.0f, {-900, 40}, 0.0f};
+    (void)install_document(p.app, make_blank_document(size.width, size.height));
+    p.frame(ImVec2(600, 600));
+    const ScreenRect box = p.app.document_screen_box;
+    EXPECT_NEAR(std::max(box.width(), box.height()), 570.0f, 0.01f);
+    EXPECT_NEAR(box.min.x, 600.0f - box.max.x, 0.01f) << "centred";
+    EXPECT_NEAR(box.min.y, 600.0f - box.max.y, 0.01f) << "centred";
+  }
+}
+
+// The grid lies over the document's content: an opaque page covering the
+// whole document (a template's background) no longer hides it.
+TEST(CanvasPanel, TheGridIsDrawnOverTheDocument) {
+  Panel p;
+  p.app.document = make_blank_document(200, 100);
+  p.app.document.layers[0].strokes = {
+      Stroke{.id = 1,
+             .points = {{{0, 0}, 0}, {{200, 0}, 0}, {{200, 100}, 0}, {{0, 100}, 0}, {{0, 0}, 0}},
+             .color = {30, 41, 59, 255},
+             .fill = true}};
+  p.app.show_grid = true;
+  p.frame();
+  p.frame();
+  const ImU32 grid = IM_COL32(0, 0, 0, 28), page = IM_COL32(30, 41, 59, 255);
+  size_t last_page = 0, first_grid = SIZE_MAX;
+  for (size_t i = 0; i < static_cast<size_t>(p.list->VtxBuffer.Size); ++i) {
+    const ImU32 col = p.list->VtxBuffer[static_cast<int>(i)].col;
+    if (col == page) last_page = i;
+    if (col == grid) first_grid = std::min(first_grid, i);
+  }
+  ASSERT_GT(last_page, 0u) << "the page is drawn";
+  ASSERT_NE(first_grid, SIZE_MAX) << "the grid is drawn";
+  EXPECT_GT(first_grid, last_page);
 }
 
 // The draw list's vertices of one colour.

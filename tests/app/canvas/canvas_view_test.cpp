@@ -61,7 +61,7 @@ TEST(CanvasView, ScrollThenZoomAboutThePointer) {
   };
   const Case cases[] = {
       {"at the upper limit", {16.0f, {-37.25f, 11.5f}}, {}, 1.5f, p, 16.0f},
-      {"pinch to the lower limit", {0.5f, {10, 20}}, {}, 0.01f, p, 0.1f},
+      {"pinch to the lower limit", {0.05f, {10, 20}}, {}, 0.01f, p, 0.01f},
       {"scroll first, then zoom", {1.0f, {10, 20}}, {5, -7}, 2.0f, p, 2.0f},
       {"no hover position: the zoom is dropped",
        {1.0f, {10, 20}},

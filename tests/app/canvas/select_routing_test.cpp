@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_routing.hpp"
 #include "app/canvas_frames.hpp"
+#include "app/frame_stages.hpp"
+#include "app/gestures/area_selection.hpp"
 #include "i18n.hpp"
 
 namespace morv {
@@ -78,6 +81,57 @@ TEST(SelectRoutingAreas, ReleaseSelectsByShapeWithTheModeOfTheReleaseFrame) {
     EXPECT_FALSE(app.marquee);
     EXPECT_FALSE(app.selection_drag);
     EXPECT_TRUE(app.pixel_selection_mask);
+  }
+}
+
+// The area selection is dropped, mask and elements, by a click beside every
+// element (not with Shift), by Deselect and by Escape once nothing else
+// takes the key.
+TEST(SelectRoutingAreas, AreaSelectionIsDroppedByAClickBesideDeselectAndEscape) {
+  const auto escape = [] {
+    FrameInput input;
+    input.keys.presses.push_back({Key::Escape, false, false});
+    return input;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(App&)> drop;
+    bool dropped;
+  };
+  const ViewTransform view;
+  const Case cases[] = {
+      {"click beside", [&](App& app) { route_canvas_pointer(app, click_frame({600, 600}), keys(), view); },
+       true},
+      {"shift click beside keeps it",
+       [&](App& app) { route_canvas_pointer(app, click_frame({600, 600}), keys(true), view); },
+       false},
+      {"deselect", [](App& app) { deselect(app); }, true},
+      {"escape", [&](App& app) { handle_shortcuts(app, escape()); }, true},
+      {"escape ends a marquee first",
+       [&](App& app) {
+         route_canvas_pointer(app, press_frame({500, 500}), keys(), view);
+         handle_shortcuts(app, escape());
+       },
+       false},
+      {"ctrl shift a",
+       [](App& app) {
+         FrameInput input;
+         input.keys.presses.push_back({Key::A, false, true});
+         input.keys.ctrl = input.keys.shift = true;
+         handle_shortcuts(app, input);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    three_dots(app);
+    drag(app, {50, 50}, {350, 150});
+    ASSERT_TRUE(app.pixel_selection_mask);
+    ASSERT_EQ(selected(app), (std::vector<uint64_t>{1, 2}));
+    c.drop(app);
+    EXPECT_EQ(!app.pixel_selection_mask, c.dropped);
+    EXPECT_EQ(app.selection.empty(), c.dropped);
   }
 }
 

@@ -62,7 +62,7 @@ TEST_F(PasteFixture, NoImageLeavesTheDocumentAlone) {
   };
   const Case cases[] = {
       {"text only", [](FakeSystemClipboard& c) { c.offer("text/plain", {'h', 'i'}); }},
-      {"tool missing or timed out", [](FakeSystemClipboard& c) { c.types = Error{"no tool"}; }},
+      {"tool failed or timed out", [](FakeSystemClipboard& c) { c.types = Error{"timed out"}; }},
       {"data read fails (cap, time-out)",
        [](FakeSystemClipboard& c) {
          c.types = std::vector<std::string>{"image/png"};
@@ -96,6 +96,21 @@ TEST_F(PasteFixture, NoImageLeavesTheDocumentAlone) {
   app.system_clipboard = nullptr;
   paste_clipboard_image(app);
   EXPECT_EQ(*app.status.message, "Aucune image dans le presse-papiers.");
+}
+
+TEST_F(PasteFixture, NoToolNamesThePackagesToInstall) {
+  clipboard->types = Error{"not found"};
+  clipboard->missing_tool = true;
+  const std::string before = snapshot();
+  paste_clipboard_image(app);
+  EXPECT_EQ(*app.status.message,
+            "Can't paste images: install xclip (X11) or wl-clipboard (Wayland).");
+  EXPECT_TRUE(app.status.error);
+  set_current_language(Language::Fr);
+  paste_clipboard_image(app);
+  EXPECT_EQ(*app.status.message,
+            "Collage d'image impossible : installe xclip (X11) ou wl-clipboard (Wayland).");
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(PasteFixture, PictureIsFittedCentredSelectedAndUndoable) {

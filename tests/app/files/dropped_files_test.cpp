@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/commands/document/document_actions.hpp"
 #include "format/document_json.hpp"
 #include "io/codecs/png_codec.hpp"
@@ -138,18 +140,66 @@ TEST(OpenDroppedFiles, SeveralFilesActInOrderAndGoOnAfterAFailure) {
 }
 
 // With unsaved changes a dropped project waits for the answer to the
-// question; a picture dropped with it is placed at once.
-TEST(OpenDroppedFiles, AProjectDroppedOnUnsavedChangesWaitsForTheAnswer) {
+// question, and the files dropped after it wait with it: they go to the
+// project once it replaces the document, and nowhere when the user keeps
+// the document (Cancel, or a save dialog cancelled).
+TEST(OpenDroppedFiles, FilesDroppedAfterAProjectFollowItThroughTheQuestion) {
+  struct Case {
+    const char* name;
+    UnsavedAnswer answer;
+    std::optional<const char*> save_as;  // the save dialog's answer, for Save
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"don't save", UnsavedAnswer::DontSave, std::nullopt, true},
+      {"save", UnsavedAnswer::Save, "kept.json", true},
+      {"save, dialog cancelled", UnsavedAnswer::Save, nullptr, false},
+      {"cancel", UnsavedAnswer::Cancel, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropHome h;
+    add_layer(h.app);
+    const std::string unsaved = h.snapshot();
+    if (c.save_as) {
+      h.dialogs->script(*c.save_as ? std::optional<std::string>(h.home / *c.save_as)
+                                   : std::nullopt);
+    }
+    open_dropped_files(h.app, {h.project_path, h.png_path, "", h.home / "scan"});
+    ASSERT_TRUE(h.app.pending_replacement);
+    EXPECT_EQ(h.app.pending_replacement->path, h.project_path);
+    EXPECT_EQ(h.snapshot(), unsaved) << "nothing placed before the answer";
+    answer_unsaved_changes(h.app, c.answer);
+    EXPECT_FALSE(h.app.pending_replacement);
+    if (!c.replaced) {
+      EXPECT_EQ(h.snapshot(), unsaved);
+      continue;
+    }
+    if (c.save_as) {
+      auto kept = open_project(h.home / *c.save_as);
+      ASSERT_TRUE(kept);
+      EXPECT_EQ(write_document_json(*kept, Layout::Compact), unsaved) << "saved without the picture";
+    }
+    EXPECT_EQ(h.app.document.size, (Size2u{300, 200}));
+    ASSERT_EQ(h.app.document.layers.size(), 2u);
+    ASSERT_EQ(h.app.document.layers[1].images.size(), 1u) << "the picture, then the refused scan";
+    EXPECT_EQ(h.app.document.layers[1].images[0].pos, (Vec2{140, 95}));
+    EXPECT_TRUE(h.app.status.error) << "the last file's refusal is reported";
+  }
+}
+
+// A picture makes the saved document unsaved in the middle of a drop: the
+// project after it asks, and the picture after the project waits for it.
+TEST(OpenDroppedFiles, APictureBeforeAProjectStaysOnTheDocumentItWasDroppedOn) {
   DropHome h;
-  add_layer(h.app);
-  open_dropped_files(h.app, {h.project_path, h.png_path});
+  h.app.saved_revision = h.app.history.revision;
+  open_dropped_files(h.app, {h.png_path, h.project_path, h.png_path});
   ASSERT_TRUE(h.app.pending_replacement);
-  EXPECT_EQ(h.app.pending_replacement->path, h.project_path);
-  EXPECT_EQ(h.app.document.layers.size(), 2u) << "not replaced yet";
-  EXPECT_EQ(h.app.document.layers[1].images.size(), 1u);
+  ASSERT_EQ(h.app.document.layers.size(), 1u);
+  EXPECT_EQ(h.app.document.layers[0].images.size(), 1u);
   answer_unsaved_changes(h.app, UnsavedAnswer::DontSave);
-  EXPECT_EQ(h.app.document.size, (Size2u{300, 200}));
-  EXPECT_FALSE(h.app.pending_replacement);
+  ASSERT_EQ(h.app.document.layers.size(), 2u);
+  EXPECT_EQ(h.app.document.layers[1].images.size(), 1u);
 }
 
 TEST(OpenDroppedFiles, OnlyAnOpenedProjectTouchesTheRecentProjects) {

@@ -75,6 +75,38 @@ TEST(SaveProject, WritesAnIndentedCopyWithVersionOne) {
   }
 }
 
+TEST(SaveProject, ProposesTheDocumentsOwnFile) {
+  ProjectHome h;
+  const auto proposed = [&h] {
+    h.dialogs->script(std::nullopt);
+    save_project(h.app);
+    return h.dialogs->calls.back().default_name;
+  };
+  const auto saved_to = [&h](const std::string& path) {
+    h.dialogs->script(path);
+    save_project(h.app);
+    finish_background_save(h.app);
+    ASSERT_FALSE(h.app.status.error) << *h.app.status.message;
+  };
+  EXPECT_EQ(proposed(), "dessin.json") << "never saved";
+  saved_to(h.home / "mine.json");
+  EXPECT_EQ(proposed(), h.home / "mine.json");
+  saved_to(h.home / "other.json");
+  EXPECT_EQ(proposed(), h.home / "other.json") << "the latest save";
+
+  // Opened from a file: that file; a failed open keeps the document's own.
+  open_project_at(h.app, h.home / "mine.json");
+  EXPECT_EQ(proposed(), h.home / "mine.json");
+  open_project_at(h.app, h.home / "missing.json");
+  ASSERT_TRUE(h.app.status.error);
+  EXPECT_EQ(proposed(), h.home / "mine.json");
+
+  // A document that never was a file gets the default name again.
+  new_document(h.app, 20, 10);
+  set_current_language(Language::En);
+  EXPECT_EQ(proposed(), "drawing.json");
+}
+
 TEST(SaveProject, CancelChangesNothing) {
   ProjectHome h;
   draw_something(h.app);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/app.hpp"
 #include "i18n.hpp"
@@ -75,17 +76,59 @@ TEST_F(VectorExportsTest, SvgLandsOnTheDesktopUnderAFreshName) {
   EXPECT_TRUE(file_exists(first));
 }
 
-TEST_F(VectorExportsTest, WithoutHomeTheCurrentFolderIsUsed) {
-  TempFolder here;
-  env.unset("HOME");
+TEST_F(VectorExportsTest, WithoutDesktopTheStatusNamesTheAbsolutePathElsewhere) {
+  LanguageGuard guard;
+  struct Case {
+    const char* name;
+    // Prepares the environment; returns the folder the files must land in
+    // (empty: none, the exports fail).
+    std::function<std::string()> setup;
+  };
+  const Case cases[] = {
+      {"pictures folder",
+       [&] {
+         fs::create_directories(home / "Images");
+         env.set("XDG_PICTURES_DIR", home / "Images");
+         return home / "Images";
+       }},
+      {"home folder", [&] { return home.path(); }},
+      {"no HOME",
+       [&] {
+         env.unset("HOME");
+         return std::string();
+       }},
+  };
   clock.wall = -5.0;
-  in_folder(here.path(), [&] {
-    export_svg(app, env, clock);
-    export_vector_pdf(app, env, clock);
-  });
-  EXPECT_EQ(message(), "PDF vectoriel enregistré : ./Morvantine-0-vector.pdf");
-  EXPECT_TRUE(file_exists(here / "Morvantine-0.svg"));
-  EXPECT_TRUE(read_whole_file(here / "Morvantine-0-vector.pdf")->starts_with("%PDF-1.4\n"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder here;
+    fs::remove_all(home / "Desktop");
+    env = home.home_env();
+    const std::string folder = c.setup();
+    in_folder(here.path(), [&] {
+      export_svg(app, env, clock);
+      const std::string svg_message = message();
+      export_vector_pdf(app, env, clock);
+      if (folder.empty()) {
+        EXPECT_TRUE(app.status.error);
+        EXPECT_EQ(
+            svg_message,
+            "Échec de l'export SVG : aucun dossier où écrire (ni Bureau, ni Images, ni HOME)");
+        EXPECT_EQ(message(),
+                  "Échec de l'export PDF vectoriel : aucun dossier où écrire (ni "
+                  "Bureau, ni Images, ni HOME)");
+      } else {
+        EXPECT_FALSE(app.status.error) << message();
+        EXPECT_EQ(svg_message, "SVG enregistré : " + folder + "/Morvantine-0.svg");
+        EXPECT_EQ(message(), "PDF vectoriel enregistré : " + folder + "/Morvantine-0-vector.pdf");
+        EXPECT_TRUE(
+            read_whole_file(folder + "/Morvantine-0-vector.pdf")->starts_with("%PDF-1.4\n"));
+        fs::remove(folder + "/Morvantine-0.svg");
+        fs::remove(folder + "/Morvantine-0-vector.pdf");
+      }
+    });
+    EXPECT_TRUE(fs::is_empty(here.path())) << "an export landed in the current folder";
+  }
 }
 
 TEST_F(VectorExportsTest, FailuresAreReportedAndWriteNothing) {
@@ -134,7 +177,7 @@ class PrintTest : public VectorExportsTest {
 
 TEST_F(PrintTest, HandsThePrivateFileToTheLauncher) {
   LanguageGuard guard;
-  FakeProcessRunner runner(ProcessResult{true, true, 0, {}, {}, false});
+  FakeProcessRunner runner;
   // A link planted where the print goes: the print must not write through it.
   fs::create_directories(home / "run/morvantine");
   ASSERT_TRUE(write_file_atomically(home / "victim", "mine"));
@@ -150,8 +193,7 @@ TEST_F(PrintTest, HandsThePrivateFileToTheLauncher) {
   ASSERT_EQ(runner.calls.size(), 2u);
   EXPECT_EQ(runner.calls[0].program, "xdg-open");
   EXPECT_EQ(runner.calls[0].args, std::vector<std::string>{print_file});
-  EXPECT_TRUE(runner.calls[0].own_streams);
-  EXPECT_EQ(runner.calls[0].timeout, std::chrono::milliseconds(30000));
+  EXPECT_TRUE(runner.calls[0].detached);
 
   EXPECT_EQ(*read_whole_file(home / "victim"), "mine");
   struct stat st {};
@@ -163,26 +205,34 @@ TEST_F(PrintTest, HandsThePrivateFileToTheLauncher) {
   EXPECT_EQ(std::distance(fs::directory_iterator(home / "run/morvantine"), {}), 1);
 }
 
-TEST_F(PrintTest, EveryFailureSaysTheSame) {
+TEST_F(PrintTest, FailuresAreReportedWithTheirCause) {
+  LanguageGuard guard;
   struct Case {
     const char* name;
-    ProcessResult answer;
+    Language language;
+    Status launch;
     const char* runtime;  // XDG_RUNTIME_DIR
+    const char* message;
   };
   const Case cases[] = {
-      {"cannot start", {false, false, -1, {}, {}, false}, nullptr},
-      {"time limit", {true, false, -1, {}, {}, false}, nullptr},
-      {"non-zero exit", {true, true, 3, {}, {}, false}, nullptr},
-      {"write fails", {true, true, 0, {}, {}, false}, "/proc"},
+      {"launcher missing", Language::Fr, Error{"No such file or directory"}, nullptr,
+       "Impossible d'ouvrir le PDF d'impression : impossible de lancer xdg-open (No such file or "
+       "directory)"},
+      {"launcher not executable", Language::En, Error{"Permission denied"}, nullptr,
+       "Couldn't open the print PDF : can't start xdg-open (Permission denied)"},
+      {"write fails", Language::Fr, Status::success(), "/proc",
+       "Impossible d'ouvrir le PDF d'impression."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    set_current_language(c.language);
     if (c.runtime) env.set("XDG_RUNTIME_DIR", c.runtime);
-    FakeProcessRunner runner(c.answer);
+    FakeProcessRunner runner;
+    runner.launch_answer = c.launch;
     app.set_status("");
     print_via_pdf(app, env, runner);
     EXPECT_TRUE(app.status.error);
-    EXPECT_EQ(message(), "Impossible d'ouvrir le PDF d'impression.");
+    EXPECT_EQ(message(), c.message);
     EXPECT_EQ(runner.calls.size(), c.runtime ? 0u : 1u);
   }
 }

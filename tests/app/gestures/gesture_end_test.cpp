@@ -1,7 +1,8 @@
 // Every gesture × every interruption: after end_gestures (through each of its
 // callers) no gesture state is left, the document is the one the gesture's
-// own end would have left or the one it started from, and the canvas draws
-// no overlay that neither of those would draw.
+// own end would have left or the one it started from (and counts as saved as
+// that one would), and the canvas draws no overlay that neither of those
+// would draw.
 #include "app/gestures/gesture_end.hpp"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "app/commands/document/history_jump.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/commands/layers/layers_panel_ops.hpp"
+#include "app/files/autosave.hpp"
 #include "app/gestures/pen_tool.hpp"
 #include "app/gestures/text_tool.hpp"
 #include "app/gestures/transform_handles.hpp"
@@ -135,6 +137,14 @@ std::vector<Gesture> gestures() {
          c.hold_drag({100, 100}, {120, 160});
        },
        release_at({120, 160})},
+      {"path drag back where it began",
+       [](App& app, Canvas& c) {
+         choose_tool(app, Tool::Select);
+         ASSERT_TRUE(begin_path_edit(app, kPenStroke));
+         c.hold_drag({100, 100}, {120, 160});
+         c.sample({100, 100}, true);
+       },
+       release_at({100, 100})},
       {"pen anchors",
        [](App& app, Canvas& c) {
          choose_tool(app, Tool::Pen);
@@ -314,8 +324,9 @@ std::unique_ptr<App> prepared_app() {
   app->view.pan = {100, 100};
   app->show_rulers = true;
   app->clone_source = Vec2{60, 110};
-  // A step to undo or jump over whatever the gesture records.
+  // A step to undo or jump over whatever the gesture records, saved.
   add_stroke_element(*app, plain_stroke(0, {{20, 280}, {60, 290}}));
+  app->saved_revision = app->history.revision;
   return app;
 }
 
@@ -363,6 +374,9 @@ TEST(EndGestures, EveryGestureByEveryInterruption) {
       EXPECT_TRUE(as_ended || as_untouched)
           << "ended: " << testing::document_difference(app->document, ended->document)
           << "; untouched: " << testing::document_difference(app->document, untouched->document);
+      // A document left as it was counts as saved exactly as it would have.
+      EXPECT_EQ(has_unsaved_changes(*app),
+                has_unsaved_changes(as_untouched ? *untouched : *ended));
       std::vector<OverlayStep> allowed = overlay_steps(*ended);
       for (OverlayStep s : overlay_steps(*untouched)) allowed.push_back(s);
       for (OverlayStep s : overlay_steps(*app)) {

@@ -253,51 +253,6 @@ TEST(RetouchBrushes, ModeMPushesPaintKindMPlusSix) {
   }
 }
 
-// Over a placed photo with no layer pixels under the press, every retouch
-// tool says why it cannot work, for the whole drag (even where it leaves the
-// photo); with pixels under the press it paints as before.
-TEST(RetouchBrushes, OverAPhotoElementTheyRefuseAtThePressAndSaySo) {
-  LanguageReset reset;
-  set_current_language(Language::En);
-  const std::string refusal =
-      "Retouch tools paint the layer's pixels: this photo is an element. Merge it into pixels "
-      "first (Layer › Flatten).";
-  std::vector<Tool> tools{Tool::Smudge, Tool::CloneStamp, Tool::HealingBrush};
-  for (int m = 0; m < 6; ++m) tools.push_back(static_cast<Tool>(static_cast<int>(Tool::Dodge) + m));
-  for (const Tool tool : tools) {
-    for (const bool pixels_under : {false, true}) {
-      SCOPED_TRACE(testing::Message() << static_cast<int>(tool) << (pixels_under ? " pixels" : ""));
-      App app;
-      app.tool = tool;
-      app.retouch_strength = 1.0f;
-      app.clone_source = Vec2{25, 25};
-      Layer& layer = app.document.layers[0];
-      ImageItem photo;
-      photo.id = 7;
-      photo.pos = {20, 20};
-      photo.size = {60, 40};
-      photo.rot = 0.3f;
-      photo.pixels = make_pixels(2, 2, std::vector<uint8_t>(16, 200));
-      layer.images = {photo};
-      if (pixels_under) {
-        for (int32_t y = 0; y < 100; ++y) {
-          for (int32_t x = 0; x < 100; ++x) {
-            layer.raster.set_pixel(x, y, pack_rgba(uint8_t(x * 2), uint8_t(y * 2), 90, 255));
-          }
-        }
-      }
-      const Document before = app.document;
-      drag_path(app, {{50, 40}, {70, 45}, {95, 95}});
-      EXPECT_EQ(app.status.message == refusal, !pixels_under);
-      if (!pixels_under) {
-        EXPECT_TRUE(app.status.error);
-        EXPECT_EQ(app.document, before);
-        EXPECT_TRUE(app.history.undo_list.empty());
-      }
-    }
-  }
-}
-
 TEST(Airbrush, DabsOnTheInputClockAndAsksForFramesWhileHeld) {
   LanguageReset reset;
   set_current_language(Language::En);

@@ -112,7 +112,7 @@ std::vector<size_t> separators_after(const std::vector<float>& centres, size_t u
   return after;
 }
 
-TEST(EditMenu, NineteenEntriesAndFiveSeparatorsInOrder) {
+TEST(EditMenu, TwentyEntriesAndFiveSeparatorsInOrder) {
   for (Language lang : {Language::Fr, Language::En}) {
     const bool fr = lang == Language::Fr;
     SCOPED_TRACE(fr ? "fr" : "en");
@@ -128,6 +128,7 @@ TEST(EditMenu, NineteenEntriesAndFiveSeparatorsInOrder) {
         fr ? "Dupliquer (Ctrl+D)" : "Duplicate (Ctrl+D)",
         fr ? "Supprimer (Suppr)" : "Delete (Del)",
         fr ? "Inverser la sélection (Ctrl+Shift+I)" : "Invert selection (Ctrl+Shift+I)",
+        fr ? "Désélectionner (Ctrl+Shift+A)" : "Deselect (Ctrl+Shift+A)",
         fr ? "Masque de sélection" : "Selection mask",
         fr ? "Copier le style (Ctrl+Alt+C)" : "Copy style (Ctrl+Alt+C)",
         fr ? "Coller le style (Ctrl+Alt+V)" : "Paste style (Ctrl+Alt+V)",
@@ -145,7 +146,7 @@ TEST(EditMenu, NineteenEntriesAndFiveSeparatorsInOrder) {
       SCOPED_TRACE(e);
       centres.push_back(menu.ui.find(e).centre_y());
     }
-    EXPECT_EQ(separators_after(centres, 2), (std::vector<size_t>{2, 9, 11, 15, 16}));
+    EXPECT_EQ(separators_after(centres, 2), (std::vector<size_t>{2, 10, 12, 16, 17}));
     EXPECT_EQ(menu.ui.widgets().widgets().size(), entries.size()) << "nothing else is drawn";
   }
   set_current_language(Language::Fr);
@@ -167,6 +168,7 @@ TEST(EditMenu, EnablingFollowsHistoryAndSelection) {
                                                    "Couper (Ctrl+X)",
                                                    "Dupliquer (Ctrl+D)",
                                                    "Supprimer (Suppr)",
+                                                   "Désélectionner (Ctrl+Shift+A)",
                                                    "Copier le style (Ctrl+Alt+C)",
                                                    "Coller le style (Ctrl+Alt+V)",
                                                    "Dégradé"};
@@ -307,6 +309,18 @@ TEST(EditMenu, ClipboardAndSelectionEntriesReachTheirCommands) {
   menu.reopen();
   menu.ui.click("Inverser la sélection (Ctrl+Shift+I)");
   EXPECT_EQ(app.selection.size(), 2u);
+
+  app.pixel_selection_mask.emplace();
+  menu.reopen();
+  menu.ui.click("Désélectionner (Ctrl+Shift+A)");
+  EXPECT_TRUE(app.selection.empty());
+  EXPECT_FALSE(app.pixel_selection_mask) << "the area's mask goes with the elements";
+  EXPECT_EQ(menu.status(), "Aucun élément sélectionné.");
+  app.pixel_selection_mask.emplace();
+  menu.reopen();
+  EXPECT_TRUE(menu.ui.find("Désélectionner (Ctrl+Shift+A)").enabled) << "a mask alone counts";
+  menu.ui.click("Désélectionner (Ctrl+Shift+A)");
+  EXPECT_FALSE(app.pixel_selection_mask);
 
   menu.select({2});
   menu.reopen();

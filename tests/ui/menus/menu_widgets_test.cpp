@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "imgui_internal.h"
 #include "support/ui_driver.hpp"
 
 namespace morv {
@@ -85,6 +86,43 @@ TEST(MenuWidgets, ASubmenuIsRecordedInItsParentAndItsEntryClosesEveryMenu) {
   menu.ui.frame();
   EXPECT_FALSE(menu.open());
   EXPECT_FALSE(menu.ui.shown("Dedans"));
+}
+
+// The hover text of a submenu entry never lies over the submenu it opens:
+// above the entry, or left of the menu when there is no room above.
+TEST(MenuWidgets, ASubmenuEntrysHoverTextLeavesTheSubmenuFree) {
+  const char* hover = "Une explication assez longue pour passer sous le sous-menu ouvert";
+  for (const ImVec2 at : {ImVec2(300, 300), ImVec2(600, 0)}) {
+    SCOPED_TRACE(at.y);
+    UiDriver ui;
+    bool first = true;
+    ui.alone = [&] {
+      if (first) ImGui::OpenPopup("menu");
+      first = false;
+      ImGui::SetNextWindowPos(at);
+      if (!ImGui::BeginPopup("menu")) return;
+      App& app = ui.app();
+      submenu_entry(
+          app, "Plus", true, [&] { menu_entry(app, "Dedans avec un nom long"); }, hover);
+      menu_entry(app, "Un");
+      menu_entry(app, "Deux");
+      ImGui::EndPopup();
+    };
+    ui.frame();
+    ui.frame();
+    ui.hover("Plus");
+    ui.frame();
+    ASSERT_EQ(ui.widgets().hover_text(), hover);
+    const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+    const ImGuiWindow* sub = ImGui::FindWindowByName("##Menu_00");
+    ASSERT_TRUE(tip && tip->Active);
+    ASSERT_TRUE(sub && sub->Active);
+    const ImRect a = tip->Rect(), b = sub->Rect();
+    EXPECT_FALSE(a.Overlaps(b)) << "tip " << a.Min.x << "," << a.Min.y << " " << a.Max.x << ","
+                                << a.Max.y << " submenu " << b.Min.x << "," << b.Min.y;
+    EXPECT_GE(a.Min.x, 0.0f);
+    EXPECT_GE(a.Min.y, 0.0f);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ has() { awk -F'\t' -v l="$1" '$2 == l { f = 1 } END { exit !f }' "$TRACE" 2> /de
 settled() {
   local first
   wait_for "[[ -n \"\$(traced '$1')\" ]]"
+  wait_idle
   wait_for "first=\$(traced '$1'); sleep 0.2; [[ \"\$(traced '$1')\" == \"\$first\" ]]"
   local r=($(traced "$1"))
   echo "${r[0]%.*} ${r[1]%.*} ${r[2]%.*} ${r[3]%.*}"
@@ -27,7 +28,7 @@ point_at() {
 }
 click() {
   point_at "$1"
-  xdotool click 1
-  sleep 0.4
+  firm_click
+  wait_idle
 }
-shot() { sleep 0.4; import -window "$WIN" "$SHOTS/$1"; }
+shot() { settled_shot "$SHOTS/$1" "$WIN"; }

@@ -23,6 +23,7 @@ status_has() {
 # place over its first frames).
 point_at() {
   wait_for "has \"$1\" \"${2:-}\""
+  wait_idle
   wait_for "first=\$(rect \"$1\" \"${2:-}\"); sleep 0.2; [[ \"\$(rect \"$1\" \"${2:-}\")\" == \"\$first\" ]]"
   local r before try
   # Moved again while the widget moves in the frames the pointer woke.
@@ -30,14 +31,14 @@ point_at() {
     before=$(rect "$1" "${2:-}")
     r=($before)
     xdotool mousemove --window "$WIN" $(((${r[0]%.*} + ${r[2]%.*}) / 2)) $(((${r[1]%.*} + ${r[3]%.*}) / 2))
-    sleep 0.4
+    wait_idle
     [[ "$(rect "$1" "${2:-}")" == "$before" ]] && break
   done
 }
 # click LABEL [WINDOW-PREFIX]
 click() {
   point_at "$@"
-  xdotool click 1
+  firm_click
   sleep 0.3
 }
 # menu TITLE ITEM...: opens the menu of the bar, rests on each submenu entry
@@ -77,10 +78,11 @@ colour_near() {
 }
 menu_closed() { ! grep -q $'^##Menu_' "$TRACE"; }
 # wshot NAME: the editor's window alone, so trace points are picture points.
-wshot() { sleep "${SHOT_SETTLE:-0.5}"; import -window "$WIN" "$SHOTS/$1"; }
+wshot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
 # The canvas's centre in window points, once the layout has settled.
 canvas_centre() {
+  wait_idle
   wait_for 'first=$(traced canvas); sleep 0.3; [[ -n "$first" && "$(traced canvas)" == "$first" ]]'
   local c
   c=($(traced canvas))

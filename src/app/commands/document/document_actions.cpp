@@ -137,6 +137,7 @@ InstallReport install_document(App& app, Document doc) {
   // A document just opened, created or imported counts as saved; the restore
   // of a recovery file clears this again.
   app.saved_revision = app.history.revision;
+  app.document_path.reset();
   app.stroke_mesh_cache.clear();
   app.selection.clear();
   app.pixel_selection_mask.reset();
@@ -146,7 +147,10 @@ InstallReport install_document(App& app, Document doc) {
   app.layer_list_anchor.reset();
   app.element_list_anchor.reset();
   app.layer_rename = LayerRename{};
-  reset_view_zoom(app);
+  // Shown whole, as Fit shows it: now when the canvas has been laid out, and
+  // again by the canvas's next frame, which knows its final size.
+  fit_view_to_canvas(app);
+  app.view_centred = false;
 
   // Frame layers are not consulted: their elements are copies of the document's.
   uint64_t largest_id = 0;
@@ -213,6 +217,9 @@ void add_image_element(App& app, SharedPixels pixels) {
 }
 
 void commit_snapshot_edit(App& app, Document document, std::string label) {
+  // The area's mask covers pixels of the page as it was: on a page of
+  // another size it would no longer match what it was drawn over.
+  if (document.size != app.document.size) app.pixel_selection_mask.reset();
   Document before = app.document;
   app.history.push_edit(app.document,
                         Snapshot{std::move(before), std::move(document), std::move(label)});

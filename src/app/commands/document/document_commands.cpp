@@ -285,6 +285,9 @@ void flip_document(App& app, bool horizontal) {
   const std::string label(horizontal ? tr("Retourner horizontalement", "Flip horizontal")
                                      : tr("Retourner verticalement", "Flip vertical"));
   commit_snapshot_edit(app, std::move(copy), label);
+  // The content turned over; the area selected over it is let go with the
+  // elements that commit_snapshot_edit deselects.
+  app.pixel_selection_mask.reset();
   app.set_status(label);
 }
 

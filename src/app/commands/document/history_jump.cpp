@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/gestures/gesture_end.hpp"
+#include "app/view_actions.hpp"
 #include "i18n.hpp"
 
 namespace morv {
@@ -32,6 +33,7 @@ void jump_to_history(App& app, size_t row) {
   // pixel stroke become entries).
   end_gestures(app);
   History& history = app.history;
+  const Size2u size_before = app.document.size;
   while (history.undo_list.size() > row) history.undo(app.document);
   while (history.undo_list.size() < row && !history.redo_list.empty()) {
     history.redo(app.document);
@@ -44,6 +46,8 @@ void jump_to_history(App& app, size_t row) {
   if (doc.active_layer >= doc.layers.size()) {
     doc.active_layer = doc.layers.empty() ? 0 : doc.layers.size() - 1;
   }
+  if (doc.size != size_before) app.pixel_selection_mask.reset();
+  refit_after_history_steps(app, size_before);
 }
 
 }  // namespace morv

@@ -3,15 +3,19 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/gestures/gesture_end.hpp"
+#include "app/view_actions.hpp"
 
 namespace morv {
 namespace {
 
-void refresh_after_history_step(App& app, bool geometry_changed) {
+void refresh_after_history_step(App& app, bool geometry_changed, Size2u size_before) {
   if (geometry_changed) app.stroke_mesh_cache.clear();
   clear_image_textures(app);
   app.selection.clear();
   app.path_edit.reset();
+  // An area drawn on a page of another size no longer matches it.
+  if (app.document.size != size_before) app.pixel_selection_mask.reset();
+  refit_after_history_steps(app, size_before);
 }
 
 }  // namespace
@@ -22,12 +26,14 @@ void refresh_after_history_step(App& app, bool geometry_changed) {
 // a held drag goes no further.
 void App::undo() {
   end_gestures(*this);
-  refresh_after_history_step(*this, history.undo(document));
+  const Size2u size_before = document.size;
+  refresh_after_history_step(*this, history.undo(document), size_before);
 }
 
 void App::redo() {
   end_gestures(*this);
-  refresh_after_history_step(*this, history.redo(document));
+  const Size2u size_before = document.size;
+  refresh_after_history_step(*this, history.redo(document), size_before);
 }
 
 }  // namespace morv

@@ -113,7 +113,7 @@ TEST(InstallDocument, CountersFollowTheDocumentsOwnElements) {
   EXPECT_EQ(app.document.next_z, 3.0) << "frame layers are not consulted";
 }
 
-TEST(InstallDocument, ResetsHistorySelectionsCachesAndView) {
+TEST(InstallDocument, ResetsHistorySelectionsCachesAndFitsTheView) {
   App app;
   app.history.push_edit(app.document, AddText{1, TextItem{.id = 3}});
   app.last_autosaved_revision = 1;
@@ -136,8 +136,13 @@ TEST(InstallDocument, ResetsHistorySelectionsCachesAndView) {
   EXPECT_TRUE(app.selection.empty());
   EXPECT_FALSE(app.pixel_selection_mask.has_value());
   EXPECT_FALSE(app.text_edit.active());
-  // A 1000 × 800 canvas around a 600 × 400 document.
-  EXPECT_EQ(app.view, (CanvasView{1.0f, {200.0f, 200.0f}, 0.5f})) << "rotation kept";
+  // A 1000 × 800 canvas around a 600 × 400 document, shown whole (0.95 ×
+  // 1000 / 600) and fitted again by the canvas's next frame.
+  EXPECT_FLOAT_EQ(app.view.zoom, 1.5833334f);
+  EXPECT_NEAR(app.view.pan.x, 25.0f, 1e-3f);
+  EXPECT_NEAR(app.view.pan.y, (800.0f - 1.5833334f * 400.0f) / 2.0f, 1e-3f);
+  EXPECT_EQ(app.view.rotation, 0.5f) << "rotation kept";
+  EXPECT_FALSE(app.view_centred);
 }
 
 TEST(InstallDocument, DecodesStoredPixelsAndKeepsWhatDoesNotDecode) {
@@ -302,7 +307,7 @@ TEST(CommitSnapshotEdit, RecordsTheChangeAndFitsTheView) {
   app.canvas_rect = {{100, 50}, {1100, 850}};
   commit_snapshot_edit(app, bigger, "x");
   EXPECT_FLOAT_EQ(app.view.zoom, 0.475f);
-  EXPECT_FLOAT_EQ(app.view.pan.x, 25.0f);
+  EXPECT_NEAR(app.view.pan.x, 25.0f, 1e-3f);
   EXPECT_FLOAT_EQ(app.view.pan.y, 162.5f);
   EXPECT_EQ(app.view.rotation, 0.25f);
 

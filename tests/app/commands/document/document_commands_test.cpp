@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "app/app.hpp"
+#include "app/view_actions.hpp"
 #include "i18n.hpp"
 #include "model/image.hpp"
 #include "model/text_geometry.hpp"
@@ -80,6 +82,47 @@ TEST(ResizeCanvas, CurrentSizeDoesNothing) {
   resize_canvas(app, 801, 600, 1, 1);
   EXPECT_EQ(app.status.message, "Canvas : 801×600");
   set_current_language(Language::Fr);
+}
+
+// A change of the page's geometry lets go of the area selected over it, so
+// that its shading and its outline never part; undo and redo of a size change
+// show the page fitted, as the change itself does. A view with a page in
+// sight is kept by other steps.
+TEST(ResizeCanvas, AreaSelectionIsDroppedAndUndoRefitsThePage) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> change;
+    bool resizes;
+  };
+  const Case cases[] = {
+      {"canvas size", [](App& app) { resize_canvas(app, 16384, 16384, 1, 1); }, true},
+      {"smaller canvas", [](App& app) { resize_canvas(app, 50, 40, 0, 0); }, true},
+      {"flip", [](App& app) { flip_document(app, true); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    app.document = sample({800, 600});
+    app.canvas_rect = {{0, 0}, {600, 600}};
+    app.pixel_selection_mask.emplace();
+    app.pixel_selection_mask->set_pixel(10, 10, pack_rgba(0, 0, 0, 255));
+    c.change(app);
+    EXPECT_FALSE(app.pixel_selection_mask);
+    App fitted;
+    fitted.canvas_rect = app.canvas_rect;
+    fitted.document.size = app.document.size;
+    fit_view_to_canvas(fitted);
+    EXPECT_EQ(app.view, fitted.view) << "the change shows the page fitted";
+
+    app.pixel_selection_mask.emplace();
+    const CanvasView chosen{7.0f, {-100, -100}, 0.0f};  // the page in sight
+    app.view = chosen;
+    app.undo();
+    fitted.document.size = app.document.size;
+    fit_view_to_canvas(fitted);
+    EXPECT_EQ(app.view, c.resizes ? fitted.view : chosen);
+    EXPECT_EQ(!app.pixel_selection_mask, c.resizes) << "an area of another page size is dropped";
+  }
 }
 
 Document flip_sample() {

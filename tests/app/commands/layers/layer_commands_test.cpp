@@ -178,7 +178,8 @@ TEST(FitView, HeldToTheZoomRange) {
   };
   const Case cases[] = {
       {"fits with a margin", {{0, 0}, {1000, 800}}, {2000, 1000}, 0.475f, {25, 162.5f}},
-      {"never below 0.1", {{0, 0}, {100, 100}}, {16384, 16384}, 0.1f, {-769.2f, -769.2f}},
+      {"never below the smallest zoom", {{0, 0}, {100, 100}}, {16384, 16384}, 0.01f,
+       {-31.92f, -31.92f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,112 @@
+// The press of a retouch tool over a placed picture: the picture becomes the
+// layer's pixels (one "Pixelliser" / "Rasterize" step) so that the stroke
+// has pixels to work on, or the stroke is refused with the reason.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/document_text.hpp"
+#include "app/gestures/raster_painting.hpp"
+#include "app/memory_guard.hpp"
+#include "i18n.hpp"
+#include "tools/rasterize_images.hpp"
+
+namespace morv {
+namespace {
+
+// Only layers painted from their raster and elements show their pictures.
+bool shows_pictures(const Layer& layer) {
+  return layer.visible && !layer.fill && !layer.adjustment;
+}
+
+std::vector<uint64_t> pictures_at(const Layer& layer, Vec2 point) {
+  std::vector<uint64_t> ids;
+  if (!shows_pictures(layer)) return ids;
+  for (const ImageItem& image : layer.images) {
+    if (image.has_pixels() && picture_covers(image, point)) ids.push_back(image.id);
+  }
+  return ids;
+}
+
+bool picture_on_another_layer(const Document& doc, const Layer& active, Vec2 point) {
+  return std::any_of(doc.layers.begin(), doc.layers.end(), [&](const Layer& layer) {
+    return layer.id != active.id && !pictures_at(layer, point).empty();
+  });
+}
+
+// The ids of the layer's elements that the other layer no longer holds.
+std::vector<uint64_t> gone_elements(const Layer& before, const Layer& after) {
+  std::vector<uint64_t> kept, gone;
+  for (const auto& [id, z] : after.element_ids()) kept.push_back(id);
+  for (const auto& [id, z] : before.element_ids()) {
+    if (std::find(kept.begin(), kept.end(), id) == kept.end()) gone.push_back(id);
+  }
+  return gone;
+}
+
+// False when refused, the reason in the status.
+bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t>& ids) {
+  const std::string_view failure = tr("Impossible de pixelliser", "Can't rasterize");
+  const Size2u size = app.document.size;
+  // With elements below the pictures the layer is rendered both ways and
+  // the whole page may be written; otherwise only the pictures' area, whose
+  // edges may reach one more tile on each side.
+  const bool below = elements_below_pictures(layer, ids);
+  const PixelRect area = below ? PixelRect{0, 0, int32_t(size.width), int32_t(size.height)}
+                               : pictures_area(layer, size, ids);
+  const uint64_t tiles =
+      rgba_bytes(uint64_t(area.width()) + 2 * kTileSize, uint64_t(area.height()) + 2 * kTileSize);
+  const uint64_t images = below ? 7 : 1;
+  if (!ask_memory_budget(app,
+                         budget_add(budget_mul(rgba_bytes(size.width, size.height), images), tiles),
+                         failure)) {
+    return false;
+  }
+  return run_guarding_memory(app, failure, [&] {
+    Rasterized rasterized = rasterize_images(layer, size, ids, document_text(app));
+    for (const uint64_t id : gone_elements(layer, rasterized.layer)) app.selection.remove(id);
+    // A whole-document step shares its tiles and pictures with the document.
+    Document after = app.document;
+    *after.find_layer(layer.id) = std::move(rasterized.layer);
+    app.history.push_edit(app.document, Snapshot{app.document, std::move(after),
+                                                 std::string(tr("Pixelliser", "Rasterize"))});
+    if (rasterized.elements_below) {
+      app.set_status(
+          tr("Photo pixellisée avec les éléments placés dessous : ils font maintenant "
+             "partie des pixels du calque.",
+             "Photo rasterized with the elements under it: they are now part of the "
+             "layer's pixels."));
+    } else {
+      app.set_status(tr("Photo pixellisée : elle fait maintenant partie des pixels du calque.",
+                        "Photo rasterized: it is now part of the layer's pixels."));
+    }
+  });
+}
+
+}  // namespace
+
+bool prepare_retouch_press(App& app, std::optional<Vec2> point) {
+  app.paint.retouch_refused = false;
+  const Layer* layer = paint_target_layer(app.document);
+  if (!layer || !point || !std::isfinite(point->x) || !std::isfinite(point->y)) return false;
+  const auto x = static_cast<int32_t>(std::clamp(std::floor(point->x), -1e9f, 1e9f));
+  const auto y = static_cast<int32_t>(std::clamp(std::floor(point->y), -1e9f, 1e9f));
+  if ((layer->raster.get_pixel(x, y) >> 24) != 0) return false;
+  const std::vector<uint64_t> own = pictures_at(*layer, *point);
+  if (!own.empty()) {
+    app.paint.retouch_refused = !rasterize_pictures(app, *layer, own);
+    return app.paint.retouch_refused;
+  }
+  if (!picture_on_another_layer(app.document, *layer, *point)) return false;
+  app.paint.retouch_refused = true;
+  app.set_error(
+      tr("Les outils de retouche peignent les pixels du calque actif : cette photo "
+         "est sur un autre calque. Choisis d'abord son calque.",
+         "Retouch tools paint the active layer's pixels: this photo is on another "
+         "layer. Choose its layer first."));
+  return true;
+}
+
+}  // namespace morv

@@ -253,7 +253,8 @@ TEST(AddressCap, EntryPointsEndInAnErrorOrSucceedUnder1_5GB) {
       {"open 8 empty 8000² layers", "ok, composed"},
       {"open 8 drawn 8000² layers",
        "error (document kept): Couldn't open the project : " + too_large},
-      {"open a 1 M-point stroke", "ok, composed, drawn composed"},
+      // 764 bytes a sample: the million samples (729 MiB) fit the 768 MB budget.
+      {"open a 1 M-point stroke", "ok, composed, drawn directly"},
       {"restore 8 drawn 8000² layers", "error (document kept): Couldn't restore : " + too_large},
       {"canvas size 16384²",
        "error (document kept): Couldn't change the canvas size : out of memory (9216 MB needed, "

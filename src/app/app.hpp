@@ -187,6 +187,7 @@ class App {
   std::optional<size_t> element_list_anchor;
   std::string layer_filter;  // applied only while there are more than 8 layers
   LayerRename layer_rename;
+  LayersPanelView layers_panel_view;
   LayerThumbnailCache layer_thumbnails;
   // The layer fingerprints the panel last brought the compositor's entries
   // up to date for (or waited on the canvas for), so that a refresh that

@@ -1,5 +1,6 @@
 #include "app/widget_recorder.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "imgui.h"
@@ -21,11 +22,6 @@ void append_escaped(std::string& out, std::string_view text) {
   }
 }
 
-std::string current_window_name() {
-  const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
-  return window && window->Name ? std::string(window->Name) : std::string();
-}
-
 bool drawing_disabled() { return (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0; }
 
 }  // namespace
@@ -33,6 +29,21 @@ bool drawing_disabled() { return (GImGui->CurrentItemFlags & ImGuiItemFlags_Disa
 void WidgetRecorder::begin_frame() {
   widgets_.clear();
   hover_text_.clear();
+  as_parent_.clear();
+}
+
+std::string WidgetRecorder::window_name() const {
+  const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+  while (window && window->ParentWindow && window->Name &&
+         std::find(as_parent_.begin(), as_parent_.end(), window->Name) != as_parent_.end()) {
+    window = window->ParentWindow;
+  }
+  return window && window->Name ? std::string(window->Name) : std::string();
+}
+
+void WidgetRecorder::trace_window_as_parent() {
+  const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+  if (window && window->Name) as_parent_.emplace_back(window->Name);
 }
 
 void WidgetRecorder::record_item(std::string_view label) {
@@ -43,7 +54,7 @@ void WidgetRecorder::record_item(std::string_view label) {
 
 void WidgetRecorder::record_rect(std::string_view label, float min_x, float min_y, float max_x,
                                  float max_y) {
-  widgets_.push_back(RecordedWidget{current_window_name(), std::string(label), min_x, min_y, max_x,
+  widgets_.push_back(RecordedWidget{window_name(), std::string(label), min_x, min_y, max_x,
                                     max_y, !drawing_disabled()});
 }
 

@@ -32,6 +32,10 @@ class WidgetRecorder {
   void record_rect(std::string_view label, float min_x, float min_y, float max_x, float max_y);
   // The current toolkit window as a whole.
   void record_window(std::string_view label);
+  // Widgets of the current toolkit window, a child window that only scrolls
+  // part of its parent, are recorded under the parent's name for the rest
+  // of the frame: what a panel holds does not depend on where it scrolls.
+  void trace_window_as_parent();
   void record_hover_text(std::string_view text) { hover_text_ = text; }
 
   const std::vector<RecordedWidget>& widgets() const { return widgets_; }
@@ -52,6 +56,8 @@ class WidgetRecorder {
   std::vector<RecordedWidget> widgets_;
   std::string hover_text_;
   std::string last_written_;
+  std::vector<std::string> as_parent_;  // child window names, this frame
+  std::string window_name() const;
 };
 
 }  // namespace morv

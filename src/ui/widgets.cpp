@@ -1,5 +1,6 @@
 #include "ui/widgets.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "app/app.hpp"
@@ -64,6 +65,54 @@ float button_width(std::string_view label) {
 std::string zoom_percent_label(float zoom) {
   const float percent = zoom * 100.0f;
   return format_fixed(percent, 0) + " %";
+}
+
+float user_text_width(std::string_view text) {
+  const std::string shown = icon_text(text);
+  return ImGui::CalcTextSize(shown.c_str(), nullptr, false).x;
+}
+
+namespace {
+
+// The text inside the last item from `left` on, centred vertically, clipped
+// to the item.
+void draw_in_item(const std::string& shown, float left) {
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  const float y = min.y + (max.y - min.y - ImGui::GetTextLineHeight()) * 0.5f;
+  const ImVec4 clip(min.x, min.y, max.x, max.y);
+  ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(left, y),
+                                      ImGui::GetColorU32(ImGuiCol_Text), shown.c_str(),
+                                      shown.c_str() + shown.size(), 0.0f, &clip);
+}
+
+std::string hidden_label(const char* id) { return std::string("##") + id; }
+
+}  // namespace
+
+bool user_text_selectable(const char* id, std::string_view text, bool selected, int flags,
+                          float width, float height) {
+  const std::string shown = icon_text(text);
+  const float text_w = ImGui::CalcTextSize(shown.c_str(), nullptr, false).x;
+  // Without a width, the text's: a window that fits its content fits it.
+  const ImVec2 size(width > 0.0f ? width : text_w, std::max(height, 0.0f));
+  // Where the toolkit puts a selectable's own label: from the cursor (the
+  // highlight reaches into the item spacing), by the selectable text align.
+  const float left = ImGui::GetCursorScreenPos().x +
+                     std::max(size.x - text_w, 0.0f) * ImGui::GetStyle().SelectableTextAlign.x;
+  const bool clicked = ImGui::Selectable(hidden_label(id).c_str(), selected, flags, size);
+  draw_in_item(shown, left);
+  return clicked;
+}
+
+bool user_text_button(const char* id, std::string_view text) {
+  const std::string shown = icon_text(text);
+  const ImVec2 padding = ImGui::GetStyle().FramePadding;
+  const ImVec2 size(ImGui::CalcTextSize(shown.c_str(), nullptr, false).x + 2.0f * padding.x,
+                    ImGui::GetFrameHeight());
+  const bool clicked = ImGui::Button(hidden_label(id).c_str(), size);
+  draw_in_item(shown, ImGui::GetItemRectMin().x + padding.x);
+  return clicked;
 }
 
 uint32_t held_widget() { return ImGui::GetActiveID(); }

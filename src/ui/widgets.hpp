@@ -19,6 +19,18 @@ void show_tooltip_text(App& app, std::string_view text);
 // A button recorded in the widget trace under its label.
 bool recorded_button(App& app, std::string_view label);
 
+// A user's text (a name, a file name): the toolkit would take "##" in a
+// label for the start of an id and draw only what comes before it, so the
+// text is drawn whole beside a widget whose id is the caller's `id`.
+// The width of the text as drawn that way:
+float user_text_width(std::string_view text);
+// A selectable row `width` × `height` points (0: the toolkit's default) that
+// shows `text`; `flags` are the toolkit's selectable flags.
+bool user_text_selectable(const char* id, std::string_view text, bool selected, int flags = 0,
+                          float width = 0.0f, float height = 0.0f);
+// A button that shows `text`, at its natural size.
+bool user_text_button(const char* id, std::string_view text);
+
 // The toolkit id of the widget the pointer or the keyboard holds (a slider
 // being dragged, a field being typed into), 0 when none: a direct change's
 // gesture lasts while its widget is held (app/commands/direct_change_steps.hpp).

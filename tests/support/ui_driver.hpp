@@ -60,7 +60,14 @@ class UiDriver {
   // body in a popup, say), and hovers and clicks reach it.
   std::function<void()> alone;
 
-  void frame() { frame(FrameInput{}); }
+  // The pointer's button events come from a finger in the frames that follow.
+  bool touch = false;
+
+  void frame() {
+    FrameInput input;
+    input.touch_pointer = touch;
+    frame(input);
+  }
   // `input` reaches the per-frame step only when no bodies are set.
   void frame(const FrameInput& input) {
     gui_.frame([&] {

@@ -230,11 +230,39 @@ settled_traced() {
   done
   return 1
 }
+# reveal_in_panel WINDOW LABEL: a widget of the layers panel that lies
+# wholly or partly outside its scroll region ("layers_scroll" in the trace)
+# is brought inside by the mouse wheel over the region, as far as the region
+# scrolls; any other widget is left alone. Rectangles read afterwards are
+# where the widget now is.
+panel_rect() {
+  awk -F'\t' -v l="$1" '$1 == "##morv_side" && $2 == l { print $3; exit }' \
+    "${MORV_UI_TRACE:-$TRACE}" 2> /dev/null
+}
+reveal_in_panel() {
+  local region previous="" x0 x1 r0 r1 y0 y1 try
+  REVEAL_LABEL=$2
+  for ((try = 0; try < 60; try++)); do
+    region=$(panel_rect layers_scroll)
+    REVEAL_RECT=$(panel_rect "$2")
+    [[ -n $region && -n $REVEAL_RECT && $REVEAL_RECT != "$previous" ]] || return 0
+    previous=$REVEAL_RECT
+    read -r x0 r0 x1 r1 <<< "$region"
+    read -r _ y0 _ y1 <<< "$REVEAL_RECT"
+    r0=${r0%.*} r1=${r1%.*} y0=${y0%.*} y1=${y1%.*}
+    ((y0 >= r0 && y1 <= r1)) && return 0
+    xdotool mousemove --window "$1" $(((${x0%.*} + ${x1%.*}) / 2)) $(((r0 + r1) / 2))
+    if ((y0 < r0)); then xdotool click 4; else xdotool click 5; fi
+    poll 1 '[[ "$(panel_rect "$REVEAL_LABEL")" != "$REVEAL_RECT" ]]' || true
+  done
+}
 # click_settled WINDOW LABEL: the pointer moves to the widget's middle, and
 # the click follows once the widget is still where it was after the frames
 # the move woke (an editor idle until then may place a new window only now).
 click_settled() {
   local rect after x0 y0 x1 y1 try
+  rect=$(settled_traced "$2") || fail "no widget '$2' in the trace"
+  reveal_in_panel "$1" "$2"
   rect=$(settled_traced "$2") || fail "no widget '$2' in the trace"
   for ((try = 0; try < 10; try++)); do
     read -r x0 y0 x1 y1 <<< "$rect"

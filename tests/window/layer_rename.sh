@@ -29,7 +29,6 @@ settled() {
 }
 settled "Calque 1 (0)" > /dev/null
 heading=($(settled "Calques"))
-zone=($(rect "zone:1"))
 name=($(rect "Calque 1 (0)"))
 shot 1-before.png
 xdotool mousemove --window "$WIN" $(((name[0] + name[2]) / 2)) $(((name[1] + name[3]) / 2))
@@ -37,11 +36,17 @@ sleep 0.3
 # Each click held until the editor draws its press would take the two past
 # the double-click time: a plain double click, tried at several paces.
 double_click_until '[[ -n "$(rect "rename:1")" ]]'
+# The click picked the layer: the picked-layers row takes its place above
+# the list once no double click can be under way; from then on nothing moves
+# while the field has the keyboard.
+wait_for '[[ -n "$(rect "Calques sélectionnés : 1")" ]]'
+zone=($(settled "zone:1"))
 field=($(settled "rename:1"))
 ((field[2] <= zone[2])) || fail "the field (${field[*]}) runs out of the row (${zone[*]})"
 [[ "$(rect "Calques")" == "${heading[*]}" ]] || fail "the panel moved: $(rect "Calques")"
-[[ "$(rect "zone:1")" == "${zone[*]}" ]] || fail "the row moved: $(rect "zone:1")"
 shot 2-renaming.png
+[[ "$(rect "zone:1")" == "${zone[*]}" ]] || fail "the row moved: $(rect "zone:1")"
+[[ "$(rect "rename:1")" == "${field[*]}" ]] || fail "the field moved: $(rect "rename:1")"
 
 # The field opens with its text selected. Enter is held for a while: a press
 # and release within one frame would not reach the toolkit as a key press.

@@ -1,19 +1,16 @@
 #include "ui/layers/color_buttons.hpp"
 
-#include "app/app.hpp"
 #include <cstdio>
 #include <string>
 
+#include "app/app.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "num.hpp"
+#include "ui/color_picker.hpp"
 
 namespace morv {
 namespace {
-
-constexpr ImGuiColorEditFlags kFlags = ImGuiColorEditFlags_NoInputs |
-                                       ImGuiColorEditFlags_NoLabel |
-                                       ImGuiColorEditFlags_AlphaPreviewHalf;
 
 float to_unit(uint8_t byte) { return static_cast<float>(byte) / 255.0f; }
 
@@ -38,7 +35,7 @@ float color_button_side() { return ImGui::GetFrameHeight(); }
 
 bool rgba_button(App& app, const char* id, const char* trace, Rgba& color) {
   float shown[4] = {to_unit(color[0]), to_unit(color[1]), to_unit(color[2]), to_unit(color[3])};
-  const bool edited = ImGui::ColorEdit4(id, shown, kFlags | ImGuiColorEditFlags_AlphaBar);
+  const bool edited = color_picker_button(id, shown, true);
   app.widget_trace.record_item(trace);
   trace_picker(app, id, trace);
   if (!edited) return false;
@@ -49,7 +46,7 @@ bool rgba_button(App& app, const char* id, const char* trace, Rgba& color) {
 
 bool rgb_button(App& app, const char* id, const char* trace, uint8_t* rgb) {
   float shown[3] = {to_unit(rgb[0]), to_unit(rgb[1]), to_unit(rgb[2])};
-  const bool edited = ImGui::ColorEdit3(id, shown, kFlags);
+  const bool edited = color_picker_button(id, shown, false);
   app.widget_trace.record_item(trace);
   trace_picker(app, id, trace);
   if (!edited) return false;

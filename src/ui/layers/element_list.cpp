@@ -6,6 +6,7 @@
 #include "app/app.hpp"
 #include "app/commands/layers/layers_panel_ops.hpp"
 #include "imgui.h"
+#include "ui/layers/panel_scroll.hpp"
 #include "ui/layers/scrolled_rows.hpp"
 #include "ui/widgets.hpp"
 
@@ -19,12 +20,17 @@ std::optional<ElementRowClick> show_layer_element_rows(App& app, size_t first, s
     const std::optional<ElementRow> row = element_row(layer, r);
     if (!row) break;
     const std::string label = element_row_label(layer, *row);
-    ImGui::PushID(static_cast<int>(r));
-    if (ImGui::Selectable(label.c_str(), selection.contains(row->id), 0,
-                          ImVec2(0.0f, scrolled_row_height() - ImGui::GetStyle().ItemSpacing.y))) {
+    // The element's id: two rows that read the same are still two rows.
+    ImGui::PushID(static_cast<int>(row->id));
+    ImGui::PushID(static_cast<int>(row->id >> 32));
+    if (user_text_selectable("element", label, selection.contains(row->id), 0,
+                             ImGui::GetContentRegionAvail().x,
+                             scrolled_row_height() - ImGui::GetStyle().ItemSpacing.y)) {
       click = ElementRowClick{r, row->id};
     }
     ImGui::PopID();
+    ImGui::PopID();
+    let_touch_drag_scroll_through(app);
     app.widget_trace.record_item(label);
     show_hover_text(app, kElementRowHover.get());
   }

@@ -5,7 +5,9 @@
 #include "app/app.hpp"
 #include "app/commands/document/history_jump.hpp"
 #include "imgui.h"
+#include "ui/layers/panel_scroll.hpp"
 #include "ui/layers/scrolled_rows.hpp"
+#include "ui/widgets.hpp"
 
 namespace morv {
 
@@ -16,8 +18,12 @@ std::optional<size_t> show_history_rows(App& app, size_t first, size_t last,
   for (size_t row = first; row < last && row <= labels.size(); ++row) {
     const std::string text = history_row_text(row, labels);
     ImGui::PushID(static_cast<int>(row));
-    if (ImGui::Selectable(text.c_str(), row == position, 0, ImVec2(0.0f, height))) clicked = row;
+    if (user_text_selectable("step", text, row == position, 0, ImGui::GetContentRegionAvail().x,
+                             height)) {
+      clicked = row;
+    }
     ImGui::PopID();
+    let_touch_drag_scroll_through(app);
     app.widget_trace.record_item(text);
   }
   return clicked;

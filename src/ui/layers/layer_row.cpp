@@ -11,6 +11,7 @@
 #include "platform/gui/premultiplied_draw.hpp"
 #include "ui/icon_glyphs.hpp"
 #include "ui/layers/icon_button.hpp"
+#include "ui/layers/panel_scroll.hpp"
 #include "ui/widgets.hpp"
 
 namespace morv {
@@ -169,12 +170,19 @@ void name_label(App& app, const LayerRowInputs& row, float row_top, LayerPanelRe
   const float width = std::max(ImGui::GetContentRegionAvail().x - kDropZoneMargin -
                                    ImGui::GetStyle().ItemSpacing.x * 0.5f,
                                1.0f);
-  const bool clicked =
-      ImGui::Selectable((label + "###name").c_str(), selected,
-                        ImGuiSelectableFlags_AllowDoubleClick, ImVec2(width, kLayerRowHeight));
+  const std::string shown = fitted_layer_row_label(layer, width, user_text_width);
+  // The id is the layer's (pushed around the row), never its name.
+  const bool clicked = user_text_selectable("name", shown, selected,
+                                            ImGuiSelectableFlags_AllowDoubleClick, width,
+                                            kLayerRowHeight);
   ImGui::PopStyleVar();
+  let_touch_drag_scroll_through(app);
   app.widget_trace.record_item(label);
-  show_hover_text(app, kNameHover.get());
+  if (shown == label) {
+    show_hover_text(app, kNameHover.get());
+  } else {
+    show_hover_text(app, label + "\n" + kNameHover.get());
+  }
   if (!clicked) return;
   // Both clicks of a double click report a click; the second also starts
   // the rename.

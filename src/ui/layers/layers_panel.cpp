@@ -1,5 +1,6 @@
 // Sections: separators · one drop zone · the list · the active-layer section
-// · the panel (commands, filter, list, active layer, elements, history).
+// · the panel (commands; in the scroll region: filter, list, active layer,
+// elements, history).
 #include "ui/layers/layers_panel.hpp"
 
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "ui/layers/history_list.hpp"
 #include "ui/layers/layer_row.hpp"
 #include "ui/layers/panel_commands.hpp"
+#include "ui/layers/panel_scroll.hpp"
 #include "ui/widgets.hpp"
 
 namespace morv {
@@ -126,6 +128,7 @@ void show_layers_panel(App& app) {
   show_layer_command_rows(app);
   ImGui::PopID();
   horizontal_separator();
+  begin_panel_scroll(app);
   if (app.document.layers.size() >= kLayerFilterMinCount) {
     show_layer_filter_row(app);
     horizontal_separator();
@@ -139,8 +142,8 @@ void show_layers_panel(App& app) {
   show_element_list(app);
   horizontal_separator();
   show_history_section(app);
-  // The panel never scrolls: a field taking the focus (the 100-point rename
-  // field in a narrow panel) would otherwise shift the whole content.
+  end_panel_scroll(app);
+  // Only the region scrolls: the heading and the command rows stay put.
   ImGui::SetScrollX(0.0f);
   ImGui::SetScrollY(0.0f);
   record_layer_panel_changes(app, before, held_widget());

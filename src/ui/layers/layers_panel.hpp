@@ -1,7 +1,8 @@
 // The layers panel on the right edge: the heading, the command rows, the
 // filter row of long lists, the layer list with its group headers, drop zones
 // and thumbnails, the active-layer section, the element list and the
-// history section. What the rows
+// history section; everything below the command rows lies in one region
+// that scrolls (ui/layers/panel_scroll.hpp). What the rows
 // report is applied after the list, so the section below already shows the
 // layer made active in this frame.
 #pragma once

@@ -1,5 +1,6 @@
 #include "ui/layers/panel_commands.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "app/app.hpp"
@@ -7,6 +8,7 @@
 #include "app/commands/layers/layer_commands.hpp"
 #include "imgui.h"
 #include "imgui_stdlib.h"
+#include "platform/gui/repaint.hpp"
 #include "ui/layers/icon_button.hpp"
 #include "ui/widgets.hpp"
 #include "ui/wrap_row.hpp"
@@ -65,17 +67,32 @@ void merge_row(App& app) {
   }
 }
 
-// Without picked layers the row is laid out all the same, unseen and inert:
-// the first click on a layer name picks it, and a list moving down under the
-// pointer would turn the second click of a double-click (the rename) onto
-// another layer. In a narrow panel the count goes to the next line with the
-// button rather than being cut off.
+// The row takes its place only while layers are picked. It appears once a
+// double click can no longer be under way: the first click on a
+// layer name picks it, and a list moving down under the pointer would turn
+// the second click of a double click (the rename) onto another layer. In a
+// narrow panel the count goes to the next line with the button rather than
+// being cut off.
 void picked_layers_row(App& app) {
-  const bool shown = !app.picked_layers.empty();
-  if (!shown) {
-    ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.0f);
-    ImGui::BeginDisabled();
+  const ImGuiIO& io = ImGui::GetIO();
+  bool& shown = app.layers_panel_view.picked_row_shown;
+  // The time of the last press, the second of a double click included (the
+  // toolkit forgets that one's time).
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID press_key = ImGui::GetID("last_press_time");
+  if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    storage->SetFloat(press_key, static_cast<float>(ImGui::GetTime()));
   }
+  const double since_click = ImGui::GetTime() - storage->GetFloat(press_key, -1000.0f);
+  const bool settled = !ImGui::IsAnyMouseDown() && since_click > io.MouseDoubleClickTime;
+  // Going away moves nothing under a name about to be clicked again.
+  if (settled || app.picked_layers.empty()) {
+    shown = !app.picked_layers.empty();
+  } else if (shown == app.picked_layers.empty()) {
+    // Asked again without input, to settle once the time is up.
+    request_repaint_after(std::max(io.MouseDoubleClickTime - since_click, 0.0) + 0.02);
+  }
+  if (!shown) return;
   const std::string name = kPickedLayersLabel.get();
   const std::string count = ": " + std::to_string(app.picked_layers.size());
   const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
@@ -85,16 +102,11 @@ void picked_layers_row(App& app) {
   if (ImGui::GetItemRectMax().x + space + text_width(count) <= right) ImGui::SameLine(0.0f, space);
   ImGui::TextUnformatted(count.c_str());
   const ImVec2 end = ImGui::GetItemRectMax();
-  if (shown) app.widget_trace.record_rect(name + " " + count, start.x, start.y, end.x, end.y);
+  app.widget_trace.record_rect(name + " " + count, start.x, start.y, end.x, end.y);
   const float clear_width = button_width(kClearPickLabel.get());
   if (end.x + ImGui::GetStyle().ItemSpacing.x + clear_width <= right) ImGui::SameLine();
-  if (ImGui::SmallButton(kClearPickLabel.get()) && shown) app.picked_layers.clear();
-  if (shown) {
-    app.widget_trace.record_item(kClearPickLabel.get());
-  } else {
-    ImGui::EndDisabled();
-    ImGui::PopStyleVar();
-  }
+  if (ImGui::SmallButton(kClearPickLabel.get())) app.picked_layers.clear();
+  app.widget_trace.record_item(kClearPickLabel.get());
 }
 
 void distribute_row(App& app) {

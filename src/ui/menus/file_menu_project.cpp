@@ -5,8 +5,10 @@
 #include "app/files/project_commands.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "text_util.hpp"
 #include "ui/menus/menu_widgets.hpp"
+#include "ui/widgets.hpp"
 
 namespace morv {
 
@@ -33,8 +35,11 @@ void open_recent_entries(const std::vector<std::string>& paths, App& app) {
     const std::string& path = paths[i];
     const std::string label = recent_project_label(path);
     // Two files of the same name in different folders are different items.
-    const std::string id = label + "##recent" + std::to_string(i);
-    const bool clicked = ImGui::MenuItem(id.c_str());
+    ImGui::PushID(static_cast<int>(i));
+    const bool clicked = user_text_selectable(
+        "recent", label, false,
+        ImGuiSelectableFlags_SpanAvailWidth | ImGuiSelectableFlags_SelectOnRelease);
+    ImGui::PopID();
     app.widget_trace.record_item(label);
     if (ImGui::IsItemHovered()) {
       const std::string shown = utf8_lossy(path);

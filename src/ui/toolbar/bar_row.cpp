@@ -6,6 +6,7 @@
 #include "app/app.hpp"
 #include "imgui.h"
 #include "num.hpp"
+#include "ui/color_picker.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/widgets.hpp"
 
@@ -63,6 +64,13 @@ bool BarRow::button(std::string_view text, std::string_view id, bool enabled) {
   app_.widget_trace.record_item(text);
   ImGui::EndDisabled();
   return clicked && enabled;
+}
+
+bool BarRow::user_button(std::string_view text, const char* id) {
+  place(user_text_width(text) + 2.0f * ImGui::GetStyle().FramePadding.x);
+  const bool clicked = user_text_button(id, text);
+  app_.widget_trace.record_item(text);
+  return clicked;
 }
 
 bool BarRow::small_button(std::string_view text, std::string_view id) {
@@ -150,10 +158,7 @@ bool BarRow::color_button(std::string_view name, Rgba& color) {
   // Straight floats: the picker's own colour model, no premultiplied copy.
   float f[4];
   for (int i = 0; i < 4; ++i) f[i] = color[i] / 255.0f;
-  const ImGuiColorEditFlags flags = ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel |
-                                    ImGuiColorEditFlags_AlphaBar |
-                                    ImGuiColorEditFlags_AlphaPreviewHalf;
-  const bool changed = ImGui::ColorEdit4(hidden(name).c_str(), f, flags);
+  const bool changed = color_picker_button(hidden(name).c_str(), f, true);
   app_.widget_trace.record_item(name);
   if (!changed) return false;
   const Rgba before = color;

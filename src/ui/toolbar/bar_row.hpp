@@ -42,6 +42,8 @@ class BarRow {
   void hover(std::string_view text);
 
   bool button(std::string_view text, std::string_view id, bool enabled = true);
+  // A button showing a user's text whole ("##" included), recorded under it.
+  bool user_button(std::string_view text, const char* id);
   bool small_button(std::string_view text, std::string_view id);
   bool selectable(std::string_view text, std::string_view id, bool selected);
   bool checkbox(std::string_view text, std::string_view id, bool& value);

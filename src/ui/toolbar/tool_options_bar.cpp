@@ -116,7 +116,7 @@ void named_selections(BarRow& row) {
   for (size_t i = 0; i < entries.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
     row.separator();
-    if (row.button(entries[i].name, "reload")) reload_named_selection(app, entries[i].name);
+    if (row.user_button(entries[i].name, "reload")) reload_named_selection(app, entries[i].name);
     row.hover(tr("Recharger cette sélection", "Reload this selection"));
     if (row.small_button("✕", "delete")) delete_named_selection(app, entries[i].name);
     row.hover(tr("Supprimer cette sélection nommée", "Delete this named selection"));

@@ -1,5 +1,6 @@
 #include "ui/windows/perspective_window.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
@@ -12,8 +13,31 @@ namespace morv {
 namespace {
 
 constexpr float kMinBodyWidth = 280.0f;
-constexpr float kNameWidth = 90.0f;
 constexpr float kSliderWidth = 85.0f;
+
+std::string_view corner_name(int corner) {
+  switch (corner) {
+    case 0:
+      return tr("Haut-gauche", "Top-left");
+    case 1:
+      return tr("Haut-droit", "Top-right");
+    case 2:
+      return tr("Bas-droit", "Bottom-right");
+    default:
+      return tr("Bas-gauche", "Bottom-left");
+  }
+}
+
+// The sliders start after the widest corner name of the current language,
+// so that no name runs under them.
+float name_column_width() {
+  float widest = 0.0f;
+  for (int corner = 0; corner < 4; ++corner) {
+    const std::string_view name = corner_name(corner);
+    widest = std::max(widest, ImGui::CalcTextSize(name.data(), name.data() + name.size()).x);
+  }
+  return widest + ImGui::GetStyle().ItemSpacing.x;
+}
 
 bool button(App& app, std::string_view text) {
   const bool clicked = ImGui::Button(std::string(text).c_str());
@@ -27,8 +51,10 @@ void show_perspective_corner_row(App& app, std::string_view label, int corner) {
   assert(corner >= 0 && corner <= 3);
   Vec2& offset = app.perspective_corners[static_cast<size_t>(corner)];
   ImGui::PushID(corner);
+  const float start = ImGui::GetCursorPosX();
   ImGui::TextUnformatted(label.data(), label.data() + label.size());
-  ImGui::SameLine(kNameWidth);
+  app.widget_trace.record_item(label);
+  ImGui::SameLine(start + name_column_width());
   ImGui::SetNextItemWidth(kSliderWidth);
   ImGui::SliderFloat("X", &offset.x, -0.5f, 0.5f, "%.2f");
   app.widget_trace.record_item(std::string(label) + " X");
@@ -51,10 +77,9 @@ void perspective_window(App& app) {
       tr("S'applique à l'image sélectionnée (outil Sélection)", "Applies to the selected image (Select tool)");
   ImGui::TextUnformatted(hint.data(), hint.data() + hint.size());
   app.widget_trace.record_item(hint);
-  show_perspective_corner_row(app, tr("Haut-gauche", "Top-left"), 0);
-  show_perspective_corner_row(app, tr("Haut-droit", "Top-right"), 1);
-  show_perspective_corner_row(app, tr("Bas-droit", "Bottom-right"), 2);
-  show_perspective_corner_row(app, tr("Bas-gauche", "Bottom-left"), 3);
+  for (int corner = 0; corner < 4; ++corner) {
+    show_perspective_corner_row(app, corner_name(corner), corner);
+  }
   ImGui::Separator();
   perspective_apply_row(app);
   ImGui::Separator();

@@ -22,7 +22,7 @@ using A = Adjustment;
 constexpr std::string_view kSide = "##morv_side";
 
 struct TallUi : UiDriver {
-  TallUi() : UiDriver(std::string("{}"), 1100.0f, 1000.0f) {}
+  TallUi() : UiDriver(std::string("{}"), 1100.0f, 1300.0f) {}
 };
 
 // One bottom layer "Fond" (id 1) and the adjustment or fill layer (id 2)

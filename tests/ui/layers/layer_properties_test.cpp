@@ -186,7 +186,8 @@ TEST(ActiveLayerRows, AnOpenListSurvivesTheLanguageSwitch) {
 }
 
 TEST(ActiveLayerRows, MaskRowAddsRemovesAndShowsEditMaskAFrameLater) {
-  UiDriver ui;
+  // Tall enough for the mask row to lie in the panel's view unscrolled.
+  UiDriver ui(std::string("{}"), 1100.0f, 1000.0f);
   App& app = ui.app();
   set_layers(app, {"Fond", "Haut"});
   ui.frame();

@@ -12,6 +12,7 @@
 #include "ui/icon_glyphs.hpp"
 #include "ui/layers/icon_button.hpp"
 #include "ui/layers/layer_row.hpp"
+#include "ui/layers/panel_commands.hpp"
 
 namespace morv {
 namespace {
@@ -155,8 +156,10 @@ TEST(LayerRow, SwitchesChangeTheLayerInPlaceWithOneStepEach) {
   ui.hover("handle:1", kSide);
   EXPECT_EQ(ui.widgets().hover_text(), "Glisser pour réordonner");
   // Key chords as Linux writes them.
+  // A name cut short shows whole in the hover text, above the hint.
   ui.hover(layer_row_label(app.document.layers[0]), kSide);
   EXPECT_EQ(ui.widgets().hover_text(),
+            layer_row_label(app.document.layers[0]) + "\n" +
             "Clic : calque actif · Shift/Ctrl+clic : ajouter à la sélection multi-calque (pour "
             "Répartir)");
 }
@@ -384,6 +387,68 @@ TEST(LayerRow, ThumbnailsFromTheCompositorDrawnPremultiplied) {
   ui.frame();
   EXPECT_TRUE(ui.shown("thumbnail:1", kSide));
   EXPECT_EQ(store->upload_count("layer_thumb_1"), 2u);
+}
+
+// Ten layers at the default window size: the region below the command rows
+// scrolls with the wheel, never sideways, while the heading and the command
+// rows stay; History, out of reach before, comes into view and opens.
+TEST(LayersPanel, ScrollRegionReachesHistory) {
+  UiDriver ui;
+  App& app = ui.app();
+  set_current_language(Language::En);
+  set_layers(app, {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10"});
+  ui.frame();
+  ui.frame();
+  const RecordedWidget side = ui.find("Layers", kSide);
+  const std::string add_label = std::string(kAddLayerGlyph) + " Add";
+  const RecordedWidget add = ui.find(add_label, kSide);
+  const RecordedWidget first_row = ui.find("L10 (0)", kSide);
+  const float panel_bottom = ui.find("layers_scroll", kSide).max_y;
+  ASSERT_GT(ui.find("History", kSide).max_y, panel_bottom) << "History starts out of view";
+
+  ui.hover_at(first_row.centre_x(), first_row.centre_y());
+  for (int i = 0; i < 20; ++i) {
+    ImGui::GetIO().MouseWheel = -5.0f;
+    ui.frame();
+  }
+  ui.frame();
+  const RecordedWidget history = ui.find("History", kSide);
+  ASSERT_LE(history.max_y, panel_bottom + 0.5f) << "History in view";
+  EXPECT_FLOAT_EQ(ui.find("Layers", kSide).min_y, side.min_y);
+  EXPECT_FLOAT_EQ(ui.find(add_label, kSide).min_y, add.min_y);
+  EXPECT_FLOAT_EQ(ui.find("L10 (0)", kSide).min_x, first_row.min_x) << "never sideways";
+  ui.click_at(history.centre_x(), history.centre_y());
+  ui.frame();
+  EXPECT_TRUE(ui.shown("history_list", kSide));
+  set_current_language(Language::Fr);
+}
+
+// A user's text is drawn whole, "##" included, and rows of the same text are
+// distinct widgets: the layer rows and the element rows.
+TEST(LayersPanel, UserTextsDrawnWholeWithTheirOwnIds) {
+  UiDriver ui(std::string(R"({"layers_panel_width":320})"));
+  App& app = ui.app();
+  set_layers(app, {"a##b", "Same", "Same"});
+  app.document.active_layer = 0;
+  ui.frame();
+  ui.frame();
+  const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+  const RecordedWidget name = ui.find("a##b (0)", kSide);
+  const auto drawn = colour_box(text, rect_of(name));
+  ASSERT_TRUE(drawn);
+  EXPECT_GT(drawn->x1 - drawn->x0, ImGui::CalcTextSize("a##b (0").x - 2.0f) << "drawn whole";
+
+  // The second "Same" row (the top one, drawn first) and the first are two
+  // widgets: a click on the lower one makes that layer active.
+  std::vector<RecordedWidget> same;
+  for (const RecordedWidget& w : ui.widgets().widgets()) {
+    if (w.label == "Same (0)") same.push_back(w);
+  }
+  ASSERT_EQ(same.size(), 2u);
+  ui.click_at(same[1].centre_x(), same[1].centre_y());
+  EXPECT_EQ(app.document.active_layer, 1u);
+  ui.click_at(same[0].centre_x(), same[0].centre_y());
+  EXPECT_EQ(app.document.active_layer, 2u);
 }
 
 }  // namespace

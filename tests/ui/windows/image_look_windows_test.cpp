@@ -70,6 +70,32 @@ TEST_F(ImageLookWindowsTest, PerspectiveWindowRows) {
   EXPECT_FALSE(ui.app().perspective_open);
 }
 
+// No corner name runs under its sliders, in either language, at a roomy and
+// at a small window size.
+TEST(PerspectiveWindow, CornerNamesEndBeforeTheirSliders) {
+  struct Case {
+    float width, height;
+    Language language;
+  };
+  for (const Case c : {Case{1100, 760, Language::En}, Case{1100, 760, Language::Fr},
+                       Case{700, 500, Language::En}, Case{700, 500, Language::Fr}}) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.language == Language::En ? " en" : " fr"));
+    UiDriver ui(std::string("{}"), c.width, c.height);
+    set_current_language(c.language);
+    ui.app().perspective_open = true;
+    for (int i = 0; i < 4; ++i) ui.frame();
+    const bool en = c.language == Language::En;
+    for (const char* name : {en ? "Top-left" : "Haut-gauche", en ? "Top-right" : "Haut-droit",
+                             en ? "Bottom-right" : "Bas-droit", en ? "Bottom-left" : "Bas-gauche"}) {
+      SCOPED_TRACE(name);
+      const RecordedWidget label = ui.find(name);
+      const RecordedWidget x = ui.find(std::string(name) + " X");
+      EXPECT_LT(label.max_x, x.min_x);
+      EXPECT_LE(ui.find(std::string(name) + " Y").max_x, c.width);
+    }
+  }
+}
+
 TEST_F(ImageLookWindowsTest, LutWindowImportsAndApplies) {
   testing::TempFolder dir;
   std::string table = "LUT_3D_SIZE 2\n";

@@ -204,6 +204,23 @@ std::string image_row_label(const ImageItem& image) {
 
 }  // namespace
 
+std::string fitted_layer_row_label(const Layer& layer, float max_width,
+                                   const std::function<float(std::string_view)>& width_of) {
+  const std::string whole = layer_row_label(layer);
+  if (width_of(whole) <= max_width) return whole;
+  const size_t prefix_size = layer.clip ? std::string_view("[clip] ").size() : 0;
+  const std::string prefix = whole.substr(0, prefix_size);
+  const std::string suffix = whole.substr(prefix_size + layer.name.size());
+  const float room = max_width - width_of(prefix) - width_of(suffix);
+  std::string name = shorten_in_middle(layer.name, room, width_of);
+  // Too little of the name beside the marks: the name alone, which is what
+  // tells the rows apart (the hover text gives the whole label).
+  if (count_scalars(name) < std::min<size_t>(count_scalars(layer.name), kMinNameShown + 1)) {
+    return shorten_in_middle(layer.name, max_width, width_of);
+  }
+  return prefix + name + suffix;
+}
+
 std::string element_row_label(const Layer& layer, const ElementRow& row) {
   switch (row.kind) {
     case ElementKind::Text:

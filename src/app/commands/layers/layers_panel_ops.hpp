@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,6 +112,14 @@ void commit_layer_rename(App& app);
 // The row's label: "[clip] " when clipped, the name, a space, the stroke
 // count or "(réglage)" / "(adjustment)", then " · 40%" below 0.999 opacity.
 std::string layer_row_label(const Layer& layer);
+// That label as it fits in `max_width`, measured by `width_of`: whole when it
+// fits, otherwise the name shortened in its middle and the marks around it
+// kept whole, so that the count and the opacity still show; when that would
+// keep fewer than kMinNameShown characters of the name, the name alone
+// shortened in its middle.
+inline constexpr size_t kMinNameShown = 8;
+std::string fitted_layer_row_label(const Layer& layer, float max_width,
+                                   const std::function<float(std::string_view)>& width_of);
 
 // --- Thumbnails ---
 

@@ -18,6 +18,17 @@ struct LayerRename {
   std::optional<std::string> text;
 };
 
+// How the panel's scroll region and its picked-layers row stand between
+// frames.
+struct LayersPanelView {
+  // The row a finger pressed that a drag of that finger scrolls through
+  // (the toolkit's id of a clickable row; 0 for none).
+  uint32_t touch_scroll_item = 0;
+  // Whether the picked-layers row takes its place: it follows the picked
+  // layers only once a double click can no longer be under way.
+  bool picked_row_shown = false;
+};
+
 // One uploaded thumbnail: the texture "layer_thumb_<id>" made from the
 // compositor's image of the layer with this content fingerprint, at this
 // document size.

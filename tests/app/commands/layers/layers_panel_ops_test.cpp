@@ -13,6 +13,7 @@
 #include "platform/gui/repaint.hpp"
 #include "render/compositor.hpp"
 #include "render/thumbnail_job.hpp"
+#include "text_util.hpp"
 #include "tools/shapes.hpp"
 
 namespace morv {
@@ -280,6 +281,36 @@ TEST(LayerRowLabel, ClipCountAndOpacitySuffix) {
     layer.opacity = c.opacity;
     if (c.adjustment) layer.adjustment = Adjustment{Adjustment::Levels{}};
     EXPECT_EQ(layer_row_label(layer), c.want);
+  }
+}
+
+// One unit a character: the name gives way in its middle, the clip mark, the
+// count and the opacity stay whole while eight characters of the name or
+// more still show; below that the name shows alone.
+TEST(LayersPanelOps, FittedRowLabelShortensTheNameOnly) {
+  struct Case {
+    const char* name;
+    bool clip;
+    float opacity;
+    float max;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"Arrière-plan", false, 1.0f, 16, "Arrière-plan (0)"},
+      {"Arrière-plan", false, 1.0f, 15, "Arri\u00e8\u2026-plan (0)"},
+      {"Calque du ciel nocturne", false, 0.5f, 20, "Calq\u2026turne (0) · 50%"},
+      {"Calque du ciel nocturne", true, 1.0f, 20, "[clip] Calq\u2026urne (0)"},
+      {"Calque du ciel", false, 0.5f, 12, "Calqu\u2026u ciel"},
+      {"Calque", false, 1.0f, 3, "C\u2026e"},
+  };
+  set_current_language(Language::Fr);
+  const auto width = [](std::string_view text) { return static_cast<float>(count_scalars(text)); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    Layer layer(c.name, 1);
+    layer.clip = c.clip;
+    layer.opacity = c.opacity;
+    EXPECT_EQ(fitted_layer_row_label(layer, c.max, width), c.want);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/os/desktop_theme.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/font_database_fc.hpp"
+#include "platform/os/memory.hpp"
 #include "platform/os/process_runner.hpp"
 #include "prefs/language_choice.hpp"
 #include "render/text/font_registry.hpp"
@@ -52,6 +53,7 @@ class EditorWindow final : public morv::platform::RunnerApp {
 }  // namespace
 
 int main(int argc, char** argv) {
+  morv::fit_allocator_to_address_cap();
   const morv::Env& env = morv::process_env();
   {
     morv::PosixProcessRunner runner;

@@ -53,10 +53,12 @@ under_xvfb() {
 # The editor's window id, once it exists. Each look is a fresh search: a
 # window that another client destroys while a search reads its name aborts
 # that search with an X error (SDL makes and drops helper windows at start).
+# Given the editor's process id, an editor that ended stops the wait at once.
 wait_window() {
-  local id=""
-  poll 30 'id=$(xdotool search --name "^Morvantine$" 2> /dev/null | head -1); [[ -n $id ]]' ||
-    fail "no window"
+  local id="" pid=${1:-}
+  poll 30 'id=$(xdotool search --name "^Morvantine$" 2> /dev/null | head -1)
+    [[ -n $id ]] || { [[ -n $pid ]] && ! kill -0 "$pid" 2> /dev/null; }' || true
+  [[ -n $id ]] || fail "no window"
   echo "$id"
 }
 

@@ -66,7 +66,11 @@ mkdir -p "$SHOTS"
   MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log"
 ) &
 PID=$!
-WIN=$(wait_window)
+WIN=$(wait_window "$PID") || { cat "$WORK/err.log" >&2; fail "the editor did not start under the cap"; }
+# The C allocator's per-thread arenas once reserved over a gigabyte of the
+# cap at start, and the editor then ended on an allocation under load.
+vm_size=$(awk '/^VmSize:/ { print int($2 / 1024) }' "/proc/$PID/status")
+((vm_size < 1024)) || fail "the editor reserves $vm_size MB of its 3 GB cap at start"
 # Reading and drawing a million points takes a while on a loaded machine.
 wait_long() {
   for _ in $(seq 1200); do

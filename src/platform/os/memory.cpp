@@ -1,5 +1,6 @@
 #include "platform/os/memory.hpp"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -46,6 +47,14 @@ uint64_t usable_memory_bytes() {
     usable = usable == 0 ? limit : std::min(usable, limit);
   }
   return usable;
+}
+
+void fit_allocator_to_address_cap() {
+  rlimit cap{};
+  if (::getrlimit(RLIMIT_AS, &cap) != 0 || cap.rlim_cur == RLIM_INFINITY) return;
+  // Two arenas: the pixel work allocates its big buffers with mmap, outside
+  // any arena, so the small allocations that share them contend little.
+  ::mallopt(M_ARENA_MAX, 2);
 }
 
 }  // namespace morv

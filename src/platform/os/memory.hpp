@@ -10,4 +10,12 @@ namespace morv {
 // (RLIMIT_AS) when that is smaller; 0 when none can be read.
 uint64_t usable_memory_bytes();
 
+// Under an address-space cap (ulimit -v), keeps the C allocator from
+// reserving a 64 MB arena for every thread that meets contention: on an
+// 8-core machine those reservations alone passed a gigabyte at start, out of
+// the cap the memory budget counts on, and an allocation nobody could refuse
+// then ended the editor. Without a cap reservations cost nothing and the
+// allocator keeps its defaults. Call before any thread starts.
+void fit_allocator_to_address_cap();
+
 }  // namespace morv

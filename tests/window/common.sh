@@ -101,7 +101,7 @@ start_traced_editor() {
   mkdir -p "$SHOTS"
   MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
   PID=$!
-  WIN=$(wait_window)
+  WIN=$(wait_window "$PID") || { tail -20 "$WORK/err.log" >&2; fail "the editor did not show its window"; }
 }
 
 # wait_for CONDITION: evaluates it every 0.1 s, for 15 s at most.

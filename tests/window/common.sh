@@ -157,14 +157,21 @@ shot_until() {
     sleep 0.2
   done
 }
-# double_click_until CONDITION: a double click where the pointer rests,
-# repeated (six times at most) while CONDITION does not follow within 5 s:
-# a frame late enough to take in both clicks at once sees a single press,
-# and clicks in frames more than 0.3 s apart are two single ones. Each try
-# spaces its clicks differently, so that one of them falls between frames.
+# double_click_until CONDITION [AIM]: a double click where the pointer rests,
+# repeated (twelve times at most) while CONDITION does not follow within
+# 5 s: a frame late enough to take in both clicks at once sees a single
+# press, and clicks in frames more than 0.3 s apart are two single ones.
+# Each try starts on an idle editor, whose first frame then follows the
+# first press at once, and spaces its clicks differently, so that one of
+# them falls between frames; a starved machine draws slow frames in bursts.
+# With AIM, a command that puts the pointer on the target, each try aims
+# anew: a single click may move what it clicked (a row picked, say, shows
+# another row above it).
 double_click_until() {
   local delay
-  for delay in 80 160 240 120 200 60; do
+  for delay in 80 160 240 120 200 60 80 160 240 120 200 60; do
+    if [[ -n ${2:-} ]]; then eval "$2"; fi
+    wait_idle
     xdotool click --repeat 2 --delay "$delay" 1
     if poll 5 "$1"; then return 0; fi
   done

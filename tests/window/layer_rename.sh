@@ -17,13 +17,18 @@ shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
 settled "Calque 1 (0)" "##morv_side" > /dev/null
 heading=($(settled "Calques" "##morv_side"))
-name=($(rect "Calque 1 (0)"))
 shot 1-before.png
-xdotool mousemove --window "$WIN" $(((name[0] + name[2]) / 2)) $(((name[1] + name[3]) / 2))
-sleep 0.3
+# The pointer on the layer's name where it now is: a try taken as a single
+# click picks the layer, and the picked-layers row then moves the list down.
+aim_at_name() {
+  local name
+  name=($(settled "Calque 1 (0)" "##morv_side"))
+  xdotool mousemove --window "$WIN" $(((name[0] + name[2]) / 2)) $(((name[1] + name[3]) / 2))
+  sleep 0.3
+}
 # Each click held until the editor draws its press would take the two past
 # the double-click time: a plain double click, tried at several paces.
-double_click_until '[[ -n "$(rect "rename:1")" ]]'
+double_click_until '[[ -n "$(rect "rename:1")" ]]' aim_at_name
 # The click picked the layer: the picked-layers row takes its place above
 # the list once no double click can be under way; from then on nothing moves
 # while the field has the keyboard.

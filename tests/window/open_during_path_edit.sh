@@ -25,8 +25,7 @@ pen_path() {
   click_at "$1" "$2"
   xdotool mousemove $(($1 + 200)) "$2"
   sleep 0.3
-  xdotool click --repeat 2 --delay 80 1
-  strokes 1
+  double_click_until "has 'Strokes : 1'"
 }
 # ink FILE X Y R: a dark pixel within R of (X, Y).
 ink() {

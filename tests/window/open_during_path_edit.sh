@@ -63,8 +63,7 @@ wait_idle
 read_canvas
 xdotool mousemove "$X" $((HIGH + cy0 - PEN_TOP))
 sleep 0.3
-xdotool click --repeat 2 --delay 80 1
-wait_for 'status_has "Editing path"'
+double_click_until 'status_has "Editing path"'
 
 answer "$WORK/low.json"
 xdotool key ctrl+o

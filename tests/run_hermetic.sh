@@ -9,9 +9,11 @@
 #
 # MORV_HERMETIC_IGNORE: an extended regular expression of /tmp or home
 # entries that other programs on a shared machine may create meanwhile.
-# MORV_WINDOW_JOBS: how many window scripts run at once (one by default:
-# two sanitizer-built editors starting together on an 8-core machine were
-# seen to miss their first clicks; each script is ready for more).
+# MORV_WINDOW_JOBS: how many window scripts run at once; by default half
+# the processors this run may use, at least two. Each has its own X server
+# and waits for the editor to draw what it sent before it looks, so that
+# scripts side by side only take longer; a script rarely keeps a processor
+# busy, but its editor, X server and screenshot tools take one in bursts.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
@@ -40,7 +42,8 @@ listing() {
 }
 before=$(listing | sort)
 
-slots=${MORV_WINDOW_JOBS:-1}
+cores=$(nproc)
+slots=${MORV_WINDOW_JOBS:-$((cores / 2 > 2 ? cores / 2 : 2))}
 cat > "$area/resources.json" << JSON
 {"version": {"major": 1, "minor": 0},
  "local": [{"display": [{"id": "slots", "slots": $slots}]}]}

@@ -7,12 +7,14 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <memory>
+#include <mutex>
 
 #include "i18n.hpp"
 #include "io/svg_import.hpp"
+#include "parallel.hpp"
 #include "render/compositor.hpp"
 #include "render/text_fixture.hpp"
 #include "support/image_tools.hpp"
@@ -81,15 +83,17 @@ class SvgRealFiles : public ::testing::Test {
   void TearDown() override { set_current_language(Language::Fr); }
 
   // The imported document flattened over white.
-  std::vector<uint8_t> render(const Document& document) {
+  std::vector<uint8_t> render(const Document& document) { return render(document, text_); }
+  static std::vector<uint8_t> render(const Document& document, test::TextFixture& text) {
     CompositorCache cache;
-    auto flat = flatten_document_rgba(cache, text_.context(), document, Rgb{255, 255, 255});
+    auto flat = flatten_document_rgba(cache, text.context(), document, Rgb{255, 255, 255});
     return flat ? flat->bytes : std::vector<uint8_t>{};
   }
 
   // rsvg-convert's drawing of the file at 256 × 256 over white.
-  std::vector<uint8_t> reference(const std::string& svg_path) {
-    const std::string png = dir_ / "reference.png";
+  std::vector<uint8_t> reference(const std::string& svg_path,
+                                 const std::string& name = "reference") {
+    const std::string png = dir_ / (name + ".png");
     if (!testing::run_tool("rsvg-convert",
                            {"-w", "256", "-h", "256", "-b", "white", "-o", png, svg_path})
              .ok) {
@@ -130,6 +134,16 @@ double differing_share(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 // both sides.
 constexpr double kMaxDifferingShare = 0.005;
 
+// What one icon gave: the import of the file as it is and of its copy at
+// 256 × 256, and the share of pixels that differ from the reference.
+struct IconOutcome {
+  std::string import_error;
+  bool unsupported = false;
+  std::string scaled_error;
+  Size2u scaled_size;
+  double share = 1.0;
+};
+
 TEST_F(SvgRealFiles, AdwaitaIconsImportAndMatchAnIndependentRenderer) {
   const fs::path root = "/usr/share/icons/Adwaita";
   if (!fs::exists(root)) GTEST_SKIP() << "adwaita-icon-theme is not installed";
@@ -141,28 +155,63 @@ TEST_F(SvgRealFiles, AdwaitaIconsImportAndMatchAnIndependentRenderer) {
   }
   std::sort(files.begin(), files.end());
   ASSERT_GT(files.size(), 100u);
+  // The icons are independent and most of the time goes to the reference
+  // renderer's process: they are drawn on every core, each in its own files
+  // and with a text engine no other thread uses at the time; the checks
+  // then read the outcomes in the files' order on this thread.
+  std::vector<IconOutcome> outcomes(files.size());
+  std::mutex engines_mutex;
+  std::vector<std::unique_ptr<test::TextFixture>> engines;
+  parallel_each(files.size(), [&](size_t i) {
+    IconOutcome& o = outcomes[i];
+    const std::string text = read_text(files[i]);
+    auto document = import_text(text);
+    if (!document) {
+      o.import_error = document.error();
+      return;
+    }
+    o.unsupported = std::any_of(std::begin(kUnsupported), std::end(kUnsupported),
+                                [&](const char* word) { return text.find(word) != std::string::npos; });
+    if (o.unsupported) return;
+    const std::string copy = at_256(text);
+    const std::string copy_path = dir_ / ("copy-" + std::to_string(i) + ".svg");
+    testing::write_bytes(copy_path, std::vector<uint8_t>(copy.begin(), copy.end()));
+    auto scaled = import_text(copy);
+    if (!scaled) {
+      o.scaled_error = scaled.error();
+      return;
+    }
+    o.scaled_size = scaled->size;
+    std::unique_ptr<test::TextFixture> engine;
+    {
+      std::lock_guard lock(engines_mutex);
+      if (!engines.empty()) {
+        engine = std::move(engines.back());
+        engines.pop_back();
+      }
+    }
+    if (!engine) engine = std::make_unique<test::TextFixture>();
+    const std::vector<uint8_t> drawn = render(*scaled, *engine);
+    {
+      std::lock_guard lock(engines_mutex);
+      engines.push_back(std::move(engine));
+    }
+    o.share = differing_share(drawn, reference(copy_path, "reference-" + std::to_string(i)));
+  });
   size_t compared = 0;
   std::vector<std::string> outliers;
   std::vector<std::pair<double, std::string>> shares;
-  for (const std::string& file : files) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
+    const IconOutcome& o = outcomes[i];
     SCOPED_TRACE(file);
-    const std::string text = read_text(file);
-    auto document = import_text(text);
-    ASSERT_TRUE(document) << document.error();
-    const bool unsupported = std::any_of(
-        std::begin(kUnsupported), std::end(kUnsupported),
-        [&](const char* word) { return text.find(word) != std::string::npos; });
-    if (unsupported) continue;
-    const std::string copy = at_256(text);
-    const std::string copy_path = dir_ / "copy.svg";
-    testing::write_bytes(copy_path, std::vector<uint8_t>(copy.begin(), copy.end()));
-    auto scaled = import_text(copy);
-    ASSERT_TRUE(scaled) << scaled.error();
-    ASSERT_EQ(scaled->size, (Size2u{256, 256}));
-    const double share = differing_share(render(*scaled), reference(copy_path));
+    ASSERT_TRUE(o.import_error.empty()) << o.import_error;
+    if (o.unsupported) continue;
+    ASSERT_TRUE(o.scaled_error.empty()) << o.scaled_error;
+    ASSERT_EQ(o.scaled_size, (Size2u{256, 256}));
     ++compared;
-    shares.emplace_back(share, file);
-    if (share > kMaxDifferingShare) outliers.push_back(file + " " + std::to_string(share));
+    shares.emplace_back(o.share, file);
+    if (o.share > kMaxDifferingShare) outliers.push_back(file + " " + std::to_string(o.share));
   }
   EXPECT_GT(compared, 500u);
   std::sort(shares.rbegin(), shares.rend());

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -18,13 +19,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/memory_budget.hpp"
@@ -132,6 +137,27 @@ inline CappedRun run_capped_case(const std::string& child_test, const std::strin
   std::ifstream report(report_path);
   std::getline(report, run.report);
   return run;
+}
+
+// Calls run(i) for every i in [0, count), a few at a time on threads of
+// their own: the children are independent and each mostly waits, in its own
+// process, for its reader; at most four at once (and no more than the
+// processors this run may use) keep the memory they hold within a few caps.
+// `run` only records what it saw: the caller checks it afterwards, in order.
+inline void for_each_capped(size_t count, const std::function<void(size_t)>& run) {
+  cpu_set_t usable;
+  const size_t cores = ::sched_getaffinity(0, sizeof usable, &usable) == 0
+                           ? static_cast<size_t>(CPU_COUNT(&usable))
+                           : size_t{1};
+  const size_t threads = std::min({count, size_t{4}, std::max<size_t>(cores, 1)});
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> pool;
+  for (size_t t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (size_t i; (i = next.fetch_add(1)) < count;) run(i);
+    });
+  }
+  for (std::thread& t : pool) t.join();
 }
 
 }  // namespace morv::testing

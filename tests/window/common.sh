@@ -88,6 +88,28 @@ firm_click() {
   fi
   xdotool mouseup "${1:-1}"
 }
+# firm_key KEY: a key held until the editor has drawn its press, as
+# firm_click does for a button: a press and release within one frame reach
+# the toolkit as no key at all.
+firm_key() {
+  local t0=0
+  [[ -z ${PID:-} ]] || t0=$(cpu_ticks "$PID")
+  xdotool keydown "$1"
+  if [[ -n ${PID:-} ]]; then
+    poll 5 'editor_idle || { threads_asleep && (($(cpu_ticks "$PID") > t0)); }' || true
+  else
+    sleep 0.3
+  fi
+  xdotool keyup "$1"
+}
+# ctrl_click: a firm Ctrl+click where the pointer rests (a slider or drag
+# field then takes typed text), drawn before the caller types.
+ctrl_click() {
+  xdotool keydown ctrl
+  firm_click
+  xdotool keyup ctrl
+  wait_idle
+}
 # wait_idle: editor_idle, 5 s at most: an editor that keeps drawing (the
 # marching ants of a selection, a blinking caret, a running airbrush) never
 # goes idle, and is left to the caller's own checks.
@@ -135,14 +157,21 @@ shot_until() {
     sleep 0.2
   done
 }
-# double_click_until CONDITION: a double click where the pointer rests,
-# repeated (six times at most) while CONDITION does not follow within 5 s:
-# a frame late enough to take in both clicks at once sees a single press,
-# and clicks in frames more than 0.3 s apart are two single ones. Each try
-# spaces its clicks differently, so that one of them falls between frames.
+# double_click_until CONDITION [AIM]: a double click where the pointer rests,
+# repeated (twelve times at most) while CONDITION does not follow within
+# 5 s: a frame late enough to take in both clicks at once sees a single
+# press, and clicks in frames more than 0.3 s apart are two single ones.
+# Each try starts on an idle editor, whose first frame then follows the
+# first press at once, and spaces its clicks differently, so that one of
+# them falls between frames; a starved machine draws slow frames in bursts.
+# With AIM, a command that puts the pointer on the target, each try aims
+# anew: a single click may move what it clicked (a row picked, say, shows
+# another row above it).
 double_click_until() {
   local delay
-  for delay in 80 160 240 120 200 60; do
+  for delay in 80 160 240 120 200 60 80 160 240 120 200 60; do
+    if [[ -n ${2:-} ]]; then eval "$2"; fi
+    wait_idle
     xdotool click --repeat 2 --delay "$delay" 1
     if poll 5 "$1"; then return 0; fi
   done
@@ -164,6 +193,25 @@ input_until() {
 # The rectangle "x0 y0 x1 y1" (window points) of the first traced widget of that label.
 traced() { awk -F'\t' -v l="$1" '$2 == l { print $3; exit }' "$TRACE" 2> /dev/null; }
 has() { grep -qF "$1" "$TRACE" 2> /dev/null; }
+# settled LABEL [WINDOW]: the rectangle "x0 y0 x1 y1" of the first traced
+# widget of that label (in that window of the trace, if given) once it has
+# been drawn and has stopped moving: the editor idle, then the same rectangle
+# twice 0.2 s apart (the first frames lay the panels out; a window may take
+# its place a frame after it appears). 30 s at most for each.
+traced_in() {
+  awk -F'\t' -v l="$1" -v w="${2:-}" '$2 == l && (w == "" || $1 == w) { print $3; exit }' \
+    "$TRACE" 2> /dev/null || true
+}
+settled() {
+  local settled_first=""
+  SETTLED_WIDGET=("$@")
+  poll 30 '[[ -n "$(traced_in "${SETTLED_WIDGET[@]}")" ]]' || fail "no widget '$1' in the trace"
+  wait_idle
+  poll 30 'settled_first=$(traced_in "${SETTLED_WIDGET[@]}"); sleep 0.2
+    [[ -n $settled_first && "$(traced_in "${SETTLED_WIDGET[@]}")" == "$settled_first" ]]' ||
+    fail "the widget '$1' never stopped moving"
+  echo "$settled_first"
+}
 strokes() { wait_for "has 'Strokes : $1'"; }
 # The window's top-left corner on the screen, once it is mapped and placed.
 window_origin() {

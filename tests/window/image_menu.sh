@@ -17,15 +17,12 @@ image_menu() {
 # Ctrl+click on a drag field, then the number typed and Enter.
 type_into() {
   point_at "$1"
-  xdotool keydown ctrl click 1 keyup ctrl
-  sleep 0.3
+  ctrl_click
   xdotool type "$2"
-  # Held for a while: a press and release within one frame would not reach
+  # Held until drawn: a press and release within one frame would not reach
   # the toolkit.
-  xdotool keydown Return
-  sleep 0.3
-  xdotool keyup Return
-  sleep 0.3
+  firm_key Return
+  wait_idle
 }
 
 wait_for 'has "Image" "##morv_top" && has "Traits : 0"'

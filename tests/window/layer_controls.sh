@@ -34,10 +34,9 @@ shot 0-opened.png
 click "Peinture (1)"
 wait_for 'has "active_layer_name" && has "blend:Normal"'
 point_at layer_opacity
-xdotool keydown ctrl click 1 keyup ctrl
-sleep 0.3
+ctrl_click
 xdotool type 50
-xdotool key Return
+firm_key Return
 wait_for 'has "Peinture (1) · 50%"'
 click blend
 sleep 0.3

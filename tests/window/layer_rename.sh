@@ -15,45 +15,36 @@ rect() {
 }
 shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
-# The rectangle of a widget once it has stopped moving (the first frames
-# lay the panels out).
-settled() {
-  local r previous=""
-  for _ in $(seq 100); do
-    r=$(rect "$1")
-    if [[ -n $r && $r == "$previous" ]]; then echo "$r"; return 0; fi
-    previous=$r
-    sleep 0.3
-  done
-  fail "no settled $1"
-}
-settled "Calque 1 (0)" > /dev/null
-heading=($(settled "Calques"))
-name=($(rect "Calque 1 (0)"))
+settled "Calque 1 (0)" "##morv_side" > /dev/null
+heading=($(settled "Calques" "##morv_side"))
 shot 1-before.png
-xdotool mousemove --window "$WIN" $(((name[0] + name[2]) / 2)) $(((name[1] + name[3]) / 2))
-sleep 0.3
+# The pointer on the layer's name where it now is: a try taken as a single
+# click picks the layer, and the picked-layers row then moves the list down.
+aim_at_name() {
+  local name
+  name=($(settled "Calque 1 (0)" "##morv_side"))
+  xdotool mousemove --window "$WIN" $(((name[0] + name[2]) / 2)) $(((name[1] + name[3]) / 2))
+  sleep 0.3
+}
 # Each click held until the editor draws its press would take the two past
 # the double-click time: a plain double click, tried at several paces.
-double_click_until '[[ -n "$(rect "rename:1")" ]]'
+double_click_until '[[ -n "$(rect "rename:1")" ]]' aim_at_name
 # The click picked the layer: the picked-layers row takes its place above
 # the list once no double click can be under way; from then on nothing moves
 # while the field has the keyboard.
 wait_for '[[ -n "$(rect "Calques sélectionnés : 1")" ]]'
-zone=($(settled "zone:1"))
-field=($(settled "rename:1"))
+zone=($(settled "zone:1" "##morv_side"))
+field=($(settled "rename:1" "##morv_side"))
 ((field[2] <= zone[2])) || fail "the field (${field[*]}) runs out of the row (${zone[*]})"
 [[ "$(rect "Calques")" == "${heading[*]}" ]] || fail "the panel moved: $(rect "Calques")"
 shot 2-renaming.png
 [[ "$(rect "zone:1")" == "${zone[*]}" ]] || fail "the row moved: $(rect "zone:1")"
 [[ "$(rect "rename:1")" == "${field[*]}" ]] || fail "the field moved: $(rect "rename:1")"
 
-# The field opens with its text selected. Enter is held for a while: a press
+# The field opens with its text selected. Enter is held until drawn: a press
 # and release within one frame would not reach the toolkit as a key press.
 xdotool type "Ciel"
-xdotool keydown Return
-sleep 0.3
-xdotool keyup Return
+firm_key Return
 wait_for '[[ -n "$(rect "Ciel (0)")" ]]'
 [[ "$(rect "Calques")" == "${heading[*]}" ]] || fail "the panel moved after the rename"
 

@@ -22,17 +22,6 @@ shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 ADD=$(printf '\xee\x8f\x94 Ajouter')
 DELETE=$(printf '\xee\x92\xa6 Supprimer')
 
-# The rectangle of a widget once it has stopped moving.
-settled() {
-  local r previous=""
-  for _ in $(seq 100); do
-    r=$(traced "$1")
-    if [[ -n $r && $r == "$previous" ]]; then echo "$r"; return 0; fi
-    previous=$r
-    sleep 0.2
-  done
-  fail "no settled widget '$1'"
-}
 click_label() {
   local r
   r=($(settled "$1"))
@@ -112,16 +101,14 @@ wait_for '! has "Dupliquer (Ctrl+D)"'
 shot 6-duplicated.png
 
 # A long list: the bottom layer renamed, then 29 more layers above it.
-# Keys are held for a while: a press and release within one frame would not
+# Keys are held until drawn: a press and release within one frame would not
 # reach the toolkit.
 click_label "active_layer_name"
-xdotool keydown ctrl keydown a
-sleep 0.3
-xdotool keyup a keyup ctrl
+xdotool keydown ctrl
+firm_key a
+xdotool keyup ctrl
 xdotool type "Fondation"
-xdotool keydown Return
-sleep 0.3
-xdotool keyup Return
+firm_key Return
 wait_for 'has "Fondation (2)"'
 for i in $(seq 29); do
   click_label "$ADD"

@@ -25,8 +25,7 @@ pen_path() {
   click_at "$1" "$2"
   xdotool mousemove $(($1 + 200)) "$2"
   sleep 0.3
-  xdotool click --repeat 2 --delay 80 1
-  strokes 1
+  double_click_until "has 'Strokes : 1'"
 }
 # ink FILE X Y R: a dark pixel within R of (X, Y).
 ink() {
@@ -64,8 +63,7 @@ wait_idle
 read_canvas
 xdotool mousemove "$X" $((HIGH + cy0 - PEN_TOP))
 sleep 0.3
-xdotool click --repeat 2 --delay 80 1
-wait_for 'status_has "Editing path"'
+double_click_until 'status_has "Editing path"'
 
 answer "$WORK/low.json"
 xdotool key ctrl+o

@@ -60,15 +60,26 @@ done
 
 # Airbrush held still: it keeps spraying.
 click_item "Airbrush"
-AX=$((CX - 100)) AY=$((CY + 80))
-xdotool mousemove "$AX" "$AY"
-sleep 0.2
-xdotool mousedown 1
-# The first paint under the pointer, then darker paint there while the
-# pointer rests (however many frames a busy machine lets through meanwhile).
-shot_until "$SHOTS/3-airbrush-early.png" \
-  '(($(brightness "$SHOTS/3-airbrush-early.png" "$AX" "$AY") < 752))'
-early=$(brightness "$SHOTS/3-airbrush-early.png" "$AX" "$AY")
+# The darkest the spray can lay: the pixel brush's stroke, at full strength.
+full=$(brightness "$SHOTS/1-pixel-brush.png" "$CX" "$CY")
+AY=$((CY + 80))
+for AX in $((CX - 100)) $((CX - 40)) $((CX + 20)); do
+  xdotool mousemove "$AX" "$AY"
+  sleep 0.2
+  xdotool mousedown 1
+  # The first paint under the pointer, then darker paint there while the
+  # pointer rests (however many frames a busy machine lets through meanwhile).
+  shot_until "$SHOTS/3-airbrush-early.png" \
+    '(($(brightness "$SHOTS/3-airbrush-early.png" "$AX" "$AY") < 752))'
+  early=$(brightness "$SHOTS/3-airbrush-early.png" "$AX" "$AY")
+  ((early > full + 12)) && break
+  # A starved machine drew so many frames before the first shot came that
+  # the paint there is already at full strength: the hold starts again on a
+  # clean spot.
+  xdotool mouseup 1
+  early=""
+done
+[[ -n $early ]] || fail "the first airbrush shot always came with the paint at full strength ($full)"
 shot_until "$SHOTS/4-airbrush-late.png" \
   '(($(brightness "$SHOTS/4-airbrush-late.png" "$AX" "$AY") < early))'
 xdotool mouseup 1

@@ -25,15 +25,6 @@ xdotool windowmove "$WIN" 0 0
 has() { awk -F'\t' -v l="$1" '$2 == l { f = 1 } END { exit !f }' "$TRACE" 2> /dev/null; }
 # Whether the first widget of that label was drawn enabled.
 enabled() { awk -F'\t' -v l="$1" '$2 == l { e = $4; exit } END { exit e != 1 }' "$TRACE" 2> /dev/null; }
-# A widget's rectangle once it has stopped moving, as integers.
-settled() {
-  local first
-  wait_for "[[ -n \"\$(traced '$1')\" ]]"
-  wait_idle
-  wait_for "first=\$(traced '$1'); sleep 0.2; [[ \"\$(traced '$1')\" == \"\$first\" ]]"
-  local r=($(traced "$1"))
-  echo "${r[0]%.*} ${r[1]%.*} ${r[2]%.*} ${r[3]%.*}"
-}
 # Down and up a few frames apart: a click within one frame can be missed.
 press() {
   xdotool mousedown 1

@@ -33,14 +33,11 @@ wait_for 'has "active_layer_name"'
 click "▼ Move down"
 wait_for painting_below_background
 point_at layer_opacity
-xdotool keydown ctrl click 1 keyup ctrl
-sleep 0.3
+ctrl_click
 xdotool type 50
 # Held over a frame: a press and release within one frame reach the field as
 # no key at all, and the field would keep the keyboard (and Ctrl+Z).
-xdotool keydown Return
-sleep 0.3
-xdotool keyup Return
+firm_key Return
 wait_for 'has "Peinture (1) · 50%"'
 shot 1-moved-then-half.png
 

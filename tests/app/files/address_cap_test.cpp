@@ -6,6 +6,7 @@
 // peak memory are logged. The address-space cap cannot work beside
 // AddressSanitizer's shadow memory: that build skips the table.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -32,6 +33,7 @@
 #include "render/canvas_draw.hpp"
 #include "render/compositor.hpp"
 #include "render/thumbnail_job.hpp"
+#include "support/capped_child.hpp"
 #include "support/project_home.hpp"
 
 extern char** environ;
@@ -191,8 +193,10 @@ ChildRun run_capped(const std::string& name, const std::string& folder) {
   std::string filter = "--gtest_filter=AddressCapChild.Run";
   char* argv[] = {const_cast<char*>("child"), filter.data(), nullptr};
 
+  // Close-on-exec: a child started meanwhile on another thread keeps no
+  // copy of this one's pipe, which would hold its end of output back.
   int fds[2];
-  EXPECT_EQ(pipe(fds), 0);
+  EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -264,9 +268,13 @@ TEST(AddressCap, EntryPointsEndInAnErrorOrSucceedUnder1_5GB) {
       {"thumbnails past memory, budget off", "out of memory"},
   };
   ASSERT_EQ(cases.size(), child_cases().size());
-  for (const Case& c : cases) {
+  std::vector<ChildRun> runs(cases.size());
+  testing::for_each_capped(cases.size(),
+                           [&](size_t i) { runs[i] = run_capped(cases[i].name, dir.path()); });
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const ChildRun& run = runs[i];
     SCOPED_TRACE(c.name);
-    const ChildRun run = run_capped(c.name, dir.path());
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status;
     EXPECT_EQ(run.said, c.expected);
     std::printf("[ figures  ] %-36s %6.2f s, peak %5ld MB\n", c.name, run.seconds,

@@ -261,12 +261,18 @@ TEST(HostileImports, DISABLED_OneCase) {
 }
 
 TEST(HostileImports, EachIsRefusedOrFitsUnderTheCap) {
-  for (const HostileCase& c : hostile_cases()) {
-    SCOPED_TRACE(c.name);
+  const std::vector<HostileCase>& cases = hostile_cases();
+  std::vector<testing::CappedRun> runs(cases.size());
+  testing::for_each_capped(cases.size(), [&](size_t i) {
+    const HostileCase& c = cases[i];
     testing::TempFolder inputs;
     if (c.build) c.build(inputs / c.file);
-    const testing::CappedRun run =
-        testing::run_capped_case("HostileImports.DISABLED_OneCase", c.name, inputs.path());
+    runs[i] = testing::run_capped_case("HostileImports.DISABLED_OneCase", c.name, inputs.path());
+  });
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const HostileCase& c = cases[i];
+    const testing::CappedRun& run = runs[i];
+    SCOPED_TRACE(c.name);
     std::printf("[ hostile  ] %-32s %s  %s\n", c.name, run.figures().c_str(), run.report.c_str());
     EXPECT_TRUE(run.passed()) << "exit " << run.exit_code << ", signal " << run.signal << ": "
                               << run.report;

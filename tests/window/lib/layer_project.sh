@@ -11,15 +11,6 @@ xdotool windowmove "$WIN" 0 0
 xdotool windowsize "$WIN" 1100 1000
 
 has() { awk -F'\t' -v l="$1" '$2 == l { f = 1 } END { exit !f }' "$TRACE" 2> /dev/null; }
-# A widget's rectangle once it has stopped moving, as integers.
-settled() {
-  local first
-  wait_for "[[ -n \"\$(traced '$1')\" ]]"
-  wait_idle
-  wait_for "first=\$(traced '$1'); sleep 0.2; [[ \"\$(traced '$1')\" == \"\$first\" ]]"
-  local r=($(traced "$1"))
-  echo "${r[0]%.*} ${r[1]%.*} ${r[2]%.*} ${r[3]%.*}"
-}
 point_at() {
   local r
   r=($(settled "$1"))

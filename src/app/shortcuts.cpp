@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "app/brush_size_range.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/elements/edit_commands.hpp"
 #include "app/commands/elements/element_clipboard.hpp"
@@ -20,11 +21,6 @@
 
 namespace morv {
 namespace {
-
-constexpr float kBrushWidthMin = 1.0f;
-constexpr float kBrushWidthMax = 40.0f;
-constexpr float kEraserSizeMin = 4.0f;
-constexpr float kEraserSizeMax = 80.0f;
 
 void step_size(App& app, float direction) {
   if (app.tool == Tool::Eraser) {

@@ -1,7 +1,8 @@
 # Area selection as a user makes it: three Brush strokes, the Select tool (V),
 # a rectangle dragged over two of them selects both and darkens the page
-# outside the selected area; dragging one selected stroke moves both, Ctrl+Z
-# puts them back. With MORV_SCREENSHOT_DIR set the screenshots are kept there.
+# outside the selected area, and the editor left alone with the selection
+# uses next to no processor time; dragging one selected stroke moves both,
+# Ctrl+Z puts them back. With MORV_SCREENSHOT_DIR set the screenshots are kept there.
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
@@ -65,6 +66,17 @@ ink "$SHOTS/1-selected.png" "$XM" "$Y" || fail "stroke B is not in the selected 
 expect_colour "$SHOTS/1-selected.png" "$XM" $((Y - 50)) "$PAGE" "the page inside the selection"
 near "$SHOTS/1-selected.png" "$XM" $((Y + 60)) $PAGE &&
   fail "the page outside the selection is not darkened: $(pixel "$SHOTS/1-selected.png" "$XM" $((Y + 60)))"
+
+# Left alone with the selection on screen, the editor draws only the steps of
+# the outline's animation, a few frames a second: under 0.2 s of processor
+# time in 5 s (drawing every frame it can costs whole cores).
+poll 10 't0=$(cpu_ticks "$PID"); sleep 1; (($(cpu_ticks "$PID") - t0 < 5))' || true
+before=$(cpu_ticks "$PID")
+sleep 5
+after=$(cpu_ticks "$PID")
+ticks_per_second=$(getconf CLK_TCK)
+(( (after - before) * 10 < ticks_per_second * 2 )) ||
+  fail "idle with a selection cost $((after - before)) ticks in 5 s"
 
 # Dragging B moves A with it, 50 px down (no snap target lies near).
 drag "$XM" "$Y" "$XM" $((Y + 50))

@@ -331,7 +331,7 @@ void draw_moving_preview(App& app, Painter& content, const ViewTransform& view) 
 }
 
 void draw_document_content(App& app, Painter& canvas, Painter& content, const ViewTransform& view,
-                           double input_clock_seconds) {
+                           double input_clock_seconds, double last_input_seconds) {
   prune_canvas_caches(app);
   if (!draws_directly(app)) {
     draw_composite(app, content, view);
@@ -349,7 +349,7 @@ void draw_document_content(App& app, Painter& canvas, Painter& content, const Vi
   draw_live_stroke(app, content, view);
   if (app.pending_shape) paint_stroke(content, *app.pending_shape, view, app.document_background);
   paint_rect_outline(canvas, app.document_screen_box, 1.0f, kFrameLine);
-  draw_selection_overlay(app, content, view, input_clock_seconds);
+  draw_selection_overlay(app, content, view, input_clock_seconds, last_input_seconds);
 }
 
 }  // namespace morv

@@ -23,9 +23,10 @@ inline constexpr const char* kDocumentTextAtlas = "document_text_atlas";
 
 // `canvas` draws on the whole canvas (the frame line); `content` is the same
 // surface clipped to the document's screen box within the canvas. The input
-// clock moves the selection's ants.
+// clock moves the selection's ants; the time of the latest input tells them
+// when to rest.
 void draw_document_content(App& app, Painter& canvas, Painter& content, const ViewTransform& view,
-                           double input_clock_seconds);
+                           double input_clock_seconds, double last_input_seconds);
 
 // Empties the image texture cache and frees its textures in the store, for
 // the changes after which a cached texture may no longer match its item.

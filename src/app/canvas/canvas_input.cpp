@@ -171,7 +171,7 @@ void show_canvas_panel(App& app, const FrameInput& input) {
   ImGuiPainter painter(ImGui::GetWindowDrawList(), app.stroke_drawer);
   const ScreenRect clip = content_clip(app);
   ImGuiClippedPainter content(painter, clip.min, clip.max);
-  draw_document_content(app, painter, content, frame.view, input.time);
+  draw_document_content(app, painter, content, frame.view, input.time, input.last_input_time);
   // Step 9: the grid over the document, so that an opaque page (every
   // template's background) does not hide it.
   {

@@ -67,7 +67,7 @@ void refresh_outline(App& app, uint64_t stamp, Coverage& coverage) {
 }  // namespace
 
 void draw_selection_overlay(App& app, Painter& content, const ViewTransform& view,
-                            double input_clock_seconds) {
+                            double input_clock_seconds, double last_input_seconds) {
   if (!app.pixel_selection_mask) {
     app.selection_outline.reset();
     return;
@@ -111,7 +111,8 @@ void draw_selection_overlay(App& app, Painter& content, const ViewTransform& vie
       paint_segment(content, dash[0], dash[1], 1.0f, kBlack);
     }
   }
-  if (!app.selection_outline->empty()) request_repaint_after(kAntsRepaintSeconds);
+  const bool marching = input_clock_seconds - last_input_seconds < kAntsMarchSeconds;
+  if (!app.selection_outline->empty() && marching) request_repaint_after(kAntsRepaintSeconds);
 }
 
 }  // namespace morv

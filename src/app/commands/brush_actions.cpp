@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/brush_size_range.hpp"
 #include "app/files/image_import_actions.hpp"
 #include "app/settings_report.hpp"
 #include "format/settings_json.hpp"
@@ -49,7 +50,7 @@ Result<std::string> read_brush_file(const std::string& path) {
 }  // namespace
 
 void apply_brush_preset(App& app, const BrushPreset& preset) {
-  app.brush_width = preset.width;
+  app.brush_width = clamp_to_range(preset.width, kBrushWidthMin, kBrushWidthMax);
   app.hardness = preset.hardness;
   app.pressure_strength = preset.pressure_strength;
   app.stabilization = preset.stabilization;

@@ -15,7 +15,8 @@ class App;
 class FileDialogs;
 
 // The brush width, hardness, pressure strength and stabilization take the
-// preset's values as they are (no clamping); the status reads
+// preset's values, the width held to the size slider's range (the preset
+// keeps its own); the status reads
 // "Pinceau appliqué « NAME »." / "Brush applied « NAME ».".
 void apply_brush_preset(App& app, const BrushPreset& preset);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "app/brush_size_range.hpp"
 #include "app/canvas/canvas_routing.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "i18n.hpp"
@@ -15,7 +16,7 @@ Vec2 stroke_offset(const App& app) { return app.paint.clone_offset.value_or(Vec2
 float opacity_of(const App& app) { return app.current_color[3] / 255.0f; }
 
 void clone_at(App& app, Raster& raster, Vec2 p, bool healing) {
-  const float r = app.brush_width * 0.5f;
+  const float r = dab_radius(app, app.brush_width);
   if (healing) {
     heal_from_offset(raster, p, r, app.hardness, stroke_offset(app), opacity_of(app));
   } else {
@@ -24,7 +25,7 @@ void clone_at(App& app, Raster& raster, Vec2 p, bool healing) {
 }
 
 void clone_segment(App& app, Vec2 from, Vec2 to, bool healing) {
-  const float r = app.brush_width * 0.5f;
+  const float r = dab_radius(app, app.brush_width);
   const std::vector<Vec2> dabs = segment_points(from, to, std::max(0.3f * r, 1.0f));
   for (const Vec2& p : dabs) save_tiles_under_dab(app, p, r, false);
   Layer* layer = paint_target_layer(app.document);
@@ -44,7 +45,7 @@ Tool retouch_tool(LocalEffect mode) {
 }  // namespace
 
 void clone_dab(App& app, Vec2 point, bool healing) {
-  save_tiles_under_dab(app, point, app.brush_width * 0.5f, false);
+  save_tiles_under_dab(app, point, dab_radius(app, app.brush_width), false);
   Layer* layer = paint_target_layer(app.document);
   if (!layer) return;
   clone_at(app, layer->raster, point, healing);
@@ -103,7 +104,7 @@ void handle_retouch_brush(App& app, const CanvasResponse& r, const FrameInput&,
   }
   if (r.drag_started && prepare_retouch_press(app, p)) return;
   if (app.paint.retouch_refused || !p) return;
-  const float radius = app.brush_width * 0.5f;
+  const float radius = dab_radius(app, app.brush_width);
   Vec2 from = *p;
   if (r.drag_started || !app.paint.last_dab_point) {
     begin_raster_stroke(app, retouch_tool(mode), retouch_kind(mode));

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/brush_size_range.hpp"
 #include "app/canvas/canvas_routing.hpp"
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/document/document_actions.hpp"
@@ -120,7 +121,7 @@ void handle_gradient_tool(App& app, const CanvasResponse& r, const FrameInput&,
 }
 
 void smudge_segment(App& app, Vec2 a, Vec2 p) {
-  const float r = app.brush_width * 0.5f;
+  const float r = dab_radius(app, app.brush_width);
   const Vec2 d = p - a;
   const float length = std::sqrt(d.x * d.x + d.y * d.y);
   const int64_t steps =
@@ -183,7 +184,7 @@ void smudge_segment(App& app, Vec2 a, Vec2 p) {
 void handle_smudge_tool(App& app, const CanvasResponse& r, const FrameInput&,
                         const ViewTransform& view) {
   const std::optional<Vec2> p = paint_doc_point(r, view);
-  const float radius = app.brush_width * 0.5f;
+  const float radius = dab_radius(app, app.brush_width);
   if (r.dragged) {
     if (r.drag_started && prepare_retouch_press(app, p)) return;
     if (app.paint.retouch_refused || !p) return;

@@ -1,5 +1,6 @@
 #include "app/gestures/magic_wand.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "i18n.hpp"
 #include "model/text_geometry.hpp"
 #include "tools/hit.hpp"
+#include "tools/touching_boxes.hpp"
 
 namespace morv {
 namespace {
@@ -37,38 +39,29 @@ bool matches(const Rgba& c, const Rgba& seed, int32_t tolerance) {
   return true;
 }
 
-bool touches(const ElementBox& a, const ElementBox& b) {
-  return b.min.x <= a.max.x && b.min.y <= a.max.y && a.min.x <= b.max.x && a.min.y <= b.max.y;
-}
-
+// The start element joins whatever its colour; the others only when theirs
+// is close to the seed.
 std::unordered_set<uint64_t> grow_contiguous(const App& app, const Layer& layer, uint64_t start,
                                              const Rgba& seed) {
   std::unordered_map<uint64_t, Rgba> colors;
   for (const Stroke& s : layer.strokes) colors.emplace(s.id, s.color);
   for (const TextItem& t : layer.texts) colors.emplace(t.id, t.color);
   const std::vector<ElementBox> boxes = collect_element_boxes(app);
-  std::vector<uint64_t> stack{start};
-  std::unordered_set<uint64_t> visited;
-  while (!stack.empty()) {
-    const uint64_t id = stack.back();
-    stack.pop_back();
-    if (!visited.insert(id).second) continue;
-    const ElementBox* own = nullptr;
-    for (const ElementBox& b : boxes) {
-      if (b.id == id) {
-        own = &b;
-        break;
-      }
-    }
-    if (!own) continue;  // an element without a box reaches nothing
-    for (const ElementBox& b : boxes) {
-      if (visited.contains(b.id)) continue;
-      auto c = colors.find(b.id);
-      if (c == colors.end() || !matches(c->second, seed, app.wand_tolerance)) continue;
-      if (touches(*own, b)) stack.push_back(b.id);
-    }
+  const auto own = std::find_if(boxes.begin(), boxes.end(),
+                                [&](const ElementBox& b) { return b.id == start; });
+  if (own == boxes.end()) return {start};  // an element without a box reaches nothing
+  std::vector<ReachBox> candidates{{own->min, own->max}};
+  std::vector<uint64_t> ids{start};
+  for (const ElementBox& b : boxes) {
+    if (b.id == start) continue;
+    auto c = colors.find(b.id);
+    if (c == colors.end() || !matches(c->second, seed, app.wand_tolerance)) continue;
+    candidates.push_back({b.min, b.max});
+    ids.push_back(b.id);
   }
-  return visited;
+  std::unordered_set<uint64_t> reached;
+  for (size_t i : boxes_reached(candidates, 0)) reached.insert(ids[i]);
+  return reached;
 }
 
 }  // namespace

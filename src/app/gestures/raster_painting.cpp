@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/app.hpp"
+#include "app/brush_size_range.hpp"
 #include "i18n.hpp"
 #include "platform/gui/repaint.hpp"
 #include "tools/brush.hpp"
@@ -52,6 +53,11 @@ void restore_locked_alpha(Raster& raster, const std::map<TileKey, SharedTile>& s
 }
 
 }  // namespace
+
+float dab_radius(const App& app, float width) {
+  const uint32_t side = std::max(app.document.size.width, app.document.size.height);
+  return std::min(width * 0.5f, static_cast<float>(std::max(side, 1u)) * 0.5f);
+}
 
 Layer* paint_target_layer(Document& doc) {
   if (doc.active_layer >= doc.layers.size()) return nullptr;
@@ -111,7 +117,7 @@ void save_tiles_under_dab(App& app, Vec2 point, float radius, bool to_mask) {
 }
 
 void paint_pixel_dab(App& app, Vec2 point, bool eraser) {
-  const float r = (eraser ? app.eraser_size : app.brush_width) * 0.5f;
+  const float r = dab_radius(app, eraser ? app.eraser_size : app.brush_width);
   const bool to_mask = app.mask_edit_mode;
   save_tiles_under_dab(app, point, r, to_mask);
   Raster* target = dab_target(app, to_mask);
@@ -127,7 +133,7 @@ void paint_pixel_dab(App& app, Vec2 point, bool eraser) {
 }
 
 void paint_pixel_segment(App& app, Vec2 from, Vec2 to, bool eraser) {
-  const float r = (eraser ? app.eraser_size : app.brush_width) * 0.5f;
+  const float r = dab_radius(app, eraser ? app.eraser_size : app.brush_width);
   const bool to_mask = app.mask_edit_mode;
   const bool stamp = !eraser && app.paint.brush_stamp;
   // Every dab's own tiles are saved: saves spaced wider than the dabs miss
@@ -221,7 +227,7 @@ void handle_airbrush(App& app, const CanvasResponse& r, const FrameInput& input,
   std::optional<double>& last = app.paint.airbrush_last_deposit;
   if (!last || t - *last >= kAirbrushInterval) {
     if (!last) begin_raster_stroke(app, Tool::Airbrush, PaintKind::PixelBrush);
-    const float radius = app.brush_width * 0.5f;
+    const float radius = dab_radius(app, app.brush_width);
     const bool to_mask = app.mask_edit_mode;
     save_tiles_under_dab(app, p, radius, to_mask);
     if (Raster* target = dab_target(app, to_mask)) {

@@ -19,6 +19,7 @@ struct FrameInput {
   bool any_pointer_down() const { return pointer_down[0] || pointer_down[1] || pointer_down[2]; }
   float pixels_per_point = 1.0f;  // drawable pixels per window point
   double time = 0.0;              // input clock, seconds
+  double last_input_time = 0.0;   // input clock at the latest frame woken by input
   bool space_down = false;        // the Space key is among the keys held
   // Forces (0..1) of this frame's touch events that carry a real one, in event
   // order; a device whose touches all report 1.0 carries none.

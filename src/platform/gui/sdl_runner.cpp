@@ -455,11 +455,12 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     }
     bool had_input = false;
     bool keep_running = true;
+    // A wake only ends the wait: whoever woke set the deadline first, and a
+    // deadline still ahead (an animation's next step, asked for by the frame
+    // that just ran) is waited for rather than drawn at once.
     if (got) {
-      if (e.type == g_wake_event.load()) frames_due = std::max(frames_due, 1);
       keep_running = take_event(e, win.window, feed, had_input);
       while (keep_running && SDL_PollEvent(&e)) {
-        if (e.type == g_wake_event.load()) frames_due = std::max(frames_due, 1);
         keep_running = take_event(e, win.window, feed, had_input);
       }
     }
@@ -491,6 +492,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     override_toolkit_pointer(feed.pointer);
     ImGui::NewFrame();
     feed.input.time = ImGui::GetTime();
+    if (had_input) feed.input.last_input_time = feed.input.time;
     app->update(feed.input);
     // Read after drawing; a wanted screenshot stays wanted until a later
     // frame answers it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/brush_size_range.hpp"
 #include "app/canvas/canvas_overlays.hpp"
 #include "app/commands/elements/named_selections.hpp"
 #include "i18n.hpp"
@@ -139,11 +140,14 @@ void select_controls(BarRow& row) {
 void size_row(BarRow& row, Tool tool) {
   App& app = row.app();
   row.label(tr("Taille :", "Size:"), kBarSliderWidth);
-  // Each setting keeps its own value across tool changes, unclamped.
+  // Each setting keeps its own value across tool changes, unclamped; a
+  // value typed into the field is held to the slider's range.
   if (one_of(tool, {Tool::Eraser, Tool::PixelEraser})) {
-    row.slider("size", app.eraser_size, 4.0f, 80.0f, "%.0f");
-  } else {
-    row.slider("size", app.brush_width, 1.0f, 40.0f, "%.0f");
+    if (row.slider("size", app.eraser_size, kEraserSizeMin, kEraserSizeMax, "%.0f")) {
+      app.eraser_size = clamp_to_range(app.eraser_size, kEraserSizeMin, kEraserSizeMax);
+    }
+  } else if (row.slider("size", app.brush_width, kBrushWidthMin, kBrushWidthMax, "%.0f")) {
+    app.brush_width = clamp_to_range(app.brush_width, kBrushWidthMin, kBrushWidthMax);
   }
 }
 

@@ -30,10 +30,11 @@ struct Canvas {
     app.textures = store;
     app.document_screen_box = {{10, 20}, {50, 50}};
   }
-  void draw(double time = 0.0) {
+  // `last_input`: when the latest input came, on the same clock as `time`.
+  void draw(double time = 0.0, double last_input = 0.0) {
     content.meshes.clear();
     frame.meshes.clear();
-    draw_document_content(app, frame, content, view, time);
+    draw_document_content(app, frame, content, view, time, last_input);
   }
   App app;
   std::shared_ptr<FakeTextureStore> store = std::make_shared<FakeTextureStore>();
@@ -219,7 +220,7 @@ TEST(CanvasDirect, StrokeChunksFollowTheDocumentAndGoWithTheCompositor) {
   layer.strokes = {line_stroke(1, {200, 0, 0, 255}, 1), line_stroke(2, {0, 200, 0, 255}, 2)};
   const auto draw = [&] {
     ChunkPainter content(*device);
-    draw_document_content(c.app, c.frame, content, c.view, 0.0);
+    draw_document_content(c.app, c.frame, content, c.view, 0.0, 0.0);
     EXPECT_TRUE(content.meshes.empty()) << "strokes go as chunks";
     return content.chunk_colours;
   };
@@ -362,8 +363,13 @@ TEST(CanvasSelection, AntsAreWhiteUnderBlackDashesAndKeepMoving) {
   Canvas c;
   c.app.document.size = {2, 2};
   c.app.pixel_selection_mask = mask_from_bytes({255, 0, 0, 0}, 2, 2);
-  // Without a loop nothing asks for a repaint (when nothing else did).
+  // Ants left alone for kAntsMarchSeconds are drawn at rest, and without a
+  // loop there is nothing to move: neither asks for a repaint (when nothing
+  // else did).
   if (seconds_until_repaint() > 1e6) {
+    c.draw(1.0 + kAntsMarchSeconds, 1.0);
+    EXPECT_GT(c.content.meshes.size(), 5u) << "the outline is still drawn";
+    EXPECT_GT(seconds_until_repaint(), 1e6);
     c.app.pixel_selection_mask = Raster();
     c.draw(0.1);
     EXPECT_GT(seconds_until_repaint(), 1e6);

@@ -115,7 +115,8 @@ TEST_F(BrushActionsTest, ImportAddsInFileOrderEachReplacingItsName) {
   }
   EXPECT_EQ(app.brush_presets[2].width, 500.0f);
   apply_brush_preset(app, app.brush_presets[2]);
-  EXPECT_EQ(app.brush_width, 500.0f) << "applied as it is, without clamping";
+  EXPECT_EQ(app.brush_width, 40.0f) << "held to the size slider's range";
+  EXPECT_EQ(app.brush_presets[2].width, 500.0f) << "the preset keeps its own width";
   // The later "A" of the file won.
   import(write("brush.json", "[" + preset_json("A", 1) + "," + preset_json("A", 2) + "]"));
   EXPECT_EQ(app.brush_presets.back().width, 2.0f);

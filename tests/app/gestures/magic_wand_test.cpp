@@ -73,6 +73,52 @@ TEST(MagicWand, ContiguousGrowsThroughTouchingBoxesOfTheSeedColour) {
   EXPECT_EQ(selected(app), (std::vector<uint64_t>{3}));
 }
 
+TEST(MagicWand, ContiguousReachOnCraftedLayouts) {
+  // The click at (20, 20) lands on stroke 1, whose box is 5..35 × 15..25.
+  std::vector<Stroke> staircase{bar(1, 10, 30, 20, kRed)};
+  std::vector<uint64_t> stair_ids{1};
+  for (uint64_t i = 1; i < 60; ++i) {
+    const float x = 10.0f + 30.0f * static_cast<float>(i);
+    const float y = 20.0f + 10.0f * static_cast<float>(i % 2);
+    staircase.push_back(bar(2 * i, x, x + 20, y, kRed));  // touches the one before
+    stair_ids.push_back(2 * i);
+    staircase.push_back(bar(2 * i + 1, x + 5, x + 15, y + 60, kRed));  // reaches nothing
+  }
+  std::sort(stair_ids.begin(), stair_ids.end());
+  struct Case {
+    const char* name;
+    std::vector<Stroke> strokes;
+    std::vector<uint64_t> expected;
+  };
+  const Case cases[] = {
+      {"edges touching in a chain",
+       {bar(1, 10, 30, 20, kRed), bar(2, 40, 60, 20, kRed), bar(3, 70, 90, 20, kRed)},
+       {1, 2, 3}},
+      {"a gap of one unit", {bar(1, 10, 30, 20, kRed), bar(2, 41, 61, 20, kRed)}, {1}},
+      {"corners touching", {bar(1, 10, 30, 20, kRed), bar(2, 40, 60, 30, kRed)}, {1, 2}},
+      {"chain cut by another colour",
+       {bar(1, 10, 30, 20, kRed), bar(2, 40, 60, 20, kBlue), bar(3, 70, 90, 20, kRed)},
+       {1}},
+      {"nested and disjoint",
+       {bar(1, 10, 30, 20, kRed), bar(2, 12, 28, 20, kRed), bar(4, 200, 220, 20, kRed)},
+       {1, 2}},
+      {"one box over all",
+       {bar(1, 10, 30, 20, kRed), bar(2, 12, 28, 20, kRed), bar(4, 200, 220, 20, kRed),
+        bar(3, 0, 300, 22, kRed), bar(5, 330, 350, 22, kRed)},
+       {1, 2, 3, 4}},
+      {"a long staircase among strays", staircase, stair_ids},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    layer_with(app, c.strokes);
+    app.document.size = {2000, 200};
+    app.wand_scope = WandScope::Contiguous;
+    magic_wand_select(app, {20, 20}, SelectionMode::Replace);
+    EXPECT_EQ(selected(app), c.expected);
+  }
+}
+
 TEST(MagicWand, ImageOverAStrokeSeedsTheStrokeAndJoinsTheResult) {
   App app;
   layer_with(app, {bar(1, 10, 30, 20, kRed, 0), bar(2, 40, 60, 20, kRed, 0)});

@@ -86,6 +86,19 @@ TEST(PixelBrush, AZeroLengthSegmentStillDabsItsEnd) {
   EXPECT_EQ(app.history.revision, 1u);
 }
 
+TEST(PixelBrush, ADabIsNoWiderThanTheDocument) {
+  App app;
+  app.document.size = {8, 6};
+  app.tool = Tool::PixelBrush;
+  app.brush_width = 40.0f;
+  drag_path(app, {{4, 3}});
+  const Raster& raster = app.document.layers[0].raster;
+  EXPECT_GT(alpha_at(raster, 0, 3), 0);
+  EXPECT_GT(alpha_at(raster, 7, 3), 0);
+  EXPECT_EQ(alpha_at(raster, 9, 3), 0) << "a radius of 4, half the longer side";
+  EXPECT_EQ(alpha_at(raster, -2, 3), 0);
+}
+
 TEST(PixelEraser, OverTransparentPixelsPushesNothing) {
   App app;
   app.tool = Tool::PixelEraser;

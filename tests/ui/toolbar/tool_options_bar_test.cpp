@@ -274,6 +274,33 @@ TEST(ToolOptionsBar, SizeSlidersKeepTheirOwnSettingsAndFieldsClamp) {
   EXPECT_TRUE(ui.shown("Alt+click to set the source"));
 }
 
+TEST(ToolOptionsBar, TypedSizesAreHeldToTheSliderRange) {
+  struct Case {
+    Tool tool;
+    const char* typed;
+    float expected;
+  };
+  const Case cases[] = {
+      {Tool::Brush, "0.5", 1.0f},    {Tool::Brush, "1", 1.0f},       {Tool::Brush, "40", 40.0f},
+      {Tool::Brush, "40.5", 40.0f},  {Tool::Brush, "12000", 40.0f},  {Tool::Brush, "-3", 1.0f},
+      {Tool::Eraser, "3.9", 4.0f},   {Tool::Eraser, "80", 80.0f},    {Tool::Eraser, "81", 80.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    UiDriver ui;
+    App& app = ui.app();
+    app.tool = c.tool;
+    ui.frame();
+    // Ctrl+click makes the slider a text field; the typed value lands with Enter.
+    ui.set_modifiers(false, true);
+    ui.click("size", kTop);
+    ui.set_modifiers(false, false);
+    ui.type(c.typed);
+    ui.press_enter();
+    EXPECT_EQ(c.tool == Tool::Eraser ? app.eraser_size : app.brush_width, c.expected);
+  }
+}
+
 TEST(ToolOptionsBar, SelectShowsWandOptionsInTheFrameOfTheChoice) {
   UiDriver ui;
   App& app = ui.app();

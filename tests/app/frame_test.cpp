@@ -202,9 +202,9 @@ TEST_F(FrameTest, TheEditorStaysUsableBehindTheRecoveryQuestion) {
 
 TEST_F(FrameTest, SmallPanelWidthChangesAreNeitherTakenNorWritten) {
   frame();
-  app_->layers_panel_width = 170.4f;
+  app_->layers_panel_width = kDefaultLayersPanelWidth + 0.4f;
   frame();
-  EXPECT_EQ(app_->layers_panel_width, 170.4f);
+  EXPECT_EQ(app_->layers_panel_width, kDefaultLayersPanelWidth + 0.4f);
   EXPECT_FALSE(app_->layers_panel_width_unsaved);
 }
 

@@ -55,6 +55,7 @@
 #include "platform/os/env.hpp"
 #include "prefs/brush_preset.hpp"
 #include "prefs/export_profile.hpp"
+#include "prefs/settings.hpp"
 #include "prefs/style_preset.hpp"
 #include "prefs/theme_choice.hpp"
 #include "render/compositor.hpp"
@@ -345,7 +346,7 @@ class App {
   std::vector<StylePreset> style_presets;
   std::vector<BrushPreset> brush_presets;
   std::set<std::string> collapsed_toolbar_groups{"composition", "local_effects", "photo_retouch"};
-  float layers_panel_width = 170.0f;
+  float layers_panel_width = kDefaultLayersPanelWidth;
   // A width change waiting to be written once no pointer button is held.
   bool layers_panel_width_unsaved = false;
   std::vector<ExportProfile> export_profiles;

@@ -21,6 +21,11 @@ inline std::vector<std::string> default_collapsed_toolbar_groups() {
   return {"photo_retouch", "local_effects", "composition"};
 }
 
+// Wide enough for a layer row's switches, colour tag and thumbnail to leave
+// room for about sixteen characters of its name beside a scroll bar. Stored
+// widths are taken as they are (clamped by the panel).
+inline constexpr float kDefaultLayersPanelWidth = 270.0f;
+
 // Fields in their stored order. A default-constructed value is what the file
 // "{}" reads as.
 struct Settings {
@@ -30,7 +35,7 @@ struct Settings {
   std::vector<StylePreset> style_presets;
   std::vector<BrushPreset> brush_presets;
   std::vector<std::string> collapsed_toolbar_groups = default_collapsed_toolbar_groups();
-  float layers_panel_width = 170.0f;
+  float layers_panel_width = kDefaultLayersPanelWidth;
   std::vector<std::string> recent_projects;  // most recent first
   std::vector<ExportProfile> export_profiles;
   std::optional<std::string> theme;  // "system", "light", "dark"; anything else follows the system

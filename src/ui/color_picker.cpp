@@ -1,9 +1,13 @@
 #include "ui/color_picker.hpp"
 
 #include <algorithm>
+#include <string>
 
+#include "app/commands/color_choice.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "imgui_stdlib.h"
+#include "num.hpp"
 #include "platform/gui/repaint.hpp"
 
 namespace morv {
@@ -58,6 +62,26 @@ bool side_preview(float* color, bool alpha, const Original& original) {
   return changed;
 }
 
+// The hexadecimal field, on the rule of the bars' colour field: the colour
+// follows the typing once the text is 3, 6 or 8 digits ("#" or not) and
+// nothing else changes it. The toolkit's own field reads every partial text
+// as a colour ("F8" as dark red), and not "F80" as its short form.
+bool hex_field(float* color, bool alpha, float width) {
+  Rgba bytes{0, 0, 0, 255};
+  for (size_t i = 0; i < (alpha ? 4u : 3u); ++i) bytes[i] = round_byte(color[i] * 255.0f);
+  // Rebuilt every frame: the toolkit keeps its own copy while the field is
+  // active and hands the whole new text back at each edit.
+  std::string text = canonical_hex_text(bytes);
+  ImGui::SetNextItemWidth(width);
+  if (!ImGui::InputTextWithHint("##hex", "#RRGGBB", &text, ImGuiInputTextFlags_AutoSelectAll)) {
+    return false;
+  }
+  const std::optional<Rgba> typed = parse_hex_color(text);
+  if (!typed) return false;
+  for (size_t i = 0; i < (alpha ? 4u : 3u); ++i) color[i] = static_cast<float>((*typed)[i]) / 255.0f;
+  return true;
+}
+
 }  // namespace
 
 bool color_picker_button(const char* id, float* color, bool alpha) {
@@ -74,12 +98,14 @@ bool color_picker_button(const char* id, float* color, bool alpha) {
     const ImGuiContext& g = *GImGui;
     const ImGuiColorEditFlags flags = shared_flags(alpha) | ImGuiColorEditFlags_DisplayRGB |
                                       ImGuiColorEditFlags_DisplayHSV |
-                                      ImGuiColorEditFlags_DisplayHex |
                                       ImGuiColorEditFlags_NoLabel |
                                       ImGuiColorEditFlags_NoSidePreview;
-    ImGui::SetNextItemWidth(ImGui::GetFrameHeight() * 12.0f);
+    const float width = ImGui::GetFrameHeight() * 12.0f;
+    ImGui::SetNextItemWidth(width);
     changed |= alpha ? ImGui::ColorPicker4("##picker", color, flags)
                      : ImGui::ColorPicker3("##picker", color, flags);
+    changed |= side_preview(color, alpha, original);
+    changed |= hex_field(color, alpha, width);
     // A field of the picker has the keyboard: the event loop must not sleep
     // between keys, or keys typed quickly reach one frame together and the
     // shortcuts, which learn of the field a frame late, take some of them.
@@ -87,7 +113,6 @@ bool color_picker_button(const char* id, float* color, bool alpha) {
         g.ActiveIdWindow == ImGui::GetCurrentWindow()) {
       request_repaint();
     }
-    changed |= side_preview(color, alpha, original);
     ImGui::EndPopup();
   }
   ImGui::PopID();

@@ -87,7 +87,7 @@ TEST(App, StartingValues) {
   EXPECT_EQ(capture.min_width_factor, 0.35f);
   EXPECT_EQ(capture.max_width_factor, 1.6f);
   EXPECT_EQ(capture.width_smoothing, 0.35f);
-  EXPECT_EQ(app.layers_panel_width, 170.0f);
+  EXPECT_EQ(app.layers_panel_width, 270.0f);
   EXPECT_EQ(app.theme_choice, ThemeChoice::System);
 }
 

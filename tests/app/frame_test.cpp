@@ -51,7 +51,7 @@ TEST(AppNew, FirstRunThemeAndNativeMenu) {
     EXPECT_EQ(app->new_from_template_open, c.template_open);
     EXPECT_EQ(app->theme_choice, c.theme);
     EXPECT_FALSE(app->recovery_pending);
-    EXPECT_EQ(app->layers_panel_width, 170.0f);
+    EXPECT_EQ(app->layers_panel_width, 270.0f);
     ASSERT_TRUE(app->native_menu_ids);
     const auto& ids = *app->native_menu_ids;
     EXPECT_EQ((std::set<std::string>{ids.undo, ids.redo, ids.cut, ids.copy, ids.paste}).size(), 5u);
@@ -202,9 +202,9 @@ TEST_F(FrameTest, TheEditorStaysUsableBehindTheRecoveryQuestion) {
 
 TEST_F(FrameTest, SmallPanelWidthChangesAreNeitherTakenNorWritten) {
   frame();
-  app_->layers_panel_width = 170.4f;
+  app_->layers_panel_width = kDefaultLayersPanelWidth + 0.4f;
   frame();
-  EXPECT_EQ(app_->layers_panel_width, 170.4f);
+  EXPECT_EQ(app_->layers_panel_width, kDefaultLayersPanelWidth + 0.4f);
   EXPECT_FALSE(app_->layers_panel_width_unsaved);
 }
 

@@ -41,7 +41,7 @@ TEST(SettingsJson, AbsentKeysTakeTheirDefaults) {
   EXPECT_TRUE(empty.palette.empty() && empty.shortcuts.empty() && empty.recent_projects.empty());
   EXPECT_EQ(empty.collapsed_toolbar_groups,
             (std::vector<std::string>{"photo_retouch", "local_effects", "composition"}));
-  EXPECT_EQ(empty.layers_panel_width, 170.0f);
+  EXPECT_EQ(empty.layers_panel_width, 270.0f);
 
   // A present list replaces the default whole, even when empty.
   EXPECT_TRUE(
@@ -215,7 +215,7 @@ TEST(SettingsJson, WritesTheIndentedFileByteForByte) {
             "    \"local_effects\",\n"
             "    \"composition\"\n"
             "  ],\n"
-            "  \"layers_panel_width\": 170.0,\n"
+            "  \"layers_panel_width\": 270.0,\n"
             "  \"recent_projects\": [],\n"
             "  \"export_profiles\": [],\n"
             "  \"theme\": null\n"

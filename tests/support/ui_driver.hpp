@@ -41,6 +41,7 @@ class UiDriver {
     ImGuiIO& io = ImGui::GetIO();
     io.KeyMap[ImGuiKey_Escape] = kEscapeKey;
     io.KeyMap[ImGuiKey_Enter] = kEnterKey;
+    io.KeyMap[ImGuiKey_Tab] = kTabKey;
     // The bars take their height from the frame before.
     frame();
     frame();
@@ -146,6 +147,7 @@ class UiDriver {
   }
   void press_escape() { press_key(kEscapeKey); }
   void press_enter() { press_key(kEnterKey); }
+  void press_tab() { press_key(kTabKey); }
   // One frame with the pointer at (x, y), the left button held or not.
   void pointer_frame(float x, float y, bool down) {
     gui_.pointer(x, y, down);
@@ -166,6 +168,7 @@ class UiDriver {
  private:
   static constexpr int kEscapeKey = 27;
   static constexpr int kEnterKey = 13;
+  static constexpr int kTabKey = 9;
   void press_key(int key) {
     ImGuiIO& io = ImGui::GetIO();
     io.KeysDown[key] = true;

@@ -13,7 +13,8 @@ under_xvfb "$@"
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$CONFIG_DIR" "$STATE_DIR"
-echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
+# A narrow side panel leaves the 900-pixel page room to show whole.
+echo '{"lang":"en","layers_panel_width":170}' > "$CONFIG_DIR/settings.json"
 cp "$HERE/template_text_seed.json" "$STATE_DIR/recovery.json"
 start_traced_editor
 

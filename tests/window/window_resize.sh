@@ -27,7 +27,7 @@ hints=$(xprop -id "$WIN" WM_NORMAL_HINTS)
 grep -q "program specified maximum size" <<< "$hints" && fail "the window cannot be resized: $hints"
 read -r width height < <(xwininfo -id "$WIN" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
 [[ $width -eq 1100 && $height -eq 760 ]] || fail "opened at $width × $height"
-wait_for 'canvas_is 930 726'
+wait_for 'canvas_is 830 726'
 shot 1-default.png
 
 # Grown: the canvas takes the room, the side panel keeps its width at the
@@ -35,9 +35,9 @@ shot 1-default.png
 # No window manager keeps it on the screen: moved to the corner first.
 xdotool windowmove "$WIN" 0 0
 xdotool windowsize "$WIN" 1600 1000
-wait_for 'canvas_is 1430 966'
+wait_for 'canvas_is 1330 966'
 side=($(rect "Calques" "##morv_side"))
-((side[0] >= 1430 && side[2] <= 1600)) || fail "side panel at ${side[*]}"
+((side[0] >= 1330 && side[2] <= 1600)) || fail "side panel at ${side[*]}"
 status=($(rect "Pinceau · 6 px" "##morv_bottom"))
 ((status[1] >= 966 && status[3] <= 1000)) || fail "status bar at ${status[*]}"
 shot 2-grown.png
@@ -45,7 +45,7 @@ shot 2-grown.png
 # Shrunk below the width of the menus and the quick controls: the quick
 # controls get a row of their own, all inside the window, and still work.
 xdotool windowsize "$WIN" 700 500
-wait_for 'canvas_is 530 466'
+wait_for 'canvas_is 430 466'
 UNDO=$'\xee\x82\x8a'
 REDO=$'\xee\x82\x8c'
 for label in "$UNDO" "$REDO" "−" "100 %" "+" FR EN; do

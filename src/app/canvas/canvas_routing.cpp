@@ -92,8 +92,25 @@ void route_retouch_rect(App& app, const CanvasResponse& r, const FrameInput& inp
   }
 }
 
+// A filled shape under the whole page: the backdrop a template starts with.
+bool is_page_backdrop(const Document& doc, uint64_t id) {
+  const Layer* layer = active_layer_or_none(doc);
+  if (!layer) return false;
+  const auto stroke = std::find_if(layer->strokes.begin(), layer->strokes.end(),
+                                   [id](const Stroke& s) { return s.id == id; });
+  if (stroke == layer->strokes.end() || !stroke->fill) return false;
+  const float w = static_cast<float>(doc.size.width), h = static_cast<float>(doc.size.height);
+  const Vec2 corners[] = {{0.5f, 0.5f}, {w - 0.5f, 0.5f}, {w - 0.5f, h - 0.5f}, {0.5f, h - 0.5f}};
+  return std::all_of(std::begin(corners), std::end(corners),
+                     [&](Vec2 c) { return stroke_hits(*stroke, c, 0.0f); });
+}
+
 void select_press(App& app, Vec2 p, bool shift) {
-  const std::optional<uint64_t> hit = hit_test_active_layer(app.document, p);
+  std::optional<uint64_t> hit = hit_test_active_layer(app.document, p);
+  // On a page that a backdrop covers, a drag that grabbed it could never
+  // start a marquee: it draws one, as on an empty page, until the backdrop
+  // is selected (a click selects it).
+  if (hit && !app.selection.contains(*hit) && is_page_backdrop(app.document, *hit)) hit.reset();
   if (!hit) {
     switch (app.selection_shape) {
       case SelectionShape::Lasso:

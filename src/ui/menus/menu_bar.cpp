@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/app.hpp"
 #include "app/settings_report.hpp"
 #include "app/view_actions.hpp"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "prefs/language_choice.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/widgets.hpp"
@@ -76,22 +78,81 @@ float quick_controls_width(const App& app) {
 
 float row_right_end() { return ImGui::GetWindowWidth() - ImGui::GetStyle().WindowPadding.x; }
 
+// One title of the bar: a menu, or the button of a floating window.
+struct BarItem {
+  const UiText* label;
+  MenuBody menu = nullptr;
+  bool* open_state = nullptr;
+};
+
+// The bar's titles in order; a window button only once its window has a body.
+std::vector<BarItem> bar_items(App& app, const WindowBodies& bodies) {
+  std::vector<BarItem> items;
+  for (size_t i = 0; i < kLeadingMenus.size(); ++i) {
+    items.push_back({&kLeadingMenuTitles[i], kLeadingMenus[i]});
+  }
+  if (bodies.histogram) items.push_back({&kWindowButtonLabels[0], nullptr, &app.histogram_open});
+  if (bodies.lut) items.push_back({&kWindowButtonLabels[1], nullptr, &app.lut_open});
+  if (bodies.perspective) {
+    items.push_back({&kWindowButtonLabels[2], nullptr, &app.perspective_open});
+  }
+  for (size_t i = 0; i < kTrailingMenus.size(); ++i) {
+    items.push_back({&kTrailingMenuTitles[i], kTrailingMenus[i]});
+  }
+  return items;
+}
+
+// The room a title takes: its text with half the item spacing on each side.
+float item_width(const BarItem& item) {
+  return text_width(item.label->get()) + ImGui::GetStyle().ItemSpacing.x;
+}
+
+void draw_item(App& app, const WindowBodies& bodies, const BarItem& item) {
+  if (item.menu) {
+    menu(app, bodies, *item.label, item.menu);
+  } else {
+    window_button(app, *item.label, *item.open_state);
+  }
+}
+
 }  // namespace
 
-bool menu_bar(App& app, const WindowBodies& bodies) {
-  for (size_t i = 0; i < kLeadingMenus.size(); ++i) {
-    menu(app, bodies, kLeadingMenuTitles[i], kLeadingMenus[i]);
+MenuBarFit menu_bar(App& app, const WindowBodies& bodies) {
+  const std::vector<BarItem> items = bar_items(app, bodies);
+  MenuBarFit fit;
+  for (fit.items_shown = 0; fit.items_shown < items.size(); ++fit.items_shown) {
+    // Past the window's edge a title could be neither seen nor clicked.
+    const BarItem& item = items[fit.items_shown];
+    if (ImGui::GetCursorPosX() + item_width(item) > row_right_end()) break;
+    draw_item(app, bodies, item);
   }
-  if (bodies.histogram) window_button(app, kWindowButtonLabels[0], app.histogram_open);
-  if (bodies.lut) window_button(app, kWindowButtonLabels[1], app.lut_open);
-  if (bodies.perspective) window_button(app, kWindowButtonLabels[2], app.perspective_open);
-  for (size_t i = 0; i < kTrailingMenus.size(); ++i) {
-    menu(app, bodies, kTrailingMenuTitles[i], kTrailingMenus[i]);
+  fit.quick_controls_in_bar =
+      fit.items_shown == items.size() &&
+      row_right_end() - quick_controls_width(app) >= ImGui::GetCursorPosX();
+  if (fit.quick_controls_in_bar) menu_bar_quick_controls(app);
+  return fit;
+}
+
+void menu_bar_second_row(App& app, const WindowBodies& bodies, size_t items_shown) {
+  const std::vector<BarItem> items = bar_items(app, bodies);
+  if (items_shown < items.size()) {
+    // Laid out as in the bar: side by side, their menus opening below.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImGuiLayoutType layout = window->DC.LayoutType;
+    window->DC.LayoutType = ImGuiLayoutType_Horizontal;
+    // A title that would pass the right edge starts a line of its own.
+    const auto next_fits = [](float width) {
+      ImGui::SameLine();
+      if (ImGui::GetCursorPosX() + width > row_right_end()) ImGui::NewLine();
+    };
+    for (size_t i = items_shown; i < items.size(); ++i) {
+      if (i > items_shown) next_fits(item_width(items[i]));
+      draw_item(app, bodies, items[i]);
+    }
+    window->DC.LayoutType = layout;
+    next_fits(quick_controls_width(app) + ImGui::GetStyle().ItemSpacing.x * 0.5f);
   }
-  // Past the window's edge a control could be neither seen nor clicked.
-  if (row_right_end() - quick_controls_width(app) < ImGui::GetCursorPosX()) return false;
-  menu_bar_quick_controls(app);
-  return true;
+  menu_bar_quick_controls(app, true);
 }
 
 void menu_bar_quick_controls(App& app, bool own_row) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "app/ui_text.hpp"
 #include "ui/windows/window_bodies.hpp"
@@ -12,11 +13,21 @@ namespace morv {
 
 class App;
 
+// How much of the bar fitted the window's width.
+struct MenuBarFit {
+  size_t items_shown = 0;  // menus and window buttons drawn, in bar order
+  bool quick_controls_in_bar = true;
+};
+
 // Draws the bar's items; runs inside the top panel's own menu bar. A window
-// button shows once its window has a body. Returns false when the window is
-// too narrow for the quick controls after the menus: they are then left out
-// of the bar, for the caller to draw on their own row.
-bool menu_bar(App& app, const WindowBodies& bodies);
+// button shows once its window has a body. The titles that would pass the
+// window's right edge, and then the quick controls, are left out of the bar:
+// menu_bar_second_row draws them.
+MenuBarFit menu_bar(App& app, const WindowBodies& bodies);
+
+// The row under the bar when the bar is too narrow: the titles left out of
+// it from the left, then the quick controls at the right end.
+void menu_bar_second_row(App& app, const WindowBodies& bodies, size_t items_shown);
 
 // The quick controls, placed from the right end of the row: the bar's, or
 // (`own_row`) a row of their own under it.

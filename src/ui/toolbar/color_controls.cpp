@@ -12,6 +12,7 @@
 #include "app/commands/color_choice.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "imgui_stdlib.h"
 #include "platform/gui/repaint.hpp"
 #include "ui/fonts.hpp"
@@ -114,6 +115,11 @@ void hex_color_field(BarRow& row) {
                                                &select_all);
   if (mono) ImGui::PopFont();
   app.widget_trace.record_item("hex");
+  // Tab lets go of the field as Enter does: the bar's windows take no
+  // keyboard navigation, so the toolkit would keep the field and drop the key.
+  if (ImGui::IsItemActive() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Tab), false)) {
+    ImGui::ClearActiveID();
+  }
   storage->SetBool(active_key, ImGui::IsItemActive());
   if (!edited) return;
   // The colour follows the typing, character by character.

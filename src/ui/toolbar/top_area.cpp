@@ -266,12 +266,12 @@ const WindowBodies& editor_window_bodies() {
 }
 
 void show_top_area_and_windows(App& app, const WindowBodies& bodies) {
-  bool quick_controls_in_bar = true;
+  MenuBarFit fit;
   if (ImGui::BeginMenuBar()) {
-    quick_controls_in_bar = menu_bar(app, bodies);
+    fit = menu_bar(app, bodies);
     ImGui::EndMenuBar();
   }
-  if (!quick_controls_in_bar) menu_bar_quick_controls(app, true);
+  if (!fit.quick_controls_in_bar) menu_bar_second_row(app, bodies, fit.items_shown);
   ImGui::Separator();
   show_toolbar(app);
   run_tool_options_closure(app);

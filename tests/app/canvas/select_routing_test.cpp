@@ -198,6 +198,53 @@ TEST(SelectRoutingAreas, WandClickAndMoveDragWithUndo) {
   set_current_language(Language::Fr);
 }
 
+// A filled rectangle under the dots, from (0, 0) to `to`, drawn first.
+void filled_rect_under(App& app, Vec2 to) {
+  Stroke rect{.id = 9,
+              .points = {{{0, 0}, 0}, {{to.x, 0}, 0}, {to, 0}, {{0, to.y}, 0}},
+              .color = {30, 40, 60, 255}};
+  rect.fill = true;
+  rect.z = -1.0;
+  auto& strokes = app.document.layers[0].strokes;
+  strokes.insert(strokes.begin(), rect);
+}
+
+// A drag on a page that a filled backdrop covers draws a marquee, as on an
+// empty page; a click selects the backdrop, which then moves by a drag. A
+// filled shape smaller than the page is grabbed from inside as before.
+TEST(SelectRoutingAreas, DragOnAPageBackdropDrawsAMarqueeUntilItIsSelected) {
+  struct Case {
+    const char* name;
+    Vec2 rect_end;
+    std::vector<uint64_t> after_drag;
+    Vec2 rect_corner_after;
+  };
+  // The marquee takes every element whose box it meets, the backdrop too.
+  const Case cases[] = {
+      {"backdrop", {1000, 800}, {1, 2, 9}, {0, 0}},
+      {"backdrop wider than the page", {1200, 900}, {1, 2, 9}, {0, 0}},
+      {"shape inside the page", {600, 400}, {9}, {300, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    three_dots(app);
+    filled_rect_under(app, c.rect_end);
+    drag(app, {50, 50}, {350, 150});
+    EXPECT_EQ(selected(app), c.after_drag);
+    EXPECT_EQ(app.document.layers[0].strokes[0].points[0].pos, c.rect_corner_after);
+  }
+
+  App app;
+  three_dots(app);
+  filled_rect_under(app, {1000, 800});
+  route_canvas_pointer(app, click_frame({500, 500}), keys(), ViewTransform{});
+  EXPECT_EQ(selected(app), (std::vector<uint64_t>{9}));
+  drag(app, {500, 500}, {520, 530});
+  EXPECT_EQ(app.document.layers[0].strokes[0].points[0].pos, (Vec2{20, 30}));
+  EXPECT_EQ(app.history.undo_list.size(), 1u);
+}
+
 TEST(SelectRoutingAreas, HandleGrabbedAtThePressOriginScales) {
   const ViewTransform view;
   App app;

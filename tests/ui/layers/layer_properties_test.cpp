@@ -165,6 +165,10 @@ TEST(ActiveLayerRows, LocksOpacityBlendAndClip) {
   EXPECT_TRUE(app.document.layers[0].clip);
   EXPECT_EQ(ui.widgets().hover_text(), kClipHover.fr) << "shown on the greyed row too";
   app.document.layers[0].adjustment = Adjustment::default_levels();
+  // The adjustment's rows move the clip row down, and the scroll bar they
+  // bring narrows it a frame later.
+  ui.frame();
+  ui.frame();
   ui.hover(clip, kSide);
   EXPECT_EQ(ui.widgets().hover_text(), kClipAdjustmentHover.fr);
 }

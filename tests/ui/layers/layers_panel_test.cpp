@@ -157,6 +157,8 @@ TEST(LayerRow, SwitchesChangeTheLayerInPlaceWithOneStepEach) {
   EXPECT_EQ(ui.widgets().hover_text(), "Glisser pour réordonner");
   // Key chords as Linux writes them.
   // A name cut short shows whole in the hover text, above the hint.
+  app.document.layers[0].name = "Fond du modèle de la page d'accueil";
+  ui.frame();
   ui.hover(layer_row_label(app.document.layers[0]), kSide);
   EXPECT_EQ(ui.widgets().hover_text(),
             layer_row_label(app.document.layers[0]) + "\n" +
@@ -420,6 +422,85 @@ TEST(LayersPanel, ScrollRegionReachesHistory) {
   ui.click_at(history.centre_x(), history.centre_y());
   ui.frame();
   EXPECT_TRUE(ui.shown("history_list", kSide));
+  set_current_language(Language::Fr);
+}
+
+// A finger dragged up across the layer rows scrolls the region by as much
+// and clicks no row; the same drag with the mouse scrolls nothing.
+TEST(LayersPanel, TouchDragScrollsTheRegionWithoutClickingARow) {
+  for (const bool touch : {true, false}) {
+    SCOPED_TRACE(touch ? "finger" : "mouse");
+    UiDriver ui;
+    App& app = ui.app();
+    set_current_language(Language::En);
+    set_layers(app, {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10"});
+    app.document.active_layer = 9;
+    ui.frame();
+    ui.frame();
+    const RecordedWidget row = ui.find("L5 (0)", kSide);
+    const float history_y = ui.find("History", kSide).min_y;
+    ui.touch = touch;
+    const float x = row.centre_x(), y = row.centre_y();
+    ui.pointer_frame(x, y, false);
+    ui.pointer_frame(x, y, true);
+    for (int i = 1; i <= 10; ++i) ui.pointer_frame(x, y - 15.0f * static_cast<float>(i), true);
+    ui.pointer_frame(x, y - 150.0f, false);
+    ui.touch = false;
+    ui.frame();
+    const float moved = history_y - ui.find("History", kSide).min_y;
+    if (touch) {
+      EXPECT_NEAR(moved, 150.0f, 1.0f);
+    } else {
+      EXPECT_FLOAT_EQ(moved, 0.0f);
+    }
+    EXPECT_EQ(app.document.active_layer, 9u) << "no row was clicked";
+    EXPECT_FALSE(app.layer_rename.text);
+  }
+  set_current_language(Language::Fr);
+}
+
+// At the default width, beside the switches, the thumbnail and a scroll bar,
+// a layer row shows a short name whole and at least sixteen characters of a
+// long one, in both languages.
+TEST(LayerRow, NamesReadableAtTheDefaultWidth) {
+  struct Case {
+    Language language;
+    const char* short_name;
+  };
+  for (const Case& c : {Case{Language::Fr, "Calque 12"}, Case{Language::En, "Layer 12"}}) {
+    SCOPED_TRACE(c.short_name);
+    UiDriver ui;
+    App& app = ui.app();
+    set_current_language(c.language);
+    set_layers(app, {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "Ombres portées du premier plan",
+                     "Courbes et niveaux", c.short_name});
+    app.document.layers[8].adjustment = Adjustment{};
+    app.textures = std::make_shared<FakeTextureStore>();
+    for (int i = 0; i < 4; ++i) {
+      ui.frame();
+      app.thumbnail_job.job->wait();
+    }
+    ui.frame();
+    ASSERT_TRUE(ui.shown("thumbnail:10", kSide));
+    // Ten rows with the section below fill more than the region: it shows
+    // its scroll bar, which the rows' width leaves out.
+    const RecordedWidget region = ui.find("layers_scroll", kSide);
+    const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+    for (const Layer& layer : app.document.layers) {
+      if (layer.name.size() < 4) continue;
+      const std::string label = layer_row_label(layer);
+      SCOPED_TRACE(label);
+      const RecordedWidget name = ui.find(label, kSide);
+      EXPECT_LE(name.max_x, region.max_x);
+      const auto drawn = colour_box(text, rect_of(name));
+      ASSERT_TRUE(drawn);
+      EXPECT_LE(drawn->x1, name.max_x + 0.5f) << "inside its row";
+      size_t end = 0;
+      for (int n = 0; n < 16 && end < label.size(); ++n) next_scalar(label, end);
+      const std::string wanted = layer.name == c.short_name ? label : label.substr(0, end);
+      EXPECT_GE(drawn->x1 - drawn->x0, ImGui::CalcTextSize(wanted.c_str()).x - 2.0f);
+    }
+  }
   set_current_language(Language::Fr);
 }
 

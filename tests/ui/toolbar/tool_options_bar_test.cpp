@@ -70,6 +70,19 @@ TEST(ColorControls, HexFieldFollowsTheTypingAndShowsTheCanonicalFormUnfocused) {
   EXPECT_EQ(hex_text(ui), "#FF8000");
 }
 
+// Tab leaves the field like Enter: the short form typed without "#" is kept
+// and shown in its canonical form, and no tab reaches the text.
+TEST(ColorControls, HexFieldLetsGoOnTab) {
+  UiDriver ui;
+  App& app = ui.app();
+  ui.click("hex");
+  ui.type("f80");
+  EXPECT_EQ(app.current_color, (Rgba{255, 136, 0, 255}));
+  ui.press_tab();
+  ui.frame();
+  EXPECT_EQ(hex_text(ui), "#FF8800");
+}
+
 TEST(ColorControls, OpacityWritesOnlyWhenMovedAndSwatchesKeepTheAlpha) {
   UiDriver ui;
   App& app = ui.app();

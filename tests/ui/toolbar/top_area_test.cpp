@@ -159,6 +159,37 @@ TEST(QuickControls, ANarrowWindowGivesThemARowOfTheirOwn) {
   EXPECT_LT(wide.find(kUndoGlyph, kTop).max_y, ImGui::GetFrameHeight() + 1.0f);
 }
 
+// Titles that would pass the right edge of a narrow window go to the row
+// under the bar, before the quick controls, and their menus still open.
+TEST(TopArea, NarrowWindowKeepsEveryMenuInReach) {
+  struct Case {
+    Language language;
+    float width;
+  };
+  for (const Case& c : {Case{Language::Fr, 700.0f}, Case{Language::En, 560.0f}}) {
+    SCOPED_TRACE(c.width);
+    UiDriver ui(std::string("{}"), c.width, 500.0f);
+    set_current_language(c.language);
+    ui.frame();
+    ui.frame();
+    std::vector<const UiText*> titles;
+    for (const UiText& t : kLeadingMenuTitles) titles.push_back(&t);
+    for (const UiText& t : kWindowButtonLabels) titles.push_back(&t);
+    for (const UiText& t : kTrailingMenuTitles) titles.push_back(&t);
+    for (const UiText* t : titles) {
+      SCOPED_TRACE(t->get());
+      EXPECT_LE(ui.find(t->get(), kTop).max_x, c.width);
+    }
+    const RecordedWidget about = ui.find(kTrailingMenuTitles[1].get(), kTop);
+    EXPECT_GT(about.min_y, ImGui::GetFrameHeight()) << "on the second row";
+    EXPECT_LT(about.max_x, ui.find(kUndoGlyph, kTop).min_x) << "before the quick controls";
+    ui.click(kTrailingMenuTitles[1].get(), kTop);
+    ui.frame();
+    EXPECT_TRUE(ui.shown(tr("📖 Documentation des outils", "📖 Tool documentation")));
+  }
+  set_current_language(Language::Fr);
+}
+
 TEST(QuickControls, HoverTextsInBothLanguages) {
   struct Case {
     std::string label;

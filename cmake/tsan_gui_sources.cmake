@@ -27,6 +27,7 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/commands/elements/edit_commands.cpp
     src/app/commands/elements/element_clipboard.cpp
     src/app/commands/elements/element_commands.cpp
+    src/app/commands/elements/filter_commands.cpp
     src/app/commands/elements/named_selections.cpp
     src/app/commands/elements/selection_commands.cpp
     src/app/commands/elements/selection_image_commands.cpp
@@ -60,6 +61,7 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/gestures/stroke_capture.cpp
     src/app/gestures/text_tool.cpp
     src/app/gestures/transform_handles.cpp
+    src/app/long_job.cpp
     src/app/settings_report.cpp
     src/app/tool_actions.cpp
     src/app/view_actions.cpp

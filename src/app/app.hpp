@@ -40,6 +40,7 @@
 #include "app/gestures/stroke_capture.hpp"
 #include "app/gestures/text_edit.hpp"
 #include "app/gestures/transform_drag.hpp"
+#include "app/long_job.hpp"
 #include "app/native_menu.hpp"
 #include "app/panel_layout.hpp"
 #include "app/textures.hpp"
@@ -141,6 +142,8 @@ class App {
   // The autosave's and the project save's jobs; a running job reads only its
   // snapshot and the Env, and the destructor waits for it.
   BackgroundSaves background_saves;
+  // The long command running in the background, if any (app/long_job.hpp).
+  LongJob long_job;
   // The history revision the user last saved or opened; none for a restored
   // document, which was never saved. Unsaved changes: it differs from the
   // history revision.

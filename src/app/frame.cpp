@@ -88,9 +88,11 @@ void show_panels_of_frame(App& app, const FrameInput& input) {
 void App::update(const FrameInput& frame_input) {
   // An Escape that closed a menu or a popup is used up: with a menu open it
   // neither ends a gesture nor drops the selection behind it.
+  // Otherwise it cancels a long command running in the background first.
   FrameInput without_escape;
+  const bool escape_pressed = frame_input.keys.pressed(Key::Escape);
   const bool escape_used =
-      frame_input.keys.pressed(Key::Escape) && close_menu_or_popup_on_escape();
+      escape_pressed && (close_menu_or_popup_on_escape() || cancel_long_job(*this));
   if (escape_used) {
     without_escape = frame_input;
     std::erase_if(without_escape.keys.presses,
@@ -103,6 +105,9 @@ void App::update(const FrameInput& frame_input) {
   // From the first stage on: the recovery window (stage 4) is traced too.
   widget_trace.begin_frame();
   apply_theme(*this);
+  // Before anything may change the document: a finished job's edit lands
+  // under the frame's other commands, as it would have when it ran at once.
+  poll_long_job(*this);
   settle_before_preview(*this);
   // While Before (hold) keeps the last action undone, nothing may record an
   // edit over it or save the undone state.

@@ -275,7 +275,7 @@ LutColor lerp(const LutColor& a, const LutColor& b, float t) {
 
 }  // namespace
 
-void apply_lut(std::span<uint8_t> rgba, const Lut3d& lut, float intensity) {
+void apply_lut(std::span<uint8_t> rgba, const Lut3d& lut, float intensity, ProgressSpan progress) {
   const uint64_t n = lut.n;
   const std::optional<uint64_t> cube = cube_of(n);
   if (n < 2 || !cube || lut.samples.size() != *cube) return;
@@ -292,6 +292,7 @@ void apply_lut(std::span<uint8_t> rgba, const Lut3d& lut, float intensity) {
   std::vector<uint32_t> memory_key(kMemory, 0xFFFFFFFFu), memory_value(kMemory, 0);
   const size_t pixels = rgba.size() / 4;
   for (size_t p = 0; p < pixels; ++p) {
+    if (p % 65536 == 0 && !progress.report(p, pixels)) return;
     uint8_t* px = rgba.data() + p * 4;
     const uint32_t key = uint32_t{px[0]} | uint32_t{px[1]} << 8 | uint32_t{px[2]} << 16;
     const size_t slot = (key * 2654435761u) >> 20 & (kMemory - 1);

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "work_progress.hpp"
+
 #include "result.hpp"
 
 namespace morv {
@@ -44,7 +46,9 @@ std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text,
 
 // Mixes each pixel's table colour with its own by `intensity` (clamped to
 // 0..1); alpha never changes. A trailing partial pixel is left alone, and a
-// table that is not n ≥ 2 with n³ samples changes nothing.
-void apply_lut(std::span<uint8_t> rgba, const Lut3d& lut, float intensity);
+// table that is not n ≥ 2 with n³ samples changes nothing. Reports its
+// progress; once cancelled it stops with the pixels partly mixed.
+void apply_lut(std::span<uint8_t> rgba, const Lut3d& lut, float intensity,
+               ProgressSpan progress = {});
 
 }  // namespace morv

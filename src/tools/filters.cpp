@@ -18,38 +18,49 @@ namespace {
 
 // --- Point filters ---
 
+// In blocks, so that a cancel is seen within a few milliseconds.
 template <class Fn>
-void for_each_pixel(std::vector<uint8_t>& px, Fn fn) {
+void for_each_pixel(std::vector<uint8_t>& px, Fn fn, ProgressSpan progress = {}) {
+  constexpr size_t kBlock = size_t{1} << 16;
   uint8_t* p = px.data();
-  for (size_t i = 0, n = px.size() / 4; i < n; ++i, p += 4) fn(p, i);
+  for (size_t i = 0, n = px.size() / 4; i < n; ) {
+    if (!progress.report(i, n)) return;
+    for (const size_t end = std::min(n, i + kBlock); i < end; ++i, p += 4) fn(p, i);
+  }
+  progress.report(1, 1);
 }
 
 // Filters where a channel's new value depends on that channel alone.
 template <class Fn>
-void per_channel(std::vector<uint8_t>& px, Fn fn) {
+void per_channel(std::vector<uint8_t>& px, Fn fn, ProgressSpan progress) {
   std::array<uint8_t, 256> lut;
   for (int c = 0; c < 256; ++c) lut[c] = fn(static_cast<float>(c));
-  for_each_pixel(px, [&](uint8_t* p, size_t) {
-    for (int c = 0; c < 3; ++c) p[c] = lut[p[c]];
-  });
+  for_each_pixel(
+      px, [&](uint8_t* p, size_t) {
+        for (int c = 0; c < 3; ++c) p[c] = lut[p[c]];
+      },
+      progress);
 }
 
 // (c − L) × k + L for each channel: saturation up or down.
-void saturation(std::vector<uint8_t>& px, float k) {
-  for_each_pixel(px, [&](uint8_t* p, size_t) {
-    const float l = luma(p[0], p[1], p[2]);
-    for (int c = 0; c < 3; ++c) p[c] = trunc_byte((static_cast<float>(p[c]) - l) * k + l);
-  });
+void saturation(std::vector<uint8_t>& px, float k, ProgressSpan progress) {
+  for_each_pixel(
+      px, [&](uint8_t* p, size_t) {
+        const float l = luma(p[0], p[1], p[2]);
+        for (int c = 0; c < 3; ++c) p[c] = trunc_byte((static_cast<float>(p[c]) - l) * k + l);
+      },
+      progress);
 }
 
 // --- Sharpen ---
 
 // Written over the buffer row by row: the rows above and at the current one
 // are kept as they were in two row copies, the row below is not yet written.
-void sharpen(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
+void sharpen(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
   const size_t line = size_t{w} * 4;
   std::vector<uint8_t> above(line), here(px.begin(), px.begin() + std::ptrdiff_t(line));
   for (size_t y = 0; y < h; ++y) {
+    if (!progress.report(y, h)) return;
     uint8_t* row = px.data() + y * line;
     const uint8_t* up = y == 0 ? here.data() : above.data();
     const uint8_t* dn = y + 1 == h ? here.data() : row + line;
@@ -61,7 +72,7 @@ void sharpen(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
 
 // --- Film grain ---
 
-void film_grain(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
+void film_grain(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
   if (w == 0 || h == 0) return;
   for_each_pixel(px, [](uint8_t* p, size_t i) {
     uint64_t z = uint64_t{i} ^ 0x9E3779B97F4A7C15ull;
@@ -74,18 +85,18 @@ void film_grain(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
     const float weight = 1.0f - 2.0f * std::fabs(l / 255.0f - 0.5f);
     const float n = (u * 2.0f - 1.0f) * 18.0f * weight;
     for (int c = 0; c < 3; ++c) p[c] = trunc_byte(static_cast<float>(p[c]) + n);
-  });
+  }, progress);
 }
 
 // --- Vintage ---
 
-void vintage(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
+void vintage(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
   if (w == 0 || h == 0) return;
-  saturation(px, 0.85f);
+  saturation(px, 0.85f, progress.part(0.0, 0.3));
   for_each_pixel(px, [](uint8_t* p, size_t) {
     p[0] = trunc_byte(static_cast<float>(p[0]) * 1.08f);
     p[2] = trunc_byte(static_cast<float>(p[2]) * 0.9f);
-  });
+  }, progress.part(0.3, 0.5));
   const float cx = static_cast<float>(w) * 0.5f, cy = static_cast<float>(h) * 0.5f;
   const float reach = std::max(std::sqrt(cx * cx + cy * cy), 1.0f);
   for_each_pixel(px, [&](uint8_t* p, size_t i) {
@@ -94,7 +105,7 @@ void vintage(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
     const float d = std::sqrt(dx * dx + dy * dy) / reach;
     const float f = 1.0f - std::min(d * d * 0.5f, 0.5f);
     for (int c = 0; c < 3; ++c) p[c] = trunc_byte(static_cast<float>(p[c]) * f);
-  });
+  }, progress.part(0.5, 1.0));
 }
 
 // --- Automatic levels ---
@@ -109,11 +120,12 @@ int bin_reaching(const std::array<uint32_t, 256>& histogram, uint32_t target) {
   return 255;
 }
 
-void auto_levels(std::vector<uint8_t>& px) {
+void auto_levels(std::vector<uint8_t>& px, ProgressSpan progress) {
   std::array<std::array<uint32_t, 256>, 3> histograms{};
   for_each_pixel(px, [&](uint8_t* p, size_t) {
     for (int c = 0; c < 3; ++c) ++histograms[c][p[c]];
-  });
+  }, progress.part(0.0, 0.5));
+  if (progress.stopped()) return;
   const size_t n = px.size() / 4;
   if (n == 0) return;
   const float count = static_cast<float>(n);
@@ -130,7 +142,7 @@ void auto_levels(std::vector<uint8_t>& px) {
   }
   for_each_pixel(px, [&](uint8_t* p, size_t) {
     for (int c = 0; c < 3; ++c) p[c] = luts[c][p[c]];
-  });
+  }, progress.part(0.5, 1.0));
 }
 
 }  // namespace
@@ -138,7 +150,7 @@ void auto_levels(std::vector<uint8_t>& px) {
 // --- Blur ---
 
 std::vector<uint8_t> box_blur_pass_rgba(const std::vector<uint8_t>& pixels, uint32_t width,
-                                        uint32_t height, bool horizontal) {
+                                        uint32_t height, bool horizontal, ProgressSpan progress) {
   std::vector<uint8_t> out(size_t{width} * height * 4, 0);
   if (!holds_picture(pixels, width, height)) return out;
   // A line of `length` values `step` bytes apart, starting at `first`.
@@ -152,6 +164,7 @@ std::vector<uint8_t> box_blur_pass_rgba(const std::vector<uint8_t>& pixels, uint
   };
   const size_t w = width, h = height;
   for (size_t c = 0; c < 4; ++c) {
+    if (!progress.report(c, 4)) break;
     if (horizontal) {
       for (size_t y = 0; y < h; ++y) blur_line(y * w * 4 + c, w, 4);
     } else {
@@ -163,41 +176,55 @@ std::vector<uint8_t> box_blur_pass_rgba(const std::vector<uint8_t>& pixels, uint
 
 // --- Dispatch ---
 
-void apply_adjustment_preset(AdjustmentPreset preset, std::vector<uint8_t>& px, uint32_t w,
-                             uint32_t h) {
+namespace {
+
+void run_preset(AdjustmentPreset preset, std::vector<uint8_t>& px, uint32_t w, uint32_t h,
+                ProgressSpan progress) {
   using P = AdjustmentPreset;
   switch (preset) {
-    case P::Brighter: return per_channel(px, [](float c) { return trunc_byte(c * 1.2f); });
-    case P::Darker: return per_channel(px, [](float c) { return trunc_byte(c * 0.83f); });
+    case P::Brighter: return per_channel(px, [](float c) { return trunc_byte(c * 1.2f); }, progress);
+    case P::Darker: return per_channel(px, [](float c) { return trunc_byte(c * 0.83f); }, progress);
     case P::Contrast:
-      return per_channel(px, [](float c) { return trunc_byte((c - 128.0f) * 1.25f + 128.0f); });
-    case P::Saturate: return saturation(px, 1.4f);
-    case P::Desaturate: return saturation(px, 0.6f);
+      return per_channel(
+          px, [](float c) { return trunc_byte((c - 128.0f) * 1.25f + 128.0f); }, progress);
+    case P::Saturate: return saturation(px, 1.4f, progress);
+    case P::Desaturate: return saturation(px, 0.6f, progress);
     case P::Grayscale:
-      return for_each_pixel(px, [](uint8_t* p, size_t) {
-        p[0] = p[1] = p[2] = trunc_byte(luma(p[0], p[1], p[2]));
-      });
+      return for_each_pixel(
+          px, [](uint8_t* p, size_t) { p[0] = p[1] = p[2] = trunc_byte(luma(p[0], p[1], p[2])); },
+          progress);
     case P::Invert:
-      return per_channel(px, [](float c) { return static_cast<uint8_t>(255.0f - c); });
-    case P::FilmGrain: return film_grain(px, w, h);
-    case P::Vintage: return vintage(px, w, h);
-    case P::AutoLevels: return auto_levels(px);
+      return per_channel(px, [](float c) { return static_cast<uint8_t>(255.0f - c); }, progress);
+    case P::FilmGrain: return film_grain(px, w, h, progress);
+    case P::Vintage: return vintage(px, w, h, progress);
+    case P::AutoLevels: return auto_levels(px, progress);
     default: break;
   }
   if (!holds_picture(px, w, h)) return;
   switch (preset) {
-    case P::Sharpen: return sharpen(px, w, h);
+    case P::Sharpen: return sharpen(px, w, h, progress);
     case P::Blur: {
-      std::vector<uint8_t> out = box_blur_pass_rgba(box_blur_pass_rgba(px, w, h, true), w, h, false);
+      const std::vector<uint8_t> across = box_blur_pass_rgba(px, w, h, true, progress.part(0, 0.5));
+      if (progress.stopped()) return;
+      std::vector<uint8_t> out = box_blur_pass_rgba(across, w, h, false, progress.part(0.5, 1));
+      if (progress.stopped()) return;
       return replace_picture(px, out);
     }
-    case P::Sketch: return filters_detail::sketch(px, w, h);
-    case P::Comic: return filters_detail::comic(px, w, h);
-    case P::OilPainting: return filters_detail::oil_painting(px, w, h);
-    case P::Watercolor: return filters_detail::watercolor(px, w, h);
-    case P::Canny: return filters_detail::canny(px, w, h);
+    case P::Sketch: return filters_detail::sketch(px, w, h, progress);
+    case P::Comic: return filters_detail::comic(px, w, h, progress);
+    case P::OilPainting: return filters_detail::oil_painting(px, w, h, progress);
+    case P::Watercolor: return filters_detail::watercolor(px, w, h, progress);
+    case P::Canny: return filters_detail::canny(px, w, h, progress);
     default: return;
   }
+}
+
+}  // namespace
+
+void apply_adjustment_preset(AdjustmentPreset preset, std::vector<uint8_t>& px, uint32_t w,
+                             uint32_t h, ProgressSpan progress) {
+  run_preset(preset, px, w, h, progress);
+  if (!progress.stopped()) progress.report(1, 1);
 }
 
 }  // namespace morv

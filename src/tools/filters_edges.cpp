@@ -28,16 +28,18 @@ std::vector<size_t> clamped_positions(size_t n) {
 
 // --- Sketch and comic ---
 
-void sketch(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
+void sketch(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
   const std::vector<float> g = sobel_magnitude(luma_plane(px, w, h), w, h);
+  if (!progress.report(2, 3)) return;
   for (size_t i = 0; i < picture_size(w, h); ++i) {
     uint8_t* p = px.data() + i * 4;
     p[0] = p[1] = p[2] = trunc_byte(255.0f - g[i]);
   }
 }
 
-void comic(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
+void comic(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
   const std::vector<float> g = sobel_magnitude(luma_plane(px, w, h), w, h);
+  if (!progress.report(2, 3)) return;
   std::array<uint8_t, 256> levels;
   for (int c = 0; c < 256; ++c) {
     levels[c] = trunc_byte(std::round(static_cast<float>(c) / 255.0f * 5.0f) / 5.0f * 255.0f);
@@ -56,11 +58,12 @@ void comic(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
 
 // Four 4 × 4 windows around each pixel; the one of least colour variance
 // gives its mean. The sums are whole numbers below 2^24, exact as floats.
-void oil_painting(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
+void oil_painting(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
   const std::vector<uint8_t> src(px.begin(), px.begin() + std::ptrdiff_t(picture_size(w, h) * 4));
   const std::vector<size_t> cols = clamped_positions(w), rows = clamped_positions(h);
   constexpr int kCorners[4][2] = {{-3, -3}, {0, -3}, {-3, 0}, {0, 0}};
   for (size_t y = 0; y < h; ++y) {
+    if (!progress.report(y, h)) return;
     for (size_t x = 0; x < w; ++x) {
       float best_score = 0.0f, best_mean[3] = {0, 0, 0};
       for (int q = 0; q < 4; ++q) {
@@ -95,15 +98,17 @@ void oil_painting(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
 
 // --- Watercolour ---
 
-void watercolor(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
+void watercolor(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
   std::vector<uint8_t> copy(px.begin(), px.begin() + std::ptrdiff_t(picture_size(w, h) * 4));
-  smooth_all_pixels(copy, w, h, 0.85f);
+  smooth_all_pixels(copy, w, h, 0.85f, progress.part(0.0, 0.85));
+  if (progress.stopped()) return;
   for (size_t i = 0; i < picture_size(w, h); ++i) {
     uint8_t* p = copy.data() + i * 4;
     const float l = luma(p[0], p[1], p[2]);
     for (int c = 0; c < 3; ++c) p[c] = trunc_byte((static_cast<float>(p[c]) - l) * 1.15f + l);
   }
   const std::vector<float> g = sobel_magnitude(luma_plane(copy, w, h), w, h);
+  if (!progress.report(95, 100)) return;
   for (size_t i = 0; i < picture_size(w, h); ++i) {
     if (!(g[i] > 80.0f)) continue;
     const float f = 1.0f - std::min(g[i] / 1400.0f, 0.35f);
@@ -118,9 +123,10 @@ void watercolor(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
 namespace {
 
 // 3 × 3 mean of the plane, samples clamped, added in row order.
-std::vector<float> mean3(const std::vector<float>& p, size_t w, size_t h) {
+std::vector<float> mean3(const std::vector<float>& p, size_t w, size_t h, ProgressSpan progress) {
   std::vector<float> out(w * h);
   for (size_t y = 0; y < h; ++y) {
+    if (!progress.report(y, h)) break;
     const size_t rows[3] = {y == 0 ? 0 : y - 1, y, y + 1 == h ? y : y + 1};
     for (size_t x = 0; x < w; ++x) {
       const size_t cols[3] = {x == 0 ? 0 : x - 1, x, x + 1 == w ? x : x + 1};
@@ -136,7 +142,8 @@ std::vector<float> mean3(const std::vector<float>& p, size_t w, size_t h) {
 
 // Magnitudes kept only where they are at least both neighbours' across the
 // gradient direction.
-std::vector<float> suppressed_magnitudes(const std::vector<float>& s, size_t w, size_t h) {
+std::vector<float> suppressed_magnitudes(const std::vector<float>& s, size_t w, size_t h,
+                                         ProgressSpan progress) {
   std::vector<float> m(w * h), theta(w * h), n(w * h, 0.0f);
   const auto at = [&](const std::vector<float>& v, int64_t x, int64_t y) {
     x = std::clamp<int64_t>(x, 0, int64_t(w) - 1);
@@ -144,6 +151,7 @@ std::vector<float> suppressed_magnitudes(const std::vector<float>& s, size_t w, 
     return v[size_t(y) * w + size_t(x)];
   };
   for (int64_t y = 0; y < int64_t(h); ++y) {
+    if (!progress.part(0.0, 0.7).report(uint64_t(y), h)) return n;
     for (int64_t x = 0; x < int64_t(w); ++x) {
       const float a = at(s, x - 1, y - 1), b = at(s, x, y - 1), c = at(s, x + 1, y - 1);
       const float d = at(s, x - 1, y), f = at(s, x + 1, y);
@@ -155,6 +163,7 @@ std::vector<float> suppressed_magnitudes(const std::vector<float>& s, size_t w, 
     }
   }
   for (int64_t y = 0; y < int64_t(h); ++y) {
+    if (!progress.part(0.7, 1.0).report(uint64_t(y), h)) return n;
     for (int64_t x = 0; x < int64_t(w); ++x) {
       const size_t idx = size_t(y) * w + size_t(x);
       const float mag = m[idx];
@@ -177,10 +186,13 @@ std::vector<float> suppressed_magnitudes(const std::vector<float>& s, size_t w, 
 
 }  // namespace
 
-void canny(std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
-  const std::vector<float> s = mean3(luma_plane(px, w, h), w, h);
-  const std::vector<uint8_t> edges =
-      canny_edges_from_suppressed(suppressed_magnitudes(s, w, h), w, h);
+void canny(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
+  const std::vector<float> s = mean3(luma_plane(px, w, h), w, h, progress.part(0.0, 0.3));
+  if (progress.stopped()) return;
+  const std::vector<float> n = suppressed_magnitudes(s, w, h, progress.part(0.3, 0.9));
+  if (progress.stopped()) return;
+  const std::vector<uint8_t> edges = canny_edges_from_suppressed(n, w, h);
+  if (!progress.report(95, 100)) return;
   for (size_t i = 0; i < picture_size(w, h); ++i) {
     uint8_t* p = px.data() + i * 4;
     p[0] = p[1] = p[2] = edges[i] ? 0 : 255;

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "work_progress.hpp"
+
 namespace morv::filters_detail {
 
-void sketch(std::vector<uint8_t>& px, uint32_t w, uint32_t h);
-void comic(std::vector<uint8_t>& px, uint32_t w, uint32_t h);
-void oil_painting(std::vector<uint8_t>& px, uint32_t w, uint32_t h);
-void watercolor(std::vector<uint8_t>& px, uint32_t w, uint32_t h);
-void canny(std::vector<uint8_t>& px, uint32_t w, uint32_t h);
+void sketch(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress);
+void comic(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress);
+void oil_painting(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress);
+void watercolor(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress);
+void canny(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress);
 
 }  // namespace morv::filters_detail

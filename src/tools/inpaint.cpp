@@ -143,7 +143,8 @@ void diffuse(std::vector<uint8_t>& pixels, size_t w, size_t h, const std::vector
 
 // The smoothing of every pixel for which marked(i) holds.
 template <class Marked>
-void smooth(std::vector<uint8_t>& pixels, size_t w, size_t h, float strength, Marked marked) {
+void smooth(std::vector<uint8_t>& pixels, size_t w, size_t h, float strength, Marked marked,
+            ProgressSpan progress = {}) {
   const float s = std::clamp(nan_max(strength, 0.0f), 0.0f, 1.0f);
   const std::vector<uint8_t> src(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(w * h * 4));
   const std::vector<float> lumas = luma_plane(src, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
@@ -152,6 +153,7 @@ void smooth(std::vector<uint8_t>& pixels, size_t w, size_t h, float strength, Ma
   for (size_t i = 0; i < w + 6; ++i) cols[i] = std::min(i < 3 ? 0 : i - 3, w - 1);
   for (size_t i = 0; i < h + 6; ++i) rows[i] = std::min(i < 3 ? 0 : i - 3, h - 1);
   for (size_t y = 0; y < h; ++y) {
+    if (!progress.report(y, h)) return;
     for (size_t x = 0; x < w; ++x) {
       const size_t i = y * w + x;
       if (!marked(i)) continue;
@@ -203,9 +205,9 @@ void smooth_masked_pixels(std::vector<uint8_t>& pixels, uint32_t width, uint32_t
 }
 
 void smooth_all_pixels(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height,
-                       float strength) {
+                       float strength, ProgressSpan progress) {
   if (width == 0 || height == 0 || pixels.size() / 4 < uint64_t{width} * height) return;
-  smooth(pixels, width, height, strength, [](size_t) { return true; });
+  smooth(pixels, width, height, strength, [](size_t) { return true; }, progress);
 }
 
 void fix_red_eye(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height,

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "work_progress.hpp"
+
 namespace morv {
 
 // Diffusion rounds of inpaint_region: max(width, height) / 2 within 20..200.
@@ -26,9 +28,10 @@ void inpaint_region(std::vector<uint8_t>& pixels, uint32_t width, uint32_t heigh
 void smooth_masked_pixels(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height,
                           const std::vector<uint8_t>& mask, float strength);
 
-// smooth_masked_pixels with every pixel marked, without building the mask.
+// smooth_masked_pixels with every pixel marked, without building the mask;
+// reports its rows and stops early (a partial result) once cancelled.
 void smooth_all_pixels(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height,
-                       float strength);
+                       float strength, ProgressSpan progress = {});
 
 // Marked pixels whose red clearly dominates get R = round((G + B) / 2).
 void fix_red_eye(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height,

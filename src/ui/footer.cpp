@@ -113,7 +113,44 @@ void show_status_bar(App& app, const StatusBarTexts& texts) {
   show_shortcut_hint(app, ImGui::GetContentRegionAvail().x);
 }
 
+namespace {
+
+// The long command's name and progress, and its Cancel button, after the
+// message of the job's time (a command refused while it runs says why).
+void show_job_progress(App& app, const LongJobProgressLine& line, float available_width) {
+  const std::string text = line.name + " · " + std::to_string(line.percent) + " %";
+  const std::string label(tr("Annuler", "Cancel"));
+  const std::string message = app.status.message ? icon_text(*app.status.message) : "";
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float button_width = ImGui::CalcTextSize(label.c_str()).x + style.FramePadding.x * 2.0f;
+  float width = ImGui::CalcTextSize(text.c_str()).x + style.ItemSpacing.x + button_width;
+  if (!message.empty()) width += ImGui::CalcTextSize(message.c_str()).x + style.ItemSpacing.x;
+  align_right(width, available_width);
+  if (!message.empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          colour(app.status.error ? kStatusErrorColour : kStatusOkColour));
+    ImGui::TextUnformatted(message.c_str());
+    ImGui::PopStyleColor();
+    app.widget_trace.record_item(*app.status.message);
+    ImGui::SameLine();
+  }
+  ImGui::TextUnformatted(text.c_str());
+  app.widget_trace.record_item(text);
+  ImGui::SameLine();
+  ImGui::BeginDisabled(line.cancelling);
+  const bool cancel = ImGui::Button((label + "###status_cancel_job").c_str());
+  ImGui::EndDisabled();
+  app.widget_trace.record_item(label);
+  if (cancel) cancel_long_job(app);
+}
+
+}  // namespace
+
 void show_shortcut_hint(App& app, float available_width) {
+  if (const std::optional<LongJobProgressLine> line = long_job_progress_line(app)) {
+    show_job_progress(app, *line, available_width);
+    return;
+  }
   const StatusLine& status = app.status;
   if (status.message) {
     // Cut in the middle rather than at the window's edge, so that the end of

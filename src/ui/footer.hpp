@@ -29,8 +29,9 @@ StatusBarTexts status_bar_texts(const App& app);
 // The row: labels, separators, the zoom buttons, then the hint area.
 void show_status_bar(App& app, const StatusBarTexts& texts);
 
-// The status message in its colour, right-aligned in `available_width`; with
-// no message the keyboard hint when more than 6 points per byte of it fit,
+// While a long command runs (past a moment), its name, its progress and a
+// Cancel button; otherwise the status message in its colour, right-aligned
+// in `available_width`; with no message the keyboard hint when more than 6 points per byte of it fit,
 // else the hint glyph with the hint as its hover text.
 void show_shortcut_hint(App& app, float available_width);
 

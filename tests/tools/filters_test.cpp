@@ -468,5 +468,27 @@ TEST(Filters, NeighbourhoodFiltersNeedTheWholePicture) {
   EXPECT_NE(filtered(P::Invert, px, 0, 0), px);
 }
 
+// Watching a filter changes none of its bytes and sees it to the end; a
+// filter cancelled before it starts leaves the picture as it was.
+TEST(Filters, ProgressAndCancel) {
+  constexpr uint32_t w = 300, h = 250;  // more pixels than one block of the point filters
+  const Bytes px = reference::random_picture(w, h, 9);
+  for (size_t i = 0; i < kAdjustmentPresetCount; ++i) {
+    SCOPED_TRACE(i);
+    const P preset = static_cast<P>(i);
+    WorkProgress watched;
+    Bytes out = px;
+    apply_adjustment_preset(preset, out, w, h, ProgressSpan{&watched});
+    EXPECT_EQ(out, filtered(preset, px, w, h));
+    EXPECT_EQ(watched.permille(), 1000u);
+
+    WorkProgress cancelled;
+    cancelled.cancel();
+    Bytes stopped = px;
+    apply_adjustment_preset(preset, stopped, w, h, ProgressSpan{&cancelled});
+    EXPECT_EQ(stopped, px);
+  }
+}
+
 }  // namespace
 }  // namespace morv

@@ -216,7 +216,7 @@ bool input_escape_pressed(const FrameInput& input) { return input.keys.pressed(K
 
 bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response) {
   const Layer* active = active_layer_or_none(app.document);
-  if (!active || !layer_refuses_changes(*active)) return false;
+  if (!long_job_running(app) && (!active || !layer_refuses_changes(*active))) return false;
   if (app.tool == Tool::Eyedropper || app.tool == Tool::Hand || app.tool == Tool::Measure) {
     return false;
   }
@@ -229,7 +229,7 @@ bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response)
 void route_canvas_pointer(App& app, const CanvasResponse& response, const FrameInput& input,
                           const ViewTransform& view) {
   if (canvas_edit_refused_by_lock(app, response)) {
-    refuse_locked_active_layer(app);
+    if (!refuse_while_long_job_runs(app)) refuse_locked_active_layer(app);
     return;
   }
   switch (app.tool) {

@@ -27,7 +27,8 @@ inline bool input_primary_double_clicked(const CanvasResponse& response) {
 bool input_escape_pressed(const FrameInput& input);
 inline bool input_alt_held(const FrameInput& input) { return input.keys.alt; }
 
-// Whether the frame edits something that a locked active layer refuses: a
+// Whether the frame edits something that a locked active layer (or a long
+// command running in the background) refuses: a
 // click, a drag start or a drag (with the Airbrush, also the pointer held
 // down), with any tool but the Eyedropper, the Hand and Measure.
 bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response);

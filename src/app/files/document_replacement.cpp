@@ -18,6 +18,7 @@
 namespace morv {
 
 void request_document_replacement(App& app, DocumentReplacement replacement) {
+  if (refuse_while_long_job_runs(app)) return;
   end_gestures(app);
   if (has_unsaved_changes(app)) {
     app.pending_replacement = std::move(replacement);

@@ -75,6 +75,7 @@ TEST_F(SmallMenusTest, AFilterEntryFiltersTheSelectedImageAndCloses) {
   app.selection.insert(40);
   ui.click("Filtres");
   ui.click("Négatif", kMenu);
+  finish_long_job(app);
   EXPECT_EQ(*app.status.message, "Filtre appliqué : Négatif");
   EXPECT_EQ(app.document.layers[0].images[0].pixels->bytes,
             (std::vector<uint8_t>{255, 255, 255, 255, 0, 0, 0, 255}));

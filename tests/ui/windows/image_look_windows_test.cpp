@@ -115,6 +115,7 @@ TEST_F(ImageLookWindowsTest, LutWindowImportsAndApplies) {
   EXPECT_TRUE(ui.shown("LUT chargée : teal.v2"));
   add_image();
   click("Appliquer");
+  finish_long_job(ui.app());
   EXPECT_EQ(ui.app().status.message, "LUT appliquée « teal.v2 ».");
   EXPECT_EQ(ui.app().document.layers[0].images[0].pixels->bytes[0], 0);
   click("Fermer");

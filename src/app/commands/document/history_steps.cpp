@@ -25,12 +25,14 @@ void refresh_after_history_step(App& app, bool geometry_changed, Size2u size_bef
 // takes back, rather than being committed later over the undone state, and
 // a held drag goes no further.
 void App::undo() {
+  if (refuse_while_long_job_runs(*this)) return;
   end_gestures(*this);
   const Size2u size_before = document.size;
   refresh_after_history_step(*this, history.undo(document), size_before);
 }
 
 void App::redo() {
+  if (refuse_while_long_job_runs(*this)) return;
   end_gestures(*this);
   const Size2u size_before = document.size;
   refresh_after_history_step(*this, history.redo(document), size_before);

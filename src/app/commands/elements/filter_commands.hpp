@@ -16,7 +16,9 @@ class App;
 // "Filter applied: <name>"; with no selected image "Sélectionne une image
 // (outil Sélection)." / "Select an image (Select tool)." (no error flag); when
 // no selected image could be decoded "Image illisible : filtre non appliqué."
-// / "Unreadable image: filter not applied." with the error flag.
+// / "Unreadable image: filter not applied." with the error flag. The pixel
+// work runs as a long job named after the filter (app/long_job.hpp): the
+// edits and the report come when it ends, none when it is cancelled.
 void apply_filter_to_selected_images(App& app, AdjustmentPreset preset);
 
 }  // namespace morv

@@ -13,6 +13,8 @@
 #include "app/canvas/canvas_overlay.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/document_text.hpp"
+#include "app/long_job.hpp"
+#include "app/memory_guard.hpp"
 #include "history/element_edits.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
@@ -160,37 +162,53 @@ void apply_loaded_lut(App& app) {
   }
   const std::vector<uint64_t> targets = selected_image_ids_or_prompt(app);
   if (targets.empty() || refuse_locked_active_layer(app)) return;
-  const uint64_t layer_id = active_layer_or_none(app.document)->id;
+  const Layer* layer = active_layer_or_none(app.document);
+  // The snapshot: copies share their pixels, which nothing changes in place.
+  std::vector<ImageItem> originals;
+  for (uint64_t id : targets) {
+    auto it = std::find_if(layer->images.begin(), layer->images.end(),
+                           [&](const ImageItem& item) { return item.id == id; });
+    if (it != layer->images.end()) originals.push_back(*it);
+  }
   const float k = std::clamp(app.lut_intensity, 0.0f, 1.0f);
   const std::shared_ptr<const Lut3d> lut = app.loaded_lut->lut;
   const std::string name = app.loaded_lut->name;
-  size_t applied = 0;
-  for (uint64_t id : targets) {
-    Layer* current = app.document.find_layer(layer_id);
-    if (!current) break;
-    auto it = std::find_if(current->images.begin(), current->images.end(),
-                           [&](const ImageItem& item) { return item.id == id; });
-    if (it == current->images.end()) continue;
-    // An image whose pixels were never decoded is decoded first; one that
-    // cannot be is skipped rather than replaced by an empty picture.
-    const ImageItem original = *it;
-    ImageItem before = original;
-    if (!ensure_pixels(before)) continue;
-    const PixelBuffer& px = *before.pixels;
-    if (px.bytes.size() != size_t{px.width} * px.height * 4) continue;
-    std::vector<uint8_t> bytes = px.bytes;
-    apply_lut(bytes, *lut, k);
-    ImageItem after = before;
-    after.pixels = make_pixels(px.width, px.height, std::move(bytes));
-    after.png.clear();
-    replace_image(app, layer_id, original, std::move(after));
-    ++applied;
-  }
-  if (applied == 0) {
-    app.set_error(tr("Image illisible : LUT non appliquée.", "Unreadable image: LUT not applied."));
-    return;
-  }
-  app.set_status(std::string(tr("LUT appliquée", "LUT applied")) + " « " + name + " ».");
+  // Named as the bar's button that opens the LUT window.
+  const std::string job_name = "LUT";
+  start_long_job(
+      app,
+      {job_name, out_of_memory_error(job_name),
+       [layer_id = layer->id, k, lut, name, originals = std::move(originals)](
+           ProgressSpan progress) -> JobApply {
+         std::vector<std::pair<ImageItem, ImageItem>> done;
+         const double count = static_cast<double>(originals.size());
+         for (size_t i = 0; i < originals.size(); ++i) {
+           // An image whose pixels were never decoded is decoded first; one
+           // that cannot be is skipped rather than replaced by an empty picture.
+           ImageItem before = originals[i];
+           if (!ensure_pixels(before)) continue;
+           const PixelBuffer& px = *before.pixels;
+           if (px.bytes.size() != size_t{px.width} * px.height * 4) continue;
+           std::vector<uint8_t> bytes = px.bytes;
+           apply_lut(bytes, *lut, k,
+                     progress.part(static_cast<double>(i) / count,
+                                   static_cast<double>(i + 1) / count));
+           if (progress.stopped()) return nullptr;
+           ImageItem after = before;
+           after.pixels = make_pixels(px.width, px.height, std::move(bytes));
+           after.png.clear();
+           done.emplace_back(originals[i], std::move(after));
+         }
+         return [layer_id, name, done = std::move(done)](App& app) mutable {
+           for (auto& [original, after] : done) replace_image(app, layer_id, original, std::move(after));
+           if (done.empty()) {
+             app.set_error(
+                 tr("Image illisible : LUT non appliquée.", "Unreadable image: LUT not applied."));
+             return;
+           }
+           app.set_status(std::string(tr("LUT appliquée", "LUT applied")) + " « " + name + " ».");
+         };
+       }});
 }
 
 HistogramView current_histogram(App& app) {

@@ -22,7 +22,8 @@ std::string lut_name_from_path(const std::string& path);
 void import_lut(App& app, const std::string& path);
 // The file dialog, then import_lut; a cancelled dialog does nothing.
 void import_lut_from_dialog(App& app);
-// One edit per selected image of the active layer.
+// One edit per selected image of the active layer, recorded when its long
+// job (named "LUT") ends.
 void apply_loaded_lut(App& app);
 
 // The histogram source and its counts, recounted only when the source changed.

@@ -14,7 +14,8 @@ class App;
 // Whether commands must leave this layer's content as it is.
 bool layer_refuses_changes(const Layer& layer);
 
-// When the layer refuses changes, says so on the status line as an ordinary
+// While a long command runs in the background every layer refuses changes
+// (app/long_job.hpp says so). When the layer refuses changes, says so on the status line as an ordinary
 // message (the error flag cleared: the user asked, nothing failed) and
 // returns true; the command then stops before changing anything. No layer
 // refuses nothing: the command's own checks deal with it.

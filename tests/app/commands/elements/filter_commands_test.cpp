@@ -1,5 +1,6 @@
-// The Filters menu's command: which images it changes, the edits it records,
-// what it keeps of each image, and images whose pixels cannot be had.
+// The Filters menu's command: which images it changes, the edits it records
+// (once its background job has ended), what it keeps of each image, and
+// images whose pixels cannot be had.
 #include "app/commands/elements/filter_commands.hpp"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,7 @@ TEST_F(FilterTest, WithoutASelectedImageOfTheActiveLayerNothingHappens) {
       for (uint64_t id : c.selected) app.selection.insert(id);
       app.set_error("old");
       apply_filter_to_selected_images(app, AdjustmentPreset::Blur);
+      finish_long_job(app);
       EXPECT_EQ(*app.status.message, language == Language::Fr
                                          ? "Sélectionne une image (outil Sélection)."
                                          : "Select an image (Select tool).");
@@ -88,6 +90,7 @@ TEST_F(FilterTest, SelectedImagesAreReplacedOneEditEachInLayerOrder) {
   select({13, 5, 11});
   const Document before = app.document;
   apply_filter_to_selected_images(app, AdjustmentPreset::Blur);
+  finish_long_job(app);
   EXPECT_EQ(*app.status.message, "Filter applied: Blur");
   EXPECT_FALSE(app.status.error);
   ASSERT_EQ(app.history.undo_list.size(), 2u);
@@ -120,6 +123,7 @@ TEST_F(FilterTest, RotationAndZAreKeptAndTheFilterAddsUp) {
   const ImageItem original = top().images[0];
   select({11});
   apply_filter_to_selected_images(app, AdjustmentPreset::Blur);
+  finish_long_job(app);
   EXPECT_EQ(*app.status.message, "Filtre appliqué : Flou");
   EXPECT_EQ(top().images[0].rot, original.rot);
   EXPECT_EQ(top().images[0].z, 7.0);
@@ -130,8 +134,10 @@ TEST_F(FilterTest, RotationAndZAreKeptAndTheFilterAddsUp) {
 
   select({11});
   apply_filter_to_selected_images(app, AdjustmentPreset::Brighter);
+  finish_long_job(app);
   select({11});
   apply_filter_to_selected_images(app, AdjustmentPreset::Brighter);
+  finish_long_job(app);
   EXPECT_EQ(top().images[0].pixels->bytes,
             filtered(AdjustmentPreset::Brighter,
                      filtered(AdjustmentPreset::Brighter, ramp(3, 2), 3, 2), 3, 2));
@@ -151,6 +157,7 @@ TEST_F(FilterTest, PixelsKeptAsStoredTextAreDecodedFirstAndUnreadableOnesSkipped
   select({12});
   set_current_language(Language::En);
   apply_filter_to_selected_images(app, AdjustmentPreset::Invert);
+  finish_long_job(app);
   EXPECT_EQ(*app.status.message, "Unreadable image: filter not applied.");
   EXPECT_TRUE(app.status.error);
   EXPECT_TRUE(app.history.undo_list.empty());
@@ -158,6 +165,7 @@ TEST_F(FilterTest, PixelsKeptAsStoredTextAreDecodedFirstAndUnreadableOnesSkipped
 
   select({11, 12});
   apply_filter_to_selected_images(app, AdjustmentPreset::Invert);
+  finish_long_job(app);
   EXPECT_EQ(*app.status.message, "Filter applied: Invert");
   EXPECT_FALSE(app.status.error);
   EXPECT_EQ(app.history.undo_list.size(), 1u);
@@ -169,6 +177,7 @@ TEST_F(FilterTest, PixelsKeptAsStoredTextAreDecodedFirstAndUnreadableOnesSkipped
 TEST_F(FilterTest, ASaveAfterAFilterStoresTheFilteredPixels) {
   select({12});
   apply_filter_to_selected_images(app, AdjustmentPreset::Invert);
+  finish_long_job(app);
   Document saved = app.document;
   ASSERT_TRUE(encode_document_pixels(saved));
   ImageItem read_back;

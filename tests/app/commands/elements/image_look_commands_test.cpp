@@ -170,9 +170,11 @@ std::shared_ptr<const Lut3d> black_table() {
 TEST_F(ImageLookTest, LutAppliesToTheSelectedImagesOfTheActiveLayerOnly) {
   app.lut_intensity = 1.0f;
   apply_loaded_lut(app);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "Import a LUT (.cube) first.");
   app.loaded_lut = LoadedLut{"noir", black_table()};
   apply_loaded_lut(app);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "Select an image (Select tool).");
   EXPECT_FALSE(app.status.error);
 
@@ -184,6 +186,7 @@ TEST_F(ImageLookTest, LutAppliesToTheSelectedImagesOfTheActiveLayerOnly) {
   for (uint64_t id : {4, 5, 8}) app.selection.insert(id);
   const ImageItem first = layer().images[0], second = layer().images[1];
   apply_loaded_lut(app);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "LUT applied « noir ».");
   ASSERT_EQ(app.history.undo_list.size(), 2u);
   EXPECT_EQ(layer().images[0].pixels->bytes[4], 0);
@@ -199,6 +202,7 @@ TEST_F(ImageLookTest, LutSkipsImagesThatCannotBeDecoded) {
   layer().images.push_back(ImageItem{.id = 4, .size = {4, 4}, .png = "bm90IGEgcG5n"});
   app.selection.insert(4);
   apply_loaded_lut(app);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "Unreadable image: LUT not applied.");
   EXPECT_TRUE(app.status.error);
   EXPECT_TRUE(app.history.undo_list.empty());

@@ -27,6 +27,7 @@
 #include "app/files/element_library.hpp"
 #include "app/gestures/image_crop_retouch.hpp"
 #include "app/gestures/transform_handles.hpp"
+#include "app/held_job.hpp"
 #include "i18n.hpp"
 #include "model/image.hpp"
 #include "tools/cube_lut.hpp"
@@ -103,15 +104,17 @@ struct Fixture {
   }
 };
 
-TEST(LayerLock, EveryChangingCommandRefusesALockedLayerAndChangesNothing) {
-  struct Case {
-    const char* name;
-    std::function<void(Fixture&)> run;
-    size_t locked_index = 1;  // the layer whose lock must refuse the command
-    // Content the command needs, given before the document is compared.
-    std::function<void(Fixture&)> setup = [](Fixture&) {};
-  };
-  const Case cases[] = {
+struct Case {
+  const char* name;
+  std::function<void(Fixture&)> run;
+  size_t locked_index = 1;  // the layer whose lock must refuse the command
+  // Content the command needs, given before the document is compared.
+  std::function<void(Fixture&)> setup = [](Fixture&) {};
+};
+
+// Every command that changes a layer's content.
+std::vector<Case> changing_commands() {
+  return {
       {"Delete", [](Fixture& f) { f.select({1}); delete_selection(f.app); }},
       {"Cut", [](Fixture& f) { f.select({1, 3}); cut_selection(f.app); }},
       {"Paste",
@@ -219,7 +222,10 @@ TEST(LayerLock, EveryChangingCommandRefusesALockedLayerAndChangesNothing) {
          distribute_layers(f.app, true);
        }},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(LayerLock, EveryChangingCommandRefusesALockedLayerAndChangesNothing) {
+  for (const Case& c : changing_commands()) {
     SCOPED_TRACE(c.name);
     {
       // Unlocked, the command does change the document: the refusal below is
@@ -228,6 +234,7 @@ TEST(LayerLock, EveryChangingCommandRefusesALockedLayerAndChangesNothing) {
       c.setup(f);
       const Document before = f.app.document;
       c.run(f);
+      finish_long_job(f.app);
       EXPECT_NE(f.app.document, before) << "changes nothing even when unlocked";
     }
     Fixture f;
@@ -236,11 +243,29 @@ TEST(LayerLock, EveryChangingCommandRefusesALockedLayerAndChangesNothing) {
     const Document before = f.app.document;
     const uint64_t revision = f.app.history.revision;
     c.run(f);
+    finish_long_job(f.app);
     EXPECT_EQ(f.app.document, before);
     EXPECT_TRUE(f.app.history.undo_list.empty());
     EXPECT_EQ(f.app.history.revision, revision);
     EXPECT_EQ(f.app.status.message.value_or(""), "Layer locked: unlock it to edit.");
     EXPECT_FALSE(f.app.status.error);
+  }
+}
+
+// A long command running in the background holds every layer, locked or not.
+TEST(LayerLock, EveryChangingCommandWaitsForALongCommand) {
+  for (const Case& c : changing_commands()) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    c.setup(f);
+    hold_document(f.app, "Oil painting");
+    const Document before = f.app.document;
+    c.run(f);
+    EXPECT_EQ(f.app.document, before);
+    EXPECT_TRUE(f.app.history.undo_list.empty());
+    EXPECT_EQ(f.app.status.message.value_or(""), "Please wait: \"Oil painting\" is running.");
+    EXPECT_FALSE(f.app.status.error);
+    release_document(f.app);
   }
 }
 

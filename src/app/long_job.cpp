@@ -1,0 +1,127 @@
+#include "app/long_job.hpp"
+
+#include <atomic>
+#include <new>
+
+#include "app/app.hpp"
+#include "i18n.hpp"
+#include "parallel.hpp"
+#include "platform/gui/repaint.hpp"
+
+namespace morv {
+
+// What the job and the interface thread share. The job writes `apply` and
+// `out_of_memory` before it raises `ended`; the interface thread reads them
+// only after it saw `ended` (release, then acquire).
+struct LongJob::Shared {
+  WorkProgress progress;
+  std::atomic<bool> ended{false};
+  JobApply apply;
+  bool out_of_memory = false;
+};
+
+namespace {
+
+// How often a running job's progress is redrawn when nothing else asks for
+// a frame.
+constexpr double kProgressRepaintSeconds = 0.1;
+
+// Applies or reports the outcome of the job that ended, and frees the slot.
+void settle(App& app) {
+  LongJob& job = app.long_job;
+  const std::shared_ptr<LongJob::Shared> shared = std::move(job.running);
+  job.running.reset();
+  if (shared->progress.cancelled()) return;
+  if (shared->out_of_memory) {
+    app.set_error(job.out_of_memory);
+    return;
+  }
+  // A document installed meanwhile is not the one the result was made for.
+  if (job.document_generation != app.document_generation || !shared->apply) return;
+  try {
+    shared->apply(app);
+  } catch (const std::bad_alloc&) {
+    app.set_error(job.out_of_memory);
+  }
+}
+
+}  // namespace
+
+LongJob::LongJob() : worker(std::make_unique<BackgroundJob>()) {}
+LongJob::~LongJob() {
+  // Nobody takes the result any more: the wait for the worker is short.
+  if (running) running->progress.cancel();
+}
+
+bool start_long_job(App& app, LongJobRequest request) {
+  if (refuse_while_long_job_runs(app)) return false;
+  LongJob& job = app.long_job;
+  auto shared = std::make_shared<LongJob::Shared>();
+  job.running = shared;
+  job.name = std::move(request.name);
+  job.out_of_memory = std::move(request.out_of_memory);
+  job.started_at = app.clock->monotonic_seconds();
+  job.document_generation = app.document_generation;
+  // The status line is the job's until it ends: what a command says while
+  // it runs is about the job.
+  app.status = {};
+  job.worker->run([shared, work = std::move(request.work)] {
+    try {
+      shared->apply = work(ProgressSpan{&shared->progress});
+    } catch (const std::bad_alloc&) {
+      shared->apply = nullptr;
+      shared->out_of_memory = true;
+    }
+    shared->ended.store(true, std::memory_order_release);
+    request_repaint();
+  });
+  request_repaint_after(kProgressLineDelaySeconds);
+  return true;
+}
+
+void poll_long_job(App& app) {
+  LongJob& job = app.long_job;
+  if (!job.running) return;
+  if (job.running->ended.load(std::memory_order_acquire)) {
+    settle(app);
+    return;
+  }
+  request_repaint_after(kProgressRepaintSeconds);
+}
+
+bool cancel_long_job(App& app) {
+  if (!app.long_job.running) return false;
+  app.long_job.running->progress.cancel();
+  return true;
+}
+
+void finish_long_job(App& app) {
+  if (!app.long_job.running) return;
+  app.long_job.worker->wait();
+  settle(app);
+}
+
+bool long_job_running(const App& app) { return app.long_job.running != nullptr; }
+
+bool refuse_while_long_job_runs(App& app) {
+  if (!long_job_running(app)) return false;
+  const std::string& name = app.long_job.name;
+  if (current_language() == Language::Fr) {
+    app.set_status("Patiente : « " + name + " » en cours.");
+  } else {
+    app.set_status("Please wait: \"" + name + "\" is running.");
+  }
+  return true;
+}
+
+std::optional<LongJobProgressLine> long_job_progress_line(const App& app) {
+  const LongJob& job = app.long_job;
+  if (!job.running) return std::nullopt;
+  if (app.clock->monotonic_seconds() - job.started_at < kProgressLineDelaySeconds) {
+    return std::nullopt;
+  }
+  return LongJobProgressLine{job.name, job.running->progress.permille() / 10,
+                             job.running->progress.cancelled()};
+}
+
+}  // namespace morv

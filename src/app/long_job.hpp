@@ -1,0 +1,84 @@
+// Long commands run as background jobs. A command takes a snapshot of what
+// it needs, hands its pixel work to the runner and returns; the work runs off
+// the interface thread, reporting rows or tiles done and watching for a
+// cancel; each frame the interface looks at it without waiting and, once it
+// has ended, applies its result on the interface thread as the edit the
+// command records. While a job holds the document, commands that would
+// change it are refused; the view stays free.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "work_progress.hpp"
+
+namespace morv {
+
+class App;
+class BackgroundJob;
+
+// What a finished job does on the interface thread: records the command's
+// edits and reports, as the command did when it ran there.
+using JobApply = std::function<void(App&)>;
+// The pixel work. It reads only what it captured (never the App), reports
+// into the span and stops early once cancelled (its result is then dropped).
+// It may throw std::bad_alloc: the runner turns that into the command's
+// out-of-memory status.
+using JobWork = std::function<JobApply(ProgressSpan)>;
+
+struct LongJobRequest {
+  std::string name;           // the command's own menu text, in the interface language
+  std::string out_of_memory;  // the command's error status when memory runs out
+  JobWork work;
+};
+
+// The running job as the interface thread sees it. One at a time; the
+// destructor cancels a running one and waits for it to stop.
+struct LongJob {
+  struct Shared;
+
+  LongJob();
+  ~LongJob();
+  LongJob(const LongJob&) = delete;
+  LongJob& operator=(const LongJob&) = delete;
+
+  std::shared_ptr<Shared> running;  // none while no job runs
+  std::string name;
+  std::string out_of_memory;
+  double started_at = 0.0;  // the App clock's monotonic seconds
+  // The document the job was started on: a result for another is dropped.
+  uint64_t document_generation = 0;
+  std::unique_ptr<BackgroundJob> worker;
+};
+
+// Starts the work and clears the status line, which is the job's until it
+// ends; refused (false, with the waiting status) while a job runs.
+bool start_long_job(App& app, LongJobRequest request);
+// Every frame, never waiting: applies the result of a job that ended, or
+// reports its failure; a cancelled job's result is dropped.
+void poll_long_job(App& app);
+// Asks the running job to stop; false when none runs.
+bool cancel_long_job(App& app);
+// Waits for the running job and settles it as poll_long_job does. Only for
+// tests, measurements and the exit.
+void finish_long_job(App& app);
+
+bool long_job_running(const App& app);
+// When a job holds the document, says "Patiente : « NAME » en cours." /
+// "Please wait: "NAME" is running." and returns true: the caller then
+// changes nothing.
+bool refuse_while_long_job_runs(App& app);
+
+// The status line's progress: shown once the job has run for a moment, so
+// that a short one does not flicker.
+struct LongJobProgressLine {
+  std::string name;
+  uint32_t percent = 0;
+  bool cancelling = false;
+};
+inline constexpr double kProgressLineDelaySeconds = 0.15;
+std::optional<LongJobProgressLine> long_job_progress_line(const App& app);
+
+}  // namespace morv

@@ -135,7 +135,7 @@ void show_canvas_panel(App& app, const FrameInput& input) {
     ImGuiPainter painter(ImGui::GetWindowDrawList());
     const ScreenRect clip = content_clip(app);
     ImGuiClippedPainter content(painter, clip.min, clip.max);
-    paint_onion_skin(app, content, frame.view, frame.response.dragged);
+    paint_onion_skin(app, content, frame.view);
   }
 
   // Step 10: the gestures change the view for the next frame.

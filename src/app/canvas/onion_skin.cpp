@@ -23,12 +23,14 @@ void release_from(App& app, uint64_t keep_below) {
   }
 }
 
-// The document with the frame's layers and no frame list. The other frames
-// are moved aside rather than copied with the rest.
+// The document with the frame's layers and no frame list. The frames and
+// the current layers are moved aside rather than copied with the rest.
 Document frame_document(Document& document, uint64_t index) {
   std::vector<AnimationFrame> frames = std::move(document.frames);
+  std::vector<Layer> layers = std::move(document.layers);
   Document copy = document;
   document.frames = std::move(frames);
+  document.layers = std::move(layers);
   copy.layers = document.frames[index].layers;
   return copy;
 }

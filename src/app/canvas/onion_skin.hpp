@@ -1,5 +1,8 @@
 // The onion skin of the canvas frame: the animation frames before and after
-// the current one, tinted red and green, drawn under the current drawing.
+// the current one, each flattened over black and tinted red or green at a
+// low alpha, drawn over the current frame as a translucent veil, so that a
+// frame that covers the page (a template's background, a photo) does not
+// hide them.
 #pragma once
 
 #include <cstdint>

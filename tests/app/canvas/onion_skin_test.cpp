@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/app.hpp"
+#include "app/canvas/canvas_document.hpp"
 #include "app/canvas/canvas_overlay.hpp"
 #include "app/commands/document/animation_frames.hpp"
 #include "app/commands/document/document_actions.hpp"
@@ -122,6 +124,52 @@ TEST_F(OnionSkinTest, ThePictureIsTheFrameOverBlack) {
     ASSERT_EQ(up->premultiplied[i], 0);
     ASSERT_EQ(up->premultiplied[i + 3], 255);
   }
+}
+
+// What the canvas shows at a document pixel: the page, then every textured
+// quad drawn (each covers the document: the pixel is its texel), blended
+// premultiplied, each texel multiplied by its quad's tint.
+std::array<int, 4> shown_at(const test::RecordingPainter& painter, const FakeTextureStore& store,
+                            uint32_t x, uint32_t y, uint32_t width, Rgba page) {
+  std::array<int, 4> out{page[0], page[1], page[2], page[3]};
+  for (const test::RecordedMesh& mesh : painter.meshes) {
+    const FakeTextureStore::Upload* up = nullptr;
+    for (const auto& u : store.uploads) {
+      if (u.handle == mesh.texture) up = &u;
+    }
+    if (!up) continue;
+    const size_t at = (size_t{y} * width + x) * 4;
+    const Rgba tint = mesh.vertices.at(0).color;
+    std::array<int, 4> src{};
+    for (size_t c = 0; c < 4; ++c) src[c] = up->premultiplied[at + c] * tint[c] / 255;
+    for (size_t c = 0; c < 4; ++c) out[c] = src[c] + out[c] * (255 - src[3]) / 255;
+  }
+  return out;
+}
+
+// A current frame that covers the page (here a photo-like opaque raster)
+// no longer hides the ghosts: the translucent veil of the previous frame
+// lies over it, its pixels standing out in their own colour, tinted.
+TEST_F(OnionSkinTest, GhostsShowOverAnOpaqueFrame) {
+  three_frames(2);
+  Raster& current = app.document.layers[0].raster;
+  for (uint32_t y = 0; y < 3; ++y) {
+    for (uint32_t x = 0; x < 4; ++x) current.set_pixel(x, y, pack_rgba(255, 255, 255, 255));
+  }
+  app.document.frames[1].layers[0].raster.set_pixel(3, 2, pack_rgba(0, 0, 200, 255));
+  app.history.revision += 1;
+  test::RecordingPainter painter;
+  draw_document_content(app, painter, painter, view, 0.0);
+  ASSERT_NE(store->last_upload("composite"), nullptr);
+  ASSERT_NE(store->last_upload("onion_1"), nullptr);
+  const Rgba page = app.document_background;
+  // The neighbour empty there: white under black at the red tint's alpha.
+  EXPECT_EQ(shown_at(painter, *store, 0, 2, 4, page), (std::array<int, 4>{165, 165, 165, 255}));
+  const std::array<int, 4> blue = shown_at(painter, *store, 3, 2, 4, page);
+  EXPECT_EQ(blue, (std::array<int, 4>{165, 165, 232, 255})) << "the blue pixel, tinted";
+  const std::array<int, 4> red = shown_at(painter, *store, 1, 0, 4, page);
+  EXPECT_GT(red[0], red[1]) << "the previous frame's red pixel";
+  EXPECT_EQ(red[1], 165);
 }
 
 // A picture stands for its frame's content, whatever else moves the

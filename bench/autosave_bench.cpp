@@ -3,8 +3,8 @@
 // collects a finished job and starts the next one), in a temporary home:
 //   Autosave/InterfaceSide
 //     "start_ms"    — the frame that starts the job (snapshot and hand-over),
-//     "collect_ms"  — the longest of the frames that poll for the job and
-//                     the one that collects its outcome,
+//     "collect_ms"  — the frame that collects its outcome,
+//     "poll_ms"     — the longest of the frames that found it still running,
 //     "job_ms"      — from the start to the outcome collected,
 //     "again_*"     — the same after a dab on one layer (one layer encoded),
 //     "dab_frame_ms"— the longest frame of drawing (a dab and the canvas's
@@ -63,6 +63,7 @@ struct TempHome {
 struct Pass {
   double start_ms = 0;
   double collect_ms = 0;
+  double poll_ms = 0;
   double job_ms = 0;
   double dab_frame_ms = 0;
 };
@@ -93,8 +94,12 @@ Pass autosave_pass(App& app, FakeClock& clock, uint32_t& dabs) {
     const bool was_busy = app.background_saves.writer->busy();
     t0 = Clock::now();
     autosave_recovery_file(app);
-    pass.collect_ms = std::max(pass.collect_ms, ms_since(t0));
-    if (!was_busy || !app.background_saves.writer->busy()) break;
+    const double step = ms_since(t0);
+    if (!was_busy || !app.background_saves.writer->busy()) {
+      pass.collect_ms = step;
+      break;
+    }
+    pass.poll_ms = std::max(pass.poll_ms, step);
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
   pass.job_ms = ms_since(started);
@@ -125,7 +130,7 @@ void Autosave_InterfaceSide(benchmark::State& state) {
   for (const Layer& layer : app.document.layers) tiles += layer.raster.tiles().size();
   std::vector<uint8_t> into(tiles * kTileBytes);
 
-  Pass first{1e30, 0, 1e30, 0}, again{1e30, 0, 1e30, 0};
+  Pass first{1e30, 0, 0, 1e30, 0}, again{1e30, 0, 0, 1e30, 0};
   double copy = 1e30, idle_frame = 0, old_collect = 1e30;
   for (auto _ : state) {
     for (int i = 0; i < 20; ++i) {
@@ -139,10 +144,13 @@ void Autosave_InterfaceSide(benchmark::State& state) {
     app.background_saves.writer = std::make_unique<SnapshotWriter>();
     const Pass a = autosave_pass(app, clock, dabs);
     const Pass b = autosave_pass(app, clock, dabs);
-    first = {std::min(first.start_ms, a.start_ms), std::max(first.collect_ms, a.collect_ms),
-             std::min(first.job_ms, a.job_ms), std::max(first.dab_frame_ms, a.dab_frame_ms)};
-    again = {std::min(again.start_ms, b.start_ms), std::max(again.collect_ms, b.collect_ms),
-             std::min(again.job_ms, b.job_ms), std::max(again.dab_frame_ms, b.dab_frame_ms)};
+    const auto worst = [](Pass& into, const Pass& p) {
+      into = {std::min(into.start_ms, p.start_ms), std::max(into.collect_ms, p.collect_ms),
+              std::max(into.poll_ms, p.poll_ms), std::min(into.job_ms, p.job_ms),
+              std::max(into.dab_frame_ms, p.dab_frame_ms)};
+    };
+    worst(first, a);
+    worst(again, b);
     const auto t0 = Clock::now();
     uint8_t* to = into.data();
     for (const Layer& layer : app.document.layers) {
@@ -165,10 +173,12 @@ void Autosave_InterfaceSide(benchmark::State& state) {
   }
   state.counters["start_ms"] = first.start_ms;
   state.counters["collect_ms"] = first.collect_ms;
+  state.counters["poll_ms"] = first.poll_ms;
   state.counters["job_ms"] = first.job_ms;
   state.counters["dab_frame_ms"] = first.dab_frame_ms;
   state.counters["again_start_ms"] = again.start_ms;
   state.counters["again_collect_ms"] = again.collect_ms;
+  state.counters["again_poll_ms"] = again.poll_ms;
   state.counters["again_job_ms"] = again.job_ms;
   state.counters["again_dab_frame_ms"] = again.dab_frame_ms;
   state.counters["idle_dab_frame_ms"] = idle_frame;

@@ -31,6 +31,7 @@
 #include "io/embedded_pixels.hpp"
 #include "io/project_file.hpp"
 #include "io/snapshot_writer.hpp"
+#include "photo_document.hpp"
 #include "platform/os/file_io.hpp"
 #include "render/compositor.hpp"
 #include "render/thumbnail_job.hpp"
@@ -43,40 +44,10 @@ double ms_since(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// Smooth gradients under fine noise, like a photograph: PNG finds little to
-// squeeze.
-Layer photo_layer(uint64_t id, uint32_t side) {
-  Layer layer("Photo", id);
-  uint32_t state = 0x9e3779b9u * uint32_t(id);
-  for (int32_t ty = 0; ty < int32_t(side) / kTileSize; ++ty) {
-    for (int32_t tx = 0; tx < int32_t(side) / kTileSize; ++tx) {
-      Tile& tile = layer.raster.tile_for_write({tx, ty});
-      for (int32_t y = 0; y < kTileSize; ++y) {
-        for (int32_t x = 0; x < kTileSize; ++x) {
-          state ^= state << 13;
-          state ^= state >> 17;
-          state ^= state << 5;
-          const int32_t gx = tx * kTileSize + x, gy = ty * kTileSize + y;
-          uint8_t* p = tile.bytes.data() + tile_offset(x, y);
-          p[0] = uint8_t((gx >> 4) + (state & 15));
-          p[1] = uint8_t((gy >> 4) + ((state >> 4) & 15));
-          p[2] = uint8_t(((gx + gy) >> 5) + int32_t(id) * 20 + ((state >> 8) & 15));
-          p[3] = 255;
-        }
-      }
-    }
-  }
-  return layer;
-}
-
 struct PhotoFixture {
   App app;
   std::string path = (std::filesystem::temp_directory_path() / "morv_bench_photos.json").string();
-  PhotoFixture() {
-    app.document = Document{};
-    app.document.size = {4096, 4096};
-    for (uint64_t i = 1; i <= 10; ++i) app.document.layers.push_back(photo_layer(i, 4096));
-  }
+  PhotoFixture() { app.document = bench::photo_document(); }
 };
 
 PhotoFixture& photos() {

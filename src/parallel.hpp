@@ -67,6 +67,16 @@ void parallel_each(size_t count, Body&& body) {
 class BackgroundJob {
  public:
   BackgroundJob() = default;
+  // A job whose own loops run on at most `threads` threads (at least one),
+  // so that the interface's loops, which share the same workers, still find
+  // the other cores free while it runs.
+  explicit BackgroundJob(int threads)
+#if !defined(__SANITIZE_THREAD__)
+      : arena_(threads < 1 ? 2 : threads + 1)  // one slot stays for the caller
+#endif
+  {
+    (void)threads;
+  }
   BackgroundJob(const BackgroundJob&) = delete;
   BackgroundJob& operator=(const BackgroundJob&) = delete;
   ~BackgroundJob() { wait(); }

@@ -14,9 +14,12 @@ using TextureHandle = uint64_t;
 using ImageTextureCache = std::unordered_map<uint64_t, TextureHandle>;
 
 // The picture of one neighbouring animation frame, with the document
-// (App::document_generation) and the history revision it was made at.
+// (App::document_generation) it was made for, the fingerprint of the
+// frame's content it shows and the last history revision at which that
+// content was seen unchanged.
 struct OnionTexture {
   uint64_t generation = 0;
+  uint64_t content = 0;
   uint64_t revision = 0;
   TextureHandle texture = 0;
 };

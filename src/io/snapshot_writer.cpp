@@ -6,6 +6,30 @@
 #include "io/project_file.hpp"
 
 namespace morv {
+namespace {
+
+void drop_text(std::string& text) { std::string().swap(text); }
+
+void drop_stored_texts(std::vector<Layer>& layers) {
+  for (Layer& layer : layers) {
+    drop_text(layer.raster_png);
+    drop_text(layer.mask_png);
+    drop_text(layer.undecoded_raster_png);
+    drop_text(layer.undecoded_mask_png);
+    for (ImageItem& image : layer.images) drop_text(image.png);
+  }
+}
+
+// The snapshot's stored texts are its own copies (one per layer, as large as
+// the layer's PNG, written by the encoding): they are freed on the job's
+// thread, so that the thread that takes the result only lets go of shared
+// references, not of hundreds of megabytes.
+void drop_stored_texts(Document& snapshot) {
+  drop_stored_texts(snapshot.layers);
+  for (AnimationFrame& frame : snapshot.frames) drop_stored_texts(frame.layers);
+}
+
+}  // namespace
 
 SnapshotWriter::~SnapshotWriter() { wait(); }
 
@@ -32,12 +56,14 @@ bool SnapshotWriter::start(Document snapshot, uint64_t revision, WriteFunction w
     try {
       status = encode_document_pixels_cached(*snapshot_, cache_);
       if (status) status = write(*snapshot_);
+      drop_stored_texts(*snapshot_);
     } catch (const std::bad_alloc&) {
       // The file on disk is untouched (writes go through a temporary); the
       // encodings kept are let go, the next job makes them again.
       status = Error{out_of_memory_text()};
       cache_.rasters.clear();
       cache_.images.clear();
+      drop_stored_texts(*snapshot_);
     }
     {
       std::lock_guard lock(mutex_);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "io/pixel_encode_cache.hpp"
 #include "model/document.hpp"
@@ -63,7 +64,9 @@ class SnapshotWriter {
   // Touched by the job only while busy_ and no result; by the caller otherwise.
   std::unique_ptr<Document> snapshot_;
   EncodedPixelCache cache_;
-  BackgroundJob jobs_;
+  // Half the cores: the canvas's compositing is parallel too, and a job on
+  // every core would halve the frame rate for as long as it runs.
+  BackgroundJob jobs_{static_cast<int>(std::thread::hardware_concurrency() / 2)};
 };
 
 }  // namespace morv

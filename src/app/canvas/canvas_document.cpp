@@ -345,6 +345,9 @@ void draw_document_content(App& app, Painter& canvas, Painter& content, const Vi
       draw_composite(app, content, view);
     }
   }
+  // The neighbouring frames over the current one but under what is being
+  // drawn into it.
+  paint_onion_skin(app, content, view);
   if (moving(app)) draw_moving_preview(app, content, view);
   draw_live_stroke(app, content, view);
   if (app.pending_shape) paint_stroke(content, *app.pending_shape, view, app.document_background);

@@ -1,9 +1,9 @@
 // Step 15 of the canvas frame: the document over the page. Plain documents
 // are drawn element by element from cached meshes and textures; all others
 // as the "composite" texture, rebuilt when the canvas key changes. Then the
-// moving preview with its snap lines, the shape being dragged out, the frame
-// line and the pixel selection. Textures go through the App's TextureStore;
-// nothing here touches the toolkit, so tests draw with recording painters.
+// onion skin's ghosts, the moving preview with its snap lines, the shape being dragged out, the
+// frame line and the pixel selection. Textures go through the App's TextureStore; nothing here
+// touches the toolkit, so tests draw with recording painters.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The canvas panel's frame. Steps that other parts of the editor fill in
-// are named where they run: 8 onion skin, 9 grid (after the document, 15),
-// 12 guides, 14 the Select tool's context click and menu, 16 the overlays
-// (with the guides and rulers).
+// are named where they run: 8 onion skin (with the document, 15), 9 grid
+// (after the document), 12 guides, 14 the Select tool's context click and
+// menu, 16 the overlays (with the guides and rulers).
 #include "app/canvas/canvas_input.hpp"
 
 #include <algorithm>
@@ -16,7 +16,6 @@
 #include "app/canvas/canvas_text_editor.hpp"
 #include "app/canvas/canvas_view.hpp"
 #include "app/canvas/imgui_painter.hpp"
-#include "app/canvas/onion_skin.hpp"
 #include "app/canvas/overlay_drawing.hpp"
 #include "app/canvas/rulers_guides.hpp"
 #include "app/frame_stages.hpp"
@@ -130,13 +129,6 @@ void show_canvas_panel(App& app, const FrameInput& input) {
   // Step 4: one mapping for the whole frame.
   frame.view = view_transform_of(app.view, app.canvas_rect);
   paint_backdrop_and_page(app, frame.view);
-  // Step 8: the neighbouring frames, over the page and under the document.
-  {
-    ImGuiPainter painter(ImGui::GetWindowDrawList());
-    const ScreenRect clip = content_clip(app);
-    ImGuiClippedPainter content(painter, clip.min, clip.max);
-    paint_onion_skin(app, content, frame.view, frame.response.dragged);
-  }
 
   // Step 10: the gestures change the view for the next frame.
   if (frame.response.hovered) {
@@ -167,7 +159,7 @@ void show_canvas_panel(App& app, const FrameInput& input) {
   select_under_pointer_on_context_click(app, frame.response, frame.view);
   show_canvas_context_menu(app, frame.response);
 
-  // Step 15.
+  // Step 15, with step 8's ghosts over the current frame.
   ImGuiPainter painter(ImGui::GetWindowDrawList(), app.stroke_drawer);
   const ScreenRect clip = content_clip(app);
   ImGuiClippedPainter content(painter, clip.min, clip.max);

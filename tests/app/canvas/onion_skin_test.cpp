@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/app.hpp"
+#include "app/canvas/canvas_document.hpp"
 #include "app/canvas/canvas_overlay.hpp"
 #include "app/commands/document/animation_frames.hpp"
 #include "app/commands/document/document_actions.hpp"
@@ -13,6 +17,20 @@
 
 namespace morv {
 namespace {
+
+// Three frames of a 4 × 3 document; frame i has a pixel of (40·(i+1), 0, 0)
+// at (i, 0).
+void three_frames(App& app, uint64_t active) {
+  app.document.size = {4, 3};
+  add_animation_frame(app);
+  add_animation_frame(app);
+  for (uint32_t i = 0; i < 3; ++i) {
+    app.document.frames[i].layers[0].raster.set_pixel(
+        i, 0, pack_rgba(static_cast<uint8_t>(40 * (i + 1)), 0, 0, 255));
+  }
+  app.document.active_frame = active;
+  app.document.layers = app.document.frames[active].layers;
+}
 
 class OnionSkinTest : public ::testing::Test {
  protected:
@@ -22,20 +40,10 @@ class OnionSkinTest : public ::testing::Test {
     app.onion_skin = true;
     view.zoom = 2.0f;
   }
-  // Three frames; frame i has a pixel of (40·(i+1), 0, 0) at (i, 0).
-  void three_frames(uint64_t active) {
-    add_animation_frame(app);
-    add_animation_frame(app);
-    for (uint32_t i = 0; i < 3; ++i) {
-      app.document.frames[i].layers[0].raster.set_pixel(
-          i, 0, pack_rgba(static_cast<uint8_t>(40 * (i + 1)), 0, 0, 255));
-    }
-    app.document.active_frame = active;
-    app.document.layers = app.document.frames[active].layers;
-  }
-  test::RecordingPainter paint(bool dragging = false) {
+  void three_frames(uint64_t active) { morv::three_frames(app, active); }
+  test::RecordingPainter paint() {
     test::RecordingPainter painter;
-    paint_onion_skin(app, painter, view, dragging);
+    paint_onion_skin(app, painter, view);
     return painter;
   }
 
@@ -118,23 +126,114 @@ TEST_F(OnionSkinTest, ThePictureIsTheFrameOverBlack) {
   }
 }
 
-TEST_F(OnionSkinTest, RebuiltWhenTheRevisionMovesButNotDuringADrag) {
-  three_frames(1);
-  paint();
-  ASSERT_EQ(store->upload_count("onion_0"), 1u);
-  view.origin = {30.0f, 10.0f};  // a pan: nothing is rebuilt
-  paint();
-  EXPECT_EQ(store->upload_count("onion_0"), 1u);
-  EXPECT_EQ(store->upload_count("onion_2"), 1u);
+// What the canvas shows at a document pixel: the page, then every textured
+// quad drawn (each covers the document: the pixel is its texel), blended
+// premultiplied, each texel multiplied by its quad's tint.
+std::array<int, 4> shown_at(const test::RecordingPainter& painter, const FakeTextureStore& store,
+                            uint32_t x, uint32_t y, uint32_t width, Rgba page) {
+  std::array<int, 4> out{page[0], page[1], page[2], page[3]};
+  for (const test::RecordedMesh& mesh : painter.meshes) {
+    const FakeTextureStore::Upload* up = nullptr;
+    for (const auto& u : store.uploads) {
+      if (u.handle == mesh.texture) up = &u;
+    }
+    if (!up) continue;
+    const size_t at = (size_t{y} * width + x) * 4;
+    const Rgba tint = mesh.vertices.at(0).color;
+    std::array<int, 4> src{};
+    for (size_t c = 0; c < 4; ++c) src[c] = up->premultiplied[at + c] * tint[c] / 255;
+    for (size_t c = 0; c < 4; ++c) out[c] = src[c] + out[c] * (255 - src[3]) / 255;
+  }
+  return out;
+}
 
-  app.history.revision += 1;  // a stroke, committed on the release
-  const test::RecordingPainter during = paint(/*dragging=*/true);
-  EXPECT_EQ(during.meshes.size(), 2u) << "the pictures before the drag are drawn";
-  EXPECT_EQ(store->upload_count("onion_0"), 1u);
-  paint();
-  EXPECT_EQ(store->upload_count("onion_0"), 2u);
-  EXPECT_EQ(store->upload_count("onion_2"), 2u);
-  EXPECT_EQ(app.onion_textures.at(0).revision, app.history.revision);
+// A current frame that covers the page (here a photo-like opaque raster)
+// no longer hides the ghosts: the translucent veil of the previous frame
+// lies over it, its pixels standing out in their own colour, tinted.
+TEST_F(OnionSkinTest, GhostsShowOverAnOpaqueFrame) {
+  three_frames(2);
+  Raster& current = app.document.layers[0].raster;
+  for (uint32_t y = 0; y < 3; ++y) {
+    for (uint32_t x = 0; x < 4; ++x) current.set_pixel(x, y, pack_rgba(255, 255, 255, 255));
+  }
+  app.document.frames[1].layers[0].raster.set_pixel(3, 2, pack_rgba(0, 0, 200, 255));
+  app.history.revision += 1;
+  test::RecordingPainter painter;
+  draw_document_content(app, painter, painter, view, 0.0);
+  ASSERT_NE(store->last_upload("composite"), nullptr);
+  ASSERT_NE(store->last_upload("onion_1"), nullptr);
+  const Rgba page = app.document_background;
+  // The neighbour empty there: white under black at the red tint's alpha.
+  EXPECT_EQ(shown_at(painter, *store, 0, 2, 4, page), (std::array<int, 4>{165, 165, 165, 255}));
+  const std::array<int, 4> blue = shown_at(painter, *store, 3, 2, 4, page);
+  EXPECT_EQ(blue, (std::array<int, 4>{165, 165, 232, 255})) << "the blue pixel, tinted";
+  const std::array<int, 4> red = shown_at(painter, *store, 1, 0, 4, page);
+  EXPECT_GT(red[0], red[1]) << "the previous frame's red pixel";
+  EXPECT_EQ(red[1], 165);
+}
+
+// A picture stands for its frame's content, whatever else moves the
+// revision: each change is made on several frames in a row, as a held
+// airbrush, typed text or a dragged delay makes it.
+TEST_F(OnionSkinTest, RebuiltOnlyWhenAShownFrameChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(App&, int)> change;
+    size_t previous_rebuilds;
+    size_t next_rebuilds;
+  };
+  const Case cases[] = {
+      {"a pan", [](App&, int) {}, 0, 0},
+      {"an airbrush held on the current frame",
+       [](App& a, int i) {
+         a.document.layers[0].raster.set_pixel(2, 2, pack_rgba(9, 9, static_cast<uint8_t>(i), 255));
+         a.history.revision += 1;
+       },
+       0, 0},
+      {"text typed in the current frame",
+       [](App& a, int i) {
+         add_text_at(a, 1, 1, std::string(size_t(i) + 1, 'a'), 2, {0, 0, 0, 255});
+       },
+       0, 0},
+      {"the delay of a shown frame dragged",
+       [](App& a, int i) { set_frame_delay(a, 0, 100 + 10 * uint32_t(i), 7); }, 0, 0},
+      {"a stroke drawn on the previous frame",
+       [](App& a, int i) {
+         a.document.frames[0].layers[0].raster.set_pixel(
+             3, 2, pack_rgba(static_cast<uint8_t>(i), 0, 0, 255));
+         a.history.revision += 1;
+       },
+       3, 0},
+      {"the next frame's layer hidden once",
+       [](App& a, int) {
+         a.document.frames[2].layers[0].visible = false;
+         a.history.revision += 1;
+       },
+       0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App a;
+    auto fake = std::make_shared<FakeTextureStore>();
+    a.textures = fake;
+    a.onion_skin = true;
+    morv::three_frames(a, 1);
+    const auto draw = [&] {
+      test::RecordingPainter painter;
+      paint_onion_skin(a, painter, view);
+      return painter.meshes.size();
+    };
+    draw();
+    ASSERT_EQ(fake->upload_count("onion_0"), 1u);
+    ASSERT_EQ(fake->upload_count("onion_2"), 1u);
+    for (int i = 0; i < 3; ++i) {
+      view.origin = {float(i), 10.0f};
+      c.change(a, i);
+      EXPECT_EQ(draw(), 2u);
+    }
+    EXPECT_EQ(fake->upload_count("onion_0") - 1, c.previous_rebuilds);
+    EXPECT_EQ(fake->upload_count("onion_2") - 1, c.next_rebuilds);
+  }
 }
 
 TEST_F(OnionSkinTest, PicturesOfFramesThatAreGoneAreReleased) {
@@ -191,8 +290,8 @@ TEST_F(OnionSkinTest, AnotherDocumentNeverShowsTheOldOnesPictures) {
   EXPECT_TRUE(app.onion_textures.empty());
   EXPECT_EQ(store->releases, (std::vector<std::string>{"onion_0", "onion_2"}));
   EXPECT_NE(canvas_key(app), old_key) << "same revision, same layers: the document differs";
-  // Even during a drag, which otherwise keeps the pictures it has.
-  paint(/*dragging=*/true);
+  // Same content, same revision: the install alone tells them apart.
+  paint();
   const FakeTextureStore::Upload* up = store->last_upload("onion_0");
   ASSERT_NE(up, nullptr);
   EXPECT_EQ(up->premultiplied[0], 100);

@@ -1,0 +1,60 @@
+# The onion skin on an opaque page, as a new user meets it: the promo post
+# template chosen on a first run, a second frame added and a mid-grey stroke
+# drawn on its dark page, the onion skin ticked and frame 1 shown: the
+# stroke's ghost shows over frame 1's own opaque page (it used to lie
+# under it, hidden). With MORV_SCREENSHOT_DIR set the screenshots are kept.
+source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/menu_steps.sh"
+under_xvfb "$@"
+
+# No settings file: the first run, in the language of the locale.
+export LANG=fr_FR.UTF-8
+unset LC_ALL LC_MESSAGES
+start_traced_editor
+xdotool windowmove "$WIN" 0 0
+
+TEMPLATE='Post promo Instagram\n1080×1080'
+label_rect() {
+  L=$1 awk -F'\t' '$2 == ENVIRON["L"] { print $3; exit }' "$TRACE" 2> /dev/null
+}
+wait_for '[[ -n "$(label_rect "$TEMPLATE")" ]]'
+wait_for 'first=$(label_rect "$TEMPLATE"); sleep 0.3; [[ "$(label_rect "$TEMPLATE")" == "$first" ]]'
+read -r x0 y0 x1 y1 <<< "$(label_rect "$TEMPLATE")"
+xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
+sleep 0.3
+xdotool click 1
+wait_for 'status_has "Modèle chargé avec du contenu à personnaliser."'
+
+menu Fichier "Animation (frames)…"
+wait_for 'has "Animation" && has "＋ Ajouter une frame" && menu_closed'
+click "＋ Ajouter une frame" "Animation"
+wait_for 'has "Animation : 2 frame(s)" && has "Frame 2"'
+
+# A mid grey stroke across an empty part of the dark page (screen points).
+click "swatch:quick:9" "##morv_top"
+read_canvas
+xdotool mousemove 0 0
+shot 0-page.png
+read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$SHOTS/0-page.png" "30,41,59")"
+[[ -n ${py1:-} ]] || fail "no template page on the canvas"
+Y=$((py0 + (py1 - py0) * 85 / 100))
+X0=$((px0 + (px1 - px0) * 55 / 100)) X1=$((px0 + (px1 - px0) * 90 / 100))
+drag "$X0" "$Y" "$X1" "$Y"
+wait_for 'has "Traits : 3" "##morv_bottom"'
+xdotool mousemove 0 0
+shot 1-frame-2.png
+MID=$(((X0 + X1) / 2))
+expect_colour "$SHOTS/1-frame-2.png" "$MID" "$Y" "130 130 140" "the grey stroke"
+
+click "Pelure d'oignon" "Animation"
+click "Frame 1" "Animation"
+wait_for 'has "Traits : 2" "##morv_bottom"'
+xdotool mousemove 0 0
+shot 2-onion.png
+read -r r g b <<< "$(pixel "$SHOTS/2-onion.png" "$MID" "$Y")"
+read -r pr pg pb <<< "$(pixel "$SHOTS/2-onion.png" "$MID" $((Y + 40)))"
+((g > pg + 15)) || fail "the ghost ($r $g $b) does not stand out from the page ($pr $pg $pb)"
+((g > r + 10 && g > b + 10)) || fail "the ghost of the stroke is $r $g $b, not green"
+
+close_editor
+echo "onion skin template ok"

@@ -159,7 +159,7 @@ TEST_F(OnionSkinTest, GhostsShowOverAnOpaqueFrame) {
   app.document.frames[1].layers[0].raster.set_pixel(3, 2, pack_rgba(0, 0, 200, 255));
   app.history.revision += 1;
   test::RecordingPainter painter;
-  draw_document_content(app, painter, painter, view, 0.0);
+  draw_document_content(app, painter, painter, view, 0.0, 0.0);
   ASSERT_NE(store->last_upload("composite"), nullptr);
   ASSERT_NE(store->last_upload("onion_1"), nullptr);
   const Rgba page = app.document_background;

@@ -25,7 +25,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # takes seconds on a busy machine, past the editor's wait for it.
 run_editor() {
   local driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-  if [[ -e $driver ]] && ldd "$BIN" 2> /dev/null | grep -q libasan; then
+  # grep reads to the end: with pipefail, a grep -q that stops at the first
+  # match can leave the lister killed by SIGPIPE and the test false.
+  if [[ -e $driver ]] && ldd "$BIN" 2> /dev/null | grep libasan > /dev/null; then
     LD_PRELOAD=$driver ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" exec "$BIN" "$@"
   else
     exec "$BIN" "$@"

@@ -10,7 +10,7 @@
 source "$(dirname "$0")/common.sh"
 # AddressSanitizer reserves far more address space than the cap: the
 # sanitizer build cannot start under it, so the script has nothing to check.
-if nm -D --undefined-only "$1" 2> /dev/null | grep -q '__asan_init'; then
+if nm -D --undefined-only "$1" 2> /dev/null | grep '__asan_init' > /dev/null; then
   echo "memory cap skipped: AddressSanitizer cannot run under an address-space cap"
   exit 77
 fi

@@ -128,6 +128,14 @@ start_traced_editor() {
   WIN=$(wait_window "$PID") || { tail -20 "$WORK/err.log" >&2; fail "the editor did not show its window"; }
 }
 
+# label_rect LABEL [WINDOW]: "x0 y0 x1 y1" of the first widget with that
+# label, in the window whose name holds WINDOW. The label comes through the
+# environment, so a line break traced as "\n" keeps its backslash.
+label_rect() {
+  L=$1 W=${2:-} awk -F'\t' '$2 == ENVIRON["L"] && index($1, ENVIRON["W"]) > 0 { print $3; exit }' \
+    "$TRACE" 2> /dev/null
+}
+
 # wait_for CONDITION: evaluates it every 0.1 s, for 15 s at most.
 wait_for() {
   for _ in $(seq 150); do

@@ -14,9 +14,6 @@ start_traced_editor
 xdotool windowmove "$WIN" 0 0
 
 TEMPLATE='Post promo Instagram\n1080×1080'
-label_rect() {
-  L=$1 awk -F'\t' '$2 == ENVIRON["L"] { print $3; exit }' "$TRACE" 2> /dev/null
-}
 wait_for '[[ -n "$(label_rect "$TEMPLATE")" ]]'
 wait_for 'first=$(label_rect "$TEMPLATE"); sleep 0.3; [[ "$(label_rect "$TEMPLATE")" == "$first" ]]'
 read -r x0 y0 x1 y1 <<< "$(label_rect "$TEMPLATE")"

@@ -21,10 +21,6 @@ has_label() {
   L=$1 W=${2:-} awk -F'\t' '$2 == ENVIRON["L"] && index($1, ENVIRON["W"]) > 0 { f = 1 } END { exit !f }' \
     "$TRACE" 2> /dev/null
 }
-label_rect() {
-  L=$1 W=${2:-} awk -F'\t' '$2 == ENVIRON["L"] && index($1, ENVIRON["W"]) > 0 { print $3; exit }' \
-    "$TRACE" 2> /dev/null
-}
 # Whether the first widget of that label was drawn enabled.
 enabled() { awk -F'\t' -v l="$1" '$2 == l { e = $4; exit } END { exit e != 1 }' "$TRACE" 2> /dev/null; }
 zoom_shown() {

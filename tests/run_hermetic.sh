@@ -32,7 +32,7 @@ shared_tmp=/tmp
 listing() {
   find "$shared_tmp" -mindepth 1 -maxdepth 1 -printf '%P\n' 2> /dev/null |
     grep -Ev '^(\.X[0-9]+-lock|\.X11-unix|\.ICE-unix|\.XIM-unix|\.font-unix|\.Test-unix)$' |
-    grep -Ev '^cc[A-Za-z0-9]{6}\.[a-z]+$' | sed "s|^|$shared_tmp/|" || true
+    grep -Ev '^cc[A-Za-z0-9]{6}(\.[a-z]+)+$' | sed "s|^|$shared_tmp/|" || true
   if [[ -n $real_home && -d $real_home && $real_home != /tmp* ]]; then
     for d in "$real_home" "$real_home/.config" "$real_home/.local" "$real_home/.local/state" \
       "$real_home/.local/share" "$real_home/.cache"; do
@@ -62,7 +62,11 @@ in_area() {
 # starved of frames by a full machine sees its clicks split and its waits
 # run out. Among themselves they share the display slots.
 in_area ctest -LE window "$@" || status=$?
-in_area ctest -L window --resource-spec-file "$area/resources.json" "$@" || status=$?
+# A build with no window scripts (the ThreadSanitizer one) skips their phase.
+window_tests=$(in_area ctest -N -L window "$@" | sed -n 's/^Total Tests: //p')
+if [[ ${window_tests:-0} -gt 0 ]]; then
+  in_area ctest -L window --resource-spec-file "$area/resources.json" "$@" || status=$?
+fi
 
 after=$(listing | sort)
 left=$(comm -13 <(echo "$before") <(echo "$after"))

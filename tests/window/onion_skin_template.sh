@@ -16,11 +16,16 @@ xdotool windowmove "$WIN" 0 0
 TEMPLATE='Post promo Instagram\n1080×1080'
 wait_for '[[ -n "$(label_rect "$TEMPLATE")" ]]'
 wait_for 'first=$(label_rect "$TEMPLATE"); sleep 0.3; [[ "$(label_rect "$TEMPLATE")" == "$first" ]]'
-read -r x0 y0 x1 y1 <<< "$(label_rect "$TEMPLATE")"
-xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
-sleep 0.3
-xdotool click 1
-wait_for 'status_has "Modèle chargé avec du contenu à personnaliser."'
+# A click a slow frame takes in whole is lost: pick again until it loads.
+pick_template() {
+  local x0 y0 x1 y1
+  read -r x0 y0 x1 y1 <<< "$(label_rect "$TEMPLATE")"
+  [[ -n ${y1:-} ]] || return 0
+  xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
+  wait_idle
+  firm_click
+}
+input_until 'status_has "Modèle chargé avec du contenu à personnaliser."' pick_template
 
 menu Fichier "Animation (frames)…"
 wait_for 'has "Animation" && has "＋ Ajouter une frame" && menu_closed'

@@ -14,11 +14,9 @@ start_traced_editor
 # click X Y: a press and release at a screen point, a frame apart.
 click() {
   xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
   wait_idle
-  xdotool mouseup 1
-  sleep 0.3
+  firm_click
+  wait_idle
 }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && has "Strokes : 0"'
@@ -33,7 +31,7 @@ PAGE="250 250 252"
 INK="20 20 30"
 
 xdotool mousemove "$X0" "$Y"
-sleep 0.3
+wait_idle
 xdotool mousedown 1
 wait_idle
 for ((i = 1; i <= 12; i++)); do
@@ -62,7 +60,7 @@ expect_colour "$SHOTS/1-duplicated.png" $((XM + 12)) $((Y + 12)) "$INK" "the cop
 expect_colour "$SHOTS/1-duplicated.png" "$XM" $((Y + 24)) "$PAGE" "below the copy"
 
 xdotool key ctrl+c
-sleep 0.3
+wait_idle
 xdotool key ctrl+v
 wait_for "has 'Pasted.'"
 strokes 3

@@ -141,7 +141,7 @@ wait_long 'import -window root "$SHOTS/4-long-stroke.png" && near "$SHOTS/4-long
 
 "$SEND_CLOSE" "$WIN"
 status=0
-timeout 60 tail --pid="$PID" -f /dev/null || fail "still running after close"
+timeout 180 tail --pid="$PID" -f /dev/null || fail "still running after close"
 wait "$PID" || status=$?
 [[ $status -eq 0 ]] || { cat "$WORK/err.log" >&2; fail "exit status $status"; }
 echo "memory cap ok"

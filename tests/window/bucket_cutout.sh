@@ -17,9 +17,9 @@ click_widget() {
   ((${#r[@]} == 4)) || fail "no widget $1"
   read -r ox oy <<< "$(window_origin)"
   xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
-  sleep 0.3
+  wait_idle
   firm_click
-  sleep 0.3
+  wait_idle
 }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
@@ -45,7 +45,7 @@ expect_colour "$SHOTS/0-page.png" "$LEFT" "$YM" "$PAGE" "the empty page"
 # The stroke starts a little below the top edge and lags the pointer: the
 # drag goes beyond both edges of the canvas so that the ink reaches them.
 xdotool mousemove "$XM" $((YT + 20))
-sleep 0.3
+wait_idle
 xdotool mousedown 1
 wait_idle
 for ((i = 1; i <= 4; i++)); do
@@ -58,14 +58,14 @@ for ((i = 1; i <= 24; i++)); do
 done
 wait_idle
 xdotool mousemove "$XM" $((YB + 41))
-sleep 0.3
+wait_idle
 xdotool mouseup 1
 wait_for 'grep -q "Traits : 1" "$TRACE"'
 
 xdotool key g
-sleep 0.3
+wait_idle
 xdotool mousemove "$LEFT" "$YM"
-sleep 0.3
+wait_idle
 firm_click
 wait_for 'grep -q "Zone remplie (" "$TRACE"'
 shot 1-filled.png
@@ -73,17 +73,17 @@ expect_colour "$SHOTS/1-filled.png" "$LEFT" "$YM" "$INK" "the filled side"
 expect_colour "$SHOTS/1-filled.png" "$RIGHT" "$YM" "$PAGE" "the other side"
 
 xdotool key ctrl+z
-sleep 0.3
+wait_idle
 shot 2-undone.png
 expect_colour "$SHOTS/2-undone.png" "$LEFT" "$YM" "$PAGE" "after the undo"
 xdotool key ctrl+shift+z
-sleep 0.3
+wait_idle
 shot 3-redone.png
 expect_colour "$SHOTS/3-redone.png" "$LEFT" "$YM" "$INK" "after the redo"
 
 click_widget "Détourage"
 xdotool mousemove "$LEFT" "$YM"
-sleep 0.3
+wait_idle
 firm_click
 wait_for 'grep -q "Détourage appliqué (" "$TRACE"'
 shot 4-cut.png
@@ -93,9 +93,9 @@ grep -q "Retirer le masque" "$TRACE" || fail "the cutout gave the layer no mask"
 # Alt is held over several frames: the click is read on the frame of the
 # release, with that frame's modifiers.
 xdotool keydown alt
-sleep 0.3
+wait_idle
 firm_click
-sleep 0.3
+wait_idle
 xdotool keyup alt
 wait_for 'grep -q "Retirer le masque" "$TRACE"'
 shot 5-restored.png

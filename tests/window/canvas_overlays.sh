@@ -16,7 +16,7 @@ start_traced_editor
 # press X Y, then move in twelve steps a frame apart to X1 Y1 (held).
 press_and_move() {
   xdotool mousemove "$1" "$2"
-  sleep 0.3
+  wait_idle
   xdotool mousedown 1
   wait_idle
   for ((i = 1; i <= 12; i++)); do
@@ -27,7 +27,7 @@ press_and_move() {
 }
 release() {
   xdotool mouseup 1
-  sleep 0.3
+  wait_idle
 }
 drag() {
   press_and_move "$@"
@@ -93,7 +93,7 @@ xdotool key v
 wait_for "has 'Select · '"
 follow_canvas
 xdotool mousemove "$XM" $((Y - 100))
-sleep 0.3
+wait_idle
 # Clicked until the order buttons wake for a selection: the stroke is thin,
 # and a canvas still settling may take the first click elsewhere.
 input_until front_enabled firm_click
@@ -138,9 +138,9 @@ expect_near_colour "$SHOTS/6-undone.png" $((X0 + 10)) "$Y" 3 "$INK" "stroke B ba
 # Partial mode cuts C where the eraser passed: two strokes remain of it.
 read -r px0 py0 px1 py1 <<< "$(traced Partial)"
 xdotool mousemove --window "$WIN" $(((${px0%.*} + ${px1%.*}) / 2)) $(((${py0%.*} + ${py1%.*}) / 2))
-sleep 0.3
+wait_idle
 firm_click
-sleep 0.3
+wait_idle
 drag "$XM" $((Y + 70)) "$XM" $((Y + 130))
 strokes 4
 xdotool mousemove $((X0 - 60)) $((Y + 50))

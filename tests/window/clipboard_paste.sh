@@ -29,7 +29,7 @@ read_canvas
 CX=$((ox + (cx0 + cx1) / 2))
 CY=$((oy + (cy0 + cy1) / 2))
 xdotool mousemove "$CX" "$CY"
-sleep 0.3
+wait_idle
 
 shot 0-before.png
 expect_colour "$SHOTS/0-before.png" $((CX - 20)) "$CY" "250 250 252" "before the paste"

@@ -327,7 +327,7 @@ click_settled() {
   for ((try = 0; try < 10; try++)); do
     read -r x0 y0 x1 y1 <<< "$rect"
     xdotool mousemove --window "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
-    sleep 0.3
+    wait_idle
     after=$(settled_traced "$2") || fail "no widget '$2' in the trace"
     [[ $after == "$rect" ]] && break
     rect=$after
@@ -350,7 +350,7 @@ click_settled_until() {
 # (scripts that need another pace define their own).
 drag() {
   xdotool mousemove "$1" "$2"
-  sleep 0.3
+  wait_idle
   xdotool mousedown 1
   wait_idle
   for ((i = 1; i <= 12; i++)); do
@@ -359,7 +359,7 @@ drag() {
   done
   sleep 0.2
   xdotool mouseup 1
-  sleep 0.3
+  wait_idle
 }
 
 # canvas_colour_box FILE "R,G,B": the screen box "x0 y0 x1 y1" of the pixels
@@ -388,7 +388,7 @@ answer_unsaved() {
   local x0 y0 x1 y1
   read -r x0 y0 x1 y1 <<< "$(unsaved_answer_rect)"
   xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
-  sleep 0.3
+  wait_idle
   firm_click
   wait_for '! grep -q "^##unsaved" "$TRACE"'
 }

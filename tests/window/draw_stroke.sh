@@ -35,7 +35,7 @@ shot 0-before.png
 expect_path "$SHOTS/0-before.png" "$PAGE" "before the stroke"
 
 xdotool mousemove "$X0" "$Y0"
-sleep 0.3
+wait_idle
 xdotool mousedown 1
 wait_idle
 # Steps well beyond the 6-point drag threshold, one frame's worth apart.

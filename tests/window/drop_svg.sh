@@ -95,7 +95,7 @@ sleep 0.2
 xdotool mousedown 1
 wait_idle
 xdotool mouseup 1
-sleep 0.3
+wait_idle
 xdotool key ctrl+d
 wait_for "has 'Traits : 4'"
 shot 3-duplicated.png

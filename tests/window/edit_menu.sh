@@ -48,12 +48,12 @@ point() {
   read -r x0 y0 x1 y1 <<< "$(rect "$1" "${2:-}")"
   read -r ox oy <<< "$(window_origin)"
   xdotool mousemove $((ox + (x0 + x1) / 2)) $((oy + (y0 + y1) / 2))
-  sleep 0.3
+  wait_idle
 }
 click() {
   point "$1" "${2:-}"
   press
-  sleep 0.3
+  wait_idle
 }
 # edit ENTRY... ITEM: opens the Edit menu, rests on each submenu entry in
 # turn and clicks the last label in the innermost menu; the menu closes.
@@ -95,15 +95,15 @@ GREEN="30,160,60"
 # right edge. A shape is hit on its outline, within half its width (1 px).
 pick_both() {
   xdotool mousemove $((rx0 + 1)) $((ry0 + 20))
-  sleep 0.3
+  wait_idle
   press
   xdotool mousemove "$bx1" $((by1 - 20))
   xdotool keydown shift
-  sleep 0.3
+  wait_idle
   press
   sleep 0.2
   xdotool keyup shift
-  sleep 0.3
+  wait_idle
   expect_entries "Booléens" 1
 }
 # expect_entries LABEL 0|1...: opens the Edit menu, checks whether each
@@ -159,9 +159,9 @@ expect_colour "$SHOTS/5-gradient-removed.png" "$OX" "$OY" "30 60 200" "after rem
 
 # The red one alone (a click without Shift replaces the selection).
 xdotool mousemove $((rx0 + 1)) $((ry0 + 20))
-sleep 0.3
+wait_idle
 press
-sleep 0.3
+wait_idle
 expect_entries "Copier (Ctrl+C)" 1 "Booléens" 0
 edit "Disposition" "Premier plan (Ctrl+Shift+])"
 shot 6-front.png

@@ -59,7 +59,7 @@ has "Éditeur de dessin tactile · C++ + Dear ImGui" "##Menu_00" || fail "no sub
 wshot 5-about.png
 # The labels are no buttons: a click leaves the menu open.
 click "Morvantine" "##Menu_00"
-sleep 0.3
+wait_idle
 has "Morvantine" "##Menu_00" || fail "a click on the name closed the menu"
 
 close_editor

@@ -41,9 +41,9 @@ click() {
   [[ -n $r ]] || fail "no widget '$1'"
   read -r x0 y0 x1 y1 <<< "$r"
   xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
-  sleep 0.3
+  wait_idle
   firm_click
-  sleep 0.3
+  wait_idle
 }
 shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 TEMPLATE_WINDOW="Nouveau depuis un modèle"
@@ -67,7 +67,7 @@ expect_colour "$SHOTS/2-promo-post.png" "$BX" "$BY" "30 41 59" "the background"
 
 for _ in 1 2 3 4 5; do
   xdotool key ctrl+z
-  sleep 0.3
+  wait_idle
 done
 wait_for '! has "PROMO"'
 shot 3-undone.png

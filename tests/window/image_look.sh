@@ -41,7 +41,7 @@ click() {
   xdotool mousedown 1
   wait_idle
   xdotool mouseup 1
-  sleep 0.3
+  wait_idle
 }
 click_widget() { click $(centre "$1"); }
 click_widget "Restaurer"
@@ -55,7 +55,7 @@ zoom_shown() {
 xdotool key ctrl+0
 wait_for '[[ "$(zoom_shown)" == 100 ]]'
 xdotool key v
-sleep 0.3
+wait_idle
 # The 900 × 500 page shows whole at 100 %: the image's centre lies 310 px
 # left of the page's centre.
 shot 0-select-tool.png

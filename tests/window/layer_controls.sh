@@ -39,11 +39,11 @@ xdotool type 50
 firm_key Return
 wait_for 'has "Peinture (1) · 50%"'
 click blend
-sleep 0.3
+wait_idle
 click Multiply
 wait_for 'has "blend:Multiply"'
 click add_style
-sleep 0.3
+wait_idle
 click "Drop shadow"
 wait_for 'has "style:0:remove"'
 shot 1-painted-layer.png
@@ -57,7 +57,7 @@ read -r ex0 ey0 ex1 ey1 <<< "$(settled curve_editor)"
 PX=$((ex0 + (ex1 - ex0) * 128 / 255))
 PY=$((ey1 - (ey1 - ey0) * 128 / 255))
 xdotool mousemove --window "$WIN" "$PX" "$PY"
-sleep 0.3
+wait_idle
 xdotool mousedown 1
 wait_idle
 for ((i = 1; i <= 8; i++)); do
@@ -77,7 +77,7 @@ click "stop:1"
 read -r px0 py0 px1 py1 <<< "$(settled stop:1:picker)"
 # The top-left corner of the picker's square: white.
 xdotool mousemove --window "$WIN" $((px0 + 12)) $((py0 + 12))
-sleep 0.3
+wait_idle
 firm_click
 wait_idle
 xdotool key Escape

@@ -24,7 +24,7 @@ aim_at_name() {
   local name
   name=($(settled "Calque 1 (0)" "##morv_side"))
   xdotool mousemove --window "$WIN" $(((name[0] + name[2]) / 2)) $(((name[1] + name[3]) / 2))
-  sleep 0.3
+  wait_idle
 }
 # Each click held until the editor draws its press would take the two past
 # the double-click time: a plain double click, tried at several paces.

@@ -26,7 +26,7 @@ click_label() {
   local r
   r=($(settled "$1"))
   xdotool mousemove --window "$WIN" $(((${r[0]%.*} + ${r[2]%.*}) / 2)) $(((${r[1]%.*} + ${r[3]%.*}) / 2))
-  sleep 0.3
+  wait_idle
   firm_click "${2:-1}"
 }
 zones() { awk -F'\t' '$2 ~ /^zone:/' "$TRACE" | wc -l; }
@@ -90,7 +90,7 @@ wait_for 'has "↖ Sélection"'
 # The page moves with the canvas, whose top follows the tool's options bar.
 read_canvas
 xdotool mousemove --window "$WIN" $((cx0 + (cx1 - cx0) / 2)) $((LINE_Y - LINE_CY0 + cy0))
-sleep 0.3
+wait_idle
 firm_click 3
 wait_for 'has "Dupliquer (Ctrl+D)"'
 has "Aucun élément sélectionné." && ! has "Supprimer (Suppr)" && fail "the stroke was not selected"

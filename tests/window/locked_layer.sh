@@ -22,7 +22,7 @@ click() {
   xdotool mousedown "${3:-1}"
   sleep 0.1
   xdotool mouseup "${3:-1}"
-  sleep 0.3
+  wait_idle
 }
 # click_traced LABEL: a click in the middle of a traced widget.
 click_traced() {

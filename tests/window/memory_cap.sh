@@ -95,7 +95,7 @@ CY=$((oy + (cy0 + cy1) / 2))
 INK="20 20 30"
 draw_across() {
   xdotool mousemove "$X0" "$1"
-  sleep 0.3
+  wait_idle
   xdotool mousedown 1
   wait_idle
   for ((i = 1; i <= 12; i++)); do

@@ -16,15 +16,15 @@ start_traced_editor
 
 click_at() {
   xdotool mousemove "$1" "$2"
-  sleep 0.3
+  wait_idle
   firm_click
-  sleep 0.3
+  wait_idle
 }
 # A straight pen path from (X, Y) to (X + 200, Y).
 pen_path() {
   click_at "$1" "$2"
   xdotool mousemove $(($1 + 200)) "$2"
-  sleep 0.3
+  wait_idle
   double_click_until "has 'Strokes : 1'"
 }
 # ink FILE X Y R: a dark pixel within R of (X, Y).
@@ -62,7 +62,7 @@ xdotool key v
 wait_idle
 read_canvas
 xdotool mousemove "$X" $((HIGH + cy0 - PEN_TOP))
-sleep 0.3
+wait_idle
 double_click_until 'status_has "Editing path"'
 
 answer "$WORK/low.json"

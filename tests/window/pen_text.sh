@@ -17,15 +17,15 @@ click_widget() {
   r=($(traced "$1"))
   ((${#r[@]} == 4)) || fail "no widget $1"
   xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
-  sleep 0.3
+  wait_idle
   firm_click
-  sleep 0.3
+  wait_idle
 }
 click_at() {
   xdotool mousemove "$1" "$2"
-  sleep 0.3
+  wait_idle
   firm_click
-  sleep 0.3
+  wait_idle
 }
 # A tool's options bar may be taller or shorter than the last one's and move
 # the canvas: Y follows it (the view keeps its place on the canvas).
@@ -51,7 +51,7 @@ click_widget "Pen (P)"
 click_at "$X" "$Y"
 drag $((X + 150)) $((Y - 60)) $((X + 210)) $((Y - 60))
 xdotool mousemove $((X + 300)) "$Y"
-sleep 0.3
+wait_idle
 double_click_until "has 'Strokes : 1'"
 # The drag bent the path: between the anchors it runs above their line.
 shot_until "$SHOTS/pen_stroke.png" 'ink "$SHOTS/pen_stroke.png" $((X + 150)) $((Y - 60)) 6'
@@ -64,7 +64,7 @@ strokes 1
 click_widget "Select (V)"
 follow_canvas
 xdotool mousemove "$X" "$Y"
-sleep 0.3
+wait_idle
 double_click_until "has 'Editing path:'"  # shortened in the middle when the bar is narrow
 drag "$X" "$Y" "$X" $((Y + 120))
 # The moved anchor carries the stroke, which no longer passes the old one.
@@ -82,7 +82,7 @@ click_at "$TX" "$TY"
 wait_for 'has text_editor'  # the field holds the keyboard
 shot text_field.png
 xdotool type --delay 60 Bonjour
-sleep 0.3
+wait_idle
 shot text_typing.png
 # Escape ends the edit and draws the word; undo takes it away, redo brings
 # it back.

@@ -34,7 +34,7 @@ Y0=$((oy + cy0 + (cy1 - cy0) / 3))
 X1=$((ox + cx0 + (cx1 - cx0) * 2 / 3))
 Y1=$((oy + cy0 + (cy1 - cy0) / 2))
 xdotool mousemove "$X0" "$Y0"
-sleep 0.3
+wait_idle
 xdotool mousedown 1
 wait_idle
 for ((i = 1; i <= 12; i++)); do

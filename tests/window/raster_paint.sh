@@ -20,7 +20,7 @@ click_item() {
   xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
   sleep 0.2
   firm_click
-  sleep 0.3
+  wait_idle
 }
 drag() {
   local x0=$1 y0=$2 x1=$3 y1=$4 steps=12
@@ -33,7 +33,7 @@ drag() {
     sleep 0.05
   done
   xdotool mouseup 1
-  sleep 0.3
+  wait_idle
 }
 # The page colour's brightness is 752: painted means clearly darker.
 painted() { (($(brightness "$@") < 600)); }
@@ -87,7 +87,7 @@ xdotool mouseup 1
 # R, then a drag with Shift: a square (its bottom edge as far down as its side).
 xdotool mousemove "$CX" $((CY - 150))
 xdotool key r
-sleep 0.3
+wait_idle
 SX=$((CX + 60)) SY=$((CY - 150))
 xdotool keydown shift
 drag "$SX" "$SY" $((SX + 120)) $((SY + 40))

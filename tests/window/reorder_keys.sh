@@ -28,7 +28,7 @@ click_traced() {
   read -r x0 y0 x1 y1 <<< "$(traced "$1")"
   read -r ox oy <<< "$(window_origin)"
   xdotool mousemove $((ox + (${x0%.*} + ${x1%.*}) / 2)) $((oy + (${y0%.*} + ${y1%.*}) / 2))
-  sleep 0.3
+  wait_idle
   press
 }
 # The screen box "x0 y0 x1 y1" of the pixels of one colour on the canvas
@@ -67,7 +67,7 @@ expect_overlap "$SHOTS/0-restored.png" "$BLUE" "after the restore"
 
 # A stroke is hit on its outline: the red one's left edge, above the blue one.
 xdotool mousemove $((rx0 + 1)) $((ry0 + 20))
-sleep 0.3
+wait_idle
 press
 wait_idle
 xdotool key ctrl+shift+bracketright

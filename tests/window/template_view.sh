@@ -33,7 +33,7 @@ wait_for 'has_label "$TEMPLATE" "Nouveau depuis un modèle"'
 wait_for 'first=$(label_rect "$TEMPLATE"); sleep 0.3; [[ "$(label_rect "$TEMPLATE")" == "$first" ]]'
 read -r x0 y0 x1 y1 <<< "$(label_rect "$TEMPLATE")"
 xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
-sleep 0.3
+wait_idle
 xdotool click 1
 wait_for 'status_has "Modèle chargé avec du contenu à personnaliser."'
 wait_for '! has_label "Avec contenu de départ"'
@@ -85,7 +85,7 @@ read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$SHOTS/4-select-tool.png" "30,
 [[ -n ${py1:-} ]] || fail "no page on the canvas"
 enabled "Devant" && fail "something is selected before the click"
 xdotool mousemove $((px0 + (px1 - px0) / 6)) $((py0 + 30))
-sleep 0.3
+wait_idle
 xdotool click 1
 wait_for 'enabled "Devant"'
 

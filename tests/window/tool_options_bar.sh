@@ -26,12 +26,12 @@ point_at() {
   r=($(rect "$1" "${2:-}"))
   [[ ${#r[@]} -eq 4 ]] || fail "no widget $1"
   xdotool mousemove --window "$WIN" $(((${r[0]%.*} + ${r[2]%.*}) / 2)) $(((${r[1]%.*} + ${r[3]%.*}) / 2))
-  sleep 0.3
+  wait_idle
 }
 click() {
   point_at "$1" "${2:-}"
   firm_click
-  sleep 0.3
+  wait_idle
 }
 # The top area down to the canvas, under NAME.
 shot() {
@@ -73,7 +73,7 @@ shot brush-fr.png
 # The typed colour, then a stroke in it.
 click hex "$TOP"
 xdotool type --delay 60 c81e1e
-sleep 0.3
+wait_idle
 # The press on the canvas takes the focus from the field and starts the stroke.
 read -r cx0 cy0 cx1 cy1 <<< "$(rect canvas)"
 cx0=${cx0%.*} cy0=${cy0%.*} cx1=${cx1%.*} cy1=${cy1%.*}
@@ -81,7 +81,7 @@ X0=$((cx0 + (cx1 - cx0) / 3))
 X1=$((cx0 + (cx1 - cx0) * 2 / 3))
 Y=$((cy0 + (cy1 - cy0) / 2))
 xdotool mousemove --window "$WIN" "$X0" "$Y"
-sleep 0.3
+wait_idle
 xdotool mousedown 1
 wait_idle
 for ((i = 1; i <= 12; i++)); do
@@ -118,7 +118,7 @@ wait_for 'has "(intégrée : Sans/Mono)" && has "DejaVu Sans"'
 shot text-fr.png
 import -window "$WIN" "$SHOTS/text-popup-fr.png"
 xdotool key Escape
-sleep 0.3
+wait_idle
 
 click EN "$TOP"
 wait_for 'has "Size:" "$TOP" && has "System font:" "$TOP"'

@@ -34,12 +34,12 @@ point_at() {
   r=($(rect "$1" "${2:-}"))
   [[ ${#r[@]} -eq 4 ]] || fail "no widget $1"
   xdotool mousemove --window "$WIN" $(((r[0] + r[2]) / 2)) $(((r[1] + r[3]) / 2))
-  sleep 0.3
+  wait_idle
 }
 click() {
   point_at "$1" "${2:-}"
   firm_click
-  sleep 0.3
+  wait_idle
 }
 shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 

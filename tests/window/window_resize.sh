@@ -55,7 +55,7 @@ for label in "$UNDO" "$REDO" "−" "100 %" "+" FR EN; do
 done
 plus=($(rect "+" "##morv_top"))
 xdotool mousemove --window "$WIN" $(((plus[0] + plus[2]) / 2)) $(((plus[1] + plus[3]) / 2))
-sleep 0.3
+wait_idle
 firm_click
 wait_for '[[ -n "$(rect "120 %" "##morv_top")" ]]'
 shot 3-narrow.png

@@ -15,7 +15,7 @@ point_at() {
   local r
   r=($(settled "$1"))
   xdotool mousemove --window "$WIN" $(((r[0] + r[2]) / 2)) $(((r[1] + r[3]) / 2))
-  sleep 0.3
+  wait_idle
 }
 click() {
   point_at "$1"

@@ -39,7 +39,7 @@ point_at() {
 click() {
   point_at "$@"
   firm_click
-  sleep 0.3
+  wait_idle
 }
 # menu TITLE ITEM...: opens the menu of the bar, rests on each submenu entry
 # given before the last item and clicks the last. With OPEN_SHOT set, the

@@ -48,6 +48,11 @@ struct PhotoFixture {
   App app;
   std::string path = (std::filesystem::temp_directory_path() / "morv_bench_photos.json").string();
   PhotoFixture() { app.document = bench::photo_document(); }
+  // Half a gigabyte: not left behind in the temporary folder.
+  ~PhotoFixture() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
 };
 
 PhotoFixture& photos() {

@@ -38,6 +38,9 @@ int curve_samples(Vec2 p0, Vec2 end) {
 void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end) {
   const Vec2 p0 = out.back();
   const int n = curve_samples(p0, end);
+  const size_t first = out.size();
+  out.resize(first + static_cast<size_t>(n));
+  Vec2* samples = out.data() + first - 1;
   for (int k = 1; k <= n; ++k) {
     const float t = static_cast<float>(k) / static_cast<float>(n);
     const float u = 1.0f - t;
@@ -51,7 +54,7 @@ void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 
       p = {u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x,
            u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y};
     }
-    out.push_back(k == n ? end : p);
+    samples[k] = k == n ? end : p;
   }
 }
 

@@ -1,8 +1,10 @@
-// The heavy pixel loops of the adjustment layers and retouch on one 4096 ×
-// 4096 photo-like picture, single-threaded, with libvips and ImageMagick run
-// on the same picture in the same run as a scale. Each reference is the
-// median of three runs minus the same tool's pass-through time (reading and
-// writing the picture); a tool that is not installed skips its rows.
+// The heavy pixel loops of the adjustment layers, the filters and retouch on
+// one 4096 × 4096 photo-like picture, each on all cores (BM_Ours_) and on one
+// thread (BM_OursOneThread_), with libvips and ImageMagick run on the same
+// picture in the same run as a scale: libvips on one thread (BM_Vips_) and
+// on all cores (BM_VipsAllCores_). Each reference is the median of three runs
+// minus the same tool's pass-through time (reading and writing the picture);
+// a tool that is not installed skips its rows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,12 +16,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
 #include "platform/os/process_runner.hpp"
 #include "tools/adjustments.hpp"
 #include "tools/inpaint.hpp"
+#include "tools/row_bands.hpp"
 
 namespace morv {
 namespace {
@@ -57,7 +61,9 @@ const std::vector<uint8_t>& photo() {
   return px;
 }
 
-void run_adjustment(benchmark::State& state, const Adjustment& adjustment) {
+void run_adjustment(benchmark::State& state, const Adjustment& adjustment, bool one_thread) {
+  std::optional<ScopedRowBands> bands;
+  if (one_thread) bands.emplace(ScopedRowBands::kOneThread);
   std::vector<uint8_t> px;
   for (auto _ : state) {
     state.PauseTiming();
@@ -68,9 +74,13 @@ void run_adjustment(benchmark::State& state, const Adjustment& adjustment) {
   }
 }
 
-#define OURS(name, adjustment)                                                           \
-  void BM_Ours_##name(benchmark::State& state) { run_adjustment(state, adjustment); }    \
-  BENCHMARK(BM_Ours_##name)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()
+#define OURS(name, adjustment)                                                                \
+  void BM_Ours_##name(benchmark::State& state) { run_adjustment(state, adjustment, false); }  \
+  BENCHMARK(BM_Ours_##name)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();     \
+  void BM_OursOneThread_##name(benchmark::State& state) {                                     \
+    run_adjustment(state, adjustment, true);                                                  \
+  }                                                                                           \
+  BENCHMARK(BM_OursOneThread_##name)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()
 
 OURS(GaussianBlur3, Adjustment::GaussianBlur{3});
 OURS(GaussianBlur10, Adjustment::GaussianBlur{10});
@@ -82,6 +92,34 @@ OURS(MotionBlur30deg60, (Adjustment::MotionBlur{30, 60}));
 OURS(Sharpen, Adjustment::Preset{AdjustmentPreset::Sharpen});
 OURS(Bokeh40, (Adjustment::Bokeh{40, 0.5f}));
 OURS(Denoise1, Adjustment::Denoise{1});
+
+// The other filters and spatial adjustments, against their one-thread path.
+using P = AdjustmentPreset;
+OURS(Brighter, Adjustment::Preset{P::Brighter});
+OURS(Darker, Adjustment::Preset{P::Darker});
+OURS(Contrast, Adjustment::Preset{P::Contrast});
+OURS(Saturate, Adjustment::Preset{P::Saturate});
+OURS(Desaturate, Adjustment::Preset{P::Desaturate});
+OURS(Grayscale, Adjustment::Preset{P::Grayscale});
+OURS(Invert, Adjustment::Preset{P::Invert});
+OURS(Blur, Adjustment::Preset{P::Blur});
+OURS(FilmGrain, Adjustment::Preset{P::FilmGrain});
+OURS(Vintage, Adjustment::Preset{P::Vintage});
+OURS(AutoLevels, Adjustment::Preset{P::AutoLevels});
+OURS(Sketch, Adjustment::Preset{P::Sketch});
+OURS(Comic, Adjustment::Preset{P::Comic});
+OURS(OilPainting, Adjustment::Preset{P::OilPainting});
+OURS(Watercolor, Adjustment::Preset{P::Watercolor});
+OURS(Canny, Adjustment::Preset{P::Canny});
+OURS(Distortion, Adjustment::Distortion{0.4f});
+OURS(Sphere, Adjustment::Sphere{0.6f});
+OURS(Vortex, Adjustment::Vortex{120.0f});
+OURS(ArcWarp, Adjustment::ArcWarp{0.3f});
+OURS(Wave, (Adjustment::Wave{20.0f, 80.0f}));
+OURS(ChromaticAberration, Adjustment::ChromaticAberration{1.0f});
+OURS(Halftone, (Adjustment::Halftone{8.0f, 15.0f}));
+OURS(Pixelate, Adjustment::Pixelate{12.0f});
+OURS(RadialBlur, Adjustment::RadialBlur{0.5f});
 
 // A 200 × 200 marked square in the middle of a side × side picture: the
 // cost should follow the square, not the picture.
@@ -151,8 +189,10 @@ std::optional<double> median_of_3(const std::string& program, const std::vector<
   return t[1];
 }
 
-std::vector<std::string> vips_args(std::vector<std::string> op) {
-  op.insert(op.begin(), {"VIPS_CONCURRENCY=1", "vips"});
+// One thread, or as many as the machine has.
+std::vector<std::string> vips_args(std::vector<std::string> op, bool all_cores = false) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  op.insert(op.begin(), {"VIPS_CONCURRENCY=" + std::to_string(all_cores ? cores : 1u), "vips"});
   return op;
 }
 
@@ -196,13 +236,13 @@ void report(benchmark::State& state, std::optional<double> tool, std::optional<d
   }
 }
 
-void run_vips(benchmark::State& state, std::vector<std::string> op) {
+void run_vips(benchmark::State& state, std::vector<std::string> op, bool all_cores = false) {
   if (!vips_ready()) {
     for (auto _ : state) state.SkipWithError("vips is not installed: libvips-tools");
     return;
   }
   op.insert(op.begin() + 1, {folder() / "in.v", folder() / "out.v"});
-  report(state, median_of_3("env", vips_args(op)), pass_through(true), "vips failed");
+  report(state, median_of_3("env", vips_args(op, all_cores)), pass_through(true), "vips failed");
 }
 
 void run_convert(benchmark::State& state, const std::vector<std::string>& op) {
@@ -227,11 +267,15 @@ std::string write_matrix(const std::string& name, const std::string& text) {
 }
 
 // Our radius r reaches k = ceil(r) pixels with σ = r / 3.
-void BM_Vips_GaussBlur(benchmark::State& state) {
+void vips_gauss_blur(benchmark::State& state, bool all_cores) {
   const double r = double(state.range(0));
-  run_vips(state, {"gaussblur", decimal(r / 3), "--min-ampl", "0.011"});
+  run_vips(state, {"gaussblur", decimal(r / 3), "--min-ampl", "0.011"}, all_cores);
 }
+void BM_Vips_GaussBlur(benchmark::State& state) { vips_gauss_blur(state, false); }
+void BM_VipsAllCores_GaussBlur(benchmark::State& state) { vips_gauss_blur(state, true); }
 BENCHMARK(BM_Vips_GaussBlur)->Arg(3)->Arg(10)->Arg(40)->UseManualTime()->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VipsAllCores_GaussBlur)->Arg(3)->Arg(10)->Arg(40)->UseManualTime()->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 void BM_Convert_GaussianBlur(benchmark::State& state) {
@@ -248,11 +292,14 @@ void BM_Convert_Blur(benchmark::State& state) {
 BENCHMARK(BM_Convert_Blur)->Arg(3)->Arg(10)->Arg(40)->UseManualTime()->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-void BM_Vips_Sharpen(benchmark::State& state) {
+void vips_sharpen(benchmark::State& state, bool all_cores) {
   const std::string mat = write_matrix("sharpen.mat", "3 3 1 0\n0 -1 0\n-1 5 -1\n0 -1 0\n");
-  run_vips(state, {"conv", mat, "--precision", "integer"});
+  run_vips(state, {"conv", mat, "--precision", "integer"}, all_cores);
 }
+void BM_Vips_Sharpen(benchmark::State& state) { vips_sharpen(state, false); }
+void BM_VipsAllCores_Sharpen(benchmark::State& state) { vips_sharpen(state, true); }
 BENCHMARK(BM_Vips_Sharpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VipsAllCores_Sharpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Convert_Sharpen(benchmark::State& state) {
   run_convert(state, {"-morphology", "Convolve", "3x3: 0,-1,0 -1,5,-1 0,-1,0"});
@@ -261,14 +308,18 @@ BENCHMARK(BM_Convert_Sharpen)->UseManualTime()->Iterations(1)->Unit(benchmark::k
 
 // A row of n + 1 ones, scaled to a mean: the work of our n-pixel motion
 // blur along x.
-void BM_Vips_MotionRow(benchmark::State& state) {
+void vips_motion_row(benchmark::State& state, bool all_cores) {
   const int64_t n = state.range(0);
   std::string text = std::to_string(n + 1) + " 1 " + std::to_string(n + 1) + " 0\n";
   for (int64_t i = 0; i <= n; ++i) text += i ? " 1" : "1";
   const std::string mat = write_matrix("motion" + std::to_string(n) + ".mat", text + "\n");
-  run_vips(state, {"conv", mat});
+  run_vips(state, {"conv", mat}, all_cores);
 }
+void BM_Vips_MotionRow(benchmark::State& state) { vips_motion_row(state, false); }
+void BM_VipsAllCores_MotionRow(benchmark::State& state) { vips_motion_row(state, true); }
 BENCHMARK(BM_Vips_MotionRow)->Arg(20)->Arg(60)->UseManualTime()->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VipsAllCores_MotionRow)->Arg(20)->Arg(60)->UseManualTime()->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 void BM_Convert_MotionBlur(benchmark::State& state) {

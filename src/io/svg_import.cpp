@@ -38,6 +38,9 @@ int curve_samples(Vec2 p0, Vec2 end) {
 void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end) {
   const Vec2 p0 = out.back();
   const int n = curve_samples(p0, end);
+  const size_t first = out.size();
+  out.resize(first + static_cast<size_t>(n));
+  Vec2* samples = out.data() + first - 1;
   for (int k = 1; k <= n; ++k) {
     const float t = static_cast<float>(k) / static_cast<float>(n);
     const float u = 1.0f - t;
@@ -51,7 +54,7 @@ void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 
       p = {u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x,
            u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y};
     }
-    out.push_back(k == n ? end : p);
+    samples[k] = k == n ? end : p;
   }
 }
 
@@ -62,14 +65,15 @@ void push_unless_last(std::vector<Vec2>& points, Vec2 p) {
 // The path's points in document pixels in two forms: `filled`, one list that
 // runs through every sub-path and back along the same lines, so that the
 // ways between sub-paths enclose nothing; and `outlines`, one list per
-// sub-path with a close returning to its start.
+// sub-path with a close returning to its start. Each is made only when asked
+// for: most paths draw one of them only.
 struct Flattened {
   std::vector<Vec2> filled;
   std::vector<std::vector<Vec2>> outlines;
   bool finite = true;
 };
 
-Flattened flatten(const svg::Path& path) {
+Flattened flatten(const svg::Path& path, bool filled, bool outlines) {
   Flattened out;
   std::vector<Vec2>& pts = out.filled;
   Vec2 first_point, sub_start;
@@ -86,21 +90,21 @@ Flattened flatten(const svg::Path& path) {
       case svg::SegmentKind::Move: {
         const Vec2 p = map(seg.p[0]);
         if (sub_paths > 0) {
-          push_unless_last(pts, sub_start);
-          if (sub_paths > 1) push_unless_last(pts, first_point);
+          if (filled) push_unless_last(pts, sub_start);
+          if (filled && sub_paths > 1) push_unless_last(pts, first_point);
         } else {
           first_point = p;
         }
         ++sub_paths;
         sub_start = p;
-        pts.push_back(p);
-        out.outlines.push_back({p});
+        if (filled) pts.push_back(p);
+        if (outlines) out.outlines.push_back({p});
         break;
       }
       case svg::SegmentKind::Line: {
         const Vec2 p = map(seg.p[0]);
-        pts.push_back(p);
-        out.outlines.back().push_back(p);
+        if (filled) pts.push_back(p);
+        if (outlines) out.outlines.back().push_back(p);
         break;
       }
       case svg::SegmentKind::Quad:
@@ -109,11 +113,12 @@ Flattened flatten(const svg::Path& path) {
         Vec2 c[2] = {map(seg.p[0]), controls == 2 ? map(seg.p[1]) : Vec2{}};
         const Vec2 end = map(seg.p[controls]);
         const size_t before = pts.size();
-        sample_curve(pts, c, controls, end);
+        if (filled) sample_curve(pts, c, controls, end);
+        if (!outlines) break;
         std::vector<Vec2>& outline = out.outlines.back();
         // Both lists start the curve at the same point but after a close
         // that no move follows: the samples serve twice.
-        if (outline.back() == pts[before - 1]) {
+        if (filled && outline.back() == pts[before - 1]) {
           outline.insert(outline.end(), pts.begin() + static_cast<ptrdiff_t>(before), pts.end());
         } else {
           sample_curve(outline, c, controls, end);
@@ -121,6 +126,7 @@ Flattened flatten(const svg::Path& path) {
         break;
       }
       case svg::SegmentKind::Close:
+        if (!outlines) break;
         out.outlines.back().push_back(sub_start);
         // Drawing may go on from the start without a move.
         out.outlines.push_back({sub_start});
@@ -128,7 +134,7 @@ Flattened flatten(const svg::Path& path) {
     }
     if (!out.finite) return out;
   }
-  if (sub_paths > 1) push_unless_last(pts, sub_start);
+  if (filled && sub_paths > 1) push_unless_last(pts, sub_start);
   return out;
 }
 
@@ -192,8 +198,10 @@ SampleCount count_samples(const svg::Path& path) {
         for (int i = 0; i < controls; ++i) map(seg.p[i]);
         const Vec2 end = map(seg.p[controls]);
         // After a close, outlines sample the curve again from their own start.
-        count.filled += static_cast<uint64_t>(curve_samples(last_filled, end));
-        outline_size += static_cast<uint64_t>(curve_samples(last_outline, end));
+        const int samples = curve_samples(last_filled, end);
+        count.filled += static_cast<uint64_t>(samples);
+        outline_size += static_cast<uint64_t>(
+            last_outline == last_filled ? samples : curve_samples(last_outline, end));
         last_filled = last_outline = end;
         break;
       }
@@ -252,9 +260,7 @@ struct Converter {
   // Refuses, before sampling, a path whose samples would pass the points
   // bound or the memory budget: the strokes kept so far, both lists of
   // flatten() and the stroke made of one of them.
-  Status check_samples(const svg::Path& path) const {
-    if (!path.fill && !path.stroke) return {};
-    const SampleCount count = count_samples(path);
+  Status check_samples(const svg::Path& path, const SampleCount& count) const {
     const uint64_t kept = !path.stroke ? count.filled
                           : !path.fill ? count.outlines
                                        : std::min(count.filled, count.outlines);
@@ -266,10 +272,18 @@ struct Converter {
   }
 
   Status path(const svg::Path& path, float o) {
-    if (Status s = check_samples(path); !s) return s;
-    Flattened flat = flatten(path);
-    if (!flat.finite || flat.filled.size() < 2) return {};
-    const bool outline = (path.stroke && is_flat(flat.filled)) || !path.fill;
+    if (!path.fill && !path.stroke) return {};
+    const SampleCount count = count_samples(path);
+    if (Status s = check_samples(path, count); !s) return s;
+    // The count is the filled list's size; 0 when a point is not finite.
+    if (count.filled < 2) return {};
+    // Filling reads the outlines only when it joins them for even-odd.
+    Flattened flat = flatten(path, path.fill.has_value(), !path.fill || path.fill->even_odd);
+    if (!flat.finite) return {};
+    const bool outline = !path.fill || (path.stroke && is_flat(flat.filled));
+    if (outline && path.fill && !path.fill->even_odd) {
+      flat.outlines = flatten(path, false, true).outlines;
+    }
     if (!outline) {
       if (path.fill->even_odd && flat.outlines.size() > 1) {
         auto joined = even_odd_as_non_zero(flat.outlines);

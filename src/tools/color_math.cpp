@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "num.hpp"
+#include "tools/row_bands.hpp"
 
 namespace morv {
 
@@ -125,10 +126,12 @@ std::vector<float> luma_plane(const std::vector<uint8_t>& pixels, uint32_t width
   const uint64_t count = uint64_t{width} * height;
   if (pixels.size() / 4 < count) return {};
   std::vector<float> out(static_cast<size_t>(count));
-  for (size_t i = 0; i < out.size(); ++i) {
-    const uint8_t* p = pixels.data() + i * 4;
-    out[i] = luma(p[0], p[1], p[2]);
-  }
+  RowBands(out.size(), size_t{1} << 16).run({}, [&](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+      const uint8_t* p = pixels.data() + i * 4;
+      out[i] = luma(p[0], p[1], p[2]);
+    }
+  });
   return out;
 }
 
@@ -138,18 +141,20 @@ std::vector<float> sobel_magnitude(const std::vector<float>& plane, uint32_t wid
   if (plane.size() < count) return {};
   std::vector<float> out(static_cast<size_t>(count));
   const size_t w = width;
-  for (size_t y = 0; y < height; ++y) {
-    const float* top = plane.data() + (y == 0 ? 0 : y - 1) * w;
-    const float* mid = plane.data() + y * w;
-    const float* bot = plane.data() + (y + 1 == height ? y : y + 1) * w;
-    for (size_t x = 0; x < w; ++x) {
-      const size_t l = x == 0 ? 0 : x - 1;
-      const size_t r = x + 1 == w ? x : x + 1;
-      const float gx = (top[r] + 2.0f * mid[r] + bot[r]) - (top[l] + 2.0f * mid[l] + bot[l]);
-      const float gy = (bot[l] + 2.0f * bot[x] + bot[r]) - (top[l] + 2.0f * top[x] + top[r]);
-      out[y * w + x] = std::sqrt(gx * gx + gy * gy);
+  RowBands(height).run({}, [&](size_t y0, size_t y1) {
+    for (size_t y = y0; y < y1; ++y) {
+      const float* top = plane.data() + (y == 0 ? 0 : y - 1) * w;
+      const float* mid = plane.data() + y * w;
+      const float* bot = plane.data() + (y + 1 == height ? y : y + 1) * w;
+      for (size_t x = 0; x < w; ++x) {
+        const size_t l = x == 0 ? 0 : x - 1;
+        const size_t r = x + 1 == w ? x : x + 1;
+        const float gx = (top[r] + 2.0f * mid[r] + bot[r]) - (top[l] + 2.0f * mid[l] + bot[l]);
+        const float gy = (bot[l] + 2.0f * bot[x] + bot[r]) - (top[l] + 2.0f * top[x] + top[r]);
+        out[y * w + x] = std::sqrt(gx * gx + gy * gy);
+      }
     }
-  }
+  });
   return out;
 }
 

@@ -6,28 +6,30 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <mutex>
 
 #include "num.hpp"
 #include "tools/color_math.hpp"
 #include "tools/filters_internal.hpp"
 #include "tools/pixel_buffer.hpp"
 #include "tools/pixel_rows.hpp"
+#include "tools/row_bands.hpp"
 
 namespace morv {
 namespace {
 
 // --- Point filters ---
 
-// In blocks, so that a cancel is seen within a few milliseconds.
+// In bands of pixels on all cores, each band small enough for a cancel to be
+// seen within a few milliseconds.
 template <class Fn>
 void for_each_pixel(std::vector<uint8_t>& px, Fn fn, ProgressSpan progress = {}) {
   constexpr size_t kBlock = size_t{1} << 16;
-  uint8_t* p = px.data();
-  for (size_t i = 0, n = px.size() / 4; i < n; ) {
-    if (!progress.report(i, n)) return;
-    for (const size_t end = std::min(n, i + kBlock); i < end; ++i, p += 4) fn(p, i);
-  }
-  progress.report(1, 1);
+  uint8_t* const data = px.data();
+  RowBands(px.size() / 4, kBlock).run(progress, [&](size_t first, size_t end) {
+    uint8_t* p = data + first * 4;
+    for (size_t i = first; i < end; ++i, p += 4) fn(p, i);
+  });
 }
 
 // Filters where a channel's new value depends on that channel alone.
@@ -54,20 +56,34 @@ void saturation(std::vector<uint8_t>& px, float k, ProgressSpan progress) {
 
 // --- Sharpen ---
 
-// Written over the buffer row by row: the rows above and at the current one
-// are kept as they were in two row copies, the row below is not yet written.
+// Written over the buffer row by row, in bands: within a band the rows above
+// and at the current one are kept as they were in two row copies, the row
+// below is not yet written; the rows a band reads from its neighbours are
+// copied before any band starts.
 void sharpen(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
   const size_t line = size_t{w} * 4;
-  std::vector<uint8_t> above(line), here(px.begin(), px.begin() + std::ptrdiff_t(line));
-  for (size_t y = 0; y < h; ++y) {
-    if (!progress.report(y, h)) return;
-    uint8_t* row = px.data() + y * line;
-    const uint8_t* up = y == 0 ? here.data() : above.data();
-    const uint8_t* dn = y + 1 == h ? here.data() : row + line;
-    sharpen_row(up, here.data(), dn, row, w);
-    above.swap(here);
-    if (y + 1 < h) std::copy_n(row + line, line, here.data());
+  const RowBands bands(h);
+  // For each cut at row c: rows c − 1 and c as they were.
+  std::vector<uint8_t> cuts(bands.bands() * 2 * line);
+  for (size_t b = 1; b < bands.bands(); ++b) {
+    const uint8_t* at = px.data() + (bands.first(b) - 1) * line;
+    std::copy_n(at, 2 * line, cuts.data() + b * 2 * line);
   }
+  bands.run(progress, [&](size_t y0, size_t y1) {
+    const size_t b = y0 / bands.size();
+    const uint8_t* before = cuts.data() + b * 2 * line;  // row y0 − 1
+    const uint8_t* after = y1 < h ? cuts.data() + (b + 1) * 2 * line + line : nullptr;  // row y1
+    std::vector<uint8_t> above(line),
+        here(px.begin() + std::ptrdiff_t(y0 * line), px.begin() + std::ptrdiff_t(y0 * line + line));
+    for (size_t y = y0; y < y1; ++y) {
+      uint8_t* row = px.data() + y * line;
+      const uint8_t* up = y == 0 ? here.data() : y == y0 ? before : above.data();
+      const uint8_t* dn = y + 1 == h ? here.data() : y + 1 == y1 ? after : row + line;
+      sharpen_row(up, here.data(), dn, row, w);
+      above.swap(here);
+      if (y + 1 < y1) std::copy_n(row + line, line, here.data());
+    }
+  });
 }
 
 // --- Film grain ---
@@ -121,12 +137,21 @@ int bin_reaching(const std::array<uint32_t, 256>& histogram, uint32_t target) {
 }
 
 void auto_levels(std::vector<uint8_t>& px, ProgressSpan progress) {
+  // Counted per band and added up: whole numbers, the same in any order.
   std::array<std::array<uint32_t, 256>, 3> histograms{};
-  for_each_pixel(px, [&](uint8_t* p, size_t) {
-    for (int c = 0; c < 3; ++c) ++histograms[c][p[c]];
-  }, progress.part(0.0, 0.5));
-  if (progress.stopped()) return;
+  std::mutex adding;
   const size_t n = px.size() / 4;
+  RowBands(n, size_t{1} << 16).run(progress.part(0.0, 0.5), [&](size_t first, size_t end) {
+    std::array<std::array<uint32_t, 256>, 3> counts{};
+    for (const uint8_t* p = px.data() + first * 4; p != px.data() + end * 4; p += 4) {
+      for (int c = 0; c < 3; ++c) ++counts[c][p[c]];
+    }
+    std::lock_guard lock(adding);
+    for (int c = 0; c < 3; ++c) {
+      for (int v = 0; v < 256; ++v) histograms[c][v] += counts[c][v];
+    }
+  });
+  if (progress.stopped()) return;
   if (n == 0) return;
   const float count = static_cast<float>(n);
   const uint32_t low = std::max(1u, round_to<uint32_t>(0.01f * count));
@@ -153,24 +178,35 @@ std::vector<uint8_t> box_blur_pass_rgba(const std::vector<uint8_t>& pixels, uint
                                         uint32_t height, bool horizontal, ProgressSpan progress) {
   std::vector<uint8_t> out(size_t{width} * height * 4, 0);
   if (!holds_picture(pixels, width, height)) return out;
-  // A line of `length` values `step` bytes apart, starting at `first`.
-  const auto blur_line = [&](size_t first, size_t length, size_t step) {
-    for (size_t k = 0; k < length; ++k) {
-      const size_t lo = k >= 2 ? k - 2 : 0, hi = std::min(k + 2, length - 1);
-      uint32_t sum = 0;
-      for (size_t j = lo; j <= hi; ++j) sum += pixels[first + j * step];
-      out[first + k * step] = static_cast<uint8_t>(sum / static_cast<uint32_t>(hi - lo + 1));
+  // Across: each row on its own. Down: each output row from the up to five
+  // rows around it, all columns at once.
+  const size_t w = width, h = height, line = w * 4;
+  const uint8_t* const src = pixels.data();
+  RowBands(h).run(progress, [&](size_t y0, size_t y1) {
+    for (size_t y = y0; y < y1; ++y) {
+      uint8_t* o = out.data() + y * line;
+      if (horizontal) {
+        const uint8_t* row = src + y * line;
+        for (size_t x = 0; x < w; ++x) {
+          const size_t lo = x >= 2 ? x - 2 : 0, hi = std::min(x + 2, w - 1);
+          const uint32_t n = static_cast<uint32_t>(hi - lo + 1);
+          for (size_t c = 0; c < 4; ++c) {
+            uint32_t sum = 0;
+            for (size_t j = lo; j <= hi; ++j) sum += row[j * 4 + c];
+            o[x * 4 + c] = static_cast<uint8_t>(sum / n);
+          }
+        }
+      } else {
+        const size_t lo = y >= 2 ? y - 2 : 0, hi = std::min(y + 2, h - 1);
+        const uint32_t n = static_cast<uint32_t>(hi - lo + 1);
+        for (size_t i = 0; i < line; ++i) {
+          uint32_t sum = 0;
+          for (size_t j = lo; j <= hi; ++j) sum += src[j * line + i];
+          o[i] = static_cast<uint8_t>(sum / n);
+        }
+      }
     }
-  };
-  const size_t w = width, h = height;
-  for (size_t c = 0; c < 4; ++c) {
-    if (!progress.report(c, 4)) break;
-    if (horizontal) {
-      for (size_t y = 0; y < h; ++y) blur_line(y * w * 4 + c, w, 4);
-    } else {
-      for (size_t x = 0; x < w; ++x) blur_line(x * 4 + c, h, w * 4);
-    }
-  }
+  });
   return out;
 }
 

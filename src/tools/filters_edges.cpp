@@ -9,6 +9,7 @@
 #include "tools/filters.hpp"
 #include "tools/filters_internal.hpp"
 #include "tools/inpaint.hpp"
+#include "tools/row_bands.hpp"
 
 namespace morv {
 namespace filters_detail {
@@ -24,6 +25,14 @@ std::vector<size_t> clamped_positions(size_t n) {
   return out;
 }
 
+// fn(i) for every pixel index of the picture, on all cores.
+template <class Fn>
+void each_pixel(uint32_t w, uint32_t h, Fn fn) {
+  RowBands(picture_size(w, h), size_t{1} << 16).run({}, [&](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) fn(i);
+  });
+}
+
 }  // namespace
 
 // --- Sketch and comic ---
@@ -31,10 +40,10 @@ std::vector<size_t> clamped_positions(size_t n) {
 void sketch(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
   const std::vector<float> g = sobel_magnitude(luma_plane(px, w, h), w, h);
   if (!progress.report(2, 3)) return;
-  for (size_t i = 0; i < picture_size(w, h); ++i) {
+  each_pixel(w, h, [&](size_t i) {
     uint8_t* p = px.data() + i * 4;
     p[0] = p[1] = p[2] = trunc_byte(255.0f - g[i]);
-  }
+  });
 }
 
 void comic(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
@@ -44,14 +53,14 @@ void comic(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progre
   for (int c = 0; c < 256; ++c) {
     levels[c] = trunc_byte(std::round(static_cast<float>(c) / 255.0f * 5.0f) / 5.0f * 255.0f);
   }
-  for (size_t i = 0; i < picture_size(w, h); ++i) {
+  each_pixel(w, h, [&](size_t i) {
     uint8_t* p = px.data() + i * 4;
     if (g[i] > 220.0f) {
       p[0] = p[1] = p[2] = 0;
-      continue;
+      return;
     }
     for (int c = 0; c < 3; ++c) p[c] = levels[p[c]];
-  }
+  });
 }
 
 // --- Oil painting ---
@@ -62,38 +71,39 @@ void oil_painting(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan
   const std::vector<uint8_t> src(px.begin(), px.begin() + std::ptrdiff_t(picture_size(w, h) * 4));
   const std::vector<size_t> cols = clamped_positions(w), rows = clamped_positions(h);
   constexpr int kCorners[4][2] = {{-3, -3}, {0, -3}, {-3, 0}, {0, 0}};
-  for (size_t y = 0; y < h; ++y) {
-    if (!progress.report(y, h)) return;
-    for (size_t x = 0; x < w; ++x) {
-      float best_score = 0.0f, best_mean[3] = {0, 0, 0};
-      for (int q = 0; q < 4; ++q) {
-        uint32_t sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0};
-        for (int dy = 0; dy < 4; ++dy) {
-          const size_t row = rows[y + 3 + size_t(kCorners[q][1] + dy)] * w;
-          for (int dx = 0; dx < 4; ++dx) {
-            const uint8_t* p = src.data() + (row + cols[x + 3 + size_t(kCorners[q][0] + dx)]) * 4;
-            for (int c = 0; c < 3; ++c) {
-              sum[c] += p[c];
-              squares[c] += uint32_t{p[c]} * p[c];
+  RowBands(h).run(progress, [&](size_t y0, size_t y1) {
+    for (size_t y = y0; y < y1; ++y) {
+      for (size_t x = 0; x < w; ++x) {
+        float best_score = 0.0f, best_mean[3] = {0, 0, 0};
+        for (int q = 0; q < 4; ++q) {
+          uint32_t sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0};
+          for (int dy = 0; dy < 4; ++dy) {
+            const size_t row = rows[y + 3 + size_t(kCorners[q][1] + dy)] * w;
+            for (int dx = 0; dx < 4; ++dx) {
+              const uint8_t* p = src.data() + (row + cols[x + 3 + size_t(kCorners[q][0] + dx)]) * 4;
+              for (int c = 0; c < 3; ++c) {
+                sum[c] += p[c];
+                squares[c] += uint32_t{p[c]} * p[c];
+              }
             }
           }
+          float mean[3], var[3];
+          for (int c = 0; c < 3; ++c) {
+            mean[c] = static_cast<float>(sum[c]) / 16.0f;
+            var[c] = std::max(static_cast<float>(squares[c]) / 16.0f - mean[c] * mean[c], 0.0f);
+          }
+          const float score = var[2] + (var[0] + var[1]);
+          // Ties keep the earlier window.
+          if (q == 0 || score < best_score) {
+            best_score = score;
+            std::copy_n(mean, 3, best_mean);
+          }
         }
-        float mean[3], var[3];
-        for (int c = 0; c < 3; ++c) {
-          mean[c] = static_cast<float>(sum[c]) / 16.0f;
-          var[c] = std::max(static_cast<float>(squares[c]) / 16.0f - mean[c] * mean[c], 0.0f);
-        }
-        const float score = var[2] + (var[0] + var[1]);
-        // Ties keep the earlier window.
-        if (q == 0 || score < best_score) {
-          best_score = score;
-          std::copy_n(mean, 3, best_mean);
-        }
+        uint8_t* p = px.data() + (y * w + x) * 4;
+        for (int c = 0; c < 3; ++c) p[c] = round_byte(best_mean[c]);
       }
-      uint8_t* p = px.data() + (y * w + x) * 4;
-      for (int c = 0; c < 3; ++c) p[c] = round_byte(best_mean[c]);
     }
-  }
+  });
 }
 
 // --- Watercolour ---
@@ -102,19 +112,19 @@ void watercolor(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan p
   std::vector<uint8_t> copy(px.begin(), px.begin() + std::ptrdiff_t(picture_size(w, h) * 4));
   smooth_all_pixels(copy, w, h, 0.85f, progress.part(0.0, 0.85));
   if (progress.stopped()) return;
-  for (size_t i = 0; i < picture_size(w, h); ++i) {
+  each_pixel(w, h, [&](size_t i) {
     uint8_t* p = copy.data() + i * 4;
     const float l = luma(p[0], p[1], p[2]);
     for (int c = 0; c < 3; ++c) p[c] = trunc_byte((static_cast<float>(p[c]) - l) * 1.15f + l);
-  }
+  });
   const std::vector<float> g = sobel_magnitude(luma_plane(copy, w, h), w, h);
   if (!progress.report(95, 100)) return;
-  for (size_t i = 0; i < picture_size(w, h); ++i) {
-    if (!(g[i] > 80.0f)) continue;
+  each_pixel(w, h, [&](size_t i) {
+    if (!(g[i] > 80.0f)) return;
     const float f = 1.0f - std::min(g[i] / 1400.0f, 0.35f);
     uint8_t* p = copy.data() + i * 4;
     for (int c = 0; c < 3; ++c) p[c] = trunc_byte(static_cast<float>(p[c]) * f);
-  }
+  });
   std::copy(copy.begin(), copy.end(), px.begin());
 }
 
@@ -125,18 +135,19 @@ namespace {
 // 3 × 3 mean of the plane, samples clamped, added in row order.
 std::vector<float> mean3(const std::vector<float>& p, size_t w, size_t h, ProgressSpan progress) {
   std::vector<float> out(w * h);
-  for (size_t y = 0; y < h; ++y) {
-    if (!progress.report(y, h)) break;
-    const size_t rows[3] = {y == 0 ? 0 : y - 1, y, y + 1 == h ? y : y + 1};
-    for (size_t x = 0; x < w; ++x) {
-      const size_t cols[3] = {x == 0 ? 0 : x - 1, x, x + 1 == w ? x : x + 1};
-      float sum = 0.0f;
-      for (size_t r : rows) {
-        for (size_t c : cols) sum += p[r * w + c];
+  RowBands(h).run(progress, [&](size_t y0, size_t y1) {
+    for (size_t y = y0; y < y1; ++y) {
+      const size_t rows[3] = {y == 0 ? 0 : y - 1, y, y + 1 == h ? y : y + 1};
+      for (size_t x = 0; x < w; ++x) {
+        const size_t cols[3] = {x == 0 ? 0 : x - 1, x, x + 1 == w ? x : x + 1};
+        float sum = 0.0f;
+        for (size_t r : rows) {
+          for (size_t c : cols) sum += p[r * w + c];
+        }
+        out[y * w + x] = sum / 9.0f;
       }
-      out[y * w + x] = sum / 9.0f;
     }
-  }
+  });
   return out;
 }
 
@@ -150,37 +161,41 @@ std::vector<float> suppressed_magnitudes(const std::vector<float>& s, size_t w, 
     y = std::clamp<int64_t>(y, 0, int64_t(h) - 1);
     return v[size_t(y) * w + size_t(x)];
   };
-  for (int64_t y = 0; y < int64_t(h); ++y) {
-    if (!progress.part(0.0, 0.7).report(uint64_t(y), h)) return n;
-    for (int64_t x = 0; x < int64_t(w); ++x) {
-      const float a = at(s, x - 1, y - 1), b = at(s, x, y - 1), c = at(s, x + 1, y - 1);
-      const float d = at(s, x - 1, y), f = at(s, x + 1, y);
-      const float g = at(s, x - 1, y + 1), hh = at(s, x, y + 1), i = at(s, x + 1, y + 1);
-      const float gx = (c + 2.0f * f + i) - (a + 2.0f * d + g);
-      const float gy = (g + 2.0f * hh + i) - (a + 2.0f * b + c);
-      m[size_t(y) * w + size_t(x)] = std::sqrt(gx * gx + gy * gy);
-      theta[size_t(y) * w + size_t(x)] = std::atan2(gy, gx);
-    }
-  }
-  for (int64_t y = 0; y < int64_t(h); ++y) {
-    if (!progress.part(0.7, 1.0).report(uint64_t(y), h)) return n;
-    for (int64_t x = 0; x < int64_t(w); ++x) {
-      const size_t idx = size_t(y) * w + size_t(x);
-      const float mag = m[idx];
-      if (!(mag > 0.0f)) continue;
-      float a = std::fmod(theta[idx] * 57.29578f, 180.0f);
-      if (a < 0.0f) a += 180.0f;
-      int64_t dx = 1, dy = 0;
-      if (a >= 22.5f && a < 67.5f) {
-        dy = -1;
-      } else if (a >= 67.5f && a < 112.5f) {
-        dx = 0, dy = 1;
-      } else if (a >= 112.5f && a < 157.5f) {
-        dy = 1;
+  const RowBands bands(h);
+  const bool measured = bands.run(progress.part(0.0, 0.7), [&](size_t y0, size_t y1) {
+    for (int64_t y = int64_t(y0); y < int64_t(y1); ++y) {
+      for (int64_t x = 0; x < int64_t(w); ++x) {
+        const float a = at(s, x - 1, y - 1), b = at(s, x, y - 1), c = at(s, x + 1, y - 1);
+        const float d = at(s, x - 1, y), f = at(s, x + 1, y);
+        const float g = at(s, x - 1, y + 1), hh = at(s, x, y + 1), i = at(s, x + 1, y + 1);
+        const float gx = (c + 2.0f * f + i) - (a + 2.0f * d + g);
+        const float gy = (g + 2.0f * hh + i) - (a + 2.0f * b + c);
+        m[size_t(y) * w + size_t(x)] = std::sqrt(gx * gx + gy * gy);
+        theta[size_t(y) * w + size_t(x)] = std::atan2(gy, gx);
       }
-      if (mag >= at(m, x + dx, y + dy) && mag >= at(m, x - dx, y - dy)) n[idx] = mag;
     }
-  }
+  });
+  if (!measured) return n;
+  bands.run(progress.part(0.7, 1.0), [&](size_t y0, size_t y1) {
+    for (int64_t y = int64_t(y0); y < int64_t(y1); ++y) {
+      for (int64_t x = 0; x < int64_t(w); ++x) {
+        const size_t idx = size_t(y) * w + size_t(x);
+        const float mag = m[idx];
+        if (!(mag > 0.0f)) continue;
+        float a = std::fmod(theta[idx] * 57.29578f, 180.0f);
+        if (a < 0.0f) a += 180.0f;
+        int64_t dx = 1, dy = 0;
+        if (a >= 22.5f && a < 67.5f) {
+          dy = -1;
+        } else if (a >= 67.5f && a < 112.5f) {
+          dx = 0, dy = 1;
+        } else if (a >= 112.5f && a < 157.5f) {
+          dy = 1;
+        }
+        if (mag >= at(m, x + dx, y + dy) && mag >= at(m, x - dx, y - dy)) n[idx] = mag;
+      }
+    }
+  });
   return n;
 }
 
@@ -193,10 +208,10 @@ void canny(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progre
   if (progress.stopped()) return;
   const std::vector<uint8_t> edges = canny_edges_from_suppressed(n, w, h);
   if (!progress.report(95, 100)) return;
-  for (size_t i = 0; i < picture_size(w, h); ++i) {
+  each_pixel(w, h, [&](size_t i) {
     uint8_t* p = px.data() + i * 4;
     p[0] = p[1] = p[2] = edges[i] ? 0 : 255;
-  }
+  });
 }
 
 }  // namespace filters_detail

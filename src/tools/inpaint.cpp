@@ -7,6 +7,7 @@
 
 #include "num.hpp"
 #include "tools/color_math.hpp"
+#include "tools/row_bands.hpp"
 
 namespace morv {
 namespace {
@@ -152,35 +153,36 @@ void smooth(std::vector<uint8_t>& pixels, size_t w, size_t h, float strength, Ma
   std::vector<size_t> cols(w + 6), rows(h + 6);
   for (size_t i = 0; i < w + 6; ++i) cols[i] = std::min(i < 3 ? 0 : i - 3, w - 1);
   for (size_t i = 0; i < h + 6; ++i) rows[i] = std::min(i < 3 ? 0 : i - 3, h - 1);
-  for (size_t y = 0; y < h; ++y) {
-    if (!progress.report(y, h)) return;
-    for (size_t x = 0; x < w; ++x) {
-      const size_t i = y * w + x;
-      if (!marked(i)) continue;
-      const float lc = lumas[i];
-      uint32_t sr = 0, sg = 0, sb = 0, n = 0;
-      for (size_t dy = 0; dy < 7; ++dy) {
-        const size_t row = rows[y + dy] * w;
-        for (size_t dx = 0; dx < 7; ++dx) {
-          const size_t j = row + cols[x + dx];
-          if (!(std::fabs(lumas[j] - lc) <= 30.0f)) continue;
-          const uint8_t* p = src.data() + j * 4;
-          sr += p[0];
-          sg += p[1];
-          sb += p[2];
-          ++n;
+  RowBands(h).run(progress, [&](size_t y0, size_t y1) {
+    for (size_t y = y0; y < y1; ++y) {
+      for (size_t x = 0; x < w; ++x) {
+        const size_t i = y * w + x;
+        if (!marked(i)) continue;
+        const float lc = lumas[i];
+        uint32_t sr = 0, sg = 0, sb = 0, n = 0;
+        for (size_t dy = 0; dy < 7; ++dy) {
+          const size_t row = rows[y + dy] * w;
+          for (size_t dx = 0; dx < 7; ++dx) {
+            const size_t j = row + cols[x + dx];
+            if (!(std::fabs(lumas[j] - lc) <= 30.0f)) continue;
+            const uint8_t* p = src.data() + j * 4;
+            sr += p[0];
+            sg += p[1];
+            sb += p[2];
+            ++n;
+          }
+        }
+        // The sums are whole numbers below 2^24: exact as floats.
+        const float count = static_cast<float>(n);
+        const uint32_t sums[3] = {sr, sg, sb};
+        uint8_t* p = pixels.data() + i * 4;
+        for (int c = 0; c < 3; ++c) {
+          const float mean = static_cast<float>(sums[c]) / count;
+          p[c] = round_byte(mean * s + static_cast<float>(src[i * 4 + c]) * (1.0f - s));
         }
       }
-      // The sums are whole numbers below 2^24: exact as floats.
-      const float count = static_cast<float>(n);
-      const uint32_t sums[3] = {sr, sg, sb};
-      uint8_t* p = pixels.data() + i * 4;
-      for (int c = 0; c < 3; ++c) {
-        const float mean = static_cast<float>(sums[c]) / count;
-        p[c] = round_byte(mean * s + static_cast<float>(src[i * 4 + c]) * (1.0f - s));
-      }
     }
-  }
+  });
 }
 
 }  // namespace

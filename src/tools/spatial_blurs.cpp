@@ -7,6 +7,7 @@
 #include "tools/inpaint.hpp"
 #include "tools/pixel_buffer.hpp"
 #include "tools/pixel_rows.hpp"
+#include "tools/row_bands.hpp"
 #include "tools/spatial_adjustments.hpp"
 
 namespace morv {
@@ -105,41 +106,47 @@ std::vector<uint8_t> convolve_pass(const GaussianKernel& kernel, uint32_t w, uin
 
 namespace {
 
-// Both passes in one sweep down the picture: each source row is blurred
-// along x (rounded, kept as floats) into a ring of the 2k + 1 rows the
-// current output row needs, so the first pass never goes to memory. An output
-// row is written over the buffer only after every row it needs was read.
-void gaussian_in_place(const GaussianKernel& kernel, uint32_t w, uint32_t h, uint8_t* px) {
+// Both passes in one sweep down each band of rows: each source row is
+// blurred along x (rounded, kept as floats) into a ring of the 2k + 1 rows the
+// current output row needs, so the first pass never goes to memory. A band
+// blurs along x the k rows on each side of it again, so bands are kept to
+// at least 4k rows.
+std::vector<uint8_t> gaussian(const GaussianKernel& kernel, uint32_t w, uint32_t h,
+                              const uint8_t* px) {
   const size_t k = static_cast<size_t>(kernel.k), n = size_t{w} * 4;
   const size_t taps = kernel.weights.size();
   const int64_t last = int64_t{h} - 1;
-  std::vector<float> padded((w + 2 * k) * 4), ring(taps * n), acc(n);
-  std::vector<int64_t> held(taps, -1);
-  std::vector<const float*> along_x(taps), along_y(taps);
-  for (size_t j = 0; j < taps; ++j) along_x[j] = padded.data() + j * 4;
-  for (int64_t y = 0; y < int64_t{h}; ++y) {
-    for (size_t j = 0; j < taps; ++j) {
-      const int64_t row = std::clamp<int64_t>(y + int64_t(j) - int64_t(k), 0, last);
-      const size_t slot = static_cast<size_t>(row) % taps;
-      float* f = ring.data() + slot * n;
-      if (held[slot] != row) {
-        const uint8_t* src = px + static_cast<size_t>(row) * n;
-        bytes_to_floats(src, padded.data() + k * 4, n);
-        for (size_t p = 0; p < k; ++p) {
-          for (size_t c = 0; c < 4; ++c) {
-            padded[p * 4 + c] = src[c];
-            padded[(k + w + p) * 4 + c] = src[n - 4 + c];
+  std::vector<uint8_t> out(n * h);
+  RowBands(h, 4 * k).run({}, [&](size_t y0, size_t y1) {
+    std::vector<float> padded((w + 2 * k) * 4), ring(taps * n), acc(n);
+    std::vector<int64_t> held(taps, -1);
+    std::vector<const float*> along_x(taps), along_y(taps);
+    for (size_t j = 0; j < taps; ++j) along_x[j] = padded.data() + j * 4;
+    for (int64_t y = int64_t(y0); y < int64_t(y1); ++y) {
+      for (size_t j = 0; j < taps; ++j) {
+        const int64_t row = std::clamp<int64_t>(y + int64_t(j) - int64_t(k), 0, last);
+        const size_t slot = static_cast<size_t>(row) % taps;
+        float* f = ring.data() + slot * n;
+        if (held[slot] != row) {
+          const uint8_t* src = px + static_cast<size_t>(row) * n;
+          bytes_to_floats(src, padded.data() + k * 4, n);
+          for (size_t p = 0; p < k; ++p) {
+            for (size_t c = 0; c < 4; ++c) {
+              padded[p * 4 + c] = src[c];
+              padded[(k + w + p) * 4 + c] = src[n - 4 + c];
+            }
           }
+          weighted_sum_rows(along_x.data(), kernel.weights.data(), taps, f, n);
+          round_floats_in_place(f, n);
+          held[slot] = row;
         }
-        weighted_sum_rows(along_x.data(), kernel.weights.data(), taps, f, n);
-        round_floats_in_place(f, n);
-        held[slot] = row;
+        along_y[j] = f;
       }
-      along_y[j] = f;
+      weighted_sum_rows(along_y.data(), kernel.weights.data(), taps, acc.data(), n);
+      round_floats_to_bytes(acc.data(), out.data() + static_cast<size_t>(y) * n, n);
     }
-    weighted_sum_rows(along_y.data(), kernel.weights.data(), taps, acc.data(), n);
-    round_floats_to_bytes(acc.data(), px + static_cast<size_t>(y) * n, n);
-  }
+  });
+  return out;
 }
 
 }  // namespace
@@ -147,7 +154,8 @@ void gaussian_in_place(const GaussianKernel& kernel, uint32_t w, uint32_t h, uin
 void apply_gaussian_blur(const Adjustment::GaussianBlur& a, std::vector<uint8_t>& px, uint32_t w,
                          uint32_t h) {
   if (a.radius <= 0.05f || !holds_picture(px, w, h)) return;
-  gaussian_in_place(gaussian_kernel(a.radius), w, h, px.data());
+  std::vector<uint8_t> out = gaussian(gaussian_kernel(a.radius), w, h, px.data());
+  replace_picture(px, out);
 }
 
 // --- Motion blur ---
@@ -195,29 +203,31 @@ void apply_motion_blur(const Adjustment::MotionBlur& a, std::vector<uint8_t>& px
   }
   const size_t line = size_t{w} * 4;
   std::vector<uint8_t> out(size_t{w} * h * 4);
-  // At most 121 samples of 255: the sums fit 16 bits.
-  std::vector<uint16_t> acc(line), count(w);
-  for (uint32_t y = 0; y < h; ++y) {
-    std::fill(acc.begin(), acc.end(), uint16_t{0});
-    std::fill(count.begin(), count.end(), uint16_t{0});
-    for (size_t t = 0; t < runs.size(); ++t) {
-      const int32_t sy = rows[t][y];
-      if (sy < 0 || sy >= int64_t{h}) continue;
-      const uint8_t* src = px.data() + size_t(sy) * line;
-      for (const Run& r : runs[t]) {
-        add_bytes_row(acc.data() + r.x0 * 4,
-                      src + static_cast<size_t>(int64_t(r.x0) + r.shift) * 4, (r.x1 - r.x0) * 4);
-        add_one_row(count.data() + r.x0, r.x1 - r.x0);
+  RowBands(h).run({}, [&](size_t y0, size_t y1) {
+    // At most 121 samples of 255: the sums fit 16 bits.
+    std::vector<uint16_t> acc(line), count(w);
+    for (size_t y = y0; y < y1; ++y) {
+      std::fill(acc.begin(), acc.end(), uint16_t{0});
+      std::fill(count.begin(), count.end(), uint16_t{0});
+      for (size_t t = 0; t < runs.size(); ++t) {
+        const int32_t sy = rows[t][y];
+        if (sy < 0 || sy >= int64_t{h}) continue;
+        const uint8_t* src = px.data() + size_t(sy) * line;
+        for (const Run& r : runs[t]) {
+          add_bytes_row(acc.data() + r.x0 * 4,
+                        src + static_cast<size_t>(int64_t(r.x0) + r.shift) * 4, (r.x1 - r.x0) * 4);
+          add_one_row(count.data() + r.x0, r.x1 - r.x0);
+        }
+      }
+      uint8_t* o = out.data() + y * line;
+      for (size_t x = 0; x < w; ++x) {
+        const float k = count[x];
+        for (size_t ch = 0; ch < 4; ++ch) {
+          o[x * 4 + ch] = round_byte(static_cast<float>(acc[x * 4 + ch]) / k);
+        }
       }
     }
-    uint8_t* o = out.data() + size_t{y} * line;
-    for (size_t x = 0; x < w; ++x) {
-      const float k = count[x];
-      for (size_t ch = 0; ch < 4; ++ch) {
-        o[x * 4 + ch] = round_byte(static_cast<float>(acc[x * 4 + ch]) / k);
-      }
-    }
-  }
+  });
   replace_picture(px, out);
 }
 
@@ -258,47 +268,50 @@ void apply_bokeh(const Adjustment::Bokeh& a, std::vector<uint8_t>& px, uint32_t 
     }
   }
   const size_t stride = (size_t{w} + 1) * kBokehSums, taps = half.size();
-  std::vector<double> ring(taps * stride), acc(size_t{w} * kBokehSums);
-  std::vector<int64_t> held(taps, -1);
   std::vector<uint8_t> out(size_t{w} * h * 4);
   const int64_t iw = w;
-  for (int64_t y = 0; y < int64_t{h}; ++y) {
-    std::fill(acc.begin(), acc.end(), 0.0);
-    for (int64_t dy = -reach; dy <= reach; ++dy) {
-      const int64_t sy = y + dy, x_half = half[static_cast<size_t>(dy + reach)];
-      if (x_half < 0 || sy < 0 || sy >= int64_t{h}) continue;
-      const size_t slot = static_cast<size_t>(sy % int64_t(taps));
-      double* prefix = ring.data() + slot * stride;
-      if (held[slot] != sy) {
-        bokeh_prefix(px.data() + size_t(sy) * w * 4, w, boost, prefix);
-        held[slot] = sy;
-      }
-      // Sums are exact, so a span is the difference of two running sums.
-      const auto span = [&](int64_t x0, int64_t x1) {  // output columns [x0, x1)
-        for (int64_t x = x0; x < x1; ++x) {
-          const int64_t lo = std::max<int64_t>(x - x_half, 0);
-          const int64_t hi = std::min<int64_t>(x + x_half, iw - 1) + 1;
-          add_difference_row(acc.data() + size_t(x) * kBokehSums,
-                             prefix + size_t(hi) * kBokehSums, prefix + size_t(lo) * kBokehSums,
-                             kBokehSums);
+  // A band sums the running sums of the `reach` rows on each side of it again.
+  RowBands(h, 2 * size_t(reach)).run({}, [&](size_t y0, size_t y1) {
+    std::vector<double> ring(taps * stride), acc(size_t{w} * kBokehSums);
+    std::vector<int64_t> held(taps, -1);
+    for (int64_t y = int64_t(y0); y < int64_t(y1); ++y) {
+      std::fill(acc.begin(), acc.end(), 0.0);
+      for (int64_t dy = -reach; dy <= reach; ++dy) {
+        const int64_t sy = y + dy, x_half = half[static_cast<size_t>(dy + reach)];
+        if (x_half < 0 || sy < 0 || sy >= int64_t{h}) continue;
+        const size_t slot = static_cast<size_t>(sy % int64_t(taps));
+        double* prefix = ring.data() + slot * stride;
+        if (held[slot] != sy) {
+          bokeh_prefix(px.data() + size_t(sy) * w * 4, w, boost, prefix);
+          held[slot] = sy;
         }
-      };
-      const int64_t inner0 = std::min(x_half, iw), inner1 = std::max(iw - x_half, inner0);
-      span(0, inner0);
-      if (inner1 > inner0) {
-        add_difference_row(acc.data() + size_t(inner0) * kBokehSums,
-                           prefix + size_t(inner0 + x_half + 1) * kBokehSums,
-                           prefix + size_t(inner0 - x_half) * kBokehSums,
-                           size_t(inner1 - inner0) * kBokehSums);
+        // Sums are exact, so a span is the difference of two running sums.
+        const auto span = [&](int64_t x0, int64_t x1) {  // output columns [x0, x1)
+          for (int64_t x = x0; x < x1; ++x) {
+            const int64_t lo = std::max<int64_t>(x - x_half, 0);
+            const int64_t hi = std::min<int64_t>(x + x_half, iw - 1) + 1;
+            add_difference_row(acc.data() + size_t(x) * kBokehSums,
+                               prefix + size_t(hi) * kBokehSums, prefix + size_t(lo) * kBokehSums,
+                               kBokehSums);
+          }
+        };
+        const int64_t inner0 = std::min(x_half, iw), inner1 = std::max(iw - x_half, inner0);
+        span(0, inner0);
+        if (inner1 > inner0) {
+          add_difference_row(acc.data() + size_t(inner0) * kBokehSums,
+                             prefix + size_t(inner0 + x_half + 1) * kBokehSums,
+                             prefix + size_t(inner0 - x_half) * kBokehSums,
+                             size_t(inner1 - inner0) * kBokehSums);
+        }
+        span(inner1, iw);
       }
-      span(inner1, iw);
+      uint8_t* o = out.data() + size_t(y) * w * 4;
+      for (size_t x = 0; x < w; ++x) {
+        const double* s = acc.data() + x * kBokehSums;
+        for (size_t c = 0; c < 4; ++c) o[x * 4 + c] = round_byte(s[c] / s[4]);
+      }
     }
-    uint8_t* o = out.data() + size_t(y) * w * 4;
-    for (size_t x = 0; x < w; ++x) {
-      const double* s = acc.data() + x * kBokehSums;
-      for (size_t c = 0; c < 4; ++c) o[x * 4 + c] = round_byte(s[c] / s[4]);
-    }
-  }
+  });
   replace_picture(px, out);
 }
 

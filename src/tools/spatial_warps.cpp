@@ -6,6 +6,7 @@
 #include "num.hpp"
 #include "tools/color_math.hpp"
 #include "tools/pixel_buffer.hpp"
+#include "tools/row_bands.hpp"
 #include "tools/spatial_adjustments.hpp"
 
 namespace morv {
@@ -42,16 +43,18 @@ bool nearest(float sx, float sy, uint32_t w, uint32_t h, size_t& index) {
 template <class Where>
 void warp(std::vector<uint8_t>& px, uint32_t w, uint32_t h, Where where) {
   std::vector<uint8_t> out(size_t{w} * h * 4, 0);
-  for (uint32_t y = 0; y < h; ++y) {
-    const float py = static_cast<float>(y) + 0.5f;
-    uint8_t* o = out.data() + size_t{y} * w * 4;
-    for (uint32_t x = 0; x < w; ++x, o += 4) {
-      float sx = 0, sy = 0;
-      if (!where(static_cast<float>(x) + 0.5f, py, sx, sy)) continue;
-      size_t i;
-      if (nearest(sx, sy, w, h, i)) std::copy_n(px.data() + i * 4, 4, o);
+  RowBands(h).run({}, [&](size_t y0, size_t y1) {
+    for (size_t y = y0; y < y1; ++y) {
+      const float py = static_cast<float>(y) + 0.5f;
+      uint8_t* o = out.data() + y * w * 4;
+      for (uint32_t x = 0; x < w; ++x, o += 4) {
+        float sx = 0, sy = 0;
+        if (!where(static_cast<float>(x) + 0.5f, py, sx, sy)) continue;
+        size_t i;
+        if (nearest(sx, sy, w, h, i)) std::copy_n(px.data() + i * 4, 4, o);
+      }
     }
-  }
+  });
   replace_with(px, out);
 }
 
@@ -59,15 +62,18 @@ void warp(std::vector<uint8_t>& px, uint32_t w, uint32_t h, Where where) {
 template <class Offset>
 void shift_columns(std::vector<uint8_t>& px, uint32_t w, uint32_t h, Offset offset) {
   std::vector<uint8_t> out(size_t{w} * h * 4, 0);
-  for (uint32_t x = 0; x < w; ++x) {
-    const float o = offset(static_cast<float>(x));
-    for (uint32_t y = 0; y < h; ++y) {
-      const float sy = static_cast<float>(y) - o;
-      if (!(sy >= 0.0f && double{sy} < static_cast<double>(h))) continue;
-      const size_t from = (static_cast<size_t>(sy) * w + x) * 4;
-      std::copy_n(px.data() + from, 4, out.data() + (size_t{y} * w + x) * 4);
+  std::vector<float> offsets(w);
+  for (uint32_t x = 0; x < w; ++x) offsets[x] = offset(static_cast<float>(x));
+  RowBands(h).run({}, [&](size_t y0, size_t y1) {
+    for (size_t y = y0; y < y1; ++y) {
+      for (size_t x = 0; x < w; ++x) {
+        const float sy = static_cast<float>(y) - offsets[x];
+        if (!(sy >= 0.0f && double{sy} < static_cast<double>(h))) continue;
+        const size_t from = (static_cast<size_t>(sy) * w + x) * 4;
+        std::copy_n(px.data() + from, 4, out.data() + (y * w + x) * 4);
+      }
     }
-  }
+  });
   replace_with(px, out);
 }
 
@@ -138,19 +144,21 @@ void apply_chromatic_aberration(const Adjustment::ChromaticAberration& a,
   const Frame f(w, h);
   std::vector<uint8_t> out(size_t{w} * h * 4);
   const float scale = 0.04f * a.amount;
-  for (uint32_t y = 0; y < h; ++y) {
-    const float py = static_cast<float>(y) + 0.5f;
-    for (uint32_t x = 0; x < w; ++x) {
-      const float pxc = static_cast<float>(x) + 0.5f;
-      const float ox = scale * (pxc - f.cx), oy = scale * (py - f.cy);
-      const size_t i = (size_t{y} * w + x) * 4;
-      size_t s;
-      out[i] = nearest(pxc + ox, py + oy, w, h, s) ? px[s * 4] : 0;
-      out[i + 1] = px[i + 1];
-      out[i + 2] = nearest(pxc - ox, py - oy, w, h, s) ? px[s * 4 + 2] : 0;
-      out[i + 3] = px[i + 3];
+  RowBands(h).run({}, [&](size_t y0, size_t y1) {
+    for (size_t y = y0; y < y1; ++y) {
+      const float py = static_cast<float>(y) + 0.5f;
+      for (uint32_t x = 0; x < w; ++x) {
+        const float pxc = static_cast<float>(x) + 0.5f;
+        const float ox = scale * (pxc - f.cx), oy = scale * (py - f.cy);
+        const size_t i = (y * w + x) * 4;
+        size_t s;
+        out[i] = nearest(pxc + ox, py + oy, w, h, s) ? px[s * 4] : 0;
+        out[i + 1] = px[i + 1];
+        out[i + 2] = nearest(pxc - ox, py - oy, w, h, s) ? px[s * 4 + 2] : 0;
+        out[i + 3] = px[i + 3];
+      }
     }
-  }
+  });
   replace_with(px, out);
 }
 
@@ -162,27 +170,29 @@ void apply_halftone(const Adjustment::Halftone& a, std::vector<uint8_t>& px, uin
   const float theta = radians(a.angle);
   const float c = std::cos(theta), s = std::sin(theta), cell = a.cell;
   std::vector<uint8_t> out(size_t{w} * h * 4, 255);
-  for (uint32_t y = 0; y < h; ++y) {
-    const float py = static_cast<float>(y) + 0.5f;
-    for (uint32_t x = 0; x < w; ++x) {
-      const float pxc = static_cast<float>(x) + 0.5f;
-      const float u = c * pxc + s * py, v = -s * pxc + c * py;
-      const float cu = (std::floor(u / cell) + 0.5f) * cell;
-      const float cv = (std::floor(v / cell) + 0.5f) * cell;
-      const float sx = c * cu - s * cv, sy = s * cu + c * cv;
-      const int64_t ix = std::clamp<int64_t>(sat_cast<int64_t>(sx), 0, int64_t{w} - 1);
-      const int64_t iy = std::clamp<int64_t>(sat_cast<int64_t>(sy), 0, int64_t{h} - 1);
-      const uint8_t* sample = px.data() + (size_t(iy) * w + size_t(ix)) * 4;
-      const float l = luma(sample[0], sample[1], sample[2]);
-      const float radius = (1.0f - l / 255.0f) * cell * 0.70710677f;
-      const float du = u - cu, dv = v - cv;
-      const float d = std::sqrt(du * du + dv * dv);
-      const size_t i = (size_t{y} * w + x) * 4;
-      const uint8_t ink = d <= radius ? 0 : 255;
-      out[i] = out[i + 1] = out[i + 2] = ink;
-      out[i + 3] = px[i + 3];
+  RowBands(h).run({}, [&](size_t y0, size_t y1) {
+    for (size_t y = y0; y < y1; ++y) {
+      const float py = static_cast<float>(y) + 0.5f;
+      for (uint32_t x = 0; x < w; ++x) {
+        const float pxc = static_cast<float>(x) + 0.5f;
+        const float u = c * pxc + s * py, v = -s * pxc + c * py;
+        const float cu = (std::floor(u / cell) + 0.5f) * cell;
+        const float cv = (std::floor(v / cell) + 0.5f) * cell;
+        const float sx = c * cu - s * cv, sy = s * cu + c * cv;
+        const int64_t ix = std::clamp<int64_t>(sat_cast<int64_t>(sx), 0, int64_t{w} - 1);
+        const int64_t iy = std::clamp<int64_t>(sat_cast<int64_t>(sy), 0, int64_t{h} - 1);
+        const uint8_t* sample = px.data() + (size_t(iy) * w + size_t(ix)) * 4;
+        const float l = luma(sample[0], sample[1], sample[2]);
+        const float radius = (1.0f - l / 255.0f) * cell * 0.70710677f;
+        const float du = u - cu, dv = v - cv;
+        const float d = std::sqrt(du * du + dv * dv);
+        const size_t i = (y * w + x) * 4;
+        const uint8_t ink = d <= radius ? 0 : 255;
+        out[i] = out[i + 1] = out[i + 2] = ink;
+        out[i + 3] = px[i + 3];
+      }
     }
-  }
+  });
   replace_with(px, out);
 }
 
@@ -193,27 +203,29 @@ void apply_pixelate(const Adjustment::Pixelate& a, std::vector<uint8_t>& px, uin
   // The side is counted in 64 bits so that stepping past the edge never wraps.
   const uint64_t n = round_to<uint32_t>(a.block);
   if (n < 2 || !fits(px, w, h)) return;
-  std::vector<uint64_t> sums;
-  for (uint64_t by = 0; by < h; by += n) {
-    const uint64_t rows = std::min<uint64_t>(n, h - by);
-    for (uint64_t bx = 0; bx < w; bx += n) {
-      const uint64_t cols = std::min<uint64_t>(n, w - bx);
-      uint64_t sum[4] = {0, 0, 0, 0};
-      for (uint64_t y = by; y < by + rows; ++y) {
-        const uint8_t* p = px.data() + (y * w + bx) * 4;
-        for (uint64_t x = 0; x < cols * 4; x += 4) {
-          for (int c = 0; c < 4; ++c) sum[c] += p[x + c];
+  // In bands of whole rows of blocks.
+  RowBands((h + n - 1) / n).run({}, [&](size_t first, size_t end) {
+    for (uint64_t by = first * n; by < end * n; by += n) {
+      const uint64_t rows = std::min<uint64_t>(n, h - by);
+      for (uint64_t bx = 0; bx < w; bx += n) {
+        const uint64_t cols = std::min<uint64_t>(n, w - bx);
+        uint64_t sum[4] = {0, 0, 0, 0};
+        for (uint64_t y = by; y < by + rows; ++y) {
+          const uint8_t* p = px.data() + (y * w + bx) * 4;
+          for (uint64_t x = 0; x < cols * 4; x += 4) {
+            for (int c = 0; c < 4; ++c) sum[c] += p[x + c];
+          }
+        }
+        const uint64_t count = rows * cols;
+        uint8_t mean[4];
+        for (int c = 0; c < 4; ++c) mean[c] = static_cast<uint8_t>(sum[c] / count);
+        for (uint64_t y = by; y < by + rows; ++y) {
+          uint8_t* p = px.data() + (y * w + bx) * 4;
+          for (uint64_t x = 0; x < cols * 4; x += 4) std::copy_n(mean, 4, p + x);
         }
       }
-      const uint64_t count = rows * cols;
-      uint8_t mean[4];
-      for (int c = 0; c < 4; ++c) mean[c] = static_cast<uint8_t>(sum[c] / count);
-      for (uint64_t y = by; y < by + rows; ++y) {
-        uint8_t* p = px.data() + (y * w + bx) * 4;
-        for (uint64_t x = 0; x < cols * 4; x += 4) std::copy_n(mean, 4, p + x);
-      }
     }
-  }
+  });
 }
 
 // --- Radial blur ---
@@ -226,26 +238,29 @@ void apply_radial_blur(const Adjustment::RadialBlur& a, std::vector<uint8_t>& px
   float steps[9];
   for (int i = 0; i < 9; ++i) steps[i] = 1.0f - 0.125f * static_cast<float>(i) * amount;
   std::vector<uint8_t> out(size_t{w} * h * 4);
-  for (uint32_t y = 0; y < h; ++y) {
-    const float dy = static_cast<float>(y) + 0.5f - f.cy;
-    for (uint32_t x = 0; x < w; ++x) {
-      const float dx = static_cast<float>(x) + 0.5f - f.cx;
-      uint32_t sum[4] = {0, 0, 0, 0}, count = 0;
-      for (float step : steps) {
-        // Truncation toward zero, so −1 < v < 0 lands in column or row 0.
-        const int64_t col = sat_cast<int64_t>(f.cx + dx * step);
-        const int64_t row = sat_cast<int64_t>(f.cy + dy * step);
-        if (col < 0 || row < 0 || col >= int64_t{w} || row >= int64_t{h}) continue;
-        const uint8_t* p = px.data() + (size_t(row) * w + size_t(col)) * 4;
-        for (int c = 0; c < 4; ++c) sum[c] += p[c];
-        ++count;
-      }
-      uint8_t* o = out.data() + (size_t{y} * w + x) * 4;
-      for (int c = 0; c < 4; ++c) {
-        o[c] = count == 0 ? 0 : round_byte(static_cast<float>(sum[c]) / static_cast<float>(count));
+  RowBands(h).run({}, [&](size_t y0, size_t y1) {
+    for (size_t y = y0; y < y1; ++y) {
+      const float dy = static_cast<float>(y) + 0.5f - f.cy;
+      for (uint32_t x = 0; x < w; ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - f.cx;
+        uint32_t sum[4] = {0, 0, 0, 0}, count = 0;
+        for (float step : steps) {
+          // Truncation toward zero, so −1 < v < 0 lands in column or row 0.
+          const int64_t col = sat_cast<int64_t>(f.cx + dx * step);
+          const int64_t row = sat_cast<int64_t>(f.cy + dy * step);
+          if (col < 0 || row < 0 || col >= int64_t{w} || row >= int64_t{h}) continue;
+          const uint8_t* p = px.data() + (size_t(row) * w + size_t(col)) * 4;
+          for (int c = 0; c < 4; ++c) sum[c] += p[c];
+          ++count;
+        }
+        uint8_t* o = out.data() + (y * w + x) * 4;
+        for (int c = 0; c < 4; ++c) {
+          o[c] =
+              count == 0 ? 0 : round_byte(static_cast<float>(sum[c]) / static_cast<float>(count));
+        }
       }
     }
-  }
+  });
   replace_with(px, out);
 }
 

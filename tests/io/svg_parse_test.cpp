@@ -2,7 +2,10 @@
 // references and viewports, and path data, checked on the tree it builds.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "io/svg/svg_parse.hpp"
@@ -231,6 +234,36 @@ TEST(SvgGrammar, PathData) {
     SCOPED_TRACE(c.data);
     bool truncated = false;
     EXPECT_EQ(describe(parse_path_data(c.data, 1000, truncated)), c.want);
+  }
+}
+
+// Every number reads as the correctly rounded double of its text, bit for
+// bit (the sign of zero included), whether it is short enough for the quick
+// reading or not: generated decimals of 1 to 20 digits around the 15-digit
+// edge, with and without signs, points and exponents.
+TEST(SvgGrammar, NumbersAreCorrectlyRounded) {
+  std::mt19937 rng(57);
+  std::vector<std::string> texts = {"0", "-0", "+.5", "-0.0", "0.1", "9007199254740993",
+                                    "123456789012345", "1234567890123456", "999999999999999.9",
+                                    "0.000000000000001", "7e-1", "1E+2"};
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + int(rng() % 20);
+    std::string t = rng() % 3 == 0 ? "-" : rng() % 5 == 0 ? "+" : "";
+    const int point = int(rng() % uint32_t(digits + 2)) - 1;  // −1: none
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) t += '.';
+      t += char('0' + rng() % 10);
+    }
+    if (rng() % 10 == 0) t += "e" + std::to_string(int(rng() % 40) - 20);
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    const std::vector<double> read = parse_number_list(t);
+    ASSERT_EQ(read.size(), 1u) << t;
+    const std::string_view digits = t[0] == '+' ? std::string_view(t).substr(1) : t;
+    double want = 0.0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), want);
+    EXPECT_EQ(std::bit_cast<uint64_t>(read[0]), std::bit_cast<uint64_t>(want)) << t;
   }
 }
 

@@ -27,27 +27,44 @@ std::string too_large_text(std::string_view what) {
 }
 
 // Inflates a gzip stream (several members allowed), stopping as soon as the
-// output would pass the byte bound.
+// output would pass the byte bound. The output is written in place: its size
+// is first taken from the last member's trailer (the size modulo 2^32), never
+// more than deflate can make of the input, then doubled when it falls short.
 Result<std::string> inflate_gzip(std::span<const uint8_t> bytes) {
   z_stream z{};
   if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return Error{kErrorBadGzip};
   std::string out;
-  std::string chunk(size_t{1} << 16, '\0');
+  size_t size = 0;  // bytes of `out` written
+  if (bytes.size() >= 18) {
+    const uint8_t* t = bytes.data() + bytes.size() - 4;
+    const size_t guess = uint32_t{t[0]} | uint32_t{t[1]} << 8 | uint32_t{t[2]} << 16 |
+                         uint32_t{t[3]} << 24;
+    constexpr size_t kDeflateMaxRatio = 1032;
+    out.resize(std::min<size_t>({guess, bytes.size() * kDeflateMaxRatio, kMaxSvgBytes}) + 1);
+  }
   z.next_in = const_cast<Bytef*>(bytes.data());
   z.avail_in = static_cast<uInt>(std::min<size_t>(bytes.size(), UINT32_MAX));
   size_t fed = z.avail_in;
   int rc = Z_OK;
   while (true) {
-    z.next_out = reinterpret_cast<Bytef*>(chunk.data());
-    z.avail_out = static_cast<uInt>(chunk.size());
+    if (size == out.size()) {
+      if (size > kMaxSvgBytes) {
+        inflateEnd(&z);
+        return parse_error(too_large_text("the decompressed data"));
+      }
+      out.resize(std::min<size_t>(std::max<size_t>(2 * size, size_t{1} << 16), kMaxSvgBytes + 1));
+    }
+    const size_t room = std::min<size_t>(out.size() - size, UINT32_MAX);
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + size);
+    z.avail_out = static_cast<uInt>(room);
     rc = inflate(&z, Z_NO_FLUSH);
     if (rc != Z_OK && rc != Z_STREAM_END) break;
-    const size_t produced = chunk.size() - z.avail_out;
-    if (out.size() + produced > kMaxSvgBytes) {
+    const size_t produced = room - z.avail_out;
+    size += produced;
+    if (size > kMaxSvgBytes) {
       inflateEnd(&z);
       return parse_error(too_large_text("the decompressed data"));
     }
-    out.append(chunk.data(), produced);
     if (z.avail_in == 0 && fed < bytes.size()) {
       const size_t more = std::min<size_t>(bytes.size() - fed, UINT32_MAX);
       z.next_in = const_cast<Bytef*>(bytes.data() + fed);
@@ -67,6 +84,7 @@ Result<std::string> inflate_gzip(std::span<const uint8_t> bytes) {
   }
   inflateEnd(&z);
   if (rc != Z_STREAM_END) return Error{kErrorBadGzip};
+  out.resize(size);
   return out;
 }
 

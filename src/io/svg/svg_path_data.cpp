@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -29,40 +30,64 @@ bool NumberScanner::at_end() {
   return pos_ >= text_.size();
 }
 
+namespace {
+
+// 10^k for k = 0..15, each exact in a double.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+}  // namespace
+
 std::optional<double> NumberScanner::number() {
   while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
   size_t i = pos_;
   const size_t n = text_.size();
+  const bool negative = i < n && text_[i] == '-';
   if (i < n && (text_[i] == '+' || text_[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < n && is_digit(text_[i])) ++i, ++digits;
+  // The digits as a whole number while they fit, and how many follow the point.
+  uint64_t mantissa = 0;
+  size_t digits = 0, fraction = 0;
+  for (; i < n && is_digit(text_[i]); ++i, ++digits) {
+    mantissa = mantissa * 10 + static_cast<uint64_t>(text_[i] - '0');
+  }
   if (i < n && text_[i] == '.') {
     ++i;
-    while (i < n && is_digit(text_[i])) ++i, ++digits;
+    for (; i < n && is_digit(text_[i]); ++i, ++digits, ++fraction) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(text_[i] - '0');
+    }
   }
   if (digits == 0) return std::nullopt;
   // An exponent only when digits follow, so "1em" stays 1 then a unit.
+  bool exponent = false;
   if (i < n && (text_[i] == 'e' || text_[i] == 'E')) {
     size_t j = i + 1;
     if (j < n && (text_[j] == '+' || text_[j] == '-')) ++j;
     if (j < n && is_digit(text_[j])) {
       while (j < n && is_digit(text_[j])) ++j;
       i = j;
+      exponent = true;
     }
   }
-  // from_chars takes no '+' sign.
-  size_t start = pos_;
-  if (text_[start] == '+') ++start;
   double value = 0.0;
-  auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + i, value);
-  // Out of range: the magnitude is too large or too small for a double.
-  if (ec == std::errc::result_out_of_range) {
-    const bool negative = text_[start] == '-';
-    const size_t e = text_.find_first_of("eE", start);
-    const bool tiny = e < i && text_[e + 1] == '-';
-    value = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
-  } else if (ec != std::errc()) {
-    return std::nullopt;
+  if (!exponent && digits <= 15) {
+    // Both the digits (below 10^15 < 2^53) and the power of ten are exact,
+    // so one division rounds once: the correctly rounded value, which is
+    // what from_chars gives.
+    value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+    if (negative) value = -value;
+  } else {
+    // from_chars takes no '+' sign.
+    size_t start = pos_;
+    if (text_[start] == '+') ++start;
+    auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + i, value);
+    // Out of range: the magnitude is too large or too small for a double.
+    if (ec == std::errc::result_out_of_range) {
+      const size_t e = text_.find_first_of("eE", start);
+      const bool tiny = e < i && text_[e + 1] == '-';
+      value = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+    } else if (ec != std::errc()) {
+      return std::nullopt;
+    }
   }
   pos_ = i;
   skip_separators();

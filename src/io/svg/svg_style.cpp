@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "io/svg/svg_path_data.hpp"
 
@@ -191,8 +192,10 @@ std::optional<Transform> parse_transform(std::string_view text) {
   }
 }
 
-std::vector<std::pair<std::string, std::string>> parse_declarations(std::string_view text) {
-  std::vector<std::pair<std::string, std::string>> out;
+void for_each_declaration(
+    std::string_view text,
+    const std::function<void(std::string_view name, std::string_view value)>& visit) {
+  std::string lowered;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find(';', pos);
@@ -201,14 +204,25 @@ std::vector<std::pair<std::string, std::string>> parse_declarations(std::string_
     pos = end + 1;
     size_t colon = decl.find(':');
     if (colon == std::string_view::npos) continue;
-    std::string name = lower(trim(decl.substr(0, colon)));
+    std::string_view name = trim(decl.substr(0, colon));
+    if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+      lowered = lower(name);
+      name = lowered;
+    }
     std::string_view value = trim(decl.substr(colon + 1));
     // "!important" changes nothing in a cascade this small.
     if (size_t bang = value.find('!'); bang != std::string_view::npos) {
       value = trim(value.substr(0, bang));
     }
-    if (!name.empty()) out.emplace_back(std::move(name), std::string(value));
+    if (!name.empty()) visit(name, value);
   }
+}
+
+std::vector<std::pair<std::string, std::string>> parse_declarations(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for_each_declaration(text, [&](std::string_view name, std::string_view value) {
+    out.emplace_back(std::string(name), std::string(value));
+  });
   return out;
 }
 

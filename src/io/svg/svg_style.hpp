@@ -4,6 +4,7 @@
 // down.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,6 +61,11 @@ struct ComputedStyle {
 
 // Declarations "name: value; …" as pairs, in order; names lower-cased.
 std::vector<std::pair<std::string, std::string>> parse_declarations(std::string_view text);
+// The same pairs handed over one by one without copies, for the reader of
+// every element's style attribute.
+void for_each_declaration(
+    std::string_view text,
+    const std::function<void(std::string_view name, std::string_view value)>& visit);
 
 // The rules of <style> elements: selector → declarations, in order, kept by
 // kind so that type, class and id rules apply in rising specificity.

@@ -151,9 +151,9 @@ ComputedStyle Walker::compute_style(pugi::xml_node el, std::string_view name,
     for (const auto& [n, v] : decls) apply_property(s, parent, n, v, ctx);
   }
   if (pugi::xml_attribute style = el.attribute("style")) {
-    for (const auto& [n, v] : parse_declarations(style.value())) {
+    for_each_declaration(style.value(), [&](std::string_view n, std::string_view v) {
       apply_property(s, parent, n, v, ctx);
-    }
+    });
   }
   return s;
 }

@@ -56,9 +56,10 @@ under_xvfb() {
 # window that another client destroys while a search reads its name aborts
 # that search with an X error (SDL makes and drops helper windows at start).
 # Given the editor's process id, an editor that ended stops the wait at once.
+# Two minutes at most: a starved machine can take that long to start it.
 wait_window() {
   local id="" pid=${1:-}
-  poll 30 'id=$(xdotool search --name "^Morvantine$" 2> /dev/null | head -1)
+  poll 120 'id=$(xdotool search --name "^Morvantine$" 2> /dev/null | head -1)
     [[ -n $id ]] || { [[ -n $pid ]] && ! kill -0 "$pid" 2> /dev/null; }' || true
   [[ -n $id ]] || fail "no window"
   echo "$id"

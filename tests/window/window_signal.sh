@@ -7,7 +7,7 @@ mkdir -p "$HOME/.local/state/morvantine"
 echo '{}' > "$HOME/.local/state/morvantine/recovery.json"
 run_editor > /dev/null 2>&1 &
 PID=$!
-wait_window > /dev/null
+wait_window "$PID" > /dev/null
 kill -TERM "$PID"
 status=0
 wait "$PID" || status=$?

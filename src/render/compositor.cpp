@@ -102,24 +102,20 @@ PremulImage render_layer(CallState& call, const Layer& layer) {
   return apply_layer_styles(std::move(image), layer.styles);
 }
 
-// The raster's changed tiles re-rendered in place: the raster image copied,
-// the elements painted and the mask applied over that area only, which
-// gives the bytes a whole render gives there.
-void rerender_area(CallState& call, const Layer& layer, PremulImage& image, PixelRect area) {
+// The tiles over a changed area re-rendered in place: the raster image
+// copied (or the tile kept from earlier calls), the elements painted and the
+// mask applied over those tiles only, which gives the bytes a whole render
+// gives there.
+void rerender_area(CallState& call, const Handled& h, LayerImageEntry& entry,
+                   std::span<const StrokeStamp> strokes, PixelRect area) {
+  const Layer& layer = *h.layer;
   const PremulImage& raster = call.cache.raster_images.at(layer.id).image;
-  const bool has_raster = has_size(raster, call.size);
-  for (int32_t y = area.y0; y < area.y1; ++y) {
-    const size_t row = size_t(y) * image.width;
-    const auto out = image.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x0));
-    if (!has_raster) {
-      std::fill(out, out + area.width(), 0u);
-      continue;
-    }
-    std::copy(raster.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x0)),
-              raster.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(area.x1)), out);
-  }
-  draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, area);
-  if (layer.mask) apply_layer_mask(image, *layer.mask, area);
+  const TilePaint paint{layer,         has_size(raster, call.size) ? &raster : nullptr,
+                        strokes,       h.hashes.frame,
+                        call.cache.calls, call.text,
+                        call.edited_text, &call.atlas};
+  const PixelRect tiles = paint_tiles(entry.stroke_tiles, paint, entry.image, area);
+  if (layer.mask) apply_layer_mask(entry.image, *layer.mask, tiles);
 }
 
 PixelRect grow(PixelRect r, int64_t by, PixelRect limit) {
@@ -184,7 +180,7 @@ PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry
       const PixelRect changed =
           intersect(unite(refresh_raster(call, layer), *moved), whole);
       if (layer.styles.empty()) {
-        if (!changed.empty()) rerender_area(call, layer, entry.image, changed);
+        if (!changed.empty()) rerender_area(call, h, entry, strokes, changed);
       } else {
         entry.image = render_layer(call, layer);
       }
@@ -253,6 +249,12 @@ void compose_part(PremulImage& composite, const std::vector<Handled>& handled,
   }
 }
 
+void trim_layer_tiles(CompositorCache& cache) {
+  std::vector<StrokeTileCache*> tiles;
+  for (auto& [id, entry] : cache.layer_images) tiles.push_back(&entry.stroke_tiles);
+  trim_stroke_tiles(tiles, cache.stroke_tile_budget);
+}
+
 void drop_unseen(CompositorCache& cache, const std::unordered_set<uint64_t>& seen) {
   std::erase_if(cache.layer_images, [&](const auto& e) { return !seen.contains(e.first); });
   std::erase_if(cache.raster_images, [&](const auto& e) { return !seen.contains(e.first); });
@@ -300,6 +302,7 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
                                                std::optional<Rgb> background) {
   const Size2u size = document.size;
   if (size.width == 0 || size.height == 0 || size.width > kMaxCompositeWidth) return std::nullopt;
+  ++cache.calls;
   const PixelRect whole{0, 0, static_cast<int32_t>(size.width), static_cast<int32_t>(size.height)};
 
   // The layers this call draws, with their fingerprints computed once.
@@ -365,6 +368,7 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
   });
   cache.layer_renders += call.renders;
   for (uint64_t r : renders) cache.layer_renders += r;
+  trim_layer_tiles(cache);
   PixelRect damage;
   for (const PixelRect& d : damages) damage = unite(damage, d);
   const PixelRect area = !same_shape ? whole : grow(damage, spread, whole);

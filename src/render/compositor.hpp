@@ -25,6 +25,7 @@
 #include "render/painter.hpp"
 #include "render/premul_image.hpp"
 #include "render/stroke_damage.hpp"
+#include "render/stroke_tile_cache.hpp"
 #include "render/text_context.hpp"
 
 namespace morv {
@@ -77,6 +78,9 @@ struct LayerImageEntry {
   // is painted again over its own area only.
   uint64_t frame_hash = 0;
   std::vector<StrokeStamp> strokes;
+  // The raster and elements by tile, before the mask: a stroke added on
+  // top is painted over them alone.
+  StrokeTileCache stroke_tiles;
 };
 
 // A layer's Raster as a premultiplied image of the document size.
@@ -131,6 +135,11 @@ struct CompositorCache {
 
   // Layer images rendered (whole or in part) by all calls so far.
   uint64_t layer_renders = 0;
+
+  // The most bytes the layers' stroke tiles hold after a call; the least
+  // recently used go first.
+  uint64_t stroke_tile_budget = uint64_t{256} << 20;
+  uint64_t calls = 0;
 
   compositor_detail::LastComposite last;
 };

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "num.hpp"
+#include "render/ribbon.hpp"
 
 namespace morv {
 
@@ -32,8 +33,27 @@ std::optional<StrokeReach> stroke_reach(const Stroke& stroke) {
 
 PixelRect stroke_paint_area(const Stroke& stroke, PixelRect limit) {
   if (stroke.points.empty()) return {};
-  const std::optional<StrokeReach> reach = stroke_reach(stroke);
+  std::optional<StrokeReach> reach = stroke_reach(stroke);
   if (!reach) return limit;
+  if (!stroke.fill && stroke.smooth && stroke.points.size() >= 3) {
+    // The curve itself rather than the bound of how far it may stray: its
+    // samples are where the ribbon's quads and discs sit, each within half
+    // the widest width of its sample.
+    const std::vector<RibbonSample> samples = ribbon_samples(stroke);
+    float x0 = samples[0].pos.x, x1 = x0, y0 = samples[0].pos.y, y1 = y0;
+    for (const RibbonSample& s : samples) {
+      x0 = std::min(x0, s.pos.x);
+      x1 = std::max(x1, s.pos.x);
+      y0 = std::min(y0, s.pos.y);
+      y1 = std::max(y1, s.pos.y);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) {
+      return limit;
+    }
+    float widest = 0.0f;
+    for (const StrokePoint& p : stroke.points) widest = std::max(widest, p.width);
+    reach = StrokeReach{x0, y0, x1, y1, std::max(widest, 1.0f)};
+  }
   const auto [x0, y0, x1, y1, reach_grow] = *reach;
   // Two pixels of anti-aliasing and rounding on each side, as the painter's
   // own test of whether a stroke may touch an area, plus two more.

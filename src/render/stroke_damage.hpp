@@ -22,11 +22,10 @@ struct StrokeReach {
 };
 std::optional<StrokeReach> stroke_reach(const Stroke& stroke);
 
-// A box, inside `limit`, outside which the stroke paints nothing: its points'
-// box grown by the widest width and, for smoothed ribbons, by half the
-// points' extent (a uniform Catmull-Rom curve leaves the box of its points by
-// less than 0.15 of that extent), plus a margin for anti-aliasing. The whole
-// of `limit` when a value is not finite.
+// A box, inside `limit`, outside which the stroke paints nothing: the box of
+// the points (of the smoothed curve's samples for smoothed ribbons) grown by
+// the widest width, plus a margin for anti-aliasing. The whole of `limit`
+// when a value is not finite.
 PixelRect stroke_paint_area(const Stroke& stroke, PixelRect limit);
 
 // A stroke as a layer image was rendered from it.

@@ -469,10 +469,17 @@ void draw_text_item(PremulImage& image, const TextItem& item, TextContext text,
 void draw_layer_elements(PremulImage& image, const Layer& layer, TextContext text,
                          std::optional<uint64_t> edited_text,
                          std::optional<FontAtlasSnapshot>& atlas, PixelRect clip) {
+  draw_layer_entries(image, layer, layer.draw_order(), text, edited_text, atlas, clip);
+}
+
+void draw_layer_entries(PremulImage& image, const Layer& layer,
+                        std::span<const DrawOrderEntry> entries, TextContext text,
+                        std::optional<uint64_t> edited_text,
+                        std::optional<FontAtlasSnapshot>& atlas, PixelRect clip) {
   if (!drawable(image)) return;
   clip = intersect(clip, image.bounds());
   if (clip.empty()) return;
-  for (const DrawOrderEntry& e : layer.draw_order()) {
+  for (const DrawOrderEntry& e : entries) {
     switch (e.kind) {
       case ElementKind::Stroke:
         draw_stroke(image, layer.strokes[e.index], clip);

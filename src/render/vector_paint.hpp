@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/document.hpp"
+#include "model/draw_order.hpp"
 #include "model/text_geometry.hpp"
 #include "render/coverage.hpp"
 #include "render/premul_image.hpp"
@@ -60,6 +61,13 @@ struct FontAtlasSnapshot {
 void draw_layer_elements(PremulImage& image, const Layer& layer, TextContext text,
                          std::optional<uint64_t> edited_text,
                          std::optional<FontAtlasSnapshot>& atlas, PixelRect clip);
+
+// draw_layer_elements over the given entries of the layer's draw order
+// only, in the order given.
+void draw_layer_entries(PremulImage& image, const Layer& layer,
+                        std::span<const DrawOrderEntry> entries, TextContext text,
+                        std::optional<uint64_t> edited_text,
+                        std::optional<FontAtlasSnapshot>& atlas, PixelRect clip);
 
 // Every triangle of the mesh as one closed contour, all turning the same way
 // so that overlapping triangles add up under the non-zero rule. None for a

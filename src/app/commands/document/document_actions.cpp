@@ -1,6 +1,7 @@
 #include "app/commands/document/document_actions.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <unordered_map>
 
@@ -102,7 +103,7 @@ Document make_blank_document(uint32_t width, uint32_t height) {
   return doc;
 }
 
-InstallReport install_document(App& app, Document doc) {
+PreparedDocument prepare_document(Document doc, ProgressSpan progress) {
   // A project file may hold no layer; every command relies on an active one.
   if (doc.layers.empty()) doc.layers.emplace_back(numbered_layer_name(1), 1);
   renumber_layers(doc);
@@ -118,16 +119,28 @@ InstallReport install_document(App& app, Document doc) {
     for (auto& layer : frame.layers) layers.push_back(&layer);
   }
   std::vector<InstallReport> reports(layers.size());
-  parallel_each(layers.size(), [&](size_t i) { decode_layer(*layers[i], reports[i]); });
+  std::atomic<size_t> decoded{0};
+  parallel_each(layers.size(), [&](size_t i) {
+    if (progress.stopped()) return;
+    decode_layer(*layers[i], reports[i]);
+    progress.report(decoded.fetch_add(1, std::memory_order_relaxed) + 1, layers.size());
+  });
   InstallReport report;
   for (const InstallReport& r : reports) report.unreadable_pixels += r.unreadable_pixels;
+  return {std::move(doc), report};
+}
 
+InstallReport install_document(App& app, Document doc) {
+  return install_prepared_document(app, prepare_document(std::move(doc)));
+}
+
+InstallReport install_prepared_document(App& app, PreparedDocument prepared) {
   // Every gesture belongs to the document being replaced: path editing would
   // otherwise reshape the new document's stroke of the same id.
   end_gestures(app);
   // A job still writing the document being replaced concerns nobody now.
   forget_background_save(app);
-  app.document = std::move(doc);
+  app.document = std::move(prepared.document);
   // Revisions start again from 0: pictures keyed by revision must not take
   // the new document for the old one.
   ++app.document_generation;
@@ -163,7 +176,7 @@ InstallReport install_document(App& app, Document doc) {
   }
   app.next_element_id = largest_id + 1;
   app.document.next_z = 1.0 + largest_z;
-  return report;
+  return prepared.report;
 }
 
 void add_layer(App& app) {

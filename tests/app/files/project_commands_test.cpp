@@ -185,6 +185,7 @@ TEST(OpenProjectDialog, FailureLeavesTheDocumentAndReports) {
   const uint64_t revision = h.app.history.revision;
   h.dialogs->script(h.home / "gone.json");
   open_project_dialog(h.app);
+  h.finish_jobs();
   EXPECT_EQ(h.dialogs->calls[0].kind, FakeFileDialogs::Kind::Open);
   EXPECT_EQ(h.dialogs->calls[0].filters,
             (std::vector<FileFilter>{{"Morvantine project", {"json"}}}));
@@ -223,6 +224,7 @@ TEST(OpenProjectDialog, SavedThenOpenedEqualsTheOriginal) {
   other.app.selection.insert(5);
   other.dialogs->script(h.home / "saved.json");
   open_project_dialog(other.app);
+  other.finish_jobs();
   EXPECT_EQ(*other.app.status.message, "Projet ouvert.");
   EXPECT_FALSE(other.app.status.error);
   EXPECT_EQ(other.app.document.format_version, 1u);

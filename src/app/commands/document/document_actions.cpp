@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
@@ -48,6 +50,15 @@ void renumber_layers(Document& doc) {
     auto it = renamed.find(named.layer);
     named.layer = it == renamed.end() ? 0 : it->second;
   }
+}
+
+// Drops the value on a thread of its own. The thread lives as long as the
+// process: values handed to it at the end are freed by the exit.
+template <class T>
+void free_in_background(T value) {
+  static BackgroundJob* const disposer = new BackgroundJob(1);
+  auto held = std::make_shared<T>(std::move(value));
+  disposer->run([held]() mutable { held.reset(); });
 }
 
 // Decodes one stored raster text into `target`; text that does not decode is
@@ -140,12 +151,15 @@ InstallReport install_prepared_document(App& app, PreparedDocument prepared) {
   end_gestures(app);
   // A job still writing the document being replaced concerns nobody now.
   forget_background_save(app);
-  app.document = std::move(prepared.document);
+  // The replaced document and its history are freed away from the interface
+  // thread: giving back the pixels of a large photo document takes longer
+  // than a frame.
+  free_in_background(std::exchange(app.document, std::move(prepared.document)));
   // Revisions start again from 0: pictures keyed by revision must not take
   // the new document for the old one.
   ++app.document_generation;
   drop_document_pictures(app);
-  app.history = History{};
+  free_in_background(std::exchange(app.history, History{}));
   app.last_autosaved_revision = 0;
   // A document just opened, created or imported counts as saved; the restore
   // of a recovery file clears this again.

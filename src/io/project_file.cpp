@@ -33,7 +33,8 @@ std::string_view default_project_file_name() { return tr("dessin.json", "drawing
 
 namespace {
 
-Result<Document> read_project(const std::string& path, uint64_t memory_budget) {
+Result<Document> read_project(const std::string& path, uint64_t memory_budget,
+                              ProgressSpan progress) {
   std::error_code unknown;
   const uintmax_t file_bytes = std::filesystem::file_size(path, unknown);
   if (!unknown) {
@@ -41,7 +42,8 @@ Result<Document> read_project(const std::string& path, uint64_t memory_budget) {
       return Error{fits.error()};
     }
   }
-  Result<std::string> bytes = read_whole_file(path);
+  // Reading the bytes is the quick part; parsing them reports when done.
+  Result<std::string> bytes = read_whole_file(path, kMaxReadFileBytes, progress.part(0.0, 0.2));
   if (!bytes) return labelled(tr("fichier illisible", "unreadable file"), bytes.error());
   Result<Document> document = read_document_json(*bytes);
   if (!document)
@@ -59,16 +61,18 @@ Result<Document> read_project(const std::string& path, uint64_t memory_budget) {
     return labelled(tr("taille de document invalide", "invalid document size"), size.error());
   Status fits = check_memory_budget(*document, memory_budget);
   if (!fits) return Error{fits.error()};
+  progress.report(1, 1);
   return document;
 }
 
 }  // namespace
 
-Result<Document> open_project(const std::string& path, uint64_t memory_budget) {
+Result<Document> open_project(const std::string& path, uint64_t memory_budget,
+                              ProgressSpan progress) {
   // The budget is the plan; running out all the same (other programs took
   // the memory) is an error like any other, never the end of the editor.
   try {
-    return read_project(path, memory_budget);
+    return read_project(path, memory_budget, progress);
   } catch (const std::bad_alloc&) {
     return Error{out_of_memory_text()};
   }

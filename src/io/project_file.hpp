@@ -11,6 +11,7 @@
 #include "model/document.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "result.hpp"
+#include "work_progress.hpp"
 
 namespace morv {
 
@@ -28,8 +29,11 @@ std::string_view default_project_file_name();
 // embedded text for install_document to decode. A document whose pixels would
 // need more than `memory_budget` bytes once decoded is refused (see
 // check_memory_budget), and running out of memory while reading is an error.
+// Reports into `progress` and stops early (with an error nobody shows) once
+// it is cancelled.
 Result<Document> open_project(const std::string& path,
-                              uint64_t memory_budget = default_memory_budget());
+                              uint64_t memory_budget = default_memory_budget(),
+                              ProgressSpan progress = {});
 
 // "mémoire insuffisante" / "out of memory".
 std::string out_of_memory_text();

@@ -25,6 +25,7 @@ TEST(SettingsFailure, JoinsTheSavedAndOpenedMessages) {
 
   h.app.status = {};
   open_project_at(h.app, path);
+  h.finish_jobs();
   EXPECT_EQ(h.app.status.message,
             "Projet ouvert. · Impossible d'enregistrer les réglages : Not a directory");
   EXPECT_TRUE(h.app.status.error);

@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/frame_stages.hpp"
+#include "app/long_job.hpp"
 #include "i18n.hpp"
 #include "io/recovery.hpp"
 #include "platform/os/clock.hpp"
@@ -49,6 +50,12 @@ class ProjectHome {
     clock.monotonic += seconds;
     autosave_recovery_file(app);
     finish_background_save(app);
+  }
+
+  // Waits for the background job an open or an import started, and for the
+  // ones its end started in turn (the rest of a drop).
+  void finish_jobs() {
+    while (long_job_running(app)) finish_long_job(app);
   }
 
   TempFolder home;

@@ -181,6 +181,7 @@ TEST(FileMenuItems, RecentEntriesOpenTheirProject) {
   menu.ui().hover(entries[1], body);
   EXPECT_EQ(h.app.widget_trace.hover_text(), two);
   menu.ui().click(entries[1], body);
+  h.finish_jobs();
   EXPECT_EQ(*h.app.status.message, "Projet ouvert.");
   EXPECT_EQ(h.app.document.size, (Size2u{64, 32}));
   EXPECT_EQ(recent_projects(h.app), (std::vector<std::string>{two, one}));
@@ -207,6 +208,7 @@ TEST(FileMenuItems, OpenAndSaveRunTheirCommands) {
   again.ui().click("Ouvrir… (Ctrl+O)", again_body);
   ASSERT_EQ(h.dialogs->calls.size(), 2u);
   EXPECT_EQ(h.dialogs->calls[1].kind, FakeFileDialogs::Kind::Open);
+  h.finish_jobs();
   EXPECT_EQ(*h.app.status.message, "Projet ouvert.");
 }
 

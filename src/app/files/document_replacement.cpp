@@ -12,8 +12,6 @@
 #include "app/files/starter_templates.hpp"
 #include "app/frame_stages.hpp"
 #include "app/gestures/gesture_end.hpp"
-#include "io/psd_import.hpp"
-#include "io/svg_import.hpp"
 
 namespace morv {
 
@@ -57,24 +55,25 @@ void carry_out_replacement(App& app, const DocumentReplacement& r) {
     case Kind::OpenDialog:
       open_project_dialog(app);
       break;
-    case Kind::OpenPath:
-      open_project_at(app, r.path);
-      break;
     case Kind::ImportPsdDialog:
       import_psd_command(app);
       break;
     case Kind::ImportSvgDialog:
       import_svg_command(app);
       break;
-    case Kind::ImportPsdPath:
-      install_imported_document(app, import_psd(r.path), ImportedKind::Psd);
-      break;
-    case Kind::ImportSvgPath:
-      install_imported_document(app, import_svg(r.path), ImportedKind::Svg);
-      break;
     case Kind::Template:
       load_starter_template(app, r.starter, r.width, r.height);
       break;
+    // These run in the background: the rest of the drop waits for their end.
+    case Kind::OpenPath:
+      open_project_at(app, r.path, r.dropped_after);
+      return;
+    case Kind::ImportPsdPath:
+      import_document_file(app, r.path, ImportedKind::Psd, r.dropped_after);
+      return;
+    case Kind::ImportSvgPath:
+      import_document_file(app, r.path, ImportedKind::Svg, r.dropped_after);
+      return;
   }
   if (!r.dropped_after.empty()) open_dropped_files(app, r.dropped_after);
 }

@@ -59,7 +59,8 @@ void answer_unsaved_changes(App& app, UnsavedAnswer answer);
 
 // The replacement itself, without asking, then the files dropped after it
 // (opened even when the replacement failed, as a drop goes on after a
-// failure).
+// failure). An open or an import runs in the background: the files dropped
+// after it follow once it has ended, and none when it is cancelled.
 void carry_out_replacement(App& app, const DocumentReplacement& replacement);
 
 }  // namespace morv

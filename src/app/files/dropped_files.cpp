@@ -1,16 +1,20 @@
 #include "app/files/dropped_files.hpp"
 
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/layer_lock.hpp"
+#include "app/files/document_job.hpp"
 #include "app/files/document_replacement.hpp"
 #include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
+#include "app/long_job.hpp"
 #include "i18n.hpp"
 #include "io/image_import.hpp"
+#include "io/project_file.hpp"
 #include "io/psd_import.hpp"
 #include "io/svg_import.hpp"
 #include "text_util.hpp"
@@ -20,6 +24,11 @@ namespace {
 
 std::string labelled(std::string_view label, const std::string& error) {
   return std::string(label) + " : " + error;
+}
+
+std::string_view import_failure_label(ImportedKind kind) {
+  return kind == ImportedKind::Psd ? tr("Impossible d'importer le PSD", "Couldn't import the PSD")
+                                   : tr("Impossible d'importer le SVG", "Couldn't import the SVG");
 }
 
 }  // namespace
@@ -35,14 +44,20 @@ std::string dropped_file_extension(std::string_view path) {
 }
 
 void install_imported_document(App& app, Result<Document> document, ImportedKind kind) {
-  const bool psd = kind == ImportedKind::Psd;
   if (!document) {
-    app.set_error(labelled(psd ? tr("Impossible d'importer le PSD", "Couldn't import the PSD")
-                               : tr("Impossible d'importer le SVG", "Couldn't import the SVG"),
-                           document.error()));
+    install_imported_document(app, Result<PreparedDocument>(Error{document.error()}), kind);
     return;
   }
-  const InstallReport report = install_document(app, std::move(*document));
+  install_imported_document(app, prepare_document(std::move(*document)), kind);
+}
+
+void install_imported_document(App& app, Result<PreparedDocument> document, ImportedKind kind) {
+  const bool psd = kind == ImportedKind::Psd;
+  if (!document) {
+    app.set_error(labelled(import_failure_label(kind), document.error()));
+    return;
+  }
+  const InstallReport report = install_prepared_document(app, std::move(*document));
   const std::string_view done = psd ? tr("Fichier PSD importé.", "PSD file imported.")
                                     : tr("Fichier SVG importé.", "SVG file imported.");
   if (report.clean()) {
@@ -50,6 +65,57 @@ void install_imported_document(App& app, Result<Document> document, ImportedKind
   } else {
     app.set_error(std::string(done) + " " + report.message());
   }
+}
+
+std::string import_command_name(ImportedKind kind) {
+  return std::string(kind == ImportedKind::Psd ? tr("Importer un PSD…", "Import PSD…")
+                                               : tr("Importer un SVG…", "Import SVG…"));
+}
+
+void import_document_file(App& app, const std::string& path, ImportedKind kind,
+                          std::vector<std::string> dropped_after) {
+  start_document_job(
+      app, {.name = import_command_name(kind),
+            .out_of_memory = labelled(import_failure_label(kind), out_of_memory_text()),
+            .read = [path, kind](ProgressSpan progress) {
+              // The converters report nothing of their own: their share
+              // shows once they are done.
+              Result<Document> document =
+                  kind == ImportedKind::Psd ? import_psd(path) : import_svg(path);
+              progress.report(1, 1);
+              return document;
+            },
+            .read_share = 0.9,
+            .settle = [kind](App& app, Result<PreparedDocument> document) {
+              install_imported_document(app, std::move(document), kind);
+            },
+            .dropped_after = std::move(dropped_after)});
+}
+
+std::string import_image_command_name() {
+  return std::string(tr("Importer une image…", "Import image…"));
+}
+
+void import_picture_files(App& app, std::vector<std::string> paths,
+                          std::vector<std::string> dropped_after) {
+  if (paths.empty()) return;
+  const std::string name = import_image_command_name();
+  start_long_job(
+      app, {name, labelled(tr("Image refusée", "Image rejected"), out_of_memory_text()),
+            [paths = std::move(paths), dropped_after = std::move(dropped_after)](
+                ProgressSpan progress) -> JobApply {
+              auto pictures = std::make_shared<std::vector<Result<SharedPixels>>>();
+              pictures->reserve(paths.size());
+              for (size_t i = 0; i < paths.size(); ++i) {
+                pictures->push_back(load_image_file(paths[i]));
+                if (!progress.report(i + 1, paths.size())) return nullptr;
+              }
+              return [pictures, dropped_after](App& app) {
+                // In the order given, each on the document the previous one left.
+                for (const Result<SharedPixels>& pixels : *pictures) add_imported_image(app, pixels);
+                if (!dropped_after.empty()) open_dropped_files(app, dropped_after);
+              };
+            }});
 }
 
 void add_imported_image(App& app, const Result<SharedPixels>& pixels) {
@@ -73,6 +139,9 @@ void open_dropped_files(App& app, const std::vector<std::string>& paths) {
     return;
   }
   using Kind = DocumentReplacement::Kind;
+  // The pictures before the first replacing file are decoded by one job and
+  // placed in order when it ends; the rest of the drop follows them.
+  std::vector<std::string> pictures;
   for (auto path = paths.begin(); path != paths.end(); ++path) {
     if (path->empty()) continue;
     const std::string extension = dropped_file_extension(*path);
@@ -85,8 +154,12 @@ void open_dropped_files(App& app, const std::vector<std::string>& paths) {
       replacing = Kind::ImportSvgPath;
     }
     if (!replacing) {
-      add_imported_image(app, load_image_file(*path));
+      pictures.push_back(*path);
       continue;
+    }
+    if (!pictures.empty()) {
+      import_picture_files(app, std::move(pictures), {path, paths.end()});
+      return;
     }
     // The rest of the drop belongs to the document that replaces this one:
     // it may wait for the unsaved-changes answer, and pictures placed
@@ -95,6 +168,7 @@ void open_dropped_files(App& app, const std::vector<std::string>& paths) {
         app, {.kind = *replacing, .path = *path, .dropped_after = {std::next(path), paths.end()}});
     return;
   }
+  import_picture_files(app, std::move(pictures), {});
 }
 
 }  // namespace morv

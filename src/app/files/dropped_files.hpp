@@ -11,7 +11,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/commands/document/document_actions.hpp"
 #include "model/document.hpp"
 #include "model/image.hpp"
 #include "result.hpp"
@@ -32,6 +34,26 @@ enum class ImportedKind : uint8_t { Psd, Svg };
 // PSD : …" / "Couldn't import the PSD : …" with the error flag and nothing
 // else changed. The recent projects are not touched.
 void install_imported_document(App& app, Result<Document> document, ImportedKind kind);
+// The same with the pixels already decoded (prepare_document).
+void install_imported_document(App& app, Result<PreparedDocument> document, ImportedKind kind);
+
+// The status line's names of the imports while they run: their menu texts
+// "Importer un PSD…" / "Import PSD…", "Importer un SVG…" / "Import SVG…"
+// and "Importer une image…" / "Import image…".
+std::string import_command_name(ImportedKind kind);
+std::string import_image_command_name();
+
+// Reads and converts the PSD or SVG file in the background and installs it
+// with install_imported_document when done; a cancel changes nothing. The
+// files in `dropped_after` are opened once it has ended, failed or not.
+void import_document_file(App& app, const std::string& path, ImportedKind kind,
+                          std::vector<std::string> dropped_after = {});
+
+// Decodes the picture files in the background, in order, and places each
+// with add_imported_image when all are done, then opens `dropped_after`. A
+// cancel places none of them.
+void import_picture_files(App& app, std::vector<std::string> paths,
+                          std::vector<std::string> dropped_after = {});
 
 // Places decoded pixels on the active layer as an image element (fitted into
 // 80 % of the canvas, centred, selected alone, the Select tool, one undoable

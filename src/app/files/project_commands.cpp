@@ -1,10 +1,11 @@
 #include "app/files/project_commands.hpp"
 
-#include <new>
+#include <utility>
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/background_saves.hpp"
+#include "app/files/document_job.hpp"
 #include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "io/pixel_encode_cache.hpp"
@@ -52,31 +53,37 @@ void open_project_dialog(App& app) {
   if (path) open_project_at(app, *path);
 }
 
-void open_project_at(App& app, const std::string& path) {
-  Result<Document> document = open_project(path);
-  if (!document) {
-    app.set_error(labelled(tr("Impossible d'ouvrir le projet", "Couldn't open the project"),
-                           document.error()));
-    return;
-  }
-  InstallReport report;
-  try {
-    report = install_document(app, std::move(*document));
-  } catch (const std::bad_alloc&) {
-    // Thrown before the document was put in place: the open one stays.
-    app.set_error(labelled(tr("Impossible d'ouvrir le projet", "Couldn't open the project"),
-                           out_of_memory_text()));
-    return;
-  }
-  app.document_path = path;
-  const Status recents = add_recent_project(utf8_lossy(path), *app.env);
-  const std::string_view opened = tr("Projet ouvert.", "Project opened.");
-  if (report.clean()) {
-    app.set_status(opened);
-  } else {
-    app.set_error(std::string(opened) + " " + report.message());
-  }
-  report_settings_save_after_command(app, recents);
+std::string open_command_name() { return std::string(tr("Ouvrir…", "Open…")); }
+
+void open_project_at(App& app, const std::string& path, std::vector<std::string> dropped_after) {
+  const std::string failure(tr("Impossible d'ouvrir le projet", "Couldn't open the project"));
+  start_document_job(
+      app,
+      {.name = open_command_name(),
+       .out_of_memory = labelled(failure, out_of_memory_text()),
+       .read = [path](ProgressSpan progress) {
+         return open_project(path, default_memory_budget(), progress);
+       },
+       // Reading and parsing take a little longer than decoding the pixels.
+       .read_share = 0.6,
+       .settle =
+           [path, failure](App& app, Result<PreparedDocument> document) {
+             if (!document) {
+               app.set_error(labelled(failure, document.error()));
+               return;
+             }
+             const InstallReport report = install_prepared_document(app, std::move(*document));
+             app.document_path = path;
+             const Status recents = add_recent_project(utf8_lossy(path), *app.env);
+             const std::string_view opened = tr("Projet ouvert.", "Project opened.");
+             if (report.clean()) {
+               app.set_status(opened);
+             } else {
+               app.set_error(std::string(opened) + " " + report.message());
+             }
+             report_settings_save_after_command(app, recents);
+           },
+       .dropped_after = std::move(dropped_after)});
 }
 
 std::vector<std::string> recent_projects(const App& app) {

@@ -25,14 +25,20 @@ void save_project(App& app);
 // Cancelled: nothing happens.
 void open_project_dialog(App& app);
 
-// Reads the project at `path` and makes it current without asking; the path
+// The status line's name of an open while it runs: the Open entry's text.
+std::string open_command_name();
+
+// Reads the project at `path` in the background (document_job.hpp) and,
+// once read, makes it current without asking; the path
 // goes to the front of the recent projects and the status reads "Projet
 // ouvert." / "Project opened." (followed by the count of stored pixels that
 // could not be decoded, with the error flag, when there are any). Failure:
 // "Impossible d'ouvrir le projet : …" / "Couldn't open the project : …" with
 // the error flag; document, history, selections and recent list untouched.
-// The recovery file is never touched.
-void open_project_at(App& app, const std::string& path);
+// The recovery file is never touched. A cancel changes nothing. The files
+// in `dropped_after` are opened once the open has ended, failed or not.
+void open_project_at(App& app, const std::string& path,
+                     std::vector<std::string> dropped_after = {});
 
 // The recent projects as the settings file holds them now, newest first;
 // empty without a settings file or a per-user folder.

@@ -139,7 +139,8 @@ Status write_file_atomically(const std::string& path, std::string_view bytes,
   return Status::success();
 }
 
-Result<std::string> read_whole_file(const std::string& path, uint64_t max_bytes) {
+Result<std::string> read_whole_file(const std::string& path, uint64_t max_bytes,
+                                    ProgressSpan progress) {
   // Non-blocking: opening a pipe for reading would otherwise wait for a
   // writer. The type is judged right after, before any read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -180,6 +181,10 @@ Result<std::string> read_whole_file(const std::string& path, uint64_t max_bytes)
       return too_large(out.size() + static_cast<uint64_t>(n));
     }
     out.append(buffer, static_cast<size_t>(n));
+    if (!progress.report(out.size(), size)) {
+      ::close(fd);
+      return Error{std::string(tr("lecture annulée", "reading cancelled"))};
+    }
   }
   ::close(fd);
   return out;

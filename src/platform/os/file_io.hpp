@@ -8,6 +8,7 @@
 
 #include "model/image_size.hpp"
 #include "result.hpp"
+#include "work_progress.hpp"
 
 namespace morv {
 
@@ -31,8 +32,11 @@ Status write_file_atomically(const std::string& path, std::string_view bytes,
 // fichier" / "not a regular file" for anything but a regular file or a
 // folder (a pipe or a device is never read, and opening one never blocks),
 // or "fichier trop gros" / "file too large" with both sizes above `max_bytes`.
+// Reports the bytes read into `progress`; once it is cancelled the read stops
+// with an error nobody shows.
 Result<std::string> read_whole_file(const std::string& path,
-                                    uint64_t max_bytes = kMaxReadFileBytes);
+                                    uint64_t max_bytes = kMaxReadFileBytes,
+                                    ProgressSpan progress = {});
 
 // Creates the folder and its missing parents; the OS error text on failure.
 Status create_folders(const std::string& path);

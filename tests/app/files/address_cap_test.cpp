@@ -104,17 +104,20 @@ const std::map<std::string, ChildCase>& child_cases() {
       {"open 8 empty 8000² layers",
        [](testing::ProjectHome& h, const std::string& folder) {
          open_project_at(h.app, folder + "/empty.json");
+         h.finish_jobs();
          return outcome(h.app, {}) + ", " + compose_for_canvas(h.app);
        }},
       {"open 8 drawn 8000² layers",
        [](testing::ProjectHome& h, const std::string& folder) {
          const Document before = h.app.document;
          open_project_at(h.app, folder + "/drawn.json");
+         h.finish_jobs();
          return outcome(h.app, before);
        }},
       {"open a 1 M-point stroke",
        [](testing::ProjectHome& h, const std::string& folder) {
          open_project_at(h.app, folder + "/stroke.json");
+         h.finish_jobs();
          const bool direct = MemoryBudget::process().allows(
              direct_stroke_bytes(h.app.document, h.app.stroke_mesh_cache));
          return outcome(h.app, {}) + ", " + compose_for_canvas(h.app) +

@@ -105,6 +105,7 @@ TEST(OpenDroppedFiles, StatusesInBothLanguages) {
       const uint64_t revision = h.app.history.revision;
       const std::string path = h.home / c.file;
       open_dropped_files(h.app, {path});
+      h.finish_jobs();
       std::string expected = language == Language::Fr ? c.fr : c.en;
       if (c.reader_text) expected += load_image_file(path).error();
       if (std::string(c.file) == "broken.json") expected += open_project(path).error();
@@ -129,6 +130,7 @@ TEST(OpenDroppedFiles, SeveralFilesActInOrderAndGoOnAfterAFailure) {
   DropHome h;
   set_current_language(Language::En);
   open_dropped_files(h.app, {h.project_path, h.home / "x.psd", "", h.png_path});
+  h.finish_jobs();
   EXPECT_EQ(h.app.document.size, (Size2u{300, 200}));
   ASSERT_EQ(h.app.document.layers.size(), 2u);
   EXPECT_EQ(h.app.document.active_layer, 1u);
@@ -166,10 +168,12 @@ TEST(OpenDroppedFiles, FilesDroppedAfterAProjectFollowItThroughTheQuestion) {
                                    : std::nullopt);
     }
     open_dropped_files(h.app, {h.project_path, h.png_path, "", h.home / "scan"});
+    h.finish_jobs();
     ASSERT_TRUE(h.app.pending_replacement);
     EXPECT_EQ(h.app.pending_replacement->path, h.project_path);
     EXPECT_EQ(h.snapshot(), unsaved) << "nothing placed before the answer";
     answer_unsaved_changes(h.app, c.answer);
+    h.finish_jobs();
     EXPECT_FALSE(h.app.pending_replacement);
     if (!c.replaced) {
       EXPECT_EQ(h.snapshot(), unsaved);
@@ -194,10 +198,12 @@ TEST(OpenDroppedFiles, APictureBeforeAProjectStaysOnTheDocumentItWasDroppedOn) {
   DropHome h;
   h.app.saved_revision = h.app.history.revision;
   open_dropped_files(h.app, {h.png_path, h.project_path, h.png_path});
+  h.finish_jobs();
   ASSERT_TRUE(h.app.pending_replacement);
   ASSERT_EQ(h.app.document.layers.size(), 1u);
   EXPECT_EQ(h.app.document.layers[0].images.size(), 1u);
   answer_unsaved_changes(h.app, UnsavedAnswer::DontSave);
+  h.finish_jobs();
   ASSERT_EQ(h.app.document.layers.size(), 2u);
   EXPECT_EQ(h.app.document.layers[1].images.size(), 1u);
 }
@@ -207,10 +213,12 @@ TEST(OpenDroppedFiles, OnlyAnOpenedProjectTouchesTheRecentProjects) {
   ASSERT_TRUE(add_recent_project("/old.json", h.env));
   open_dropped_files(h.app, {h.home / "broken.json", h.home / "x.psd", h.home / "x.SVG",
                              h.png_path, h.home / "scan"});
+  h.finish_jobs();
   EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{"/old.json"}));
   // The picture dropped above changed the document: saved, no question.
   h.app.saved_revision = h.app.history.revision;
   open_dropped_files(h.app, {h.project_path});
+  h.finish_jobs();
   EXPECT_EQ(load_settings(h.env).recent_projects,
             (std::vector<std::string>{h.project_path, "/old.json"}));
 }
@@ -245,6 +253,7 @@ TEST(OpenDroppedFiles, RefusedDuringBeforeHoldAndOnALockedLayer) {
       const std::string before = h.snapshot();
       const uint64_t revision = h.app.history.revision;
       open_dropped_files(h.app, {h.home / c.file});
+      h.finish_jobs();
       EXPECT_EQ(h.app.status.message, language == Language::Fr ? c.fr : c.en);
       EXPECT_FALSE(h.app.status.error);
       EXPECT_EQ(h.snapshot(), before);
@@ -252,6 +261,7 @@ TEST(OpenDroppedFiles, RefusedDuringBeforeHoldAndOnALockedLayer) {
       h.app.before_preview_active = false;
       h.app.document.layers[0].locked = false;
       open_dropped_files(h.app, {h.home / c.file});
+      h.finish_jobs();
       EXPECT_NE(h.snapshot(), before);
     }
   }

@@ -18,6 +18,7 @@
 #include "app/files/clipboard_paste.hpp"
 #include "app/files/dropped_files.hpp"
 #include "app/frame_stages.hpp"
+#include "app/long_job.hpp"
 #include "format/document_json.hpp"
 #include "i18n.hpp"
 #include "model/image_size.hpp"
@@ -201,7 +202,10 @@ struct HostileCase {
   uint64_t peak_mb = 0;      // 0: the cap only
 };
 
-void drop(App& app, const std::string& path) { open_dropped_files(app, {path}); }
+void drop(App& app, const std::string& path) {
+  open_dropped_files(app, {path});
+  while (long_job_running(app)) finish_long_job(app);
+}
 
 const std::vector<HostileCase>& hostile_cases() {
   static const std::vector<HostileCase> cases = {

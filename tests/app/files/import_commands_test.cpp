@@ -61,6 +61,7 @@ TEST(ImportImageCommand, CancelRejectAndImport) {
   ImportHome h;
   const std::string before = h.snapshot();
   import_image_command(h.app);
+  h.finish_jobs();
   ASSERT_EQ(h.dialogs->calls.size(), 1u);
   EXPECT_EQ(h.dialogs->calls[0].kind, FakeFileDialogs::Kind::Open);
   EXPECT_EQ(h.dialogs->calls[0].filters[0].name, "Images");
@@ -72,6 +73,7 @@ TEST(ImportImageCommand, CancelRejectAndImport) {
     const std::string broken = h.put("broken.png", "not a picture");
     h.dialogs->script(broken);
     import_image_command(h.app);
+    h.finish_jobs();
     EXPECT_EQ(*h.app.status.message,
               std::string(language == Language::Fr ? "Image refusée : " : "Image rejected : ") +
                   load_image_file(broken).error());
@@ -83,6 +85,7 @@ TEST(ImportImageCommand, CancelRejectAndImport) {
   h.app.tool = Tool::Brush;
   h.dialogs->script(h.put("wide.png", png_bytes(400, 100)));
   import_image_command(h.app);
+  h.finish_jobs();
   EXPECT_EQ(*h.app.status.message, "Image importée — déplacez-la (outil Sélection).");
   EXPECT_FALSE(h.app.status.error);
   const Layer& layer = h.app.document.layers[0];
@@ -132,6 +135,7 @@ TEST(ImportDocumentCommands, CancelFailureAndSuccess) {
     const std::string before = h.snapshot();
     const uint64_t revision = h.app.history.revision;
     c.command(h.app);
+    h.finish_jobs();
     ASSERT_EQ(h.dialogs->calls.size(), 1u);
     EXPECT_EQ(h.dialogs->calls[0].filters, std::vector<FileFilter>{c.filter});
     EXPECT_EQ(h.snapshot(), before);
@@ -140,6 +144,7 @@ TEST(ImportDocumentCommands, CancelFailureAndSuccess) {
     set_current_language(Language::En);
     h.dialogs->script(h.put(std::string("bad.") + c.name, "garbage"));
     c.command(h.app);
+    h.finish_jobs();
     EXPECT_TRUE(h.app.status.message->starts_with(c.en_fail)) << *h.app.status.message;
     EXPECT_GT(h.app.status.message->size(), std::string(c.en_fail).size()) << "with the reason";
     EXPECT_TRUE(h.app.status.error);
@@ -150,6 +155,7 @@ TEST(ImportDocumentCommands, CancelFailureAndSuccess) {
     set_current_language(Language::Fr);
     h.dialogs->script(h.put(std::string("good.") + c.name, c.good));
     c.command(h.app);
+    h.finish_jobs();
     EXPECT_EQ(*h.app.status.message, c.fr_done);
     EXPECT_FALSE(h.app.status.error);
     EXPECT_EQ(h.app.document.layers.size(), c.layers);

@@ -96,8 +96,10 @@ TEST(SaveProject, ProposesTheDocumentsOwnFile) {
 
   // Opened from a file: that file; a failed open keeps the document's own.
   open_project_at(h.app, h.home / "mine.json");
+  h.finish_jobs();
   EXPECT_EQ(proposed(), h.home / "mine.json");
   open_project_at(h.app, h.home / "missing.json");
+  h.finish_jobs();
   ASSERT_TRUE(h.app.status.error);
   EXPECT_EQ(proposed(), h.home / "mine.json");
 
@@ -183,6 +185,7 @@ TEST(OpenProjectDialog, FailureLeavesTheDocumentAndReports) {
   const uint64_t revision = h.app.history.revision;
   h.dialogs->script(h.home / "gone.json");
   open_project_dialog(h.app);
+  h.finish_jobs();
   EXPECT_EQ(h.dialogs->calls[0].kind, FakeFileDialogs::Kind::Open);
   EXPECT_EQ(h.dialogs->calls[0].filters,
             (std::vector<FileFilter>{{"Morvantine project", {"json"}}}));
@@ -209,6 +212,7 @@ TEST(OpenProjectDialog, SavedThenOpenedEqualsTheOriginal) {
   ASSERT_TRUE(encode_document_pixels(v0));
   ASSERT_TRUE(write_file_atomically(h.home / "v0.json", write_document_json(v0, Layout::Pretty)));
   open_project_at(h.app, h.home / "v0.json");
+  h.finish_jobs();
   draw_something(h.app);
   h.dialogs->script(h.home / "saved.json");
   save_project(h.app);
@@ -220,6 +224,7 @@ TEST(OpenProjectDialog, SavedThenOpenedEqualsTheOriginal) {
   other.app.selection.insert(5);
   other.dialogs->script(h.home / "saved.json");
   open_project_dialog(other.app);
+  other.finish_jobs();
   EXPECT_EQ(*other.app.status.message, "Projet ouvert.");
   EXPECT_FALSE(other.app.status.error);
   EXPECT_EQ(other.app.document.format_version, 1u);
@@ -244,6 +249,7 @@ TEST(OpenProjectAt, UndecodablePixelsAreReported) {
   doc.layers[0].raster_png = "not base64!";
   ASSERT_TRUE(write_file_atomically(h.home / "p.json", write_document_json(doc, Layout::Pretty)));
   open_project_at(h.app, h.home / "p.json");
+  h.finish_jobs();
   EXPECT_EQ(*h.app.status.message, "Projet ouvert. pixels illisibles conservés tels quels : 1");
   EXPECT_TRUE(h.app.status.error);
   EXPECT_EQ(h.app.document.size, (Size2u{10, 10}));
@@ -260,9 +266,11 @@ TEST(OpenRecent, FailureKeepsTheListSuccessMovesToTheFront) {
   const std::vector<std::string> listed{"/c.json", gone, good};
   EXPECT_EQ(recent_projects(h.app), listed);
   open_project_at(h.app, gone);
+  h.finish_jobs();
   EXPECT_TRUE(h.app.status.error);
   EXPECT_EQ(recent_projects(h.app), listed);
   open_project_at(h.app, good);
+  h.finish_jobs();
   EXPECT_EQ(recent_projects(h.app), (std::vector<std::string>{good, "/c.json", gone}));
   EXPECT_EQ(h.app.document.size, (Size2u{20, 10}));
 }

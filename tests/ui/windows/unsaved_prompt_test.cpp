@@ -12,6 +12,7 @@
 #include "app/files/autosave.hpp"
 #include "app/files/document_replacement.hpp"
 #include "app/gestures/gesture_end.hpp"
+#include "app/long_job.hpp"
 #include "app/tool_actions.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/os/file_dialogs.hpp"
@@ -125,6 +126,7 @@ TEST(UnsavedPrompt, EveryReplacementAsksOnlyWithUnsavedChanges) {
     App app;
     request_document_replacement(app, r);
     EXPECT_FALSE(app.pending_replacement) << "a document just made has nothing unsaved";
+    while (long_job_running(app)) finish_long_job(app);
     one_stroke(app);
     const Document changed = app.document;
     request_document_replacement(app, r);

@@ -1,8 +1,11 @@
 #include "app/commands/document/document_actions.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
@@ -47,6 +50,15 @@ void renumber_layers(Document& doc) {
     auto it = renamed.find(named.layer);
     named.layer = it == renamed.end() ? 0 : it->second;
   }
+}
+
+// Drops the value on a thread of its own. The thread lives as long as the
+// process: values handed to it at the end are freed by the exit.
+template <class T>
+void free_in_background(T value) {
+  static BackgroundJob* const disposer = new BackgroundJob(1);
+  auto held = std::make_shared<T>(std::move(value));
+  disposer->run([held]() mutable { held.reset(); });
 }
 
 // Decodes one stored raster text into `target`; text that does not decode is
@@ -102,7 +114,7 @@ Document make_blank_document(uint32_t width, uint32_t height) {
   return doc;
 }
 
-InstallReport install_document(App& app, Document doc) {
+PreparedDocument prepare_document(Document doc, ProgressSpan progress) {
   // A project file may hold no layer; every command relies on an active one.
   if (doc.layers.empty()) doc.layers.emplace_back(numbered_layer_name(1), 1);
   renumber_layers(doc);
@@ -118,21 +130,36 @@ InstallReport install_document(App& app, Document doc) {
     for (auto& layer : frame.layers) layers.push_back(&layer);
   }
   std::vector<InstallReport> reports(layers.size());
-  parallel_each(layers.size(), [&](size_t i) { decode_layer(*layers[i], reports[i]); });
+  std::atomic<size_t> decoded{0};
+  parallel_each(layers.size(), [&](size_t i) {
+    if (progress.stopped()) return;
+    decode_layer(*layers[i], reports[i]);
+    progress.report(decoded.fetch_add(1, std::memory_order_relaxed) + 1, layers.size());
+  });
   InstallReport report;
   for (const InstallReport& r : reports) report.unreadable_pixels += r.unreadable_pixels;
+  return {std::move(doc), report};
+}
 
+InstallReport install_document(App& app, Document doc) {
+  return install_prepared_document(app, prepare_document(std::move(doc)));
+}
+
+InstallReport install_prepared_document(App& app, PreparedDocument prepared) {
   // Every gesture belongs to the document being replaced: path editing would
   // otherwise reshape the new document's stroke of the same id.
   end_gestures(app);
   // A job still writing the document being replaced concerns nobody now.
   forget_background_save(app);
-  app.document = std::move(doc);
+  // The replaced document and its history are freed away from the interface
+  // thread: giving back the pixels of a large photo document takes longer
+  // than a frame.
+  free_in_background(std::exchange(app.document, std::move(prepared.document)));
   // Revisions start again from 0: pictures keyed by revision must not take
   // the new document for the old one.
   ++app.document_generation;
   drop_document_pictures(app);
-  app.history = History{};
+  free_in_background(std::exchange(app.history, History{}));
   app.last_autosaved_revision = 0;
   // A document just opened, created or imported counts as saved; the restore
   // of a recovery file clears this again.
@@ -163,7 +190,7 @@ InstallReport install_document(App& app, Document doc) {
   }
   app.next_element_id = largest_id + 1;
   app.document.next_z = 1.0 + largest_z;
-  return report;
+  return prepared.report;
 }
 
 void add_layer(App& app) {

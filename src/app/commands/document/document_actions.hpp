@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/document.hpp"
+#include "work_progress.hpp"
 
 namespace morv {
 
@@ -40,6 +41,18 @@ Document make_blank_document(uint32_t width, uint32_t height);
 // decoding is kept as stored like an unreadable one; the pixels are decoded
 // before anything of the app changes.
 [[nodiscard]] InstallReport install_document(App& app, Document document);
+
+// The part of install_document that touches no App: the layer list and
+// indices held, layers renumbered, stored pixels decoded (reporting layers
+// done; a cancelled one stops early and is thrown away). Opening and the
+// imports run it in the background and hand the result to
+// install_prepared_document on the interface thread.
+struct PreparedDocument {
+  Document document;
+  InstallReport report;
+};
+PreparedDocument prepare_document(Document document, ProgressSpan progress = {});
+[[nodiscard]] InstallReport install_prepared_document(App& app, PreparedDocument prepared);
 
 // A new empty layer "Calque N" / "Layer N" at the top of the stack, made active.
 void add_layer(App& app);

@@ -1,0 +1,142 @@
+// Opening the ten-photo-layer 4096² project (bench/photo_document.hpp, saved
+// to a temporary project first) as a background job: the interface thread's
+// longest frame from the command to the document installed (the command
+// itself, then frame polls, the last of which installs the document) as
+// longest_frame_ms, against the open's total time on the interface thread in
+// the same run (the Direct row, the earlier code path) and the job's own
+// time from the command to the document in place (job_ms). The progress the
+// status line would show is sampled on every frame: percent_max must reach
+// 100, percent_steps counts the different values seen.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "app/app.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "app/files/project_commands.hpp"
+#include "app/long_job.hpp"
+#include "io/embedded_pixels.hpp"
+#include "io/project_file.hpp"
+#include "photo_document.hpp"
+#include "platform/os/env.hpp"
+
+namespace morv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double ms_since(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The saved project, in a temporary folder removed at exit; also the HOME of
+// the open's recent list, so that no real settings file is touched.
+struct SavedProject {
+  std::string folder;
+  std::string path;
+  FakeEnv env;
+  SavedProject() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "morv_open_job_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    folder = pattern;
+    env.set("HOME", folder);
+    Document document = bench::photo_document();
+    if (!encode_document_pixels(document)) return;
+    path = folder + "/photos.json";
+    if (!write_project_file(path, document)) path.clear();
+  }
+  ~SavedProject() {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+const SavedProject& saved_project() {
+  static const SavedProject saved;
+  return saved;
+}
+
+// A document as heavy as the one being replaced in real use: the open also
+// frees it.
+void load_previous(App& app) {
+  app.document = bench::photo_document();
+  app.env = &saved_project().env;
+}
+
+void OpenDirect(benchmark::State& state) {
+  const SavedProject& saved = saved_project();
+  if (saved.path.empty()) {
+    state.SkipWithError("the project could not be written");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    App app;
+    load_previous(app);
+    state.ResumeTiming();
+    Result<Document> document = open_project(saved.path);
+    if (!document) {
+      state.SkipWithError("the project did not open");
+      return;
+    }
+    const InstallReport report = install_document(app, std::move(*document));
+    benchmark::DoNotOptimize(report);
+  }
+}
+
+void OpenJobFrames(benchmark::State& state) {
+  const SavedProject& saved = saved_project();
+  if (saved.path.empty()) {
+    state.SkipWithError("the project could not be written");
+    return;
+  }
+  double longest = 0.0, job = 0.0, install = 0.0;
+  uint32_t percent_max = 0;
+  std::set<uint32_t> percents;
+  size_t frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    App app;
+    load_previous(app);
+    state.ResumeTiming();
+    const Clock::time_point start = Clock::now();
+    open_project_at(app, saved.path);
+    longest = std::max(longest, ms_since(start));
+    while (long_job_running(app)) {
+      // About a frame's pace; what counts is how long each poll holds the thread.
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+      if (auto line = long_job_progress_line(app)) {
+        percent_max = std::max(percent_max, line->percent);
+        percents.insert(line->percent);
+      }
+      const Clock::time_point frame = Clock::now();
+      poll_long_job(app);
+      const double took = ms_since(frame);
+      longest = std::max(longest, took);
+      if (!long_job_running(app)) install = took;
+      ++frames;
+    }
+    job = std::max(job, ms_since(start));
+    if (app.document.layers.size() != 10 || app.document_path != saved.path) {
+      state.SkipWithError("the project was not installed");
+    }
+  }
+  state.counters["longest_frame_ms"] = longest;
+  state.counters["install_frame_ms"] = install;
+  state.counters["job_ms"] = job;
+  state.counters["frames"] = double(frames);
+  state.counters["percent_max"] = percent_max;
+  state.counters["percent_steps"] = double(percents.size());
+}
+
+BENCHMARK(OpenDirect)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(OpenJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace morv

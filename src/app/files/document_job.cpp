@@ -1,0 +1,41 @@
+#include "app/files/document_job.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "app/app.hpp"
+#include "app/frame_stages.hpp"
+#include "app/long_job.hpp"
+
+namespace morv {
+
+bool start_document_job(App& app, DocumentJobRequest request) {
+  auto read = std::move(request.read);
+  auto settle = std::move(request.settle);
+  auto dropped_after = std::move(request.dropped_after);
+  const double read_share = request.read_share;
+  return start_long_job(
+      app, {std::move(request.name), std::move(request.out_of_memory),
+            [read = std::move(read), settle = std::move(settle),
+             dropped_after = std::move(dropped_after),
+             read_share](ProgressSpan progress) -> JobApply {
+              Result<Document> document = read(progress.part(0.0, read_share));
+              if (progress.stopped()) return nullptr;
+              // JobApply is copyable; the document is not worth copying.
+              std::shared_ptr<Result<PreparedDocument>> outcome;
+              if (document) {
+                outcome = std::make_shared<Result<PreparedDocument>>(
+                    prepare_document(std::move(*document), progress.part(read_share, 1.0)));
+              } else {
+                outcome = std::make_shared<Result<PreparedDocument>>(Error{document.error()});
+              }
+              if (progress.stopped()) return nullptr;
+              progress.report(1, 1);
+              return [outcome, settle, dropped_after](App& app) {
+                settle(app, std::move(*outcome));
+                if (!dropped_after.empty()) open_dropped_files(app, dropped_after);
+              };
+            }});
+}
+
+}  // namespace morv

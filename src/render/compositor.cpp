@@ -12,6 +12,7 @@
 #include "parallel.hpp"
 #include "render/blend.hpp"
 #include "render/compositor_internal.hpp"
+#include "render/compositor_spatial.hpp"
 #include "render/layer_styles.hpp"
 #include "render/stroke_damage.hpp"
 #include "render/text/text_engine.hpp"
@@ -119,12 +120,7 @@ void rerender_area(CallState& call, const Handled& h, LayerImageEntry& entry,
 }
 
 PixelRect grow(PixelRect r, int64_t by, PixelRect limit) {
-  if (r.empty()) return r;
-  const auto clamp32 = [](int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-  };
-  return intersect({clamp32(r.x0 - by), clamp32(r.y0 - by), clamp32(r.x1 + by), clamp32(r.y1 + by)},
-                   limit);
+  return compositor_detail::grow_rect(r, by, limit);
 }
 
 // How far the layer's styles carry a change of its pixels.
@@ -223,26 +219,37 @@ void clear_area(PremulImage& image, PixelRect rect, std::optional<Rgb> backgroun
 // Rows per task of the final composite.
 constexpr int32_t kBandRows = 64;
 
-// The composite inside `part`, from the background up through every layer.
+// The composite inside `part`: the base there (the background when none),
+// then the entries [from, to) of the stack.
 void compose_part(PremulImage& composite, const std::vector<Handled>& handled,
                   const std::vector<const PremulImage*>& images, PixelRect part,
-                  std::optional<Rgb> background) {
-  clear_area(composite, part, background);
+                  std::optional<Rgb> background, size_t from, size_t to, const PremulImage* base) {
+  if (base) {
+    for (int32_t y = part.y0; y < part.y1; ++y) {
+      const size_t row = size_t(y) * composite.width;
+      std::copy(base->pixels.begin() + static_cast<ptrdiff_t>(row + size_t(part.x0)),
+                base->pixels.begin() + static_cast<ptrdiff_t>(row + size_t(part.x1)),
+                composite.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(part.x0)));
+    }
+  } else {
+    clear_area(composite, part, background);
+  }
   const PremulImage* clip_base = nullptr;
   // A layer with nothing to draw has no image: as a clip base it leaves
   // everything clipped to it out, as its transparent image would.
   bool empty_base = false;
-  for (size_t i = 0; i < handled.size(); ++i) {
+  for (size_t i = 0; i < to; ++i) {
     const Handled& h = handled[i];
-    if (h.layer->clip && empty_base) continue;
-    if (h.adjustment) {
-      apply_adjustment_layer(composite, *h.layer, h.opacity, clip_base, part);
-      continue;
+    if (i >= from && !(h.layer->clip && empty_base)) {
+      if (h.adjustment) {
+        apply_adjustment_layer(composite, *h.layer, h.opacity, clip_base, part);
+        continue;
+      }
+      if (images[i] != nullptr) {
+        composite_layer_image(composite, *images[i], *h.layer, h.opacity, clip_base, part);
+      }
     }
-    if (images[i] != nullptr) {
-      composite_layer_image(composite, *images[i], *h.layer, h.opacity, clip_base, part);
-    }
-    if (!h.layer->clip) {
+    if (!h.adjustment && !h.layer->clip) {
       clip_base = images[i];
       empty_base = images[i] == nullptr;
     }
@@ -253,6 +260,48 @@ void trim_layer_tiles(CompositorCache& cache) {
   std::vector<StrokeTileCache*> tiles;
   for (auto& [id, entry] : cache.layer_images) tiles.push_back(&entry.stroke_tiles);
   trim_stroke_tiles(tiles, cache.stroke_tile_budget);
+}
+
+// compose_part over `area` in bands of rows on all cores, each written by
+// one task only.
+void compose_area(PremulImage& composite, const std::vector<Handled>& handled,
+                  const std::vector<const PremulImage*>& images, PixelRect area,
+                  std::optional<Rgb> background, size_t from, size_t to, const PremulImage* base) {
+  if (area.empty()) return;
+  const int32_t bands = (area.height() + kBandRows - 1) / kBandRows;
+  parallel_each(size_t(bands), [&](size_t i) {
+    const int32_t b = static_cast<int32_t>(i);
+    const PixelRect part{area.x0, area.y0 + b * kBandRows, area.x1,
+                         std::min(area.y0 + (b + 1) * kBandRows, area.y1)};
+    compose_part(composite, handled, images, part, background, from, to, base);
+  });
+}
+
+// The adjustment layers that read beyond each pixel, with the clip base each
+// sees; one clipped to a layer with nothing to draw is left out, as
+// compose_part leaves it.
+std::vector<compositor_detail::SpatialStep> spatial_steps(
+    const std::vector<Handled>& handled, const std::vector<const PremulImage*>& images,
+    Size2u size) {
+  std::vector<compositor_detail::SpatialStep> steps;
+  const int64_t side = std::max<int64_t>(size.width, size.height);
+  const PremulImage* clip_base = nullptr;
+  bool empty_base = false;
+  for (size_t i = 0; i < handled.size(); ++i) {
+    const Handled& h = handled[i];
+    if (h.adjustment) {
+      const Adjustment& adjustment = *h.layer->adjustment;
+      if (!(h.layer->clip && empty_base) &&
+          !compositor_detail::adjustment_is_pointwise(adjustment)) {
+        steps.push_back({i, h.layer, h.opacity, h.layer->clip ? clip_base : nullptr,
+                         compositor_detail::adjustment_reach(adjustment, side)});
+      }
+    } else if (!h.layer->clip) {
+      clip_base = images[i];
+      empty_base = images[i] == nullptr;
+    }
+  }
+  return steps;
 }
 
 void drop_unseen(CompositorCache& cache, const std::unordered_set<uint64_t>& seen) {
@@ -269,15 +318,22 @@ uint64_t images_bytes(uint64_t count, Size2u size) {
 // Images of the document size a stack of layers holds while composed.
 uint64_t stack_images(const std::vector<Layer>& layers) {
   uint64_t count = 0;
+  uint64_t spatial = 0;
   for (const Layer& layer : layers) {
-    if (!layer.visible || !(layer.opacity > 0.0f) || layer.adjustment) continue;
+    if (!layer.visible || !(layer.opacity > 0.0f)) continue;
+    if (layer.adjustment) {
+      // The picture above it, kept between calls.
+      if (!compositor_detail::adjustment_is_pointwise(*layer.adjustment)) ++spatial;
+      continue;
+    }
     if (layer_draws_nothing(layer)) continue;
     ++count;  // the layer image
     if (!layer.fill && (!layer.raster.empty() || !layer.raster_png.empty())) ++count;
     // Styles work on a copy of the image and alpha planes beside it.
     if (!layer.styles.empty()) count += 2;
   }
-  return count;
+  // With the scratch image they are brought up to date in.
+  return count + (spatial == 0 ? 0 : spatial + 1);
 }
 
 }  // namespace
@@ -334,10 +390,6 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
   compositor_detail::LastComposite& last = cache.last;
   const bool same_shape = last.image && has_size(*last.image, size) &&
                           last.background == background && same_stack_shape(last.stack, stack);
-  // What the adjustment layers add to the damaged area, by the one rule that
-  // says how far each kind carries a pixel's change.
-  int64_t spread = 0;
-  const int64_t side = std::max<int64_t>(size.width, size.height);
   // Layer images are brought up to date side by side on all cores, but for
   // layers holding text, which share the one text engine: those go one
   // after the other on this thread.
@@ -345,11 +397,7 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
   std::vector<size_t> side_by_side;
   for (size_t i = 0; i < handled.size(); ++i) {
     const Handled& h = handled[i];
-    if (h.adjustment) {
-      spread =
-          std::min(side, spread + compositor_detail::adjustment_reach(*h.layer->adjustment, side));
-      continue;
-    }
+    if (h.adjustment) continue;
     cache.layer_images.try_emplace(h.layer->id);
     cache.raster_images.try_emplace(h.layer->id);
     if (h.layer->texts.empty()) side_by_side.push_back(i);
@@ -369,9 +417,24 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
   cache.layer_renders += call.renders;
   for (uint64_t r : renders) cache.layer_renders += r;
   trim_layer_tiles(cache);
-  PixelRect damage;
-  for (const PixelRect& d : damages) damage = unite(damage, d);
-  const PixelRect area = !same_shape ? whole : grow(damage, spread, whole);
+
+  std::vector<const PremulImage*> images(handled.size(), nullptr);
+  for (size_t i = 0; i < handled.size(); ++i) {
+    if (!handled[i].adjustment && !handled[i].empty) {
+      images[i] = &cache.layer_images.at(handled[i].layer->id).image;
+    }
+  }
+  // The stack below the last spatial adjustment is kept as that
+  // adjustment's result; only the entries above it are drawn here.
+  const compositor_detail::SpatialBase base = compositor_detail::update_spatial_levels(
+      cache.spatial, stack, background, spatial_steps(handled, images, size), damages, same_shape,
+      size,
+      [&](PremulImage& target, size_t from, size_t to, const PremulImage* below, PixelRect part) {
+        compose_area(target, handled, images, part, background, from, to, below);
+      });
+  PixelRect damage = base.changed;
+  for (size_t i = base.from; i < handled.size(); ++i) damage = unite(damage, damages[i]);
+  const PixelRect area = !same_shape ? whole : damage;
 
   if (!area.empty()) {
     // Recompose in place unless a caller still holds the last image.
@@ -379,23 +442,8 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
       last.image = area == whole ? std::make_shared<PremulImage>(size.width, size.height)
                                  : std::make_shared<PremulImage>(*last.image);
     }
-    std::vector<const PremulImage*> images(handled.size(), nullptr);
-    for (size_t i = 0; i < handled.size(); ++i) {
-      if (!handled[i].adjustment && !handled[i].empty) {
-        images[i] = &cache.layer_images[handled[i].layer->id].image;
-      }
-    }
-    // Bands of rows on all cores, each written by one task only; an
-    // adjustment that reads beyond a pixel needs the whole area at once.
-    const int32_t band = spread == 0 ? kBandRows : area.height();
-    const int32_t bands = (area.height() + band - 1) / band;
-    PremulImage& composite = *last.image;
-    parallel_each(size_t(bands), [&](size_t i) {
-      const int32_t b = static_cast<int32_t>(i);
-      const PixelRect part{area.x0, area.y0 + b * band, area.x1,
-                           std::min(area.y0 + (b + 1) * band, area.y1)};
-      compose_part(composite, handled, images, part, background);
-    });
+    compose_area(*last.image, handled, images, area, background, base.from, handled.size(),
+                 base.image);
   }
   last.background = background;
   last.stack = std::move(stack);

@@ -10,10 +10,14 @@
 // exact without reading a pixel; raster tiles are refreshed by their own
 // generations. A call that finds only some raster tiles changed recomposes
 // just their area (grown by the reach of the layer's styles), with the same
-// bytes as a whole recomposition.
+// bytes as a whole recomposition. The picture just above each adjustment
+// layer that reads its neighbours is kept too: an edit below it recomposes
+// the damage grown by how far each such adjustment above carries it, and an
+// edit above it starts from the kept picture without running it again.
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -115,6 +119,25 @@ struct LastComposite {
   std::vector<StackEntry> stack;
 };
 
+// The composite just above one spatial adjustment layer (one whose pixels
+// read their neighbours), kept with the stack up to and including that layer
+// so that an edit above it never runs the adjustment again and an edit
+// below runs it only where it reaches.
+struct SpatialLevel {
+  uint64_t layer_id = 0;
+  std::vector<StackEntry> below;
+  std::optional<Rgb> background;
+  PremulImage image;
+};
+
+struct SpatialCache {
+  std::list<SpatialLevel> levels;  // stable: each level's image is read by the next
+  // What lies below an adjustment being brought up to date in part.
+  PremulImage scratch;
+  // Pixels given to spatial adjustments by all calls so far.
+  uint64_t pixels_run = 0;
+};
+
 }  // namespace compositor_detail
 
 // Owned by its caller (the App keeps one for the canvas and the exports;
@@ -142,6 +165,7 @@ struct CompositorCache {
   uint64_t calls = 0;
 
   compositor_detail::LastComposite last;
+  compositor_detail::SpatialCache spatial;
 };
 
 // Whether an ordinary layer has nothing to draw: no fill, no raster tiles (nor
@@ -209,6 +233,14 @@ void fill_layer_image(PremulImage& image, const LayerFill& fill);
 void composite_layer_image(PremulImage& composite, const PremulImage& layer_image,
                            const Layer& layer, float opacity, const PremulImage* clip_base,
                            PixelRect rect);
+
+// apply_adjustment_layer reading `below` and writing `out` (both of the
+// same size): the adjustment runs over `read`, as if the image ended there,
+// and only `write` (within it) is mixed and stored. Pixels the adjustment
+// leaves alone are copied from below.
+void apply_adjustment_layer_into(const PremulImage& below, PremulImage& out, const Layer& layer,
+                                 float opacity, const PremulImage* clip_base, PixelRect read,
+                                 PixelRect write);
 
 // Reworks the composite inside rect by the layer's adjustment at the given
 // opacity, mixing before and after in straight RGBA (alpha included); with

@@ -12,6 +12,7 @@
 #include "render/compositor_internal.hpp"
 #include "render/vector_paint.hpp"
 #include "tools/adjustments.hpp"
+#include "tools/spatial_adjustments.hpp"
 
 namespace morv {
 namespace {
@@ -229,7 +230,18 @@ void mask_strength(const Raster& mask, PixelRect part, std::vector<uint8_t>& out
 void apply_adjustment_layer(PremulImage& composite, const Layer& layer, float opacity,
                             const PremulImage* clip_base, PixelRect rect) {
   rect = intersect(rect, composite.bounds());
-  if (rect.empty() || !layer.adjustment) return;
+  apply_adjustment_layer_into(composite, composite, layer, opacity, clip_base, rect, rect);
+}
+
+void apply_adjustment_layer_into(const PremulImage& below, PremulImage& out, const Layer& layer,
+                                 float opacity, const PremulImage* clip_base, PixelRect read,
+                                 PixelRect write) {
+  read = intersect(read, below.bounds());
+  write = intersect(intersect(write, read), out.bounds());
+  if (write.empty() || !layer.adjustment || below.width != out.width ||
+      below.height != out.height) {
+    return;
+  }
   const Adjustment& adjustment = *layer.adjustment;
   // v = round((after − before) · opacity + before), by (after, before) pair.
   std::array<uint8_t, 65536> mix;
@@ -240,30 +252,41 @@ void apply_adjustment_layer(PremulImage& composite, const Layer& layer, float op
     }
   }
   const bool clipped = layer.clip && clip_base;
-  const size_t w = static_cast<size_t>(rect.width());
+  const size_t w = static_cast<size_t>(write.width());
   std::vector<uint8_t> strength;
   // An adjustment that reads each pixel alone runs band by band, in buffers
-  // that stay in the processor's cache; any other sees the whole rectangle.
-  const int32_t band = compositor_detail::adjustment_is_pointwise(adjustment) ? 32 : rect.height();
+  // that stay in the processor's cache, over the written area only; any other
+  // sees the whole read area at once.
+  const bool pointwise = compositor_detail::adjustment_is_pointwise(adjustment);
+  if (pointwise) read = write;
+  const int32_t band = pointwise ? 32 : read.height();
   std::vector<uint8_t> before, after;
-  for (int32_t y0 = rect.y0; y0 < rect.y1; y0 += band) {
-    const PixelRect part{rect.x0, y0, rect.x1, std::min(y0 + band, rect.y1)};
-    straight_copy(composite, part, before);
+  for (int32_t y0 = read.y0; y0 < read.y1; y0 += band) {
+    const PixelRect in{read.x0, y0, read.x1, std::min(y0 + band, read.y1)};
+    const PixelRect part = intersect(in, write);
+    straight_copy(below, in, before);
     after = before;
-    apply_adjustment(adjustment, after, static_cast<uint32_t>(w),
-                     static_cast<uint32_t>(part.height()));
+    apply_adjustment(adjustment, after, static_cast<uint32_t>(in.width()),
+                     static_cast<uint32_t>(in.height()));
     if (layer.mask) mask_strength(*layer.mask, part, strength);
-    const uint8_t* b = before.data();
-    const uint8_t* a = after.data();
     const uint8_t* m = layer.mask ? strength.data() : nullptr;
     for (int32_t y = part.y0; y < part.y1; ++y) {
-      const size_t offset = size_t(y) * composite.width + size_t(part.x0);
-      uint32_t* row = composite.pixels.data() + offset;
+      const size_t at = (size_t(y - in.y0) * size_t(in.width()) + size_t(part.x0 - in.x0)) * 4;
+      const uint8_t* b = before.data() + at;
+      const uint8_t* a = after.data() + at;
+      const size_t offset = size_t(y) * out.width + size_t(part.x0);
+      uint32_t* row = out.pixels.data() + offset;
       const uint32_t* base = clipped ? clip_base->pixels.data() + offset : nullptr;
       for (size_t x = 0; x < w; ++x, a += 4, b += 4) {
         const uint8_t mx = m ? *m++ : 255;
-        if (base && (base[x] >> 24) == 0) continue;
-        if (mx == 0) continue;
+        if (base && (base[x] >> 24) == 0) {
+          if (&below != &out) row[x] = below.pixels[offset + x];
+          continue;
+        }
+        if (mx == 0) {
+          if (&below != &out) row[x] = below.pixels[offset + x];
+          continue;
+        }
         if (mx == 255) {
           const uint32_t va = mix[uint32_t{a[3]} << 8 | b[3]];
           const auto channel = [&](int c) {
@@ -308,8 +331,34 @@ int64_t style_reach(const std::vector<LayerStyle>& styles, int64_t limit) {
   return reach;
 }
 
+// The kinds that give a pixel from its neighbours within a fixed box, the
+// same way wherever the box lies (the picture's edges apart), state the box's
+// half-side; the warps, grids and blurs tied to the picture's centre or
+// origin, the ones that read the pixel's index or the picture's size, and
+// the ones that gather the whole picture reach everywhere.
 int64_t adjustment_reach(const Adjustment& adjustment, int64_t limit) {
-  return adjustment_is_pointwise(adjustment) ? 0 : limit;
+  const int64_t reach = std::visit(
+      [&](const auto& kind) -> int64_t {
+        using T = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<T, Adjustment::GaussianBlur>) {
+          return kind.radius <= 0.05f ? 0 : gaussian_kernel(kind.radius).k;
+        } else if constexpr (std::is_same_v<T, Adjustment::Bokeh>) {
+          if (std::isnan(kind.radius)) return limit;
+          return kind.radius <= 0.5f ? 0
+                                     : round_to<int32_t>(std::min(kind.radius, kMaxBokehRadius));
+        } else if constexpr (std::is_same_v<T, Adjustment::Denoise>) {
+          return 3;  // the 7 × 7 neighbourhood
+        } else if constexpr (std::is_same_v<T, Adjustment::Preset>) {
+          if (kind.preset <= AdjustmentPreset::Invert) return 0;
+          if (kind.preset == AdjustmentPreset::Sharpen) return 1;
+          if (kind.preset == AdjustmentPreset::Blur) return 2;
+          return limit;
+        } else {
+          return adjustment_is_pointwise(adjustment) ? 0 : limit;
+        }
+      },
+      adjustment.value);
+  return std::min(reach, limit);
 }
 
 // Presets 0–6 read each pixel alone; the others read neighbours, the pixel

@@ -188,6 +188,7 @@ void drop_document_pictures(App& app) {
   cache.layer_images.clear();
   cache.raster_images.clear();
   cache.last = {};
+  cache.spatial = {};
 }
 
 void drop_image_texture(App& app, uint64_t image_id) {
@@ -220,6 +221,7 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
       cache.layer_images.clear();
       cache.raster_images.clear();
       cache.last = {};
+      cache.spatial = {};
       if (app.compose_failed_key != key) {
         app.set_error(out_of_memory_error(
             tr("Impossible d'afficher le document", "Couldn't show the document")));

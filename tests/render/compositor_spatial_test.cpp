@@ -1,0 +1,155 @@
+// Adjustment layers that read their neighbours: an edit recomposes only
+// where it reaches through them, an edit above them never runs them again,
+// and every result has the bytes of a whole recomposition.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "compositor_fixture.hpp"
+#include "render/compositor.hpp"
+
+namespace morv {
+namespace {
+
+using test::CompositorTest;
+using test::document_of;
+using test::paint_rect;
+using test::raster_layer;
+
+constexpr uint32_t kWidth = 600, kHeight = 300;
+
+// A photo-like raster: every pixel differs from its neighbours, so that any
+// pixel a blur reads wrongly shows.
+const Layer& noisy_layer() {
+  static const Layer made = [] {
+    Layer layer;
+    uint32_t z = 12345;
+    for (int32_t y = 0; y < int32_t(kHeight); ++y) {
+      for (int32_t x = 0; x < int32_t(kWidth); ++x) {
+        z = z * 1664525u + 1013904223u;
+        layer.raster.set_pixel(x, y, (z >> 8) | 0xff000000u);
+      }
+    }
+    return layer;
+  }();
+  return made;
+}
+
+// photo · below · the adjustment under test (masked, 0.8) · middle · a
+// Gaussian clipped to middle · top.
+Document spatial_document(const Adjustment& adjustment) {
+  Layer below = raster_layer(40, 150, 380, 290, Rgba{200, 40, 40, 200});
+  Layer adjust;
+  adjust.adjustment = adjustment;
+  adjust.opacity = 0.8f;
+  adjust.mask = Raster();
+  paint_rect(*adjust.mask, 0, 0, 300, 300, Rgba{160, 0, 0, 255});
+  Layer middle = raster_layer(280, 20, 560, 200, Rgba{30, 200, 90, 230});
+  Layer clipped;
+  clipped.adjustment = Adjustment::GaussianBlur{2};
+  clipped.clip = true;
+  Layer top = raster_layer(450, 180, 590, 290, Rgba{20, 20, 240, 160});
+  top.blend = BlendMode::Multiply;
+  return document_of(kWidth, kHeight, {noisy_layer(), below, adjust, middle, clipped, top});
+}
+
+constexpr size_t kBelow = 1, kAdjust = 2, kMiddle = 3, kTop = 5;
+
+TEST_F(CompositorTest, SpatialAdjustmentsRecomposeOnlyWhereTheyReach) {
+  const PixelRect whole{0, 0, int32_t(kWidth), int32_t(kHeight)};
+  const struct Kind {
+    const char* name;
+    Adjustment adjustment;
+    bool local;  // its result at a pixel reads a fixed box around it
+  } kinds[] = {
+      {"gaussian", Adjustment::GaussianBlur{10}, true},
+      {"bokeh", Adjustment::Bokeh{6, 0.7f}, true},
+      {"denoise", Adjustment::Denoise{0.8f}, true},
+      {"sharpen", Adjustment::Preset{AdjustmentPreset::Sharpen}, true},
+      {"blur", Adjustment::Preset{AdjustmentPreset::Blur}, true},
+      {"motion", Adjustment::MotionBlur{30, 12}, false},
+      {"wave", Adjustment::Wave{6, 40}, false},
+      {"vignette", Adjustment::Vignette{0.6f}, false},
+  };
+  enum class Reruns { None, Part, Whole, Any };
+  const struct Edit {
+    const char* name;
+    std::function<void(Document&)> change;
+    Reruns reruns;  // what the adjustment under test runs over again
+  } edits[] = {
+      {"dab below",
+       [](Document& d) {
+         paint_rect(d.layers[kBelow].raster, 60, 270, 64, 274, Rgba{0, 0, 0, 255});
+       },
+       Reruns::Part},
+      {"dab at the photo's edge",
+       [](Document& d) {
+         paint_rect(d.layers[0].raster, 597, 0, 600, 3, Rgba{255, 255, 0, 255});
+       },
+       Reruns::Part},
+      {"dab above",
+       [](Document& d) { paint_rect(d.layers[kTop].raster, 500, 200, 505, 205, Rgba{}); },
+       Reruns::None},
+      {"dab on the clip base above",
+       [](Document& d) {
+         paint_rect(d.layers[kMiddle].raster, 300, 100, 310, 104, Rgba{255, 255, 255, 255});
+       },
+       Reruns::None},
+      {"its mask", [](Document& d) { paint_rect(*d.layers[kAdjust].mask, 10, 10, 40, 40, Rgba{}); },
+       Reruns::Any},
+      {"hidden", [](Document& d) { d.layers[kAdjust].visible = false; }, Reruns::Any},
+      {"shown", [](Document& d) { d.layers[kAdjust].visible = true; }, Reruns::Whole},
+      {"a layer above hidden", [](Document& d) { d.layers[kTop].visible = false; }, Reruns::None},
+      {"a curves layer added on top",
+       [](Document& d) {
+         Layer curves;
+         curves.id = 99;
+         curves.adjustment = Adjustment::Curves{10, 140, 240};
+         d.layers.push_back(curves);
+       },
+       Reruns::None},
+  };
+  const uint64_t page = uint64_t{kWidth} * kHeight;
+  for (const Kind& kind : kinds) {
+    CompositorCache c;
+    Document doc = spatial_document(kind.adjustment);
+    compose_with(c, doc);
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(std::string(kind.name) + " · " + edit.name);
+      // The count takes in the clipped Gaussian above, which an edit below
+      // it reaches too.
+      const uint64_t before = c.spatial.pixels_run;
+      edit.change(doc);
+      const auto result = compose_document(c, text.context(), doc, std::nullopt, std::nullopt);
+      ASSERT_TRUE(result);
+      EXPECT_EQ(*result->image, fresh(doc));
+      const uint64_t ran = c.spatial.pixels_run - before;
+      switch (edit.reruns) {
+        case Reruns::None:
+          EXPECT_LT(ran, page) << "the adjustment ran again";
+          if (edit.name == std::string("dab above")) {
+            EXPECT_EQ(ran, 0u);
+            EXPECT_NE(result->changed, whole);
+          }
+          break;
+        case Reruns::Part:
+          if (kind.local) {
+            EXPECT_GT(ran, 0u);
+            EXPECT_LT(ran, page * 3 / 4);
+            EXPECT_NE(result->changed, whole);
+          } else {
+            EXPECT_GE(ran, page);
+          }
+          break;
+        case Reruns::Whole:
+          EXPECT_GE(ran, page);
+          break;
+        case Reruns::Any:
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morv

@@ -7,6 +7,8 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/animation_frames.hpp"
+#include "app/files/export_job.hpp"
+#include "app/long_job.hpp"
 #include "i18n.hpp"
 #include "io/animated_gif.hpp"
 #include "io/apng_writer.hpp"
@@ -17,6 +19,7 @@ namespace morv {
 namespace {
 
 struct AnimationFormat {
+  std::string_view (*job_name)();
   const char* filter;
   const char* extension;
   std::string_view (*saved)();
@@ -25,11 +28,11 @@ struct AnimationFormat {
 };
 
 const AnimationFormat kGif{
-    "GIF animé", "gif", [] { return tr("GIF animé enregistré", "Animated GIF saved"); },
+    [] { return tr("Exporter en GIF animé", "Export as animated GIF"); }, "GIF animé", "gif", [] { return tr("GIF animé enregistré", "Animated GIF saved"); },
     [] { return tr("Échec de l'export du GIF animé", "Animated GIF export failed"); },
     encode_animated_gif};
 const AnimationFormat kApng{
-    "PNG animé (APNG)", "png", [] { return tr("APNG animé enregistré", "Animated APNG saved"); },
+    [] { return tr("Exporter en APNG animé", "Export as animated APNG"); }, "PNG animé (APNG)", "png", [] { return tr("APNG animé enregistré", "Animated APNG saved"); },
     [] { return tr("Échec de l'export APNG", "APNG export failed"); }, encode_apng};
 
 // Whole seconds since 1970; 0 for a clock that reads earlier (or nonsense).
@@ -37,13 +40,14 @@ uint64_t whole_seconds(double wall) { return sat_cast<uint64_t>(std::floor(nan_m
 
 void export_animation(App& app, FileDialogs& dialogs, const Clock& clock,
                       const AnimationFormat& format) {
+  if (refuse_while_long_job_runs(app)) return;
   if (app.document.frames.size() < 2) {
     app.set_status(tr("Ajoute au moins 2 frames pour exporter une animation.",
                       "Add at least 2 frames to export an animation."));
     return;
   }
   // Every picture is held before the dialog opens.
-  const std::optional<std::vector<ExportPicture>> rendered = render_export_frames(app);
+  std::optional<std::vector<ExportPicture>> rendered = render_export_frames(app);
   if (!rendered) {
     app.set_error(tr("Échec du rendu d'une frame.", "Frame render failed."));
     return;
@@ -56,23 +60,26 @@ void export_animation(App& app, FileDialogs& dialogs, const Clock& clock,
     app.set_status(tr("Export annulé.", "Export cancelled."));
     return;
   }
-  std::vector<AnimationPicture> pictures;
-  pictures.reserve(rendered->size());
-  for (const ExportPicture& p : *rendered) {
-    pictures.push_back(
-        {{p.picture.bytes.data(), p.picture.width, p.picture.height}, std::max(p.delay_ms, 20u)});
-  }
-  const Result<std::vector<uint8_t>> encoded = format.encode(pictures);
-  Status written = encoded
-                       ? write_file_atomically(
-                             *path, std::string_view(reinterpret_cast<const char*>(encoded->data()),
-                                                     encoded->size()))
-                       : Status(Error{encoded.error()});
-  if (!written) {
-    app.set_error(std::string(format.failed()) + " : " + written.error());
-    return;
-  }
-  app.set_status(std::string(format.saved()) + " : " + *path);
+  // Quantising and compressing every frame takes seconds on a big document.
+  auto frames = std::make_shared<std::vector<ExportPicture>>(std::move(*rendered));
+  start_export_job(
+      app, std::string(format.job_name()), std::string(format.failed()),
+      [frames, encode = format.encode, path = *path,
+       saved = std::string(format.saved()) + " : "](ProgressSpan progress) -> Result<std::string> {
+        std::vector<AnimationPicture> pictures;
+        pictures.reserve(frames->size());
+        for (const ExportPicture& p : *frames) {
+          pictures.push_back({{p.picture.bytes.data(), p.picture.width, p.picture.height},
+                              std::max(p.delay_ms, 20u)});
+        }
+        const Result<std::vector<uint8_t>> encoded = encode(pictures);
+        if (!encoded) return Error{encoded.error()};
+        if (!progress.report(9, 10)) return Error{"cancelled"};
+        if (const Status written = write_file_atomically(path, bytes_text(*encoded)); !written) {
+          return Error{written.error()};
+        }
+        return saved + path;
+      });
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "app/app.hpp"
 #include "app/document_text.hpp"
+#include "app/files/export_job.hpp"
+#include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"
@@ -27,6 +29,7 @@ void export_png_now(App& app, FileDialogs& dialogs, const Clock& clock);
 }  // namespace
 
 void export_png(App& app, FileDialogs& dialogs, const Clock& clock) {
+  if (refuse_while_long_job_runs(app)) return;
   const std::string_view failure = tr("Échec de l'export", "Export failed");
   if (!ask_memory_budget(app, export_bytes(app.document, app.document.size), failure)) return;
   run_guarding_memory(app, failure, [&] { export_png_now(app, dialogs, clock); });
@@ -36,7 +39,7 @@ namespace {
 
 void export_png_now(App& app, FileDialogs& dialogs, const Clock& clock) {
   const Rgba page = app.document_background;
-  const std::optional<FlatImage> flat = flatten_document_rgba(
+  std::optional<FlatImage> flat = flatten_document_rgba(
       app.compositor_cache, document_text(app), app.document, Rgb{page[0], page[1], page[2]});
   if (!flat) {
     app.set_error(tr("Échec du rendu à l'export.", "Export render failed."));
@@ -55,21 +58,24 @@ void export_png_now(App& app, FileDialogs& dialogs, const Clock& clock) {
     app.set_status(tr("Export annulé.", "Export cancelled."));
     return;
   }
-  const auto encoded =
-      encode_image(flat->width, flat->height, flat->bytes, ExportFormat::Png, app.jpeg_quality);
-  if (!encoded) {
-    report_failure(app, encoded.error().display_text());
-    return;
-  }
-  const std::vector<uint8_t>& bytes = *encoded;
-  const Status written = write_file_atomically(
-      *path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (!written) {
-    report_failure(app, written.error());
-    return;
-  }
-  app.set_status(std::string(export_format_display_name(ExportFormat::Png)) + " " +
-                 std::string(tr("enregistré", "saved")) + " : " + *path);
+  // A big picture takes a second or more to encode. The texts are the
+  // interface language's now.
+  const std::string saved = std::string(export_format_display_name(ExportFormat::Png)) + " " +
+                            std::string(tr("enregistré", "saved")) + " : ";
+  start_export_job(
+      app, std::string(tr("Exporter en PNG", "Export as PNG")),
+      std::string(tr("Échec de l'export", "Export failed")),
+      [flat = std::make_shared<FlatImage>(std::move(*flat)), path = *path, saved,
+       quality = app.jpeg_quality](ProgressSpan progress) -> Result<std::string> {
+        const auto encoded =
+            encode_image(flat->width, flat->height, flat->bytes, ExportFormat::Png, quality);
+        if (!encoded) return Error{encoded.error().display_text()};
+        if (!progress.report(9, 10)) return Error{"cancelled"};
+        if (const Status written = write_file_atomically(path, bytes_text(*encoded)); !written) {
+          return Error{written.error()};
+        }
+        return saved + path;
+      });
 }
 
 }  // namespace

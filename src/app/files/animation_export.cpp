@@ -8,6 +8,7 @@
 #include "app/app.hpp"
 #include "app/commands/document/animation_frames.hpp"
 #include "app/files/export_job.hpp"
+#include "app/files/file_choice.hpp"
 #include "app/long_job.hpp"
 #include "i18n.hpp"
 #include "io/animated_gif.hpp"
@@ -28,15 +29,25 @@ struct AnimationFormat {
 };
 
 const AnimationFormat kGif{
-    [] { return tr("Exporter en GIF animé", "Export as animated GIF"); }, "GIF animé", "gif", [] { return tr("GIF animé enregistré", "Animated GIF saved"); },
+    [] { return tr("Exporter en GIF animé", "Export as animated GIF"); },
+    "GIF animé",
+    "gif",
+    [] { return tr("GIF animé enregistré", "Animated GIF saved"); },
     [] { return tr("Échec de l'export du GIF animé", "Animated GIF export failed"); },
     encode_animated_gif};
-const AnimationFormat kApng{
-    [] { return tr("Exporter en APNG animé", "Export as animated APNG"); }, "PNG animé (APNG)", "png", [] { return tr("APNG animé enregistré", "Animated APNG saved"); },
-    [] { return tr("Échec de l'export APNG", "APNG export failed"); }, encode_apng};
+const AnimationFormat kApng{[] { return tr("Exporter en APNG animé", "Export as animated APNG"); },
+                            "PNG animé (APNG)",
+                            "png",
+                            [] { return tr("APNG animé enregistré", "Animated APNG saved"); },
+                            [] { return tr("Échec de l'export APNG", "APNG export failed"); },
+                            encode_apng};
 
 // Whole seconds since 1970; 0 for a clock that reads earlier (or nonsense).
 uint64_t whole_seconds(double wall) { return sat_cast<uint64_t>(std::floor(nan_max(wall, 0.0))); }
+
+void write_animation_in_background(App& app, const AnimationFormat& format,
+                                   std::shared_ptr<const std::vector<ExportPicture>> frames,
+                                   const std::string& path);
 
 void export_animation(App& app, FileDialogs& dialogs, const Clock& clock,
                       const AnimationFormat& format) {
@@ -54,17 +65,25 @@ void export_animation(App& app, FileDialogs& dialogs, const Clock& clock,
   }
   const std::string name = "Morvantine-" + std::to_string(whole_seconds(clock.wall_seconds())) +
                            "-anime." + format.extension;
-  const std::optional<std::string> path =
-      dialogs.save_file(name, {FileFilter{format.filter, {format.extension}}});
-  if (!path) {
-    app.set_status(tr("Export annulé.", "Export cancelled."));
-    return;
-  }
+  auto frames = std::make_shared<const std::vector<ExportPicture>>(std::move(*rendered));
+  choose_file_to_save(app, dialogs, std::string(format.job_name()), name,
+                      {FileFilter{format.filter, {format.extension}}},
+                      [frames, &format](App& app, std::optional<std::string> path) {
+                        if (!path) {
+                          app.set_status(tr("Export annulé.", "Export cancelled."));
+                          return;
+                        }
+                        write_animation_in_background(app, format, frames, *path);
+                      });
+}
+
+void write_animation_in_background(App& app, const AnimationFormat& format,
+                                   std::shared_ptr<const std::vector<ExportPicture>> frames,
+                                   const std::string& path) {
   // Quantising and compressing every frame takes seconds on a big document.
-  auto frames = std::make_shared<std::vector<ExportPicture>>(std::move(*rendered));
   start_export_job(
       app, std::string(format.job_name()), std::string(format.failed()),
-      [frames, encode = format.encode, path = *path,
+      [frames, encode = format.encode, path,
        saved = std::string(format.saved()) + " : "](ProgressSpan progress) -> Result<std::string> {
         std::vector<AnimationPicture> pictures;
         pictures.reserve(frames->size());

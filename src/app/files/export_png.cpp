@@ -6,6 +6,7 @@
 #include "app/app.hpp"
 #include "app/document_text.hpp"
 #include "app/files/export_job.hpp"
+#include "app/files/file_choice.hpp"
 #include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
@@ -25,6 +26,8 @@ void report_failure(App& app, const std::string& detail) {
 uint64_t whole_seconds(double wall) { return sat_cast<uint64_t>(std::floor(nan_max(wall, 0.0))); }
 
 void export_png_now(App& app, FileDialogs& dialogs, const Clock& clock);
+void write_png_in_background(App& app, const std::string& command,
+                             std::shared_ptr<const FlatImage> flat, const std::string& path);
 
 }  // namespace
 
@@ -51,21 +54,29 @@ void export_png_now(App& app, FileDialogs& dialogs, const Clock& clock) {
   }
   const std::string name = "Morvantine-" + std::to_string(whole_seconds(clock.wall_seconds())) +
                            "." + std::string(export_format_extension(ExportFormat::Png));
-  const std::optional<std::string> path = dialogs.save_file(
-      name, {FileFilter{std::string(export_format_display_name(ExportFormat::Png)),
-                        {std::string(export_format_extension(ExportFormat::Png))}}});
-  if (!path) {
-    app.set_status(tr("Export annulé.", "Export cancelled."));
-    return;
-  }
+  const std::string command(tr("Exporter en PNG", "Export as PNG"));
+  choose_file_to_save(app, dialogs, command, name,
+                      {FileFilter{std::string(export_format_display_name(ExportFormat::Png)),
+                                  {std::string(export_format_extension(ExportFormat::Png))}}},
+                      [flat = std::make_shared<FlatImage>(std::move(*flat)), command](
+                          App& app, std::optional<std::string> path) {
+                        if (!path) {
+                          app.set_status(tr("Export annulé.", "Export cancelled."));
+                          return;
+                        }
+                        write_png_in_background(app, command, flat, *path);
+                      });
+}
+
+void write_png_in_background(App& app, const std::string& command,
+                             std::shared_ptr<const FlatImage> flat, const std::string& path) {
   // A big picture takes a second or more to encode. The texts are the
   // interface language's now.
   const std::string saved = std::string(export_format_display_name(ExportFormat::Png)) + " " +
                             std::string(tr("enregistré", "saved")) + " : ";
   start_export_job(
-      app, std::string(tr("Exporter en PNG", "Export as PNG")),
-      std::string(tr("Échec de l'export", "Export failed")),
-      [flat = std::make_shared<FlatImage>(std::move(*flat)), path = *path, saved,
+      app, command, std::string(tr("Échec de l'export", "Export failed")),
+      [flat = std::move(flat), path, saved,
        quality = app.jpeg_quality](ProgressSpan progress) -> Result<std::string> {
         const auto encoded =
             encode_image(flat->width, flat->height, flat->bytes, ExportFormat::Png, quality);

@@ -9,6 +9,7 @@
 #include "app/app.hpp"
 #include "app/document_text.hpp"
 #include "app/files/export_job.hpp"
+#include "app/files/file_choice.hpp"
 #include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "app/settings_report.hpp"
@@ -78,6 +79,8 @@ std::optional<std::string> write_sizes(const FlatImage& flat, const std::vector<
 namespace {
 
 void export_sizes_now(App& app, const ExportFlatten& flatten, const std::vector<ExportSize>& sizes);
+void write_sizes_in_background(App& app, std::shared_ptr<const FlatImage> flat,
+                               const std::vector<ExportSize>& sizes, const std::string& folder);
 
 }  // namespace
 
@@ -169,28 +172,38 @@ void export_sizes_now(App& app, const ExportFlatten& flatten,
     report_failure(app, invalid_buffer_error().display_text());
     return;
   }
-  const std::optional<std::string> folder =
-      app.file_dialogs ? app.file_dialogs->pick_folder() : std::nullopt;
-  if (!folder) {
+  if (!app.file_dialogs) {
     app.set_status(tr("Export annulé.", "Export cancelled."));
     return;
   }
+  choose_folder(app, *app.file_dialogs,
+                std::string(tr("Exporter en plusieurs tailles", "Export multiple sizes")),
+                [flat = std::make_shared<const FlatImage>(std::move(*flat)), sizes](
+                    App& app, std::optional<std::string> folder) {
+                  if (!folder) {
+                    app.set_status(tr("Export annulé.", "Export cancelled."));
+                    return;
+                  }
+                  write_sizes_in_background(app, flat, sizes, *folder);
+                });
+}
+
+void write_sizes_in_background(App& app, std::shared_ptr<const FlatImage> flat,
+                               const std::vector<ExportSize>& sizes, const std::string& folder) {
   // Resampling and encoding up to five sizes takes seconds on a big document.
   const std::string done = std::to_string(sizes.size()) + " " +
                            std::string(tr("fichiers exportés", "files exported")) + " (" +
                            std::string(export_format_display_name(app.export_format)) + ").";
-  start_export_job(
-      app, std::string(tr("Exporter en plusieurs tailles", "Export multiple sizes")),
-      std::string(tr("Échec de l'export", "Export failed")),
-      [flat = std::make_shared<FlatImage>(std::move(*flat)), sizes, folder = *folder, done,
-       format = app.export_format,
-       quality = app.jpeg_quality](ProgressSpan progress) -> Result<std::string> {
-        if (const std::optional<std::string> failure =
-                write_sizes(*flat, sizes, format, quality, folder, progress)) {
-          return Error{*failure};
-        }
-        return done;
-      });
+  start_export_job(app, std::string(tr("Exporter en plusieurs tailles", "Export multiple sizes")),
+                   std::string(tr("Échec de l'export", "Export failed")),
+                   [flat = std::move(flat), sizes, folder, done, format = app.export_format,
+                    quality = app.jpeg_quality](ProgressSpan progress) -> Result<std::string> {
+                     if (const std::optional<std::string> failure =
+                             write_sizes(*flat, sizes, format, quality, folder, progress)) {
+                       return Error{*failure};
+                     }
+                     return done;
+                   });
 }
 
 }  // namespace

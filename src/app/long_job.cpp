@@ -60,6 +60,7 @@ bool start_long_job(App& app, LongJobRequest request) {
   job.running = shared;
   job.name = std::move(request.name);
   job.out_of_memory = std::move(request.out_of_memory);
+  job.waits_for_user = request.waits_for_user;
   job.started_at = app.clock->monotonic_seconds();
   job.document_generation = app.document_generation;
   // The status line is the job's until it ends: what a command says while
@@ -90,7 +91,7 @@ void poll_long_job(App& app) {
 }
 
 bool cancel_long_job(App& app) {
-  if (!app.long_job.running) return false;
+  if (!app.long_job.running || app.long_job.waits_for_user) return false;
   app.long_job.running->progress.cancel();
   return true;
 }
@@ -116,7 +117,7 @@ bool refuse_while_long_job_runs(App& app) {
 
 std::optional<LongJobProgressLine> long_job_progress_line(const App& app) {
   const LongJob& job = app.long_job;
-  if (!job.running) return std::nullopt;
+  if (!job.running || job.waits_for_user) return std::nullopt;
   if (app.clock->monotonic_seconds() - job.started_at < kProgressLineDelaySeconds) {
     return std::nullopt;
   }

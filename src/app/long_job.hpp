@@ -32,6 +32,10 @@ struct LongJobRequest {
   std::string name;           // the command's own menu text, in the interface language
   std::string out_of_memory;  // the command's error status when memory runs out
   JobWork work;
+  // The work waits for the user's answer in a window of its own (a file
+  // chooser): no progress line and no Cancel, since that window's own Cancel
+  // ends it; the document is held all the same.
+  bool waits_for_user = false;
 };
 
 // The running job as the interface thread sees it. One at a time; the
@@ -48,6 +52,7 @@ struct LongJob {
   std::string name;
   std::string out_of_memory;
   double started_at = 0.0;  // the App clock's monotonic seconds
+  bool waits_for_user = false;
   // The document the job was started on: a result for another is dropped.
   uint64_t document_generation = 0;
   std::unique_ptr<BackgroundJob> worker;
@@ -59,7 +64,7 @@ bool start_long_job(App& app, LongJobRequest request);
 // Every frame, never waiting: applies the result of a job that ended, or
 // reports its failure; a cancelled job's result is dropped.
 void poll_long_job(App& app);
-// Asks the running job to stop; false when none runs.
+// Asks the running job to stop; false when none runs or it waits for the user.
 bool cancel_long_job(App& app);
 // Waits for the running job and settles it as poll_long_job does. Only for
 // tests, measurements and the exit.

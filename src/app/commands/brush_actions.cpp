@@ -8,7 +8,9 @@
 
 #include "app/app.hpp"
 #include "app/brush_size_range.hpp"
+#include "app/files/file_choice.hpp"
 #include "app/files/image_import_actions.hpp"
+#include "io/image_import.hpp"
 #include "app/settings_report.hpp"
 #include "format/settings_json.hpp"
 #include "i18n.hpp"
@@ -19,6 +21,13 @@
 #include "text_util.hpp"
 
 namespace morv {
+namespace {
+
+// What the brush imports do with the chosen file.
+void import_brush_file(App& app, const std::string& path);
+void import_brush_stamp_file(App& app, const std::string& path);
+
+}  // namespace
 namespace {
 
 // A brush file holds a few small records; anything this large is not one,
@@ -79,9 +88,16 @@ void save_brush_preset(App& app) {
 void import_brush_presets(App& app, FileDialogs& dialogs) {
   const std::vector<FileFilter> filters{
       {std::string(tr("Pinceaux Morvantine", "Morvantine brushes")), {"json"}}};
-  const std::optional<std::string> path = dialogs.open_file(filters);
-  if (!path) return;
-  const Result<std::string> text = read_brush_file(*path);
+  choose_file_to_open(app, dialogs, std::string(tr("Importer…", "Import…")), filters,
+                      [](App& app, std::optional<std::string> path) {
+                        if (path) import_brush_file(app, *path);
+                      });
+}
+
+namespace {
+
+void import_brush_file(App& app, const std::string& path) {
+  const Result<std::string> text = read_brush_file(path);
   if (!text) {
     app.set_error(labelled(tr("fichier illisible", "unreadable file"), text.error()));
     return;
@@ -100,6 +116,8 @@ void import_brush_presets(App& app, FileDialogs& dialogs) {
                  std::string(tr("pinceau(x) importé(s).", "brush(es) imported.")));
   store(app);
 }
+
+}  // namespace
 
 void delete_brush_presets_named(App& app, std::string_view name) {
   remove_named(app.brush_presets, name);
@@ -126,17 +144,27 @@ BrushStamp brush_stamp_from_rgba(uint32_t width, uint32_t height,
 }
 
 void import_brush_stamp(App& app, FileDialogs& dialogs) {
-  const std::optional<Result<SharedPixels>> picked = pick_image_file(dialogs);
-  if (!picked) return;
-  if (!*picked) {
-    app.set_error(labelled(tr("Image refusée", "Image rejected"), picked->error()));
+  choose_file_to_open(app, dialogs, std::string(tr("Importer…", "Import…")), image_file_filters(),
+                      [](App& app, std::optional<std::string> path) {
+                        if (path) import_brush_stamp_file(app, *path);
+                      });
+}
+
+namespace {
+
+void import_brush_stamp_file(App& app, const std::string& path) {
+  const Result<SharedPixels> picked = load_image_file(path);
+  if (!picked) {
+    app.set_error(labelled(tr("Image refusée", "Image rejected"), picked.error()));
     return;
   }
-  const SharedPixels& image = **picked;
+  const SharedPixels& image = *picked;
   app.paint.brush_stamp = std::make_shared<const BrushStamp>(
       brush_stamp_from_rgba(image->width, image->height, image->bytes));
   app.set_status(tr("Tampon de brosse importé.", "Brush stamp imported."));
 }
+
+}  // namespace
 
 void remove_brush_stamp(App& app) { app.paint.brush_stamp.reset(); }
 

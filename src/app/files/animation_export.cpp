@@ -7,6 +7,9 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/animation_frames.hpp"
+#include "app/files/export_job.hpp"
+#include "app/files/file_choice.hpp"
+#include "app/long_job.hpp"
 #include "i18n.hpp"
 #include "io/animated_gif.hpp"
 #include "io/apng_writer.hpp"
@@ -17,6 +20,7 @@ namespace morv {
 namespace {
 
 struct AnimationFormat {
+  std::string_view (*job_name)();
   const char* filter;
   const char* extension;
   std::string_view (*saved)();
@@ -25,54 +29,76 @@ struct AnimationFormat {
 };
 
 const AnimationFormat kGif{
-    "GIF animé", "gif", [] { return tr("GIF animé enregistré", "Animated GIF saved"); },
+    [] { return tr("Exporter en GIF animé", "Export as animated GIF"); },
+    "GIF animé",
+    "gif",
+    [] { return tr("GIF animé enregistré", "Animated GIF saved"); },
     [] { return tr("Échec de l'export du GIF animé", "Animated GIF export failed"); },
     encode_animated_gif};
-const AnimationFormat kApng{
-    "PNG animé (APNG)", "png", [] { return tr("APNG animé enregistré", "Animated APNG saved"); },
-    [] { return tr("Échec de l'export APNG", "APNG export failed"); }, encode_apng};
+const AnimationFormat kApng{[] { return tr("Exporter en APNG animé", "Export as animated APNG"); },
+                            "PNG animé (APNG)",
+                            "png",
+                            [] { return tr("APNG animé enregistré", "Animated APNG saved"); },
+                            [] { return tr("Échec de l'export APNG", "APNG export failed"); },
+                            encode_apng};
 
 // Whole seconds since 1970; 0 for a clock that reads earlier (or nonsense).
 uint64_t whole_seconds(double wall) { return sat_cast<uint64_t>(std::floor(nan_max(wall, 0.0))); }
 
+void write_animation_in_background(App& app, const AnimationFormat& format,
+                                   std::shared_ptr<const std::vector<ExportPicture>> frames,
+                                   const std::string& path);
+
 void export_animation(App& app, FileDialogs& dialogs, const Clock& clock,
                       const AnimationFormat& format) {
+  if (refuse_while_long_job_runs(app)) return;
   if (app.document.frames.size() < 2) {
     app.set_status(tr("Ajoute au moins 2 frames pour exporter une animation.",
                       "Add at least 2 frames to export an animation."));
     return;
   }
   // Every picture is held before the dialog opens.
-  const std::optional<std::vector<ExportPicture>> rendered = render_export_frames(app);
+  std::optional<std::vector<ExportPicture>> rendered = render_export_frames(app);
   if (!rendered) {
     app.set_error(tr("Échec du rendu d'une frame.", "Frame render failed."));
     return;
   }
   const std::string name = "Morvantine-" + std::to_string(whole_seconds(clock.wall_seconds())) +
                            "-anime." + format.extension;
-  const std::optional<std::string> path =
-      dialogs.save_file(name, {FileFilter{format.filter, {format.extension}}});
-  if (!path) {
-    app.set_status(tr("Export annulé.", "Export cancelled."));
-    return;
-  }
-  std::vector<AnimationPicture> pictures;
-  pictures.reserve(rendered->size());
-  for (const ExportPicture& p : *rendered) {
-    pictures.push_back(
-        {{p.picture.bytes.data(), p.picture.width, p.picture.height}, std::max(p.delay_ms, 20u)});
-  }
-  const Result<std::vector<uint8_t>> encoded = format.encode(pictures);
-  Status written = encoded
-                       ? write_file_atomically(
-                             *path, std::string_view(reinterpret_cast<const char*>(encoded->data()),
-                                                     encoded->size()))
-                       : Status(Error{encoded.error()});
-  if (!written) {
-    app.set_error(std::string(format.failed()) + " : " + written.error());
-    return;
-  }
-  app.set_status(std::string(format.saved()) + " : " + *path);
+  auto frames = std::make_shared<const std::vector<ExportPicture>>(std::move(*rendered));
+  choose_file_to_save(app, dialogs, std::string(format.job_name()), name,
+                      {FileFilter{format.filter, {format.extension}}},
+                      [frames, &format](App& app, std::optional<std::string> path) {
+                        if (!path) {
+                          app.set_status(tr("Export annulé.", "Export cancelled."));
+                          return;
+                        }
+                        write_animation_in_background(app, format, frames, *path);
+                      });
+}
+
+void write_animation_in_background(App& app, const AnimationFormat& format,
+                                   std::shared_ptr<const std::vector<ExportPicture>> frames,
+                                   const std::string& path) {
+  // Quantising and compressing every frame takes seconds on a big document.
+  start_export_job(
+      app, std::string(format.job_name()), std::string(format.failed()),
+      [frames, encode = format.encode, path,
+       saved = std::string(format.saved()) + " : "](ProgressSpan progress) -> Result<std::string> {
+        std::vector<AnimationPicture> pictures;
+        pictures.reserve(frames->size());
+        for (const ExportPicture& p : *frames) {
+          pictures.push_back({{p.picture.bytes.data(), p.picture.width, p.picture.height},
+                              std::max(p.delay_ms, 20u)});
+        }
+        const Result<std::vector<uint8_t>> encoded = encode(pictures);
+        if (!encoded) return Error{encoded.error()};
+        if (!progress.report(9, 10)) return Error{"cancelled"};
+        if (const Status written = write_file_atomically(path, bytes_text(*encoded)); !written) {
+          return Error{written.error()};
+        }
+        return saved + path;
+      });
 }
 
 }  // namespace

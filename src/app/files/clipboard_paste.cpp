@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/layer_lock.hpp"
+#include "app/long_job.hpp"
 #include "i18n.hpp"
 #include "io/codecs/byte_source.hpp"
 #include "io/codecs/dib_codec.hpp"
@@ -70,8 +71,10 @@ ClipboardPicture from_bmp(std::span<const uint8_t> bytes) {
   return no_image();
 }
 
-ClipboardPicture read_offered_picture(SystemClipboard& clipboard) {
+ClipboardPicture read_offered_picture(SystemClipboard& clipboard, ProgressSpan progress) {
+  // The tools' waits dominate; the shares only show that something moves.
   auto types = clipboard.offered_types();
+  if (!progress.part(0.0, 0.1).report(1, 1)) return no_image();
   if (!types) {
     if (!clipboard.tool_missing()) return no_image();
     ClipboardPicture p;
@@ -83,11 +86,13 @@ ClipboardPicture read_offered_picture(SystemClipboard& clipboard) {
   };
   if (offered(kPngType)) {
     auto bytes = clipboard.read(kPngType, kMaxDecodedBytes);
+    if (!progress.part(0.1, 0.5).report(1, 1)) return no_image();
     return bytes ? from_png(*bytes) : no_image();
   }
   for (const char* type : kBmpTypes) {
     if (!offered(type)) continue;
     auto bytes = clipboard.read(type, kMaxDecodedBytes);
+    if (!progress.part(0.1, 0.5).report(1, 1)) return no_image();
     return bytes ? from_bmp(*bytes) : no_image();
   }
   return no_image();
@@ -109,18 +114,22 @@ std::optional<std::pair<uint32_t, uint32_t>> png_header_size(std::span<const uin
   return std::pair{be32(16), be32(20)};
 }
 
-ClipboardPicture read_clipboard_picture(SystemClipboard& clipboard) {
+ClipboardPicture read_clipboard_picture(SystemClipboard& clipboard, ProgressSpan progress) {
   try {
-    return read_offered_picture(clipboard);
+    return read_offered_picture(clipboard, progress);
   } catch (const std::bad_alloc&) {
     return too_large(std::string(tr("mémoire insuffisante", "out of memory")));
   }
 }
 
-void paste_clipboard_image(App& app) {
-  if (refuse_locked_active_layer(app)) return;
-  ClipboardPicture picture =
-      app.system_clipboard ? read_clipboard_picture(*app.system_clipboard) : no_image();
+namespace {
+
+std::string out_of_memory_text() {
+  return std::string(tr("Image du presse-papiers refusée", "Clipboard image rejected")) + " : " +
+         std::string(tr("mémoire insuffisante", "out of memory"));
+}
+
+void place_clipboard_picture(App& app, ClipboardPicture picture) {
   switch (picture.outcome) {
     case ClipboardPicture::Outcome::NoImage:
       app.set_status(tr("Aucune image dans le presse-papiers.", "No image in the clipboard."));
@@ -136,8 +145,29 @@ void paste_clipboard_image(App& app) {
     case ClipboardPicture::Outcome::Picture:
       break;
   }
+  // The layer was free when the paste began; the lock may have come since.
+  if (refuse_locked_active_layer(app)) return;
   add_image_element(app, picture.width, picture.height, std::move(picture.rgba));
   app.set_status(tr("Image collée depuis le presse-papiers.", "Image pasted from clipboard."));
+}
+
+}  // namespace
+
+void paste_clipboard_image(App& app) {
+  if (refuse_while_long_job_runs(app) || refuse_locked_active_layer(app)) return;
+  if (!app.system_clipboard) return place_clipboard_picture(app, no_image());
+  // The clipboard's owner answers when it likes (up to the tools' time
+  // limits) and a big picture takes a while to decode: neither may hold the
+  // window.
+  start_long_job(app, {std::string(tr("Coller une image", "Paste image")), out_of_memory_text(),
+                       [clipboard = app.system_clipboard](ProgressSpan progress) -> JobApply {
+                         auto picture = std::make_shared<ClipboardPicture>(
+                             read_clipboard_picture(*clipboard, progress));
+                         if (!progress.report(1, 1)) return nullptr;
+                         return [picture](App& app) {
+                           place_clipboard_picture(app, std::move(*picture));
+                         };
+                       }});
 }
 
 }  // namespace morv

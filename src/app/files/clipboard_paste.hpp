@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "work_progress.hpp"
+
 namespace morv {
 
 class App;
@@ -40,10 +42,13 @@ struct ClipboardPicture {
 std::optional<std::pair<uint32_t, uint32_t>> png_header_size(std::span<const uint8_t> bytes);
 
 // Reads the clipboard as described above. Sizes are judged from the headers
-// before any pixel memory is taken.
-ClipboardPicture read_clipboard_picture(SystemClipboard& clipboard);
+// before any pixel memory is taken. A cancel seen in `progress` gives no
+// picture.
+ClipboardPicture read_clipboard_picture(SystemClipboard& clipboard, ProgressSpan progress = {});
 
-// Places the clipboard's picture on the active layer (one undoable edit, the
+// Reads and decodes the clipboard as a background job ("Coller une image" /
+// "Paste image": progress, Cancel; refused while another job holds the
+// document), then places the clipboard's picture on the active layer (one undoable edit, the
 // picture selected alone, the Select tool) with "Image collée depuis le
 // presse-papiers." / "Image pasted from clipboard."; without one "Aucune image
 // dans le presse-papiers." / "No image in the clipboard." (error flag
@@ -52,7 +57,7 @@ ClipboardPicture read_clipboard_picture(SystemClipboard& clipboard);
 // "Collage d'image impossible : installe xclip (X11) ou wl-clipboard
 // (Wayland)." / "Can't paste images: install xclip (X11) or wl-clipboard
 // (Wayland)." with the error flag. The clipboard layer's and the
-// decoders' own texts are never shown.
+// decoders' own texts are never shown. A cancelled paste changes nothing.
 void paste_clipboard_image(App& app);
 
 }  // namespace morv

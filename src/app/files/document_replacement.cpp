@@ -32,11 +32,13 @@ void answer_unsaved_changes(App& app, UnsavedAnswer answer) {
     case UnsavedAnswer::Cancel:
       return;
     case UnsavedAnswer::Save:
-      save_project(app);
-      // The replacement must not overtake the write of what it replaces.
-      finish_background_save(app);
-      if (has_unsaved_changes(app)) return;
-      break;
+      // The chooser may answer on a later frame; the replacement follows the
+      // save then, and must not overtake the write of what it replaces.
+      save_project(app, [replacement](App& app) {
+        finish_background_save(app);
+        if (!has_unsaved_changes(app)) carry_out_replacement(app, replacement);
+      });
+      return;
     case UnsavedAnswer::DontSave:
       break;
   }

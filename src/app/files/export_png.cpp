@@ -5,6 +5,9 @@
 
 #include "app/app.hpp"
 #include "app/document_text.hpp"
+#include "app/files/export_job.hpp"
+#include "app/files/file_choice.hpp"
+#include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"
@@ -23,10 +26,13 @@ void report_failure(App& app, const std::string& detail) {
 uint64_t whole_seconds(double wall) { return sat_cast<uint64_t>(std::floor(nan_max(wall, 0.0))); }
 
 void export_png_now(App& app, FileDialogs& dialogs, const Clock& clock);
+void write_png_in_background(App& app, const std::string& command,
+                             std::shared_ptr<const FlatImage> flat, const std::string& path);
 
 }  // namespace
 
 void export_png(App& app, FileDialogs& dialogs, const Clock& clock) {
+  if (refuse_while_long_job_runs(app)) return;
   const std::string_view failure = tr("Échec de l'export", "Export failed");
   if (!ask_memory_budget(app, export_bytes(app.document, app.document.size), failure)) return;
   run_guarding_memory(app, failure, [&] { export_png_now(app, dialogs, clock); });
@@ -36,7 +42,7 @@ namespace {
 
 void export_png_now(App& app, FileDialogs& dialogs, const Clock& clock) {
   const Rgba page = app.document_background;
-  const std::optional<FlatImage> flat = flatten_document_rgba(
+  std::optional<FlatImage> flat = flatten_document_rgba(
       app.compositor_cache, document_text(app), app.document, Rgb{page[0], page[1], page[2]});
   if (!flat) {
     app.set_error(tr("Échec du rendu à l'export.", "Export render failed."));
@@ -48,28 +54,39 @@ void export_png_now(App& app, FileDialogs& dialogs, const Clock& clock) {
   }
   const std::string name = "Morvantine-" + std::to_string(whole_seconds(clock.wall_seconds())) +
                            "." + std::string(export_format_extension(ExportFormat::Png));
-  const std::optional<std::string> path = dialogs.save_file(
-      name, {FileFilter{std::string(export_format_display_name(ExportFormat::Png)),
-                        {std::string(export_format_extension(ExportFormat::Png))}}});
-  if (!path) {
-    app.set_status(tr("Export annulé.", "Export cancelled."));
-    return;
-  }
-  const auto encoded =
-      encode_image(flat->width, flat->height, flat->bytes, ExportFormat::Png, app.jpeg_quality);
-  if (!encoded) {
-    report_failure(app, encoded.error().display_text());
-    return;
-  }
-  const std::vector<uint8_t>& bytes = *encoded;
-  const Status written = write_file_atomically(
-      *path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (!written) {
-    report_failure(app, written.error());
-    return;
-  }
-  app.set_status(std::string(export_format_display_name(ExportFormat::Png)) + " " +
-                 std::string(tr("enregistré", "saved")) + " : " + *path);
+  const std::string command(tr("Exporter en PNG", "Export as PNG"));
+  choose_file_to_save(app, dialogs, command, name,
+                      {FileFilter{std::string(export_format_display_name(ExportFormat::Png)),
+                                  {std::string(export_format_extension(ExportFormat::Png))}}},
+                      [flat = std::make_shared<FlatImage>(std::move(*flat)), command](
+                          App& app, std::optional<std::string> path) {
+                        if (!path) {
+                          app.set_status(tr("Export annulé.", "Export cancelled."));
+                          return;
+                        }
+                        write_png_in_background(app, command, flat, *path);
+                      });
+}
+
+void write_png_in_background(App& app, const std::string& command,
+                             std::shared_ptr<const FlatImage> flat, const std::string& path) {
+  // A big picture takes a second or more to encode. The texts are the
+  // interface language's now.
+  const std::string saved = std::string(export_format_display_name(ExportFormat::Png)) + " " +
+                            std::string(tr("enregistré", "saved")) + " : ";
+  start_export_job(
+      app, command, std::string(tr("Échec de l'export", "Export failed")),
+      [flat = std::move(flat), path, saved,
+       quality = app.jpeg_quality](ProgressSpan progress) -> Result<std::string> {
+        const auto encoded =
+            encode_image(flat->width, flat->height, flat->bytes, ExportFormat::Png, quality);
+        if (!encoded) return Error{encoded.error().display_text()};
+        if (!progress.report(9, 10)) return Error{"cancelled"};
+        if (const Status written = write_file_atomically(path, bytes_text(*encoded)); !written) {
+          return Error{written.error()};
+        }
+        return saved + path;
+      });
 }
 
 }  // namespace

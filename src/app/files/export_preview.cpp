@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/document_text.hpp"
+#include "app/files/file_choice.hpp"
 #include "app/gestures/area_selection.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
@@ -69,21 +70,28 @@ void export_preview_bytes(App& app, const ExportPreview& preview) {
   const std::string name(export_format_display_name(preview.format));
   const std::string default_name =
       "Morvantine-" + std::to_string(whole_seconds(app.clock->wall_seconds())) + "." + ext;
-  const std::optional<std::string> path =
-      app.file_dialogs ? app.file_dialogs->save_file(default_name, {FileFilter{name, {ext}}})
-                       : std::nullopt;
-  if (!path) {
+  if (!app.file_dialogs) {
     app.set_status(tr("Export annulé.", "Export cancelled."));
     return;
   }
-  const Status written = write_file_atomically(
-      *path,
-      std::string_view(reinterpret_cast<const char*>(preview.bytes.data()), preview.bytes.size()));
-  if (!written) {
-    app.set_error(std::string(tr("Échec de l'export", "Export failed")) + " : " + written.error());
-    return;
-  }
-  app.set_status(name + " " + std::string(tr("enregistré", "saved")) + " : " + *path);
+  choose_file_to_save(
+      app, *app.file_dialogs, std::string(tr("Exporter…", "Export…")), default_name,
+      {FileFilter{name, {ext}}},
+      [bytes = std::make_shared<const std::vector<uint8_t>>(preview.bytes), name](
+          App& app, std::optional<std::string> path) {
+        if (!path) {
+          app.set_status(tr("Export annulé.", "Export cancelled."));
+          return;
+        }
+        const Status written = write_file_atomically(
+            *path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        if (!written) {
+          app.set_error(std::string(tr("Échec de l'export", "Export failed")) + " : " +
+                        written.error());
+          return;
+        }
+        app.set_status(name + " " + std::string(tr("enregistré", "saved")) + " : " + *path);
+      });
 }
 
 }  // namespace

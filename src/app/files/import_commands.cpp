@@ -2,8 +2,10 @@
 
 #include "app/app.hpp"
 #include "app/files/dropped_files.hpp"
+#include "app/files/file_choice.hpp"
 #include "app/files/image_import_actions.hpp"
 #include "app/long_job.hpp"
+#include "i18n.hpp"
 
 namespace morv {
 
@@ -13,20 +15,26 @@ std::vector<FileFilter> svg_file_filters() { return {{"SVG", {"svg"}}}; }
 void import_image_command(App& app) {
   if (!app.file_dialogs) return;
   if (refuse_while_long_job_runs(app)) return;
-  const auto path = app.file_dialogs->open_file(image_file_filters());
-  if (path) import_picture_files(app, {*path});
+  choose_file_to_open(app, *app.file_dialogs, std::string(tr("Importer une image", "Import image")),
+                      image_file_filters(), [](App& app, std::optional<std::string> path) {
+                        if (path) import_picture_files(app, {*path});
+                      });
 }
 
 void import_psd_command(App& app) {
   if (!app.file_dialogs) return;
-  const auto path = app.file_dialogs->open_file(psd_file_filters());
-  if (path) import_document_file(app, *path, ImportedKind::Psd);
+  choose_file_to_open(app, *app.file_dialogs, std::string(tr("Importer un PSD", "Import PSD")),
+                      psd_file_filters(), [](App& app, std::optional<std::string> path) {
+                        if (path) import_document_file(app, *path, ImportedKind::Psd);
+                      });
 }
 
 void import_svg_command(App& app) {
   if (!app.file_dialogs) return;
-  const auto path = app.file_dialogs->open_file(svg_file_filters());
-  if (path) import_document_file(app, *path, ImportedKind::Svg);
+  choose_file_to_open(app, *app.file_dialogs, std::string(tr("Importer un SVG", "Import SVG")),
+                      svg_file_filters(), [](App& app, std::optional<std::string> path) {
+                        if (path) import_document_file(app, *path, ImportedKind::Svg);
+                      });
 }
 
 }  // namespace morv

@@ -8,6 +8,9 @@
 
 #include "app/app.hpp"
 #include "app/document_text.hpp"
+#include "app/files/export_job.hpp"
+#include "app/files/file_choice.hpp"
+#include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "app/settings_report.hpp"
 #include "i18n.hpp"
@@ -46,26 +49,27 @@ std::vector<uint8_t> sized_pixels(const FlatImage& flat, ExportSize size) {
                        lanczos3_kernel());
 }
 
-// Writes every size; the first failure's text, or none when all were written.
-std::optional<std::string> write_sizes(App& app, const FlatImage& flat,
-                                       const std::vector<ExportSize>& sizes,
-                                       const std::filesystem::path& folder) {
-  const std::string ext(export_format_extension(app.export_format));
-  for (ExportSize size : sizes) {
+// Writes every size, one share of `progress` each; the first failure's text,
+// or none when all were written. A cancel stops before the next write: the
+// sizes written stay, as they do after a failure.
+std::optional<std::string> write_sizes(const FlatImage& flat, const std::vector<ExportSize>& sizes,
+                                       ExportFormat format, uint8_t quality,
+                                       const std::filesystem::path& folder, ProgressSpan progress) {
+  const std::string ext(export_format_extension(format));
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    ExportSize size = sizes[i];
     size.width = std::max<uint32_t>(size.width, 1);
     size.height = std::max<uint32_t>(size.height, 1);
     const std::vector<uint8_t> pixels = sized_pixels(flat, size);
     if (pixels.empty()) return invalid_buffer_error().display_text();
-    const auto encoded =
-        encode_image(size.width, size.height, pixels, app.export_format, app.jpeg_quality);
+    const auto encoded = encode_image(size.width, size.height, pixels, format, quality);
     if (!encoded) return encoded.error().display_text();
+    if (progress.stopped()) return std::string("cancelled");
     const std::string name =
         "Morvantine-" + std::to_string(size.width) + "x" + std::to_string(size.height) + "." + ext;
-    const std::vector<uint8_t>& bytes = *encoded;
-    const Status written = write_file_atomically(
-        (folder / name).string(),
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const Status written = write_file_atomically((folder / name).string(), bytes_text(*encoded));
     if (!written) return written.error();
+    if (!progress.report(i + 1, sizes.size())) return std::string("cancelled");
   }
   return std::nullopt;
 }
@@ -75,6 +79,8 @@ std::optional<std::string> write_sizes(App& app, const FlatImage& flat,
 namespace {
 
 void export_sizes_now(App& app, const ExportFlatten& flatten, const std::vector<ExportSize>& sizes);
+void write_sizes_in_background(App& app, std::shared_ptr<const FlatImage> flat,
+                               const std::vector<ExportSize>& sizes, const std::string& folder);
 
 }  // namespace
 
@@ -117,6 +123,7 @@ ExportProfile current_export_settings(const App& app) {
 }
 
 void export_multiple_sizes_with(App& app, const ExportFlatten& flatten) {
+  if (refuse_while_long_job_runs(app)) return;
   const std::vector<ExportSize> sizes = export_size_list(
       app.document.size.width, app.document.size.height, current_export_settings(app));
   if (sizes.empty()) {
@@ -152,7 +159,7 @@ namespace {
 
 void export_sizes_now(App& app, const ExportFlatten& flatten,
                       const std::vector<ExportSize>& sizes) {
-  const std::optional<FlatImage> flat = flatten(app);
+  std::optional<FlatImage> flat = flatten(app);
   if (!flat) {
     app.set_error(tr("Échec du rendu à l'export.", "Export render failed."));
     return;
@@ -165,19 +172,38 @@ void export_sizes_now(App& app, const ExportFlatten& flatten,
     report_failure(app, invalid_buffer_error().display_text());
     return;
   }
-  const std::optional<std::string> folder =
-      app.file_dialogs ? app.file_dialogs->pick_folder() : std::nullopt;
-  if (!folder) {
+  if (!app.file_dialogs) {
     app.set_status(tr("Export annulé.", "Export cancelled."));
     return;
   }
-  if (const std::optional<std::string> failure = write_sizes(app, *flat, sizes, *folder)) {
-    report_failure(app, *failure);
-    return;
-  }
-  app.set_status(std::to_string(sizes.size()) + " " +
-                 std::string(tr("fichiers exportés", "files exported")) + " (" +
-                 std::string(export_format_display_name(app.export_format)) + ").");
+  choose_folder(app, *app.file_dialogs,
+                std::string(tr("Exporter en plusieurs tailles", "Export multiple sizes")),
+                [flat = std::make_shared<const FlatImage>(std::move(*flat)), sizes](
+                    App& app, std::optional<std::string> folder) {
+                  if (!folder) {
+                    app.set_status(tr("Export annulé.", "Export cancelled."));
+                    return;
+                  }
+                  write_sizes_in_background(app, flat, sizes, *folder);
+                });
+}
+
+void write_sizes_in_background(App& app, std::shared_ptr<const FlatImage> flat,
+                               const std::vector<ExportSize>& sizes, const std::string& folder) {
+  // Resampling and encoding up to five sizes takes seconds on a big document.
+  const std::string done = std::to_string(sizes.size()) + " " +
+                           std::string(tr("fichiers exportés", "files exported")) + " (" +
+                           std::string(export_format_display_name(app.export_format)) + ").";
+  start_export_job(app, std::string(tr("Exporter en plusieurs tailles", "Export multiple sizes")),
+                   std::string(tr("Échec de l'export", "Export failed")),
+                   [flat = std::move(flat), sizes, folder, done, format = app.export_format,
+                    quality = app.jpeg_quality](ProgressSpan progress) -> Result<std::string> {
+                     if (const std::optional<std::string> failure =
+                             write_sizes(*flat, sizes, format, quality, folder, progress)) {
+                       return Error{*failure};
+                     }
+                     return done;
+                   });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/files/document_job.hpp"
+#include "app/files/file_choice.hpp"
 #include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "io/pixel_encode_cache.hpp"
@@ -27,7 +28,7 @@ std::string labelled(std::string_view label, std::string_view detail) {
 
 }  // namespace
 
-void save_project(App& app) {
+void save_project(App& app, std::function<void(App&)> after) {
   // Pixels that could not be embedded are refused before the dialog: a file
   // without them would be written otherwise.
   if (Status fits = check_document_pixels_fit(app.document); !fits) {
@@ -36,21 +37,28 @@ void save_project(App& app) {
     return;
   }
   if (!app.file_dialogs) return;
-  const auto path = app.file_dialogs->save_file(
-      app.document_path.value_or(std::string(default_project_file_name())), project_file_filters());
-  if (!path) return;
-  // One job at a time: a running autosave ends first.
-  finish_background_save(app);
-  // The pixels are encoded and the file written by the job; the status line
-  // says so until its outcome is collected (app/files/background_saves.cpp).
-  start_background_save(app, BackgroundSaves::Kind::Project, *path);
-  app.set_status(tr("Enregistrement…", "Saving…"));
+  choose_file_to_save(
+      app, *app.file_dialogs, std::string(tr("Enregistrer le projet", "Save project")),
+      app.document_path.value_or(std::string(default_project_file_name())), project_file_filters(),
+      [after = std::move(after)](App& app, std::optional<std::string> path) {
+        if (!path) return;
+        // One job at a time: a running autosave ends first.
+        finish_background_save(app);
+        // The pixels are encoded and the file written by the job; the status
+        // line says so until its outcome is collected
+        // (app/files/background_saves.cpp).
+        start_background_save(app, BackgroundSaves::Kind::Project, *path);
+        app.set_status(tr("Enregistrement…", "Saving…"));
+        if (after) after(app);
+      });
 }
 
 void open_project_dialog(App& app) {
   if (!app.file_dialogs) return;
-  const auto path = app.file_dialogs->open_file(project_file_filters());
-  if (path) open_project_at(app, *path);
+  choose_file_to_open(app, *app.file_dialogs, std::string(tr("Ouvrir", "Open")),
+                      project_file_filters(), [](App& app, std::optional<std::string> path) {
+                        if (path) open_project_at(app, *path);
+                      });
 }
 
 std::string open_command_name() { return std::string(tr("Ouvrir…", "Open…")); }

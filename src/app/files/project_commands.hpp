@@ -3,6 +3,7 @@
 // outcome on the status line; a failure changes nothing else.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ class App;
 // Failure (encoding or writing): "Impossible d'enregistrer le projet : …" /
 // "Couldn't save the project : …" with the error flag; the old file, the
 // recent projects, the recovery file and the saved revision stay as they were.
-void save_project(App& app);
+// `after` runs once the save has started (never when it was cancelled or
+// refused): the chooser may answer on a later frame.
+void save_project(App& app, std::function<void(App&)> after = {});
 
 // Asks for a project with the open dialog and opens it (open_project_at).
 // Cancelled: nothing happens.

@@ -5,8 +5,12 @@
 
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 
 #include "app/app.hpp"
+#include "app/files/export_job.hpp"
+#include "app/long_job.hpp"
+#include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/svg_export.hpp"
@@ -69,34 +73,97 @@ std::string unused_export_path(const std::string& folder, const std::string& ste
   return path;
 }
 
-void export_svg(App& app, const Env& env, const Clock& clock) {
-  const std::string failed(tr("Échec de l'export SVG", "SVG export failed"));
-  if (const Status encoded = encode_document_pixels(app.document); !encoded) {
-    app.set_error(failed + " : " + encoded.error());
-    return;
-  }
+namespace {
+
+// What the SVG job found, for the status line written on the interface thread.
+struct SvgWritten {
+  std::string path;
   SvgExportReport pictures;
-  const std::string text = build_svg_text(app.document, page_colour(app), &pictures);
-  const Result<std::string> folder = export_folder(env);
-  if (!folder) {
-    app.set_error(failed + " : " + folder.error());
-    return;
+  size_t left_out = 0;
+};
+
+// The PNG texts the export made for images that had none go back to the
+// document, as when the export ran on it: the next save need not make them.
+void adopt_image_texts(std::vector<Layer>& into, const std::vector<Layer>& from) {
+  std::unordered_map<uint64_t, const ImageItem*> made;
+  for (const Layer& layer : from) {
+    for (const ImageItem& image : layer.images) made.emplace(image.id, &image);
   }
-  const std::string path =
-      unused_export_path(*folder, "Morvantine-" + whole_seconds(clock), ".svg");
-  if (const Status written = write_file_atomically(path, text); !written) {
-    app.set_error(failed + " : " + written.error());
-    return;
+  for (Layer& layer : into) {
+    for (ImageItem& image : layer.images) {
+      const auto found = made.find(image.id);
+      if (!image.png.empty() || found == made.end()) continue;
+      if (same_pixels(found->second->pixels, image.pixels)) image.png = found->second->png;
+    }
   }
-  std::string status = std::string(tr("SVG enregistré", "SVG saved")) + " : " + path +
-                       picture_notes(pictures);
-  if (const size_t left_out = svg_images_left_out(app.document); left_out > 0) {
-    status += " (" + std::to_string(left_out) + " " +
+}
+
+void adopt_image_texts(Document& into, const Document& from) {
+  adopt_image_texts(into.layers, from.layers);
+  for (size_t i = 0; i < into.frames.size() && i < from.frames.size(); ++i) {
+    adopt_image_texts(into.frames[i].layers, from.frames[i].layers);
+  }
+}
+
+std::string svg_saved_text(const SvgWritten& written) {
+  std::string status = std::string(tr("SVG enregistré", "SVG saved")) + " : " + written.path +
+                       picture_notes(written.pictures);
+  if (written.left_out > 0) {
+    status += " (" + std::to_string(written.left_out) + " " +
               std::string(tr("image(s) illisible(s) laissée(s) de côté",
                              "unreadable image(s) left out")) +
               ")";
   }
-  app.set_status(status);
+  return status;
+}
+
+}  // namespace
+
+void export_svg(App& app, const Env& env, const Clock& clock) {
+  if (refuse_while_long_job_runs(app)) return;
+  const std::string failed(tr("Échec de l'export SVG", "SVG export failed"));
+  // Encoding the images' PNGs dominates: it runs on a copy (tiles and
+  // pixels are shared, not copied) in the background.
+  auto snapshot = std::make_shared<Document>(app.document);
+  start_long_job(
+      app,
+      {std::string(tr("SVG (vectoriel)", "SVG (vector)")), out_of_memory_error(failed),
+       [snapshot, failed, page = page_colour(app), folder = export_folder(env),
+        stem = "Morvantine-" + whole_seconds(clock)](ProgressSpan progress) -> JobApply {
+         auto outcome = std::make_shared<Result<SvgWritten>>(Error{""});
+         const auto fail = [&](std::string reason) {
+           *outcome = Error{std::move(reason)};
+         };
+         if (const Status encoded = encode_document_pixels(*snapshot); !encoded) {
+           fail(encoded.error());
+         } else if (!progress.report(6, 10)) {
+           return nullptr;
+         } else {
+           SvgWritten written;
+           const std::string text = build_svg_text(*snapshot, page, &written.pictures);
+           written.left_out = svg_images_left_out(*snapshot);
+           if (!folder) {
+             fail(folder.error());
+           } else if (!progress.report(9, 10)) {
+             return nullptr;
+           } else {
+             written.path = unused_export_path(*folder, stem, ".svg");
+             if (const Status w = write_file_atomically(written.path, text); !w) {
+               fail(w.error());
+             } else {
+               *outcome = std::move(written);
+             }
+           }
+         }
+         return [outcome, failed, snapshot](App& app) {
+           adopt_image_texts(app.document, *snapshot);
+           if (*outcome) {
+             app.set_status(svg_saved_text(outcome->value()));
+           } else {
+             app.set_error(failed + " : " + outcome->error());
+           }
+         };
+       }});
 }
 
 Result<std::string> write_vector_pdf_file(const Document& document, Rgb background,
@@ -113,14 +180,27 @@ Result<std::string> write_vector_pdf_file(const Document& document, Rgb backgrou
 }
 
 void export_vector_pdf(App& app, const Env& env, const Clock& clock) {
-  const Result<std::string> path =
-      write_vector_pdf_file(app.document, page_colour(app), app.jpeg_quality, env, clock);
-  if (!path) {
-    app.set_error(std::string(tr("Échec de l'export PDF vectoriel", "Vector PDF export failed")) +
-                  " : " + path.error());
-    return;
-  }
-  app.set_status(std::string(tr("PDF vectoriel enregistré", "Vector PDF saved")) + " : " + *path);
+  if (refuse_while_long_job_runs(app)) return;
+  // The images' JPEGs and the pages' streams are built in the background on
+  // a copy of the document (tiles and pixels shared, not copied).
+  const std::string saved =
+      std::string(tr("PDF vectoriel enregistré", "Vector PDF saved")) + " : ";
+  start_export_job(
+      app, std::string(tr("PDF (vectoriel)", "PDF (vector)")),
+      std::string(tr("Échec de l'export PDF vectoriel", "Vector PDF export failed")),
+      [snapshot = std::make_shared<Document>(app.document), page = page_colour(app),
+       quality = app.jpeg_quality, folder = export_folder(env),
+       stem = "Morvantine-" + whole_seconds(clock) + "-vector",
+       saved](ProgressSpan progress) -> Result<std::string> {
+        if (!folder) return Error{folder.error()};
+        const std::vector<uint8_t> bytes = build_vector_pdf(*snapshot, page, quality);
+        if (!progress.report(9, 10)) return Error{"cancelled"};
+        const std::string path = unused_export_path(*folder, stem, ".pdf");
+        if (const Status written = write_file_atomically(path, as_text(bytes)); !written) {
+          return Error{written.error()};
+        }
+        return saved + path;
+      });
 }
 
 void print_via_pdf(App& app, const Env& env, ProcessRunner& runner) {

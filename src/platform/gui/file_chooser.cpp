@@ -277,6 +277,7 @@ class SystemZenityDialogs final : public FileDialogs {
     return dialogs_.save_file(default_name, filters);
   }
   std::optional<std::string> pick_folder() override { return dialogs_.pick_folder(); }
+  bool answers_off_interface_thread() const override { return true; }
 
  private:
   PosixProcessRunner runner_;

@@ -1,6 +1,8 @@
 // The file dialogs the editor uses: zenity's when the program is installed,
 // otherwise an in-app chooser drawn with the GUI toolkit. Both are
-// synchronous: the call returns once the user has answered.
+// synchronous: the call returns once the user has answered. zenity's window
+// is its own, so the editor asks it from a background thread; the in-app
+// chooser draws in the editor's window and is asked on the interface thread.
 #pragma once
 
 #include <memory>

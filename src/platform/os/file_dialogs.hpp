@@ -32,6 +32,9 @@ class FileDialogs {
   virtual std::optional<std::string> save_file(const std::string& default_name,
                                                const std::vector<FileFilter>& filters) = 0;
   virtual std::optional<std::string> pick_folder() = 0;
+  // The dialog is another program's window: the calls may be made from a
+  // background thread (one at a time) while the editor's window goes on.
+  virtual bool answers_off_interface_thread() const { return false; }
 };
 
 // zenity's file selection. A dialog that cannot be shown (zenity missing or
@@ -96,7 +99,10 @@ class FakeFileDialogs final : public FileDialogs {
     return next();
   }
 
+  bool answers_off_interface_thread() const override { return off_thread; }
+
   std::vector<Call> calls;
+  bool off_thread = false;  // what answers_off_interface_thread says
 
  private:
   std::optional<std::string> next() {

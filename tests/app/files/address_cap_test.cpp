@@ -144,6 +144,7 @@ const std::map<std::string, ChildCase>& child_cases() {
          const Document before = h.app.document;
          h.dialogs->script(folder + "/out.png");
          export_png(h.app, *h.dialogs, h.clock);
+         finish_long_job(h.app);
          return outcome(h.app, before);
        }},
       {"thumbnails past memory, budget off",

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/app.hpp"
+#include "app/long_job.hpp"
 #include "app/commands/document/animation_frames.hpp"
 #include "format/document_json.hpp"
 #include "i18n.hpp"
@@ -102,6 +103,7 @@ TEST_F(AnimationExportTest, WritesEveryFrameWhereTheDialogSays) {
       const std::string before = write_document_json(app.document, Layout::Compact);
       const uint64_t revision = app.history.revision;
       f.run(app, dialogs, clock);
+      finish_long_job(app);
       ASSERT_FALSE(app.status.error) << *app.status.message;
       EXPECT_EQ(*app.status.message,
                 std::string(lang == Language::Fr ? f.saved_fr : f.saved_en) + path);
@@ -138,9 +140,11 @@ TEST_F(AnimationExportTest, FewerThanTwoFramesIsAHint) {
   for (const Format& f : kFormats) {
     set_current_language(Language::Fr);
     f.run(app, dialogs, clock);
+    finish_long_job(app);
     EXPECT_EQ(*app.status.message, "Ajoute au moins 2 frames pour exporter une animation.");
     set_current_language(Language::En);
     f.run(app, dialogs, clock);
+    finish_long_job(app);
     EXPECT_EQ(*app.status.message, "Add at least 2 frames to export an animation.");
     EXPECT_FALSE(app.status.error);
   }
@@ -155,6 +159,7 @@ TEST_F(AnimationExportTest, RenderFailureCancelAndWriteFailure) {
     const size_t calls = dialogs.calls.size();
     app.document.size = {0, 4};
     f.run(app, dialogs, clock);
+    finish_long_job(app);
     EXPECT_EQ(*app.status.message, "Frame render failed.");
     EXPECT_TRUE(app.status.error);
     EXPECT_EQ(dialogs.calls.size(), calls) << "no dialog";
@@ -162,6 +167,7 @@ TEST_F(AnimationExportTest, RenderFailureCancelAndWriteFailure) {
 
     dialogs.script(std::nullopt);
     f.run(app, dialogs, clock);
+    finish_long_job(app);
     EXPECT_EQ(*app.status.message, "Export cancelled.");
     EXPECT_FALSE(app.status.error);
 
@@ -171,6 +177,7 @@ TEST_F(AnimationExportTest, RenderFailureCancelAndWriteFailure) {
     ASSERT_TRUE(write_file_atomically(old, "old"));
     dialogs.script(dir / "missing/anim.bin");
     f.run(app, dialogs, clock);
+    finish_long_job(app);
     EXPECT_TRUE(app.status.error);
     EXPECT_EQ(app.status.message->rfind(f.failed_en, 0), 0u) << *app.status.message;
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
@@ -186,6 +193,7 @@ TEST_F(AnimationExportTest, RenderFailureCancelAndWriteFailure) {
       FileSizeLimit limit(16);
       ASSERT_TRUE(limit.ok);
       f.run(app, dialogs, clock);
+      finish_long_job(app);
     }
     EXPECT_TRUE(app.status.error);
     EXPECT_EQ(app.status.message->rfind(f.failed_en, 0), 0u) << *app.status.message;
@@ -196,18 +204,22 @@ TEST_F(AnimationExportTest, RenderFailureCancelAndWriteFailure) {
     // Without the limit the same export replaces it.
     dialogs.script(target);
     f.run(app, dialogs, clock);
+    finish_long_job(app);
     EXPECT_FALSE(app.status.error) << *app.status.message;
     EXPECT_NE(*read_whole_file(target), before);
   }
   set_current_language(Language::Fr);
   dialogs.script(std::nullopt);
   export_apng(app, dialogs, clock);
+  finish_long_job(app);
   EXPECT_EQ(*app.status.message, "Export annulé.");
   dialogs.script(dir / "missing/anim.gif");
   export_animated_gif(app, dialogs, clock);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message->rfind("Échec de l'export du GIF animé : ", 0), 0u);
   dialogs.script(dir / "missing/anim.png");
   export_apng(app, dialogs, clock);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message->rfind("Échec de l'export APNG : ", 0), 0u);
 }
 
@@ -217,6 +229,7 @@ TEST_F(AnimationExportTest, AnExistingFileIsReplacedAndAClockBefore1970NamesZero
   clock.wall = -3;
   dialogs.script(path);
   export_animated_gif(app, dialogs, clock);
+  finish_long_job(app);
   EXPECT_EQ(dialogs.calls.back().default_name, "Morvantine-0-anime.gif");
   EXPECT_EQ(read_whole_file(path)->substr(0, 6), "GIF89a");
 }

@@ -4,14 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "app/app.hpp"
+#include "app/app_new.hpp"
 #include "app/frame_stages.hpp"
+#include "app/long_job.hpp"
 #include "format/document_json.hpp"
 #include "i18n.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "platform/os/system_clipboard.hpp"
+#include "support/headless_imgui.hpp"
+#include "support/temp_folder.hpp"
+#include "ui/fonts.hpp"
 
 namespace morv {
 namespace {
@@ -86,6 +95,7 @@ TEST_F(PasteFixture, NoImageLeavesTheDocumentAlone) {
     const std::string before = snapshot();
     const uint64_t revision = app.history.revision;
     paste_clipboard_image(app);
+    finish_long_job(app);
     EXPECT_EQ(*app.status.message, "No image in the clipboard.");
     EXPECT_FALSE(app.status.error);
     EXPECT_EQ(snapshot(), before);
@@ -95,6 +105,7 @@ TEST_F(PasteFixture, NoImageLeavesTheDocumentAlone) {
   set_current_language(Language::Fr);
   app.system_clipboard = nullptr;
   paste_clipboard_image(app);
+  finish_long_job(app);
   EXPECT_EQ(*app.status.message, "Aucune image dans le presse-papiers.");
 }
 
@@ -103,11 +114,13 @@ TEST_F(PasteFixture, NoToolNamesThePackagesToInstall) {
   clipboard->missing_tool = true;
   const std::string before = snapshot();
   paste_clipboard_image(app);
+  finish_long_job(app);
   EXPECT_EQ(*app.status.message,
             "Can't paste images: install xclip (X11) or wl-clipboard (Wayland).");
   EXPECT_TRUE(app.status.error);
   set_current_language(Language::Fr);
   paste_clipboard_image(app);
+  finish_long_job(app);
   EXPECT_EQ(*app.status.message,
             "Collage d'image impossible : installe xclip (X11) ou wl-clipboard (Wayland).");
   EXPECT_EQ(snapshot(), before);
@@ -126,6 +139,7 @@ TEST_F(PasteFixture, PictureIsFittedCentredSelectedAndUndoable) {
     app.tool = Tool::Brush;
     const size_t undo_steps = app.history.undo_list.size();
     paste_clipboard_image(app);
+    finish_long_job(app);
     EXPECT_EQ(*app.status.message, "Image pasted from clipboard.");
     EXPECT_FALSE(app.status.error);
     const auto& images = app.document.layers[app.document.active_layer].images;
@@ -148,6 +162,7 @@ TEST_F(PasteFixture, PngIsPreferredAndTheBitmapKeepsItsAlpha) {
   clipboard->offer("image/x-MS-bmp", bmp_file());
   clipboard->offer("image/png", png_of(3, 2));
   paste_clipboard_image(app);
+  finish_long_job(app);
   const auto& images = app.document.layers[app.document.active_layer].images;
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].pixel_width(), 3u);
@@ -156,6 +171,7 @@ TEST_F(PasteFixture, PngIsPreferredAndTheBitmapKeepsItsAlpha) {
   *clipboard = FakeSystemClipboard{};
   clipboard->offer("image/x-bmp", bmp_file());
   paste_clipboard_image(app);
+  finish_long_job(app);
   ASSERT_EQ(images.size(), 2u);
   EXPECT_EQ(images[1].pixels->bytes, (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x80}));
 }
@@ -186,6 +202,7 @@ TEST_F(PasteFixture, TooLargeIsRejectedFromTheHeaderWithTheFlag) {
     clipboard->offer(c.type, c.bytes);
     const std::string before = snapshot();
     paste_clipboard_image(app);
+    finish_long_job(app);
     EXPECT_EQ(*app.status.message, c.expected);
     EXPECT_TRUE(app.status.error);
     EXPECT_EQ(snapshot(), before);
@@ -205,8 +222,89 @@ TEST_F(PasteFixture, CtrlVReachesTheSystemClipboardOnlyWithAnEmptyElementClipboa
 
   app.clipboard = {};
   handle_shortcuts(app, ctrl_v);
+  finish_long_job(app);
   EXPECT_EQ(clipboard->calls.size(), 2u);
   EXPECT_EQ(app.document.layers[app.document.active_layer].images.size(), 1u);
+}
+
+// A clipboard whose owner answers the type list only once released, as a
+// busy program does until the tools' time limits.
+class HeldClipboard final : public SystemClipboard {
+ public:
+  FakeSystemClipboard scripted;
+
+  Result<std::vector<std::string>> offered_types() override {
+    std::unique_lock lock(mutex_);
+    asked_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return released_; });
+    return scripted.offered_types();
+  }
+  Result<std::vector<uint8_t>> read(const std::string& type, uint64_t max_bytes) override {
+    return scripted.read(type, max_bytes);
+  }
+  bool tool_missing() const override { return scripted.tool_missing(); }
+
+  bool wait_until_asked() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return asked_; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool asked_ = false;
+  bool released_ = false;
+};
+
+// The running editor's frames go on while the owner keeps the paste waiting;
+// Escape or the job's Cancel drops the picture, and an answer lands as the
+// one edit a paste records.
+TEST(PasteJob, ASlowClipboardOwnerHoldsNeitherTheWindowNorTheDocument) {
+  set_current_language(Language::En);
+  morv::testing::TempFolder home;
+  const FakeEnv env = home.home_env();
+  morv::testing::HeadlessImGui gui;
+  auto app = app_new(env, install_interface_fonts);
+  const std::string before = write_document_json(app->document, Layout::Compact);
+  FrameInput escape;
+  escape.keys.presses.push_back({Key::Escape, false, false});
+  enum class End { Escape, Cancel, Answer };
+  for (End end : {End::Escape, End::Cancel, End::Answer}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    auto held = std::make_shared<HeldClipboard>();
+    held->scripted.offer("image/png", png_of(6, 4));
+    app->system_clipboard = held;
+    paste_clipboard_image(*app);
+    ASSERT_TRUE(held->wait_until_asked());
+    for (int frame = 0; frame < 3; ++frame) gui.frame([&] { app->update(FrameInput{}); });
+    EXPECT_TRUE(long_job_running(*app));
+    app->undo();
+    EXPECT_EQ(app->status.message.value_or(""), "Please wait: \"Paste image\" is running.");
+    if (end == End::Escape) gui.frame([&] { app->update(escape); });
+    if (end == End::Cancel) {
+      EXPECT_TRUE(cancel_long_job(*app));
+    }
+    held->release();
+    finish_long_job(*app);
+    EXPECT_FALSE(long_job_running(*app));
+    const auto& images = app->document.layers[app->document.active_layer].images;
+    if (end != End::Answer) {
+      EXPECT_EQ(write_document_json(app->document, Layout::Compact), before);
+      EXPECT_EQ(app->history.revision, 0u);
+      continue;
+    }
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].pixel_width(), 6u);
+    EXPECT_EQ(app->history.undo_list.size(), 1u);
+    EXPECT_EQ(app->status.message.value_or(""), "Image pasted from clipboard.");
+  }
+  set_current_language(Language::Fr);
 }
 
 }  // namespace

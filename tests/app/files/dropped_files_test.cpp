@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/commands/document/document_actions.hpp"
+#include "app/long_job.hpp"
 #include "format/document_json.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "io/image_import.hpp"
@@ -152,15 +153,20 @@ TEST(OpenDroppedFiles, FilesDroppedAfterAProjectFollowItThroughTheQuestion) {
     std::optional<const char*> save_as;  // the save dialog's answer, for Save
     bool replaced;
   };
+  // The save chooser answers at once, or from its own window on a later
+  // frame (the "off" cases).
   const Case cases[] = {
       {"don't save", UnsavedAnswer::DontSave, std::nullopt, true},
       {"save", UnsavedAnswer::Save, "kept.json", true},
       {"save, dialog cancelled", UnsavedAnswer::Save, nullptr, false},
       {"cancel", UnsavedAnswer::Cancel, std::nullopt, false},
+      {"off: save", UnsavedAnswer::Save, "kept.json", true},
+      {"off: save, dialog cancelled", UnsavedAnswer::Save, nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DropHome h;
+    h.dialogs->off_thread = std::string_view(c.name).starts_with("off:");
     add_layer(h.app);
     const std::string unsaved = h.snapshot();
     if (c.save_as) {

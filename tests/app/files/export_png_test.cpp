@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/app.hpp"
+#include "app/long_job.hpp"
 #include "i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/temp_folder.hpp"
@@ -43,6 +44,7 @@ TEST_F(ExportPngTest, WritesTheFlattenedDocumentWhereTheDialogSays) {
     const std::string path = dir / (lang == Language::Fr ? "fr.png" : "en.png");
     dialogs.script(path);
     export_png(app, dialogs, clock);
+    finish_long_job(app);
     ASSERT_FALSE(app.status.error) << *app.status.message;
     EXPECT_EQ(*app.status.message,
               std::string(lang == Language::Fr ? "PNG enregistré : " : "PNG saved : ") + path);
@@ -67,6 +69,7 @@ TEST_F(ExportPngTest, WritesTheFlattenedDocumentWhereTheDialogSays) {
 TEST_F(ExportPngTest, AClockBefore1970NamesSecondZero) {
   clock.wall = -5;
   export_png(app, dialogs, clock);
+  finish_long_job(app);
   EXPECT_EQ(dialogs.calls.at(0).default_name, "Morvantine-0.png");
 }
 
@@ -75,6 +78,7 @@ TEST_F(ExportPngTest, CancellingIsNoError) {
   set_current_language(Language::En);
   dialogs.script(std::nullopt);
   export_png(app, dialogs, clock);
+  finish_long_job(app);
   EXPECT_EQ(*app.status.message, "Export cancelled.");
   EXPECT_FALSE(app.status.error);
 }
@@ -82,6 +86,7 @@ TEST_F(ExportPngTest, CancellingIsNoError) {
 TEST_F(ExportPngTest, ADocumentThatCannotBeRenderedAsksForNoPath) {
   app.document.size = {0, 3};
   export_png(app, dialogs, clock);
+  finish_long_job(app);
   EXPECT_EQ(*app.status.message, "Échec du rendu à l'export.");
   EXPECT_TRUE(app.status.error);
   EXPECT_TRUE(dialogs.calls.empty());
@@ -99,6 +104,7 @@ TEST_F(ExportPngTest, AFailedWriteKeepsTheOldFile) {
   const auto old_handler = signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &small);
   export_png(app, dialogs, clock);
+  finish_long_job(app);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, old_handler);
 

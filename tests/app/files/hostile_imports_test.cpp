@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/long_job.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/elements/image_look_commands.hpp"
 #include "app/files/clipboard_paste.hpp"
@@ -226,6 +227,7 @@ const std::vector<HostileCase>& hostile_cases() {
          clipboard->offer("image/bmp", rle_bitmap());
          app.system_clipboard = clipboard;
          paste_clipboard_image(app);
+         finish_long_job(app);
        },
        false, "Image pasted from clipboard.", 800},
       {"cube_past_its_declared_count", "past.cube", cube_past_count,

@@ -73,6 +73,7 @@ TEST(MemoryBudgetCommands, CommandsThatComposeAreRefusedWholeOverTheBudget) {
     const uint64_t revision = app.history.revision;
     app.status = {};
     c.run(app);
+    finish_long_job(app);
     EXPECT_TRUE(app.status.error);
     EXPECT_EQ(app.status.message.value_or(""), c.error);
     EXPECT_EQ(app.document, before);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/app.hpp"
+#include "app/long_job.hpp"
 #include "app/document_text.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"
@@ -105,6 +106,7 @@ class MultiSizeExportTest : public ::testing::Test {
       return flatten_document_rgba(a.compositor_cache, document_text(a), a.document,
                                    Rgb{page[0], page[1], page[2]});
     });
+    finish_long_job(app);
   }
   void tick_only(bool half, bool one, bool two, bool three) {
     app.scale_half = half;

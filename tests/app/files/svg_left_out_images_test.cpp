@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app.hpp"
+#include "app/long_job.hpp"
 #include "app/files/vector_exports.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/temp_folder.hpp"
@@ -24,6 +25,7 @@ TEST(SvgExportCommand, CountsTheImagesLeftOutOnTheStatusLine) {
   app.document.layers[0].images.push_back(
       ImageItem{.id = 7, .pos = {1, 1}, .size = {4, 4}, .png = "\" onload=\"alert(1)"});
   export_svg(app, env, clock);
+  finish_long_job(app);
   ASSERT_FALSE(app.status.error) << app.status.message.value_or("");
   const std::string path = home / "Desktop/Morvantine-1700000000.svg";
   EXPECT_EQ(app.status.message,

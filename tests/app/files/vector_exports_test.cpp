@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/app.hpp"
+#include "app/long_job.hpp"
 #include "i18n.hpp"
 #include "io/svg_export.hpp"
 #include "model/image.hpp"
@@ -62,6 +63,7 @@ TEST_F(VectorExportsTest, SvgLandsOnTheDesktopUnderAFreshName) {
   LanguageGuard guard;
   const std::string first = home / "Desktop/Morvantine-1700000000.svg";
   export_svg(app, env, clock);
+  finish_long_job(app);
   ASSERT_FALSE(app.status.error) << message();
   EXPECT_EQ(message(), "SVG enregistré : " + first);
   // The image's PNG text was refreshed first, so the file holds it.
@@ -71,6 +73,7 @@ TEST_F(VectorExportsTest, SvgLandsOnTheDesktopUnderAFreshName) {
   set_current_language(Language::En);
   ASSERT_TRUE(write_file_atomically(home / "Desktop/Morvantine-1700000000-1.svg", "keep"));
   export_svg(app, env, clock);
+  finish_long_job(app);
   EXPECT_EQ(message(), "SVG saved : " + home / "Desktop/Morvantine-1700000000-2.svg");
   EXPECT_EQ(*read_whole_file(home / "Desktop/Morvantine-1700000000-1.svg"), "keep");
   EXPECT_TRUE(file_exists(first));
@@ -107,8 +110,10 @@ TEST_F(VectorExportsTest, WithoutDesktopTheStatusNamesTheAbsolutePathElsewhere) 
     const std::string folder = c.setup();
     in_folder(here.path(), [&] {
       export_svg(app, env, clock);
+      finish_long_job(app);
       const std::string svg_message = message();
       export_vector_pdf(app, env, clock);
+      finish_long_job(app);
       if (folder.empty()) {
         EXPECT_TRUE(app.status.error);
         EXPECT_EQ(
@@ -137,10 +142,12 @@ TEST_F(VectorExportsTest, FailuresAreReportedAndWriteNothing) {
   env.set("XDG_DESKTOP_DIR", "/proc");
   fs::remove(home / "Desktop");
   export_svg(app, env, clock);
+  finish_long_job(app);
   EXPECT_TRUE(app.status.error);
   EXPECT_TRUE(message().starts_with("Échec de l'export SVG : ")) << message();
   set_current_language(Language::En);
   export_vector_pdf(app, env, clock);
+  finish_long_job(app);
   EXPECT_TRUE(app.status.error);
   EXPECT_TRUE(message().starts_with("Vector PDF export failed : ")) << message();
   EXPECT_GT(message().size(), std::string("Vector PDF export failed : ").size());
@@ -152,6 +159,7 @@ TEST_F(VectorExportsTest, FailuresAreReportedAndWriteNothing) {
   broken.pixels = make_pixels(2, 2, {1, 2, 3});
   app.document.layers[0].images.push_back(broken);
   export_svg(app, env, clock);
+  finish_long_job(app);
   EXPECT_TRUE(app.status.error);
   EXPECT_TRUE(message().starts_with("SVG export failed : ")) << message();
   EXPECT_TRUE(fs::is_empty(home / "Desktop"));
@@ -159,7 +167,9 @@ TEST_F(VectorExportsTest, FailuresAreReportedAndWriteNothing) {
 
 TEST_F(VectorExportsTest, VectorPdfGetsItsOwnFreshName) {
   export_vector_pdf(app, env, clock);
+  finish_long_job(app);
   export_vector_pdf(app, env, clock);
+  finish_long_job(app);
   EXPECT_FALSE(app.status.error);
   EXPECT_EQ(message(),
             "PDF vectoriel enregistré : " + home / "Desktop/Morvantine-1700000000-vector-1.pdf");

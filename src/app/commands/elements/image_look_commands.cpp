@@ -13,6 +13,7 @@
 #include "app/canvas/canvas_overlay.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/document_text.hpp"
+#include "app/files/file_choice.hpp"
 #include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "history/element_edits.hpp"
@@ -151,8 +152,11 @@ void import_lut(App& app, const std::string& path) {
 
 void import_lut_from_dialog(App& app) {
   if (!app.file_dialogs) return;
-  const std::optional<std::string> path = app.file_dialogs->open_file({FileFilter{"LUT (.cube)", {"cube"}}});
-  if (path) import_lut(app, *path);
+  choose_file_to_open(app, *app.file_dialogs, std::string(tr("Importer…", "Import…")),
+                      {FileFilter{"LUT (.cube)", {"cube"}}},
+                      [](App& app, std::optional<std::string> path) {
+                        if (path) import_lut(app, *path);
+                      });
 }
 
 void apply_loaded_lut(App& app) {

@@ -1,0 +1,208 @@
+// Pasting a 4096 × 4096 picture and exporting animations and the vector PDF
+// as background jobs: the interface thread's longest frame while each runs
+// (the command itself, then a loop of frame polls, the last of which applies
+// the outcome) as the counter longest_frame_ms, against the same work run
+// directly in one frame, as the commands did before (the Direct rows).
+// Exports write into a temporary folder removed at the end.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "app/app.hpp"
+#include "app/commands/document/animation_frames.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "app/files/animation_export.hpp"
+#include "app/files/clipboard_paste.hpp"
+#include "app/files/vector_exports.hpp"
+#include "app/long_job.hpp"
+#include "io/animated_gif.hpp"
+#include "io/codecs/png_codec.hpp"
+#include "pdf_vector.hpp"
+#include "platform/os/file_io.hpp"
+#include "platform/os/system_clipboard.hpp"
+
+namespace morv {
+namespace {
+
+constexpr uint32_t kSide = 4096;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Soft gradients with fine noise, opaque.
+const std::vector<uint8_t>& photo() {
+  static const std::vector<uint8_t> px = [] {
+    std::vector<uint8_t> out(size_t{kSide} * kSide * 4);
+    uint32_t noise = 12345;
+    for (size_t i = 0; i < out.size(); i += 4) {
+      noise = noise * 1664525u + 1013904223u;
+      const float x = float(i / 4 % kSide) / kSide, y = float(i / 4 / kSide) / kSide;
+      const float n = float(noise >> 27) - 16.0f;
+      out[i] = uint8_t(std::clamp(60 + 150 * x + n, 0.0f, 255.0f));
+      out[i + 1] = uint8_t(std::clamp(200 - 120 * y + 40 * std::sin(x * 20) + n, 0.0f, 255.0f));
+      out[i + 2] = uint8_t(std::clamp(90 + 80 * x * y + n, 0.0f, 255.0f));
+      out[i + 3] = 255;
+    }
+    return out;
+  }();
+  return px;
+}
+
+const std::vector<uint8_t>& photo_png() {
+  static const std::vector<uint8_t> png = *encode_png_rgba(kSide, kSide, photo());
+  return png;
+}
+
+// A folder of its own for the files the exports write.
+struct Scratch {
+  Scratch() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "morv-bench-XXXXXX").string();
+    path = mkdtemp(pattern.data()) ? pattern : std::string();
+    env.set("HOME", path);
+    std::filesystem::create_directories(path + "/Desktop");
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+  FakeEnv env;
+};
+
+// A 4096² photo as an image element, in two animation frames.
+void photo_document(App& app) {
+  app.document.size = {kSide, kSide};
+  ImageItem item{.id = 1, .size = {float(kSide), float(kSide)}};
+  item.pixels = make_pixels(kSide, kSide, photo());
+  app.document.layers[0].images.push_back(item);
+  add_animation_frame(app);
+  add_animation_frame(app);
+}
+
+// The command, then frames until its job (and any job it chains) has ended.
+template <class Command>
+void job_frames(benchmark::State& state, App& app, Command&& command) {
+  double longest = 0.0, job = 0.0;
+  size_t frames = 0;
+  const Clock::time_point start = Clock::now();
+  command();
+  longest = std::max(longest, ms_since(start));
+  while (long_job_running(app)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    const Clock::time_point frame = Clock::now();
+    poll_long_job(app);
+    longest = std::max(longest, ms_since(frame));
+    ++frames;
+  }
+  job = std::max(job, ms_since(start));
+  if (app.status.error) state.SkipWithError(app.status.message.value_or("failed").c_str());
+  state.counters["longest_frame_ms"] = longest;
+  state.counters["job_ms"] = job;
+  state.counters["frames"] = double(frames);
+}
+
+void PasteDirect(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    App app;
+    app.document.size = {kSide, kSide};
+    FakeSystemClipboard clipboard;
+    clipboard.offer("image/png", photo_png());
+    state.ResumeTiming();
+    ClipboardPicture picture = read_clipboard_picture(clipboard);
+    add_image_element(app, picture.width, picture.height, std::move(picture.rgba));
+  }
+}
+
+void PasteJobFrames(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    App app;
+    app.document.size = {kSide, kSide};
+    auto clipboard = std::make_shared<FakeSystemClipboard>();
+    clipboard->offer("image/png", photo_png());
+    app.system_clipboard = clipboard;
+    state.ResumeTiming();
+    job_frames(state, app, [&] { paste_clipboard_image(app); });
+    if (app.history.undo_list.size() != 1) state.SkipWithError("no paste recorded");
+  }
+}
+
+void GifDirect(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scratch scratch;
+    App app;
+    photo_document(app);
+    state.ResumeTiming();
+    const std::vector<ExportPicture> frames = *render_export_frames(app);
+    std::vector<AnimationPicture> pictures;
+    for (const ExportPicture& p : frames) {
+      pictures.push_back(
+          {{p.picture.bytes.data(), p.picture.width, p.picture.height}, std::max(p.delay_ms, 20u)});
+    }
+    const std::vector<uint8_t> bytes = *encode_animated_gif(pictures);
+    benchmark::DoNotOptimize(write_file_atomically(
+        scratch.path + "/a.gif",
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  }
+}
+
+void GifJobFrames(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scratch scratch;
+    App app;
+    photo_document(app);
+    FakeFileDialogs dialogs;
+    dialogs.script(scratch.path + "/a.gif");
+    FakeClock clock;
+    state.ResumeTiming();
+    job_frames(state, app, [&] { export_animated_gif(app, dialogs, clock); });
+  }
+}
+
+void PdfDirect(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scratch scratch;
+    App app;
+    photo_document(app);
+    state.ResumeTiming();
+    const Rgba page = app.document_background;
+    const std::vector<uint8_t> bytes =
+        build_vector_pdf(app.document, Rgb{page[0], page[1], page[2]}, app.jpeg_quality);
+    benchmark::DoNotOptimize(write_file_atomically(
+        scratch.path + "/a.pdf",
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  }
+}
+
+void PdfJobFrames(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scratch scratch;
+    App app;
+    photo_document(app);
+    FakeClock clock;
+    state.ResumeTiming();
+    job_frames(state, app, [&] { export_vector_pdf(app, scratch.env, clock); });
+  }
+}
+
+BENCHMARK(PasteDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PasteJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(GifDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GifJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(PdfDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PdfJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,28 @@
+#include "app/files/export_job.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "app/app.hpp"
+#include "app/long_job.hpp"
+#include "app/memory_guard.hpp"
+
+namespace morv {
+
+bool start_export_job(App& app, std::string name, std::string failed, ExportWork work) {
+  std::string out_of_memory = out_of_memory_error(failed);
+  return start_long_job(
+      app, {std::move(name), std::move(out_of_memory),
+            [work = std::move(work), failed = std::move(failed)](ProgressSpan progress) -> JobApply {
+              auto outcome = std::make_shared<Result<std::string>>(work(progress));
+              return [outcome, failed](App& app) {
+                if (*outcome) {
+                  app.set_status(outcome->value());
+                } else {
+                  app.set_error(failed + " : " + outcome->error());
+                }
+              };
+            }});
+}
+
+}  // namespace morv

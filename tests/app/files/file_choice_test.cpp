@@ -1,0 +1,98 @@
+// A chooser that is another program's window, asked from a background
+// thread: the editor's frames go on while it is open, the document is held,
+// and its answer is taken on a later frame by the command that asked.
+#include "app/files/file_choice.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "app/app.hpp"
+#include "app/app_new.hpp"
+#include "app/files/export_png.hpp"
+#include "app/long_job.hpp"
+#include "format/document_json.hpp"
+#include "i18n.hpp"
+#include "platform/os/file_io.hpp"
+#include "support/headless_imgui.hpp"
+#include "support/temp_folder.hpp"
+#include "ui/fonts.hpp"
+
+namespace morv {
+namespace {
+
+// A save chooser that answers `answer` only once released.
+class HeldDialogs final : public FileDialogs {
+ public:
+  std::optional<std::string> open_file(const std::vector<FileFilter>&) override { return wait(); }
+  std::optional<std::string> save_file(const std::string&,
+                                       const std::vector<FileFilter>&) override {
+    return wait();
+  }
+  std::optional<std::string> pick_folder() override { return wait(); }
+  bool answers_off_interface_thread() const override { return true; }
+
+  bool wait_until_open() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return open_; });
+  }
+  void release(std::optional<std::string> answer) {
+    std::lock_guard lock(mutex_);
+    answer_ = std::move(answer);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::optional<std::string> wait() {
+    std::unique_lock lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return released_; });
+    return answer_;
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  bool released_ = false;
+  std::optional<std::string> answer_;
+};
+
+TEST(FileChoice, AnOpenChooserKeepsFramesFlowingAndTheAnswerLandsLater) {
+  set_current_language(Language::En);
+  testing::TempFolder home;
+  const FakeEnv env = home.home_env();
+  morv::testing::HeadlessImGui gui;
+  auto app = app_new(env, install_interface_fonts);
+  app->document.size = {8, 6};
+  const std::string before = write_document_json(app->document, Layout::Compact);
+  FrameInput escape;
+  escape.keys.presses.push_back({Key::Escape, false, false});
+  const std::string path = home / "out.png";
+  for (const std::optional<std::string>& answer :
+       {std::optional<std::string>(), std::optional(path)}) {
+    auto held = std::make_shared<HeldDialogs>();
+    app->file_dialogs = held;
+    export_png(*app, *held, *app->clock);
+    ASSERT_TRUE(held->wait_until_open());
+    for (int frame = 0; frame < 3; ++frame)
+      gui.frame([&] { app->update(frame ? escape : FrameInput{}); });
+    EXPECT_TRUE(long_job_running(*app)) << "Escape belongs to the chooser";
+    EXPECT_FALSE(long_job_progress_line(*app)) << "no progress, no Cancel for a chooser";
+    app->undo();
+    EXPECT_EQ(app->status.message.value_or(""), "Please wait: \"Export as PNG\" is running.");
+    held->release(answer);
+    finish_long_job(*app);  // the chooser
+    finish_long_job(*app);  // the encoding it started
+    EXPECT_EQ(write_document_json(app->document, Layout::Compact), before);
+    EXPECT_EQ(app->status.message.value_or(""),
+              answer ? "PNG saved : " + path : "Export cancelled.");
+    EXPECT_EQ(file_exists(path), answer.has_value());
+  }
+  set_current_language(Language::Fr);
+}
+
+}  // namespace
+}  // namespace morv

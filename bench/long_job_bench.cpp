@@ -100,8 +100,9 @@ void FilterJobFrames(benchmark::State& state, AdjustmentPreset preset) {
 
 // The commands' documents: three opaque photo layers (the upper two at half
 // opacity, so merging blends every pixel), or one 4096² picture selected on
-// a page of its size.
-enum class CommandInput : uint8_t { Layers, Picture };
+// a page of its size (its upper half for the upscale, whose double of the
+// whole picture passes the largest picture allowed).
+enum class CommandInput : uint8_t { Layers, Picture, HalfPicture };
 
 void set_up(App& app, CommandInput input) {
   Document doc;
@@ -114,14 +115,16 @@ void set_up(App& app, CommandInput input) {
     doc.active_layer = 2;
   } else {
     doc.layers.emplace_back("Photo", 1);
-    ImageItem item{.id = 1, .size = {float(kSide), float(kSide)}};
-    item.pixels = make_pixels(kSide, kSide, photo());
+    const uint32_t rows = input == CommandInput::HalfPicture ? kSide / 2 : kSide;
+    ImageItem item{.id = 1, .size = {float(kSide), float(rows)}};
+    item.pixels = make_pixels(
+        kSide, rows, std::vector<uint8_t>(photo().begin(), photo().begin() + size_t{kSide} * rows * 4));
     doc.layers[0].images.push_back(item);
   }
   doc.next_layer_id = 10;
   app.document = std::move(doc);
   app.selection.clear();
-  if (input == CommandInput::Picture) app.selection.insert(1);
+  if (input != CommandInput::Layers) app.selection.insert(1);
 }
 
 struct LongCommand {
@@ -190,7 +193,7 @@ COMMAND_ROWS(Trim, Layers, [](App& app) {
 });
 COMMAND_ROWS(Flatten, Layers, [](App& app) { flatten_layers(app); });
 COMMAND_ROWS(MergeDown, Layers, [](App& app) { merge_layer_down(app); });
-COMMAND_ROWS(Upscale2x, Picture, [](App& app) { upscale_selected_images(app, 2); });
+COMMAND_ROWS(Upscale2x, HalfPicture, [](App& app) { upscale_selected_images(app, 2); });
 COMMAND_ROWS(Perspective, Picture, [](App& app) {
   app.perspective_corners = {Vec2{0.1f, 0.0f}, Vec2{-0.1f, 0.05f}, Vec2{0.0f, 0.0f},
                              Vec2{0.05f, -0.1f}};

@@ -1,5 +1,6 @@
 #include "app/document_text.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/app.hpp"
@@ -21,6 +22,38 @@ TextContext document_text(App& app) {
   }
   return {*app.text_engine, *app.font_registry};
 }
+
+namespace {
+
+// The database of a job whose document draws no text: never asked.
+class NoFonts final : public FontDatabase {
+ public:
+  std::optional<FontFace> match_face(const FontQuery&) const override { return std::nullopt; }
+  std::vector<std::string> families() const override { return {}; }
+  size_t face_count() const override { return 0; }
+};
+
+bool has_text(const Document& document) {
+  const auto any = [](const std::vector<Layer>& layers) {
+    return std::any_of(layers.begin(), layers.end(),
+                       [](const Layer& layer) { return !layer.texts.empty(); });
+  };
+  if (any(document.layers)) return true;
+  return std::any_of(document.frames.begin(), document.frames.end(),
+                     [&](const AnimationFrame& frame) { return any(frame.layers); });
+}
+
+}  // namespace
+
+JobDocumentText::JobDocumentText(const Document& document)
+    : fonts_(std::make_unique<FontRegistry>(
+          has_text(document) ? std::unique_ptr<FontDatabase>(std::make_unique<FontconfigDatabase>())
+                             : std::make_unique<NoFonts>())),
+      engine_(std::make_unique<TextEngine>()) {
+  engine_->set_fonts(fonts_->definitions());
+}
+
+JobDocumentText::~JobDocumentText() = default;
 
 void report_unreadable_fonts(App& app) {
   if (!app.font_registry) return;

@@ -3,6 +3,9 @@
 // registry's font definitions.
 #pragma once
 
+#include <memory>
+
+#include "model/document.hpp"
 #include "render/text_context.hpp"
 
 namespace morv {
@@ -10,6 +13,23 @@ namespace morv {
 class App;
 
 TextContext document_text(App& app);
+
+// Text services of a background job's own (the App's belong to the
+// interface thread), made from the system fonts as the App's are, so that
+// text comes out the same. A document without text items needs no fonts and
+// loads none.
+class JobDocumentText {
+ public:
+  explicit JobDocumentText(const Document& document);
+  ~JobDocumentText();
+  JobDocumentText(const JobDocumentText&) = delete;
+  JobDocumentText& operator=(const JobDocumentText&) = delete;
+  TextContext context() { return {*engine_, *fonts_}; }
+
+ private:
+  std::unique_ptr<FontRegistry> fonts_;
+  std::unique_ptr<TextEngine> engine_;
+};
 
 // Says once on the status line which families asked for by the document's
 // texts since the last call have a face FreeType cannot read, so that their

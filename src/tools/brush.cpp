@@ -191,7 +191,8 @@ void heal_from_offset(Raster& raster, Vec2 centre, float radius, float hardness,
   blend_samples(raster, samples);
 }
 
-void composite_over(Raster& dst, const Raster& src, float opacity, const Raster* mask) {
+void composite_over(Raster& dst, const Raster& src, float opacity, const Raster* mask,
+                    ProgressSpan progress) {
   const float o = std::clamp(opacity, 0.0f, 1.0f);
   // Merging a raster onto itself, or masking by the target, reads the
   // pixels as they were: every pixel is read before it is written.
@@ -202,7 +203,10 @@ void composite_over(Raster& dst, const Raster& src, float opacity, const Raster*
   std::optional<TileReader> mask_reader;
   if (mask) mask_reader.emplace(*mask);
   TileEditor editor(dst);
+  const size_t tiles = source->tiles().size();
+  size_t done = 0;
   for (const auto& [key, tile] : source->tiles()) {
+    if (done++ % 16 == 0 && !progress.report(done - 1, tiles)) return;
     const int32_t bx = key.tx * kTileSize, by = key.ty * kTileSize;
     for (int32_t row = 0; row < kTileSize; ++row) {
       const uint8_t* line = tile->bytes.data() + static_cast<size_t>(row) * kTileSize * 4;

@@ -11,6 +11,7 @@
 
 #include "model/raster.hpp"
 #include "model/types.hpp"
+#include "work_progress.hpp"
 
 namespace morv {
 
@@ -65,7 +66,9 @@ void retouch_segment(Raster& raster, Vec2 start, Vec2 end, float radius, float h
 
 // Source-over with true alpha of src onto dst at the given opacity. A mask
 // pixel's red / 255 scales the source where that pixel's alpha is not 0.
-// Visits the source's tiles only.
-void composite_over(Raster& dst, const Raster& src, float opacity, const Raster* mask = nullptr);
+// Visits the source's tiles only, and reports them; once cancelled it stops
+// early with a partial result.
+void composite_over(Raster& dst, const Raster& src, float opacity, const Raster* mask = nullptr,
+                    ProgressSpan progress = {});
 
 }  // namespace morv

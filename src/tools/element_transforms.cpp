@@ -107,19 +107,21 @@ void shear_elements(std::vector<Layer>& layers, uint64_t layer_id, const Element
       [&](TextItem& t) { t.pos = shear(t.pos); }, [&](ImageItem& i) { i.pos = shear(i.pos); });
 }
 
-void translate_layers(std::vector<Layer>& layers, float dx, float dy) {
+void translate_layer(Layer& layer, float dx, float dy) {
   const int32_t rx = round_to<int32_t>(dx);
   const int32_t ry = round_to<int32_t>(dy);
   const Vec2 delta{dx, dy};
   auto shift = [delta](Vec2 p) { return p + delta; };
-  for (auto& layer : layers) {
-    for (auto& s : layer.strokes) map_stroke_geometry(s, shift);
-    for (auto& t : layer.texts) t.pos = shift(t.pos);
-    for (auto& i : layer.images) i.pos = shift(i.pos);
-    if (!layer.raster.empty()) layer.raster = layer.raster.translated(rx, ry);
-    // The mask is re-cut exactly like the pixels so that it stays over them.
-    if (layer.mask && !layer.mask->empty()) layer.mask = layer.mask->translated(rx, ry);
-  }
+  for (auto& s : layer.strokes) map_stroke_geometry(s, shift);
+  for (auto& t : layer.texts) t.pos = shift(t.pos);
+  for (auto& i : layer.images) i.pos = shift(i.pos);
+  if (!layer.raster.empty()) layer.raster = layer.raster.translated(rx, ry);
+  // The mask is re-cut exactly like the pixels so that it stays over them.
+  if (layer.mask && !layer.mask->empty()) layer.mask = layer.mask->translated(rx, ry);
+}
+
+void translate_layers(std::vector<Layer>& layers, float dx, float dy) {
+  for (auto& layer : layers) translate_layer(layer, dx, dy);
 }
 
 }  // namespace morv

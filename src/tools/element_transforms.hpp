@@ -50,6 +50,8 @@ void shear_elements(std::vector<Layer>& layers, uint64_t layer_id, const Element
 // Moves every element of every layer by exactly (dx, dy), and raster and mask
 // pixels by the rounded offset (halves away from zero, NaN → 0).
 void translate_layers(std::vector<Layer>& layers, float dx, float dy);
+// The same for one layer.
+void translate_layer(Layer& layer, float dx, float dy);
 
 // The width factor of a scale: max(√|sx·sy|, 0.01).
 float scale_width_factor(float sx, float sy);

@@ -101,7 +101,7 @@ void propagate(std::vector<uint8_t>& pixels, size_t w, const std::vector<uint8_t
 // Rounds of neighbour means over the marked pixels, each round reading only
 // the round before; the result is written back rounded.
 void diffuse(std::vector<uint8_t>& pixels, size_t w, size_t h, const std::vector<uint8_t>& mask,
-             const Box& box, uint32_t rounds) {
+             const Box& box, uint32_t rounds, ProgressSpan progress) {
   const size_t bw = box.width(), bh = box.height();
   std::vector<float> a(bw * bh * 4);
   for (size_t y = 0; y < bh; ++y) {
@@ -111,6 +111,7 @@ void diffuse(std::vector<uint8_t>& pixels, size_t w, size_t h, const std::vector
   std::vector<float> b = a;
   // Neighbour tests use the image's edges, which the box may not reach.
   for (uint32_t round = 0; round < rounds; ++round) {
+    if (!progress.report(round, rounds)) return;
     for (size_t y = 0; y < bh; ++y) {
       const size_t gy = box.y0 + y;
       for (size_t x = 0; x < bw; ++x) {
@@ -192,18 +193,22 @@ uint32_t inpaint_rounds(uint32_t width, uint32_t height) {
 }
 
 void inpaint_region(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height,
-                    const std::vector<uint8_t>& mask) {
+                    const std::vector<uint8_t>& mask, ProgressSpan progress) {
   if (!fits(pixels, width, height, mask)) return;
   Box box;
   if (!marked_box(mask, width, height, box)) return;
   propagate(pixels, width, mask, box);
-  diffuse(pixels, width, height, mask, box, inpaint_rounds(width, height));
+  // The nearest-colour walk is one pass over the box; the rounds are the work.
+  if (!progress.report(1, 20)) return;
+  diffuse(pixels, width, height, mask, box, inpaint_rounds(width, height), progress.part(0.05, 1.0));
+  progress.report(1, 1);
 }
 
 void smooth_masked_pixels(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height,
-                          const std::vector<uint8_t>& mask, float strength) {
+                          const std::vector<uint8_t>& mask, float strength,
+                          ProgressSpan progress) {
   if (!fits(pixels, width, height, mask)) return;
-  smooth(pixels, width, height, strength, [&](size_t i) { return mask[i] == 1; });
+  smooth(pixels, width, height, strength, [&](size_t i) { return mask[i] == 1; }, progress);
 }
 
 void smooth_all_pixels(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height,

@@ -32,7 +32,8 @@ std::optional<QuadBounds> quad_bounds(const Quad& quad) {
 }
 
 std::optional<WarpedImage> warp_image_to_quad(std::span<const uint8_t> pixels, uint32_t pw,
-                                              uint32_t ph, const Quad& quad) {
+                                              uint32_t ph, const Quad& quad,
+                                              ProgressSpan progress) {
   const std::optional<QuadBounds> bounds = quad_bounds(quad);
   if (!bounds || pw == 0 || ph == 0 || pixels.size() < size_t{pw} * ph * 4) return std::nullopt;
   double x[4], y[4];
@@ -61,6 +62,7 @@ std::optional<WarpedImage> warp_image_to_quad(std::span<const uint8_t> pixels, u
                          (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
   WarpedImage out{*bounds, std::vector<uint8_t>(size_t{bounds->width} * bounds->height * 4, 0)};
   for (uint32_t row = 0; row < bounds->height; ++row) {
+    if (row % 64 == 0 && !progress.report(row, bounds->height)) break;
     const double py = row + 0.5;
     uint8_t* dst = out.rgba.data() + size_t{row} * bounds->width * 4;
     for (uint32_t col = 0; col < bounds->width; ++col, dst += 4) {
@@ -74,6 +76,7 @@ std::optional<WarpedImage> warp_image_to_quad(std::span<const uint8_t> pixels, u
       std::copy_n(pixels.data() + (size_t{sy} * pw + sx) * 4, 4, dst);
     }
   }
+  progress.report(bounds->height, bounds->height);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/types.hpp"
+#include "work_progress.hpp"
 
 namespace morv {
 
@@ -37,8 +38,10 @@ struct WarpedImage {
 
 // None when the quad cannot carry the picture (corners that coincide or lie
 // on one line) or is not finite. `pixels` holds pw × ph × 4 bytes; the caller
-// has checked the bounds' size.
+// has checked the bounds' size. Reports its rows; once cancelled it stops
+// early with a partial picture.
 std::optional<WarpedImage> warp_image_to_quad(std::span<const uint8_t> pixels, uint32_t pw,
-                                              uint32_t ph, const Quad& quad);
+                                              uint32_t ph, const Quad& quad,
+                                              ProgressSpan progress = {});
 
 }  // namespace morv

@@ -86,12 +86,14 @@ Contributions contributions(uint32_t src, uint32_t dst, const ResampleKernel& ke
 // floats (width × channels); `store` turns one filtered row into bytes.
 template <int kChannels, class Load, class Store>
 void resample_passes(uint32_t width, uint32_t height, uint32_t new_width, uint32_t new_height,
-                     const ResampleKernel& kernel, Load&& load, Store&& store) {
+                     const ResampleKernel& kernel, ProgressSpan progress, Load&& load,
+                     Store&& store) {
   const Contributions cx = contributions(width, new_width, kernel);
   const Contributions cy = contributions(height, new_height, kernel);
   constexpr uint32_t kBlock = 32;
   const uint32_t blocks = (new_height + kBlock - 1) / kBlock;
   for (uint32_t block = 0; block < blocks; ++block) {
+    if (!progress.report(block, blocks)) return;
     const uint32_t y0 = block * kBlock;
     const uint32_t y1 = std::min(new_height, y0 + kBlock);
     uint32_t src_lo = UINT32_MAX, src_hi = 0;
@@ -127,6 +129,7 @@ void resample_passes(uint32_t width, uint32_t height, uint32_t new_width, uint32
       store(y, acc.data());
     }
   }
+  progress.report(blocks, blocks);
 }
 
 bool sizes_fit(size_t bytes, uint32_t width, uint32_t height, uint32_t new_width,
@@ -146,7 +149,7 @@ ResampleKernel lanczos3_kernel() { return ResampleKernel{3.0f, &lanczos3_weight}
 
 std::vector<uint8_t> resample_rgba(const std::vector<uint8_t>& rgba, uint32_t width,
                                    uint32_t height, uint32_t new_width, uint32_t new_height,
-                                   const ResampleKernel& kernel) {
+                                   const ResampleKernel& kernel, ProgressSpan progress) {
   if (!sizes_fit(rgba.size(), width, height, new_width, new_height, 4)) return {};
   std::vector<uint8_t> out(size_t{new_width} * new_height * 4);
   const auto load = [&](uint32_t y, float* line) {
@@ -174,13 +177,13 @@ std::vector<uint8_t> resample_rgba(const std::vector<uint8_t>& rgba, uint32_t wi
       q[3] = a;
     }
   };
-  resample_passes<4>(width, height, new_width, new_height, kernel, load, store);
+  resample_passes<4>(width, height, new_width, new_height, kernel, progress, load, store);
   return out;
 }
 
 std::vector<uint8_t> resample_plane(const std::vector<uint8_t>& plane, uint32_t width,
                                     uint32_t height, uint32_t new_width, uint32_t new_height,
-                                    const ResampleKernel& kernel) {
+                                    const ResampleKernel& kernel, ProgressSpan progress) {
   if (!sizes_fit(plane.size(), width, height, new_width, new_height, 1)) return {};
   std::vector<uint8_t> out(size_t{new_width} * new_height);
   const auto load = [&](uint32_t y, float* line) {
@@ -191,7 +194,7 @@ std::vector<uint8_t> resample_plane(const std::vector<uint8_t>& plane, uint32_t 
     uint8_t* q = out.data() + size_t{y} * new_width;
     for (uint32_t x = 0; x < new_width; ++x) q[x] = round_byte(acc[x]);
   };
-  resample_passes<1>(width, height, new_width, new_height, kernel, load, store);
+  resample_passes<1>(width, height, new_width, new_height, kernel, progress, load, store);
   return out;
 }
 

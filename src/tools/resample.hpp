@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "work_progress.hpp"
+
 namespace morv {
 
 // A symmetric filter: weight(d) for a distance d in source pixels at scale 1,
@@ -28,15 +30,16 @@ ResampleKernel lanczos3_kernel();
 // Colours are weighted by alpha, so transparent neighbours (stored as
 // 0, 0, 0, 0) never darken an edge; opaque areas give the plain filter.
 // Any size 0, or a new size beyond what a document may embed
-// (check_embedded_pixels_size), gives an empty result.
+// (check_embedded_pixels_size), gives an empty result. Reports its blocks of
+// output rows; once cancelled it stops early with a partial result.
 std::vector<uint8_t> resample_rgba(const std::vector<uint8_t>& rgba, uint32_t width,
                                    uint32_t height, uint32_t new_width, uint32_t new_height,
-                                   const ResampleKernel& kernel);
+                                   const ResampleKernel& kernel, ProgressSpan progress = {});
 
 // The same on one byte per pixel (mask values), without any weighting, and
 // with the same size limits.
 std::vector<uint8_t> resample_plane(const std::vector<uint8_t>& plane, uint32_t width,
                                     uint32_t height, uint32_t new_width, uint32_t new_height,
-                                    const ResampleKernel& kernel);
+                                    const ResampleKernel& kernel, ProgressSpan progress = {});
 
 }  // namespace morv

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/long_job.hpp"
 #include "i18n.hpp"
 
 namespace morv {
@@ -76,13 +77,24 @@ LayerPanelBefore layer_panel_before(const App& app) {
 void record_layer_panel_changes(App& app, const LayerPanelBefore& before, uint32_t held_widget) {
   if (app.history.revision == before.revision) {
     const LayerPanelSignature now = layer_panel_signature(app.document);
+    // The panel's widgets write into the layers as they are used; while a
+    // job holds the document, what they wrote is put back, since the job's
+    // result is made from the layers as they were.
+    bool refused = false;
     for (size_t i = 0; i < before.signature.size(); ++i) {
       const uint64_t id = before.signature[i].first;
       const auto same = std::find(now.begin(), now.end(), before.signature[i]);
       if (same != now.end() || has_id(app.direct_changes.layer_values, id)) continue;
-      if (!app.document.find_layer(id)) continue;
+      Layer* layer = app.document.find_layer(id);
+      if (!layer) continue;
+      if (long_job_running(app)) {
+        before.values[i].put_on(*layer);
+        refused = true;
+        continue;
+      }
       app.direct_changes.layer_values.emplace_back(id, before.values[i]);
     }
+    if (refused) refuse_while_long_job_runs(app);
   }
   PendingDirectChanges& pending = app.direct_changes;
   if (pending.layer_values.empty()) return;

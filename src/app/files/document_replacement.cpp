@@ -27,6 +27,8 @@ void request_document_replacement(App& app, DocumentReplacement replacement) {
 
 void answer_unsaved_changes(App& app, UnsavedAnswer answer) {
   if (!app.pending_replacement) return;
+  // Asked before the job began: the question stays until it has ended.
+  if (answer != UnsavedAnswer::Cancel && refuse_while_long_job_runs(app)) return;
   const DocumentReplacement replacement = *std::exchange(app.pending_replacement, std::nullopt);
   switch (answer) {
     case UnsavedAnswer::Cancel:

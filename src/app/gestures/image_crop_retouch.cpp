@@ -8,7 +8,8 @@
 
 #include "app/app.hpp"
 #include "app/commands/layers/layer_lock.hpp"
-#include "app/commands/layers/layer_lock.hpp"
+#include "app/long_job.hpp"
+#include "app/memory_guard.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
@@ -159,39 +160,65 @@ void apply_retouch_rect(App& app) {
   const float sy = static_cast<float>(image.pixel_height()) / std::max(image.size.y, 1.0f);
   const ImagePixelRect p = pixel_rect(d, image, sx, sy);
   if (p.empty()) return;
-  const uint32_t w = image.pixel_width(), h = image.pixel_height();
-  std::vector<uint8_t> pixels = image.pixels->bytes;
-  std::vector<uint8_t> mask;
-  if (*mode == RetouchMode::RedEye) {
-    // An eye is round: the corners of its rectangle keep their colour.
-    mask = ellipse_mask(w, h, static_cast<uint32_t>(p.c0), static_cast<uint32_t>(p.r0),
-                        static_cast<uint32_t>(p.c1), static_cast<uint32_t>(p.r1));
-  } else {
-    mask.assign(size_t{w} * h, 0);
-    for (int64_t r = p.r0; r < p.r1; ++r) {
-      std::fill_n(mask.begin() + r * w + p.c0, p.c1 - p.c0, uint8_t{1});
-    }
-  }
-  std::string_view status;
+  // Named as the options bar's buttons that arm them.
+  std::string name;
   switch (*mode) {
     case RetouchMode::ObjectRemoval:
-      inpaint_region(pixels, w, h, mask);
-      status = tr("Objet supprimé.", "Object removed.");
-      break;
-    case RetouchMode::SkinSmoothing:
-      smooth_masked_pixels(pixels, w, h, mask, 0.7f);
-      status = tr("Peau adoucie.", "Skin smoothed.");
+      name = tr("Supprimer un objet", "Remove object");
       break;
     case RetouchMode::RedEye:
-      fix_red_eye(pixels, w, h, mask);
-      status = tr("Yeux rouges corrigés.", "Red eye fixed.");
+      name = tr("Yeux rouges", "Red eye");
+      break;
+    case RetouchMode::SkinSmoothing:
+      name = tr("Retouche peau", "Skin smoothing");
       break;
   }
-  ImageItem after = image;
-  after.pixels = make_pixels(w, h, std::move(pixels));
-  after.png.clear();
-  replace_image(app, found->layer_id, image, std::move(after));
-  app.set_status(status);
+  start_long_job(
+      app, {name, out_of_memory_error(name),
+            [layer_id = found->layer_id, image, p, mode = *mode](ProgressSpan progress) -> JobApply {
+              const uint32_t w = image.pixel_width(), h = image.pixel_height();
+              std::vector<uint8_t> pixels = image.pixels->bytes;
+              std::vector<uint8_t> mask;
+              if (mode == RetouchMode::RedEye) {
+                // An eye is round: the corners of its rectangle keep their colour.
+                mask = ellipse_mask(w, h, static_cast<uint32_t>(p.c0), static_cast<uint32_t>(p.r0),
+                                    static_cast<uint32_t>(p.c1), static_cast<uint32_t>(p.r1));
+              } else {
+                mask.assign(size_t{w} * h, 0);
+                for (int64_t r = p.r0; r < p.r1; ++r) {
+                  std::fill_n(mask.begin() + r * w + p.c0, p.c1 - p.c0, uint8_t{1});
+                }
+              }
+              switch (mode) {
+                case RetouchMode::ObjectRemoval:
+                  inpaint_region(pixels, w, h, mask, progress);
+                  break;
+                case RetouchMode::SkinSmoothing:
+                  smooth_masked_pixels(pixels, w, h, mask, 0.7f, progress);
+                  break;
+                case RetouchMode::RedEye:
+                  fix_red_eye(pixels, w, h, mask);
+                  break;
+              }
+              if (progress.stopped()) return nullptr;
+              ImageItem after = image;
+              after.pixels = make_pixels(w, h, std::move(pixels));
+              after.png.clear();
+              return [layer_id, image, mode, after = std::move(after)](App& app) mutable {
+                replace_image(app, layer_id, image, std::move(after));
+                switch (mode) {
+                  case RetouchMode::ObjectRemoval:
+                    app.set_status(tr("Objet supprimé.", "Object removed."));
+                    break;
+                  case RetouchMode::SkinSmoothing:
+                    app.set_status(tr("Peau adoucie.", "Skin smoothed."));
+                    break;
+                  case RetouchMode::RedEye:
+                    app.set_status(tr("Yeux rouges corrigés.", "Red eye fixed."));
+                    break;
+                }
+              };
+            }});
 }
 
 }  // namespace morv

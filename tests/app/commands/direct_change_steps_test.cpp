@@ -1,6 +1,7 @@
 // Direct changes as undo steps: every change a panel, bar or command makes in
 // place is one step per gesture, so that undoing a whole-layer or
 // whole-document edit recorded before it can never wipe it.
+#include "app/long_job.hpp"
 #include "app/commands/direct_change_steps.hpp"
 
 #include <gtest/gtest.h>
@@ -119,9 +120,9 @@ struct Change {
 TEST(DirectChanges, UndoOfAWholeLayerEditNeverWipesALaterChange) {
   const Change whole_edits[] = {
       {"move layer down", [](App& app) { move_active_layer(app, -1); }},
-      {"merge down", [](App& app) { merge_layer_down(app); }},
+      {"merge down", [](App& app) { merge_layer_down(app); finish_long_job(app); }},
       {"group with below", [](App& app) { group_with_below(app); }},
-      {"canvas size", [](App& app) { resize_canvas(app, 300, 150, 1, 1); }},
+      {"canvas size", [](App& app) { resize_canvas(app, 300, 150, 1, 1); finish_long_job(app); }},
   };
   const Change direct_changes[] = {
       {"opacity drag",

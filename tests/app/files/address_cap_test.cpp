@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/long_job.hpp"
 #include "app/commands/document/document_commands.hpp"
 #include "app/commands/layers/layer_thumbnail_job.hpp"
 #include "app/document_text.hpp"
@@ -135,6 +136,7 @@ const std::map<std::string, ChildCase>& child_cases() {
          h.app.document = layers_document({2000, 2000}, true);
          const Document before = h.app.document;
          resize_canvas(h.app, 16384, 16384, 1, 1);
+         finish_long_job(h.app);
          return outcome(h.app, before);
        }},
       {"export 3 drawn 8000² layers",

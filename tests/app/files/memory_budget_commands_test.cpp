@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "app/long_job.hpp"
 #include "app/commands/document/document_commands.hpp"
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/files/export_png.hpp"
@@ -52,11 +53,11 @@ TEST(MemoryBudgetCommands, CommandsThatComposeAreRefusedWholeOverTheBudget) {
     const char* error;
   };
   const std::vector<Case> cases = {
-      {"canvas size", 200, [](App& a) { resize_canvas(a, 16384, 16384, 1, 1); },
+      {"canvas size", 200, [](App& a) { resize_canvas(a, 16384, 16384, 1, 1); finish_long_job(a); },
        "Couldn't change the canvas size : out of memory (9216 MB needed, 200 MB available)"},
-      {"resize image", 200, [](App& a) { resize_image(a, 6000, 6000); },
+      {"resize image", 200, [](App& a) { resize_image(a, 6000, 6000); finish_long_job(a); },
        "Couldn't resize the image : out of memory (1236 MB needed, 200 MB available)"},
-      {"flatten", 100, [](App& a) { flatten_layers(a); },
+      {"flatten", 100, [](App& a) { flatten_layers(a); finish_long_job(a); },
        "Can't flatten : out of memory (168 MB needed, 100 MB available)"},
       {"export PNG", 100, [&](App& a) { export_png(a, *h.dialogs, h.clock); },
        "Export failed : out of memory (184 MB needed, 100 MB available)"},
@@ -84,9 +85,11 @@ TEST(MemoryBudgetCommands, CommandsThatComposeAreRefusedWholeOverTheBudget) {
   // Within the budget the same commands run.
   BudgetGuard budget(uint64_t{2} << 30);
   resize_canvas(app, 2100, 2000, 0, 0);
+  finish_long_job(app);
   EXPECT_FALSE(app.status.error) << app.status.message.value_or("");
   EXPECT_EQ(app.document.size, (Size2u{2100, 2000}));
   flatten_layers(app);
+  finish_long_job(app);
   EXPECT_FALSE(app.status.error) << app.status.message.value_or("");
   EXPECT_EQ(app.document.layers.size(), 1u);
   set_current_language(Language::Fr);

@@ -1,3 +1,4 @@
+#include "app/long_job.hpp"
 #include "app/gestures/image_crop_retouch.hpp"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,7 @@ TEST(ImageCrop, NothingHappensButCropModeEndsForBadRectanglesAndBrokenImages) {
     app.retouch_mode = RetouchMode::ObjectRemoval;
     app.retouch_rect = c.rect;
     apply_retouch_rect(app);
+    finish_long_job(app);
     EXPECT_FALSE(app.retouch_mode);
     EXPECT_TRUE(app.history.undo_list.empty());
   }
@@ -168,6 +170,7 @@ TEST(ImageRetouch, RemovesOrSmoothsInsideTheRectangleKeepingPlaceAndTurn) {
     app.retouch_mode = mode;
     app.retouch_rect = rect;
     apply_retouch_rect(app);
+    finish_long_job(app);
     EXPECT_FALSE(app.retouch_mode);
     EXPECT_TRUE(app.history.undo_list.empty());
   }
@@ -186,6 +189,7 @@ TEST(ImageRetouch, RedEyeFixesTheEllipseInsideTheRectangleOnly) {
   // Document 20 … 60 is pixels 10 … 30: centre (20, 20), radius 10.
   app.retouch_rect = PointSpan{{20, 20}, {60, 60}};
   apply_retouch_rect(app);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "Red eye fixed.");
   ASSERT_EQ(app.history.undo_list.size(), 1u);
   const ImageItem& after = image(app);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/long_job.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/history_jump.hpp"
 #include "support/ui_driver.hpp"
@@ -92,6 +93,7 @@ TEST(LayerCommandRows, GreyedWhileTheirCommandHasNothingToActOn) {
   ui.hover("Aplatir", kSide);
   EXPECT_EQ(ui.widgets().hover_text(), "Aplatir tous les calques en un seul");
   ui.click("Aplatir", kSide);
+  finish_long_job(app);
   EXPECT_EQ(app.document.layers.size(), 1u);
   EXPECT_EQ(app.status.message, "Calques aplatis.");
 }

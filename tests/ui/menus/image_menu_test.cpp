@@ -97,10 +97,12 @@ TEST(ImageMenu, TrimReportsOnTheStatusLine) {
   MenuHost menu(image_menu);
   App& app = menu.ui.app();
   menu.ui.click("Rogner les bords vides");
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "Document entièrement transparent : rien à rogner.");
   app.document.layers[0].raster.set_pixel(5, 6, pack_rgba(1, 2, 3, 255));
   menu.reopen();
   menu.ui.click("Rogner les bords vides");
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "Canevas rogné : 1×1");
   menu.ui.frame();
   EXPECT_FALSE(menu.open());
@@ -126,6 +128,7 @@ TEST(ImageMenu, SizePresetsSetTheCanvasAboutItsCentre) {
   EXPECT_FALSE(menu.open()) << "the nested entry closes the whole menu";
 
   pick_size(menu, "Réseaux sociaux", "Story / Reel (1080×1920)");
+  finish_long_job(app);
   EXPECT_EQ(app.document.size, (Size2u{1080, 1920}));
   EXPECT_EQ(app.document.layers[0].raster.get_pixel(200, 660), pack_rgba(1, 2, 3, 255));
   EXPECT_EQ(app.status.message, "Canevas : 1080×1920");
@@ -152,4 +155,5 @@ TEST(ImageMenu, SizeGroupsFollowTheLanguage) {
 }
 
 }  // namespace
-}  // namespace morv
+}  // namespace morv#include "app/long_job.hpp"
+

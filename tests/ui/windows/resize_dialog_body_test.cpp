@@ -175,6 +175,7 @@ TEST(ResizeDialogWindow, AppliesTheScaledSizeThroughTheFrame) {
   EXPECT_TRUE(ui.shown("Redimensionner l'image"));
   ui.click("50 %");
   ui.click("Appliquer");
+  finish_long_job(app);
   EXPECT_EQ(app.document.size, (Size2u{640, 400}));
   EXPECT_EQ(app.status.message, "Image redimensionnée : 640×400");
   EXPECT_FALSE(app.resize_dialog);
@@ -189,4 +190,5 @@ TEST(ResizeDialogWindow, AppliesTheScaledSizeThroughTheFrame) {
 }
 
 }  // namespace
-}  // namespace morv
+}  // namespace morv#include "app/long_job.hpp"
+

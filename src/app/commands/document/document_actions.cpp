@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/long_job.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/commands/layers/layer_lock.hpp"
 #include "app/files/background_saves.hpp"
@@ -194,6 +195,7 @@ InstallReport install_prepared_document(App& app, PreparedDocument prepared) {
 }
 
 void add_layer(App& app) {
+  if (refuse_while_long_job_runs(app)) return;
   Document& doc = app.document;
   const uint64_t id = doc.next_layer_id++;
   const size_t count = doc.layers.size();
@@ -291,20 +293,7 @@ const Layer* layer_losing_pixels_in_merge(const Layer& upper, const Layer& lower
 
 }  // namespace
 
-namespace {
-
-void merge_down_now(App& app);
-
-}  // namespace
-
 void merge_layer_down(App& app) {
-  run_guarding_memory(app, tr("Impossible de fusionner", "Can't merge"),
-                      [&] { merge_down_now(app); });
-}
-
-namespace {
-
-void merge_down_now(App& app) {
   const size_t upper_index = app.document.active_layer;
   if (upper_index == 0 || upper_index >= app.document.layers.size()) return;
   // The upper layer goes, the lower one takes its content: both change.
@@ -319,30 +308,42 @@ void merge_down_now(App& app) {
                   losing->name + std::string(tr(" »", "\u201d")));
     return;
   }
-  std::vector<Layer> before = app.document.layers;
-  std::vector<Layer> after = app.document.layers;
-  Layer upper = std::move(after[upper_index]);
-  after.erase(after.begin() + static_cast<std::ptrdiff_t>(upper_index));
-  Layer& lower = after[upper_index - 1];
-  for (auto& s : upper.strokes) lower.strokes.push_back(std::move(s));
-  for (auto& t : upper.texts) lower.texts.push_back(std::move(t));
-  for (auto& i : upper.images) lower.images.push_back(std::move(i));
-  if (!upper.raster.empty()) {
-    // Visibility and the position and transparency locks are not consulted;
-    // the lower layer keeps its own mask, opacity and settings.
-    const float opacity = std::clamp(upper.opacity, 0.0f, 1.0f);
-    composite_over(lower.raster, upper.raster, opacity, upper.mask ? &*upper.mask : nullptr);
-  }
-  app.selection.clear();
-  app.history.push_edit(app.document, ReplaceLayers{upper_index, upper_index - 1, std::move(before),
-                                                    std::move(after)});
-  app.stroke_mesh_cache.clear();
-  app.set_status(tr("Calque fusionné vers le bas.", "Layer merged down."));
+  const std::string_view failure = tr("Impossible de fusionner", "Can't merge");
+  // Copying the layers may run out of memory too.
+  run_guarding_memory(app, failure, [&] {
+    start_long_job(
+        app,
+        {std::string(tr("Fusionner vers le bas", "Merge down")),
+         out_of_memory_error(failure),
+         [upper_index, before = app.document.layers](ProgressSpan progress) -> JobApply {
+           std::vector<Layer> after = before;
+           Layer upper = std::move(after[upper_index]);
+           after.erase(after.begin() + static_cast<std::ptrdiff_t>(upper_index));
+           Layer& lower = after[upper_index - 1];
+           for (auto& s : upper.strokes) lower.strokes.push_back(std::move(s));
+           for (auto& t : upper.texts) lower.texts.push_back(std::move(t));
+           for (auto& i : upper.images) lower.images.push_back(std::move(i));
+           if (!upper.raster.empty()) {
+             // Visibility and the position and transparency locks are not
+             // consulted; the lower layer keeps its own mask, opacity and settings.
+             const float opacity = std::clamp(upper.opacity, 0.0f, 1.0f);
+             composite_over(lower.raster, upper.raster, opacity, upper.mask ? &*upper.mask : nullptr,
+                            progress);
+           }
+           if (!progress.report(1, 1)) return nullptr;
+           return [upper_index, before, after = std::move(after)](App& app) mutable {
+             app.selection.clear();
+             app.history.push_edit(app.document, ReplaceLayers{upper_index, upper_index - 1,
+                                                               std::move(before), std::move(after)});
+             app.stroke_mesh_cache.clear();
+             app.set_status(tr("Calque fusionné vers le bas.", "Layer merged down."));
+           };
+         }});
+  });
 }
 
-}  // namespace
-
 void duplicate_layer(App& app) {
+  if (refuse_while_long_job_runs(app)) return;
   Document& doc = app.document;
   if (doc.active_layer >= doc.layers.size()) return;
   Layer copy = doc.layers[doc.active_layer];

@@ -7,6 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
@@ -33,6 +34,16 @@ template <class F>
 void for_each_layer_list(Document& doc, F&& f) {
   f(doc.layers);
   for (AnimationFrame& frame : doc.frames) f(frame.layers);
+}
+
+// Every layer of the document and of its frames, so that a job can report
+// them as its steps.
+std::vector<Layer*> every_layer(Document& doc) {
+  std::vector<Layer*> out;
+  for_each_layer_list(doc, [&](std::vector<Layer>& layers) {
+    for (Layer& layer : layers) out.push_back(&layer);
+  });
+  return out;
 }
 
 template <class F>
@@ -165,20 +176,20 @@ bool usable(const std::optional<RgbaRegion>& region) {
 // The raster resampled by (sx, sy), its box origin scaled the same way;
 // empty when the raster has nothing to give. Layers are done one at a time so
 // that only one flattened buffer lives at once.
-Raster resampled_raster(const Raster& raster, float sx, float sy) {
+Raster resampled_raster(const Raster& raster, float sx, float sy, ProgressSpan progress) {
   std::optional<RgbaRegion> region = raster.to_rgba();
   if (!usable(region)) return Raster{};
   const ScaledBox box = scaled_box(*region, sx, sy);
   region->bytes.resize(size_t{region->width} * region->height * 4);
   const std::vector<uint8_t> out = resample_rgba(region->bytes, region->width, region->height,
-                                                 box.width, box.height, triangle_kernel());
+                                                 box.width, box.height, triangle_kernel(), progress);
   region.reset();
   return Raster::from_rgba(box.x, box.y, box.width, box.height, out);
 }
 
 // The same for a mask, filtered as mask values (alpha 0 shows fully) and
 // written back as opaque greys.
-Raster resampled_mask(const Raster& mask, float sx, float sy) {
+Raster resampled_mask(const Raster& mask, float sx, float sy, ProgressSpan progress) {
   std::optional<RgbaRegion> region = mask.to_rgba();
   if (!usable(region)) return Raster{};
   const ScaledBox box = scaled_box(*region, sx, sy);
@@ -190,7 +201,7 @@ Raster resampled_mask(const Raster& mask, float sx, float sy) {
   const uint32_t src_w = region->width, src_h = region->height;
   region.reset();
   const std::vector<uint8_t> scaled =
-      resample_plane(values, src_w, src_h, box.width, box.height, triangle_kernel());
+      resample_plane(values, src_w, src_h, box.width, box.height, triangle_kernel(), progress);
   values = {};
   std::vector<uint8_t> grey(scaled.size() * 4);
   for (size_t i = 0; i < scaled.size(); ++i) {
@@ -200,7 +211,7 @@ Raster resampled_mask(const Raster& mask, float sx, float sy) {
   return Raster::from_rgba(box.x, box.y, box.width, box.height, grey);
 }
 
-void scale_layer(Layer& layer, float sx, float sy, float s) {
+void scale_layer(Layer& layer, float sx, float sy, float s, ProgressSpan progress) {
   const auto map = [&](Vec2 p) { return Vec2{p.x * sx, p.y * sy}; };
   for (Stroke& stroke : layer.strokes) {
     map_stroke_geometry(stroke, map);
@@ -230,48 +241,60 @@ void scale_layer(Layer& layer, float sx, float sy, float s) {
     }
   }
   map_fill_gradient(layer, map);
-  if (!layer.raster.empty()) layer.raster = resampled_raster(layer.raster, sx, sy);
-  if (layer.mask && !layer.mask->empty()) layer.mask = resampled_mask(*layer.mask, sx, sy);
+  const bool has_mask = layer.mask && !layer.mask->empty();
+  const double raster_share = has_mask ? 0.5 : 1.0;
+  if (!layer.raster.empty()) {
+    layer.raster = resampled_raster(layer.raster, sx, sy, progress.part(0.0, raster_share));
+  }
+  if (has_mask) layer.mask = resampled_mask(*layer.mask, sx, sy, progress.part(raster_share, 1.0));
 }
 
-void resize_canvas_to(App& app, uint32_t w, uint32_t h, uint8_t anchor_x, uint8_t anchor_y);
-void resize_image_to(App& app, uint32_t w, uint32_t h);
-
 }  // namespace
+
+bool translate_document(Document& doc, float dx, float dy, ProgressSpan progress) {
+  const std::vector<Layer*> layers = every_layer(doc);
+  for (size_t k = 0; k < layers.size(); ++k) {
+    if (!progress.report(k, layers.size())) return false;
+    translate_layer(*layers[k], dx, dy);
+  }
+  for (ManualGuide& g : doc.guides) g.pos += g.vertical ? dx : dy;
+  return progress.report(1, 1);
+}
 
 void resize_canvas(App& app, uint32_t width, uint32_t height, uint8_t anchor_x, uint8_t anchor_y) {
   const uint32_t w = clamp_side(width), h = clamp_side(height);
   const Size2u old = app.document.size;
   if (w == old.width && h == old.height) return;
+  if (refuse_while_long_job_runs(app)) return;
   const std::string_view failure =
       tr("Impossible de changer la taille du canevas", "Couldn't change the canvas size");
   // The canvas composes the document at its new size right after.
   if (!ask_memory_budget(app, compose_working_set_bytes(app.document, Size2u{w, h}), failure)) {
     return;
   }
-  run_guarding_memory(app, failure, [&] { resize_canvas_to(app, w, h, anchor_x, anchor_y); });
-}
-
-namespace {
-
-void resize_canvas_to(App& app, uint32_t w, uint32_t h, uint8_t anchor_x, uint8_t anchor_y) {
-  const Size2u old = app.document.size;
   // Signed before the product: shrinking would wrap an unsigned difference.
   const float dx = static_cast<float>(std::min<uint8_t>(anchor_x, 2)) *
                    static_cast<float>(int64_t{w} - int64_t{old.width}) * 0.5f;
   const float dy = static_cast<float>(std::min<uint8_t>(anchor_y, 2)) *
                    static_cast<float>(int64_t{h} - int64_t{old.height}) * 0.5f;
-  Document copy = app.document;
-  for_each_layer_list(copy, [&](std::vector<Layer>& layers) { translate_layers(layers, dx, dy); });
-  for (ManualGuide& g : copy.guides) g.pos += g.vertical ? dx : dy;
-  copy.size = {w, h};
-  commit_snapshot_edit(app, std::move(copy), std::string(tr("Taille du canevas", "Canvas size")));
-  app.set_status(std::string(tr("Canevas", "Canvas")) + " : " + size_text(w, h));
+  // Copying the document may run out of memory too.
+  run_guarding_memory(app, failure, [&] {
+    start_long_job(
+        app, {std::string(tr("Taille du canevas", "Canvas size")), out_of_memory_error(failure),
+              [copy = app.document, w, h, dx, dy](ProgressSpan progress) mutable -> JobApply {
+                if (!translate_document(copy, dx, dy, progress)) return nullptr;
+                copy.size = {w, h};
+                return [copy = std::move(copy), w, h](App& app) mutable {
+                  commit_snapshot_edit(app, std::move(copy),
+                                       std::string(tr("Taille du canevas", "Canvas size")));
+                  app.set_status(std::string(tr("Canevas", "Canvas")) + " : " + size_text(w, h));
+                };
+              }});
+  });
 }
 
-}  // namespace
-
 void flip_document(App& app, bool horizontal) {
+  if (refuse_while_long_job_runs(app)) return;
   Document copy = app.document;
   const Size2u size = copy.size;
   for_each_layer_list(copy, [&](std::vector<Layer>& layers) {
@@ -295,39 +318,46 @@ void resize_image(App& app, uint32_t width, uint32_t height) {
   const uint32_t w = clamp_side(width), h = clamp_side(height);
   const Size2u old = app.document.size;
   if (w == old.width && h == old.height) return;
+  if (refuse_while_long_job_runs(app)) return;
   const std::string_view failure =
       tr("Impossible de redimensionner l'image", "Couldn't resize the image");
   if (!ask_memory_budget(app, compose_working_set_bytes(app.document, Size2u{w, h}), failure)) {
     return;
   }
-  run_guarding_memory(app, failure, [&] { resize_image_to(app, w, h); });
-}
-
-namespace {
-
-void resize_image_to(App& app, uint32_t w, uint32_t h) {
-  const Size2u old = app.document.size;
-  Document copy = app.document;
   const float sx = static_cast<float>(w) / static_cast<float>(old.width);
   const float sy = static_cast<float>(h) / static_cast<float>(old.height);
-  const float s = std::sqrt(std::fabs(sx * sy));
   // Every size is checked before any pixel moves: the resize happens whole
   // or not at all.
-  if (const Status fits = check_scaled_rasters(copy, sx, sy); !fits.ok()) {
+  if (const Status fits = check_scaled_rasters(app.document, sx, sy); !fits.ok()) {
     app.set_error(fits.error());
     return;
   }
-  for_each_layer_list(copy, [&](std::vector<Layer>& layers) {
-    for (Layer& layer : layers) scale_layer(layer, sx, sy, s);
+  // Copying the document may run out of memory too.
+  run_guarding_memory(app, failure, [&] {
+    start_long_job(
+        app,
+        {std::string(tr("Redimensionner l'image", "Resize image")), out_of_memory_error(failure),
+         [copy = app.document, w, h, sx, sy](ProgressSpan progress) mutable -> JobApply {
+           const float s = std::sqrt(std::fabs(sx * sy));
+           const std::vector<Layer*> layers = every_layer(copy);
+           const double count = static_cast<double>(layers.size());
+           for (size_t k = 0; k < layers.size(); ++k) {
+             scale_layer(*layers[k], sx, sy, s,
+                         progress.part(static_cast<double>(k) / count,
+                                       static_cast<double>(k + 1) / count));
+             if (progress.stopped()) return nullptr;
+           }
+           progress.report(1, 1);
+           for (ManualGuide& g : copy.guides) g.pos *= g.vertical ? sx : sy;
+           copy.size = {w, h};
+           return [copy = std::move(copy), w, h](App& app) mutable {
+             commit_snapshot_edit(app, std::move(copy),
+                                  std::string(tr("Redimensionner l'image", "Resize image")));
+             app.set_status(std::string(tr("Image redimensionnée", "Image resized")) + " : " +
+                            size_text(w, h));
+           };
+         }});
   });
-  for (ManualGuide& g : copy.guides) g.pos *= g.vertical ? sx : sy;
-  copy.size = {w, h};
-  commit_snapshot_edit(app, std::move(copy),
-                       std::string(tr("Redimensionner l'image", "Resize image")));
-  app.set_status(std::string(tr("Image redimensionnée", "Image resized")) + " : " +
-                 size_text(w, h));
 }
-
-}  // namespace
 
 }  // namespace morv

@@ -2,14 +2,24 @@
 // size with an anchor, mirror, and resize with resampled pixels. Each
 // records one Snapshot edit (one undo restores everything) and reports on
 // the status line. Animation frames and guides follow the page like the
-// document's layers, since frames are drawn at the document's size.
+// document's layers, since frames are drawn at the document's size. Canvas
+// size and resize run their pixel work as a background job (app/long_job.hpp)
+// on a copy of the document; the edit is recorded when it ends.
 #pragma once
 
 #include <cstdint>
 
+#include "model/document.hpp"
+#include "work_progress.hpp"
+
 namespace morv {
 
 class App;
+
+// Moves the content of `doc` (its layers, every frame's, its guides) by
+// (dx, dy) as translate_layers does, reporting its layers; false, with
+// `doc` half moved, once cancelled.
+bool translate_document(Document& doc, float dx, float dy, ProgressSpan progress = {});
 
 // Each side held to 1…16384; the content is shifted by the anchor's share of
 // the size change (0 start, 1 centre, 2 end; above 2 acts as 2). The current

@@ -6,6 +6,9 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/commands/document/document_commands.hpp"
+#include "app/long_job.hpp"
+#include "app/memory_guard.hpp"
 #include "app/document_text.hpp"
 #include "i18n.hpp"
 #include "render/compositor.hpp"
@@ -20,10 +23,12 @@ struct ContentBox {
   uint32_t left, top, right, bottom;
 };
 
-ContentBox content_box(const CompositeImage& image) {
+// Reports its rows; nothing once cancelled.
+std::optional<ContentBox> content_box(const CompositeImage& image, ProgressSpan progress) {
   ContentBox box{image.width, image.height, 0, 0};
   const std::span<const uint32_t> pixels = image.pixels();
   for (uint32_t y = 0; y < image.height; ++y) {
+    if (y % 256 == 0 && !progress.report(y, image.height)) return std::nullopt;
     const uint32_t* row = pixels.data() + size_t{y} * image.width;
     for (uint32_t x = 0; x < image.width; ++x) {
       if ((row[x] >> 24) == 0) continue;
@@ -71,38 +76,57 @@ std::string document_size_preset_label(const DocumentSizePreset& preset) {
 }
 
 void trim_empty_borders(App& app) {
-  // A fresh cache: the canvas's own composite includes the edited text.
-  CompositorCache fresh;
-  const std::optional<CompositeImage> composite =
-      compose_document(fresh, document_text(app), app.document, std::nullopt, std::nullopt);
-  if (!composite) {
-    app.set_error(tr("Échec du rendu du canevas.", "Canvas render failed."));
-    return;
-  }
-  const ContentBox box = content_box(*composite);
-  if (box.right <= box.left || box.bottom <= box.top) {
-    app.set_status(tr("Document entièrement transparent : rien à rogner.",
-                      "Document is fully transparent: nothing to trim."));
-    return;
-  }
-  const uint32_t width = box.right - box.left, height = box.bottom - box.top;
-  if (width == composite->width && height == composite->height) {
-    app.set_status(tr("Aucun bord vide à rogner.", "No empty border to trim."));
-    return;
-  }
-  const float dx = -static_cast<float>(box.left), dy = -static_cast<float>(box.top);
-  Document copy = app.document;
-  // The frames and the guides move with the page: left behind, the other
-  // frames would no longer line up with this one and the guides would point
-  // beside the content they were placed on.
-  translate_layers(copy.layers, dx, dy);
-  for (AnimationFrame& frame : copy.frames) translate_layers(frame.layers, dx, dy);
-  for (ManualGuide& g : copy.guides) g.pos += g.vertical ? dx : dy;
-  copy.size = {width, height};
-  commit_snapshot_edit(app, std::move(copy),
-                       std::string(tr("Rogner les bords vides", "Trim empty borders")));
-  app.set_status(std::string(tr("Canevas rogné", "Canvas trimmed")) + " : " +
-                 std::to_string(width) + "×" + std::to_string(height));
+  const std::string name(tr("Rogner les bords vides", "Trim empty borders"));
+  start_long_job(
+      app, {name, out_of_memory_error(name), [copy = app.document](ProgressSpan progress) mutable -> JobApply {
+        // A fresh cache and text services of the job's own: it composes
+        // as the canvas does, without its cursor in an edited text.
+        std::optional<ContentBox> found;
+        uint32_t full_width = 0, full_height = 0;
+        {
+          JobDocumentText text(copy);
+          CompositorCache fresh;
+          const std::optional<CompositeImage> composite =
+              compose_document(fresh, text.context(), copy, std::nullopt, std::nullopt);
+          if (progress.stopped()) return nullptr;
+          if (!composite) {
+            return [](App& app) {
+              app.set_error(tr("Échec du rendu du canevas.", "Canvas render failed."));
+            };
+          }
+          full_width = composite->width;
+          full_height = composite->height;
+          found = content_box(*composite, progress.part(0.5, 0.7));
+          if (!found) return nullptr;
+        }
+        const ContentBox box = *found;
+        if (box.right <= box.left || box.bottom <= box.top) {
+          return [](App& app) {
+            app.set_status(tr("Document entièrement transparent : rien à rogner.",
+                              "Document is fully transparent: nothing to trim."));
+          };
+        }
+        const uint32_t width = box.right - box.left, height = box.bottom - box.top;
+        if (width == full_width && height == full_height) {
+          return [](App& app) {
+            app.set_status(tr("Aucun bord vide à rogner.", "No empty border to trim."));
+          };
+        }
+        // The frames and the guides move with the page: left behind, the
+        // other frames would no longer line up with this one and the guides
+        // would point beside the content they were placed on.
+        if (!translate_document(copy, -static_cast<float>(box.left), -static_cast<float>(box.top),
+                                progress.part(0.7, 1.0))) {
+          return nullptr;
+        }
+        copy.size = {width, height};
+        return [copy = std::move(copy), width, height](App& app) mutable {
+          commit_snapshot_edit(app, std::move(copy),
+                               std::string(tr("Rogner les bords vides", "Trim empty borders")));
+          app.set_status(std::string(tr("Canevas rogné", "Canvas trimmed")) + " : " +
+                         std::to_string(width) + "×" + std::to_string(height));
+        };
+      }});
 }
 
 }  // namespace morv

@@ -51,6 +51,31 @@ void replace_image(App& app, uint64_t layer_id, const ImageItem& before, ImageIt
   drop_image_texture(app, before.id);
 }
 
+void refuse_aligned_corners(App& app) {
+  app.set_error(tr("Perspective impossible : coins confondus ou alignés.",
+                   "Perspective impossible: corners coincide or are aligned."));
+}
+
+// The image carrying the warped pixels.
+ImageItem perspective_result(const ImageItem& old, WarpedImage warped) {
+  const uint32_t pw = old.pixel_width(), ph = old.pixel_height();
+  const QuadBounds& b = warped.bounds;
+  const float sx = old.size.x / static_cast<float>(pw), sy = old.size.y / static_cast<float>(ph);
+  ImageItem after = old;
+  after.size = Vec2{static_cast<float>(b.width) * sx, static_cast<float>(b.height) * sy};
+  // Unmoved pixels stay where they were on the page: the box turns about its
+  // own centre, so a rotated box needs the shift (I − R)·e.
+  const double dx = static_cast<double>(b.minx) * sx, dy = static_cast<double>(b.miny) * sy;
+  const double ex = old.size.x * 0.5 - dx - after.size.x * 0.5;
+  const double ey = old.size.y * 0.5 - dy - after.size.y * 0.5;
+  const double c = std::cos(static_cast<double>(old.rot)), s = std::sin(static_cast<double>(old.rot));
+  after.pos = Vec2{static_cast<float>(old.pos.x + dx + (ex - (c * ex - s * ey))),
+                   static_cast<float>(old.pos.y + dy + (ey - (s * ex + c * ey)))};
+  after.pixels = make_pixels(b.width, b.height, std::move(warped.rgba));
+  after.png.clear();
+  return after;
+}
+
 }  // namespace
 
 void reset_perspective(App& app) { app.perspective_corners = {}; }
@@ -68,39 +93,34 @@ void apply_perspective(App& app) {
   const std::string_view refused = tr("Perspective impossible : ", "Perspective impossible: ");
   const Quad quad = perspective_quad(pw, ph, app.perspective_corners);
   const std::optional<QuadBounds> bounds = quad_bounds(quad);
-  if (bounds) {
-    // Offsets of ±0.5 double each side: the result must pass the same guard
-    // as any picture before its pixels are built.
-    if (const Status size = check_image_size(bounds->width, bounds->height); !size) {
-      app.set_error(std::string(refused) + size.error());
-      return;
-    }
-  }
-  std::optional<WarpedImage> warped =
-      bounds ? warp_image_to_quad(old.pixels->bytes, pw, ph, quad) : std::nullopt;
-  if (!warped) {
-    app.set_error(tr("Perspective impossible : coins confondus ou alignés.",
-                     "Perspective impossible: corners coincide or are aligned."));
+  if (!bounds) {
+    refuse_aligned_corners(app);
     return;
   }
-  const QuadBounds& b = warped->bounds;
-  const float sx = old.size.x / static_cast<float>(pw), sy = old.size.y / static_cast<float>(ph);
-  ImageItem after = old;
-  after.size = Vec2{static_cast<float>(b.width) * sx, static_cast<float>(b.height) * sy};
-  // Unmoved pixels stay where they were on the page: the box turns about its
-  // own centre, so a rotated box needs the shift (I − R)·e.
-  const double dx = static_cast<double>(b.minx) * sx, dy = static_cast<double>(b.miny) * sy;
-  const double ex = old.size.x * 0.5 - dx - after.size.x * 0.5;
-  const double ey = old.size.y * 0.5 - dy - after.size.y * 0.5;
-  const double c = std::cos(static_cast<double>(old.rot)), s = std::sin(static_cast<double>(old.rot));
-  after.pos = Vec2{static_cast<float>(old.pos.x + dx + (ex - (c * ex - s * ey))),
-                   static_cast<float>(old.pos.y + dy + (ey - (s * ex + c * ey)))};
-  after.pixels = make_pixels(b.width, b.height, std::move(warped->rgba));
-  after.png.clear();
-  replace_image(app, active_layer_or_none(app.document)->id, old, std::move(after));
-  app.perspective_corners = {};
-  app.perspective_open = false;
-  app.set_status(tr("Perspective appliquée.", "Perspective applied."));
+  // Offsets of ±0.5 double each side: the result must pass the same guard
+  // as any picture before its pixels are built.
+  if (const Status size = check_image_size(bounds->width, bounds->height); !size) {
+    app.set_error(std::string(refused) + size.error());
+    return;
+  }
+  const std::string name(tr("Perspective", "Perspective"));
+  start_long_job(
+      app, {name, out_of_memory_error(name),
+            [layer_id = active_layer_or_none(app.document)->id, old,
+             quad](ProgressSpan progress) -> JobApply {
+              std::optional<WarpedImage> warped =
+                  warp_image_to_quad(old.pixels->bytes, old.pixel_width(), old.pixel_height(),
+                                     quad, progress);
+              if (progress.stopped()) return nullptr;
+              if (!warped) return refuse_aligned_corners;
+              return [layer_id, old, after = perspective_result(old, std::move(*warped))](
+                         App& app) mutable {
+                replace_image(app, layer_id, old, std::move(after));
+                app.perspective_corners = {};
+                app.perspective_open = false;
+                app.set_status(tr("Perspective appliquée.", "Perspective applied."));
+              };
+            }});
 }
 
 std::string lut_name_from_path(const std::string& path) {

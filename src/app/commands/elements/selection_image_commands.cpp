@@ -1,5 +1,5 @@
 // The image commands of the Select tool's options bar: images side by side,
-// crop and retouch arming, and the upscale.
+// crop and retouch arming, and the upscale (a background job).
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -7,6 +7,8 @@
 
 #include "app/app.hpp"
 #include "app/commands/layers/layer_lock.hpp"
+#include "app/long_job.hpp"
+#include "app/memory_guard.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/commands/elements/selection_rects.hpp"
@@ -69,37 +71,32 @@ const PixelBuffer* whole_pixels(ImageItem& image) {
   return px.bytes.size() == bytes ? &px : nullptr;
 }
 
-ImageItem* find_image(Layer& layer, uint64_t id) {
-  for (ImageItem& image : layer.images) {
-    if (image.id == id) return &image;
-  }
-  return nullptr;
-}
-
 enum class UpscaleOutcome : uint8_t { Done, Skipped, Refused };
 
-UpscaleOutcome upscale_image(App& app, Layer& layer, uint64_t id, uint32_t factor) {
-  ImageItem* image = find_image(layer, id);
-  if (!image) return UpscaleOutcome::Skipped;
-  const PixelBuffer* px = whole_pixels(*image);
-  if (!px) return UpscaleOutcome::Skipped;
+struct Upscaled {
+  UpscaleOutcome outcome = UpscaleOutcome::Skipped;
+  ImageItem before, after;
+};
+
+// Off the interface thread: the image `before` (a copy) upscaled.
+Upscaled upscale_image(const ImageItem& before, uint32_t factor, ProgressSpan progress) {
+  Upscaled out{UpscaleOutcome::Skipped, before, before};
+  const PixelBuffer* px = whole_pixels(out.after);
+  if (!px) return out;
   const uint32_t nw = scaled_side(px->width, factor);
   const uint32_t nh = scaled_side(px->height, factor);
   if (!check_image_size(nw, nh).ok()) {
-    app.set_error(tr("Suréchantillonnage refusé : image résultante trop grande.",
-                     "Upscale rejected: resulting image too large."));
-    return UpscaleOutcome::Refused;
+    out.outcome = UpscaleOutcome::Refused;
+    return out;
   }
   std::vector<uint8_t> bytes =
-      resample_rgba(px->bytes, px->width, px->height, nw, nh, lanczos3_kernel());
-  if (bytes.empty()) return UpscaleOutcome::Skipped;
+      resample_rgba(px->bytes, px->width, px->height, nw, nh, lanczos3_kernel(), progress);
+  if (bytes.empty()) return out;
   // The displayed image must not change: position, size, z and rotation stay.
-  ImageItem after = *image;
-  after.pixels = make_pixels(nw, nh, std::move(bytes));
-  after.png.clear();
-  app.history.push_edit(app.document, ReplaceImage{layer.id, id, *image, std::move(after)});
-  drop_image_texture(app, id);
-  return UpscaleOutcome::Done;
+  out.after.pixels = make_pixels(nw, nh, std::move(bytes));
+  out.after.png.clear();
+  out.outcome = UpscaleOutcome::Done;
+  return out;
 }
 
 }  // namespace
@@ -153,18 +150,51 @@ void start_retouch_mode(App& app, RetouchMode mode) {
 void upscale_selected_images(App& app, uint32_t factor) {
   const std::vector<uint64_t> ids = selected_image_ids_or_prompt(app);
   if (ids.empty() || refuse_locked_active_layer(app)) return;
-  Layer* layer = active_layer_or_none(app.document);
-  bool refused = false, done = false;
+  const Layer* layer = active_layer_or_none(app.document);
+  // The snapshot: copies share their pixels, which nothing changes in place.
+  std::vector<ImageItem> originals;
   for (const uint64_t id : ids) {
-    const UpscaleOutcome outcome = upscale_image(app, *layer, id, factor);
-    refused = refused || outcome == UpscaleOutcome::Refused;
-    done = done || outcome == UpscaleOutcome::Done;
+    const auto it = std::find_if(layer->images.begin(), layer->images.end(),
+                                 [id](const ImageItem& image) { return image.id == id; });
+    if (it != layer->images.end()) originals.push_back(*it);
   }
-  // A refusal stays the outcome; images skipped for a broken buffer say nothing.
-  if (done && !refused) {
-    app.set_status(std::string(tr("Suréchantillonné à", "Upscaled to")) + " " +
-                   std::to_string(factor) + "×.");
-  }
+  const std::string name(tr("Suréchantillonner", "Upscale"));
+  start_long_job(
+      app, {name, out_of_memory_error(name),
+            [layer_id = layer->id, factor, originals = std::move(originals)](
+                ProgressSpan progress) -> JobApply {
+              std::vector<Upscaled> results;
+              const double count = static_cast<double>(originals.size());
+              for (size_t k = 0; k < originals.size(); ++k) {
+                results.push_back(upscale_image(
+                    originals[k], factor,
+                    progress.part(static_cast<double>(k) / count,
+                                  static_cast<double>(k + 1) / count)));
+                if (progress.stopped()) return nullptr;
+              }
+              return [layer_id, factor, results = std::move(results)](App& app) mutable {
+                bool refused = false, done = false;
+                for (Upscaled& r : results) {
+                  if (r.outcome == UpscaleOutcome::Refused) {
+                    app.set_error(tr("Suréchantillonnage refusé : image résultante trop grande.",
+                                     "Upscale rejected: resulting image too large."));
+                    refused = true;
+                  }
+                  if (r.outcome != UpscaleOutcome::Done) continue;
+                  done = true;
+                  const uint64_t id = r.before.id;
+                  app.history.push_edit(
+                      app.document, ReplaceImage{layer_id, id, std::move(r.before), std::move(r.after)});
+                  drop_image_texture(app, id);
+                }
+                // A refusal stays the outcome; images skipped for a broken
+                // buffer say nothing.
+                if (done && !refused) {
+                  app.set_status(std::string(tr("Suréchantillonné à", "Upscaled to")) + " " +
+                                 std::to_string(factor) + "×.");
+                }
+              };
+            }});
 }
 
 }  // namespace morv

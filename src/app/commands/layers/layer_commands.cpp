@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/long_job.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/adjustment_controls.hpp"
 #include "app/commands/layers/layer_lock.hpp"
@@ -18,12 +19,15 @@ namespace morv {
 namespace {
 
 // A layer of the Layer menu: named "<first> : <second>", above the active
-// layer, made active (InsertLayer does that).
-void insert_new_layer(App& app, Layer layer) {
+// layer, made active (InsertLayer does that); false, changing nothing, while
+// a job holds the document.
+bool insert_new_layer(App& app, Layer layer) {
+  if (refuse_while_long_job_runs(app)) return false;
   Document& doc = app.document;
   layer.id = doc.next_layer_id++;
   const size_t index = doc.layers.empty() ? 0 : static_cast<size_t>(doc.active_layer) + 1;
   app.history.push_edit(doc, InsertLayer{index, std::move(layer)});
+  return true;
 }
 
 std::string quoted_report(std::string_view start, std::string_view name, std::string_view end) {
@@ -78,7 +82,7 @@ void add_fill_layer(App& app, LayerFill fill) {
   const std::string kind(fill_kind_label(fill).get());
   Layer layer(std::string(tr("Remplissage", "Fill")) + " : " + kind, 0);
   layer.fill = std::move(fill);
-  insert_new_layer(app, std::move(layer));
+  if (!insert_new_layer(app, std::move(layer))) return;
   app.set_status(
       quoted_report(tr("Calque de remplissage", "Fill layer"), kind, tr("ajouté.", "added.")));
 }
@@ -87,7 +91,7 @@ void add_adjustment_layer(App& app, Adjustment adjustment) {
   const std::string name(adjustment_display_name(adjustment));
   Layer layer(std::string(tr("Réglage", "Adjustment")) + " : " + name, 0);
   layer.adjustment = std::move(adjustment);
-  insert_new_layer(app, std::move(layer));
+  if (!insert_new_layer(app, std::move(layer))) return;
   app.set_status(
       quoted_report(tr("Calque d'ajustement", "Adjustment layer"), name, tr("ajouté.", "added.")));
 }

@@ -9,6 +9,7 @@
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/commands/layers/layer_lock.hpp"
 #include "app/document_text.hpp"
+#include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
@@ -41,15 +42,21 @@ Layer flattened_layer() { return Layer(std::string(tr("Calque", "Layer")) + " 1"
 
 // The visible layers' pixels composited bottom to top, then their elements
 // in painting order with z renumbered 0, 1, 2…, so that no element moves
-// past another.
-Layer merged_layer(Document& document) {
+// past another; `next_z` is the z after the last. Reports its layers;
+// nothing once cancelled.
+std::optional<Layer> merged_layer(const std::vector<Layer>& layers, double& next_z,
+                                  ProgressSpan progress) {
   Layer out = flattened_layer();
   double z = 0.0;
-  for (const Layer& layer : document.layers) {
+  for (size_t k = 0; k < layers.size(); ++k) {
+    if (!progress.report(k, layers.size())) return std::nullopt;
+    const Layer& layer = layers[k];
     if (!layer.visible) continue;
     if (!layer.raster.empty()) {
       composite_over(out.raster, layer.raster, std::clamp(layer.opacity, 0.0f, 1.0f),
-                     layer.mask ? &*layer.mask : nullptr);
+                     layer.mask ? &*layer.mask : nullptr,
+                     progress.part(static_cast<double>(k) / static_cast<double>(layers.size()),
+                                   static_cast<double>(k + 1) / static_cast<double>(layers.size())));
     }
     for (const DrawOrderEntry& e : layer.draw_order()) {
       switch (e.kind) {
@@ -69,15 +76,17 @@ Layer merged_layer(Document& document) {
       z += 1.0;
     }
   }
-  document.next_z = std::max(document.next_z, z);
+  next_z = z;
+  progress.report(1, 1);
   return out;
 }
 
 // The picture of the visible layers, as straight pixels from (0, 0).
-std::optional<Layer> picture_layer(App& app) {
+std::optional<Layer> picture_layer(const Document& document) {
+  JobDocumentText text(document);
   CompositorCache fresh;
   const std::optional<CompositeImage> composite =
-      compose_document(fresh, document_text(app), app.document, std::nullopt, std::nullopt);
+      compose_document(fresh, text.context(), document, std::nullopt, std::nullopt);
   if (!composite) return std::nullopt;
   Layer out = flattened_layer();
   out.raster = Raster::from_rgba(0, 0, composite->width, composite->height,
@@ -102,29 +111,8 @@ FlattenPath flatten_path(const Document& document) {
   return FlattenPath::Merge;
 }
 
-namespace {
-
-void flatten_now(App& app);
-
-}  // namespace
-
 void flatten_layers(App& app) {
   const std::string_view failure = tr("Impossible d'aplatir", "Can't flatten");
-  // The picture path composes afresh, then copies the picture into a raster.
-  if (app.document.layers.size() >= 2 && flatten_path(app.document) == FlattenPath::Picture &&
-      !ask_memory_budget(
-          app,
-          budget_add(compose_working_set_bytes(app.document),
-                     budget_mul(rgba_bytes(app.document.size.width, app.document.size.height), 2)),
-          failure)) {
-    return;
-  }
-  run_guarding_memory(app, failure, [&] { flatten_now(app); });
-}
-
-namespace {
-
-void flatten_now(App& app) {
   Document& doc = app.document;
   if (doc.layers.size() < 2) return;
   // Every layer becomes part of the one that replaces them.
@@ -137,27 +125,51 @@ void flatten_now(App& app) {
                   losing->name + " »");
     return;
   }
-  std::vector<Layer> before = doc.layers;
-  const uint64_t active_before = doc.active_layer;
-  std::optional<Layer> flat;
-  if (flatten_path(doc) == FlattenPath::Merge) {
-    flat = merged_layer(doc);
-  } else {
-    flat = picture_layer(app);
-  }
-  if (!flat) {
-    app.set_error(tr("Impossible d'aplatir : document trop grand.",
-                     "Can't flatten: the document is too large."));
+  const bool merge = flatten_path(doc) == FlattenPath::Merge;
+  // The picture path composes afresh, then copies the picture into a raster.
+  if (!merge &&
+      !ask_memory_budget(app,
+                         budget_add(compose_working_set_bytes(doc),
+                                    budget_mul(rgba_bytes(doc.size.width, doc.size.height), 2)),
+                         failure)) {
     return;
   }
-  app.selection.clear();
-  std::vector<Layer> after;
-  after.push_back(std::move(*flat));
-  app.history.push_edit(doc, ReplaceLayers{active_before, 0, std::move(before), std::move(after)});
-  app.stroke_mesh_cache.clear();
-  app.set_status(tr("Calques aplatis.", "Layers flattened."));
+  // Copying the document may run out of memory too.
+  run_guarding_memory(app, failure, [&] {
+    start_long_job(
+        app,
+        {std::string(tr("Aplatir", "Flatten")), out_of_memory_error(failure),
+         [merge, copy = doc](ProgressSpan progress) -> JobApply {
+           double next_z = 0.0;
+           std::optional<Layer> flat;
+           if (merge) {
+             flat = merged_layer(copy.layers, next_z, progress);
+           } else {
+             // The composition is the work; it reports nothing until done.
+             flat = picture_layer(copy);
+             progress.report(1, 1);
+           }
+           if (progress.stopped()) return nullptr;
+           if (!flat) {
+             return [](App& app) {
+               app.set_error(tr("Impossible d'aplatir : document trop grand.",
+                                "Can't flatten: the document is too large."));
+             };
+           }
+           return [merge, next_z, flat = std::move(*flat)](App& app) mutable {
+             Document& doc = app.document;
+             if (merge) doc.next_z = std::max(doc.next_z, next_z);
+             app.selection.clear();
+             std::vector<Layer> before = doc.layers;
+             std::vector<Layer> after;
+             after.push_back(std::move(flat));
+             app.history.push_edit(
+                 doc, ReplaceLayers{doc.active_layer, 0, std::move(before), std::move(after)});
+             app.stroke_mesh_cache.clear();
+             app.set_status(tr("Calques aplatis.", "Layers flattened."));
+           };
+         }});
+  });
 }
-
-}  // namespace
 
 }  // namespace morv

@@ -1,3 +1,4 @@
+#include "app/long_job.hpp"
 #include "app/commands/document/document_commands.hpp"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ TEST(ResizeCanvas, ShiftsEveryLayerListAndGuidesByTheAnchor) {
     app.document = sample({800, 600});
     const Document before = app.document;
     resize_canvas(app, c.w, c.h, c.ax, c.ay);
+    finish_long_job(app);
     const Document& d = app.document;
     EXPECT_EQ(d.size, c.want_size);
     for (const auto* layers : {&d.layers, &d.frames[0].layers, &d.frames[1].layers}) {
@@ -76,10 +78,12 @@ TEST(ResizeCanvas, CurrentSizeDoesNothing) {
   app.document = sample({800, 600});
   app.set_status("avant");
   resize_canvas(app, 800, 600, 1, 1);
+  finish_long_job(app);
   EXPECT_TRUE(app.history.undo_list.empty());
   EXPECT_EQ(app.status.message, "avant");
   set_current_language(Language::En);
   resize_canvas(app, 801, 600, 1, 1);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "Canvas : 801×600");
   set_current_language(Language::Fr);
 }
@@ -95,8 +99,8 @@ TEST(ResizeCanvas, AreaSelectionIsDroppedAndUndoRefitsThePage) {
     bool resizes;
   };
   const Case cases[] = {
-      {"canvas size", [](App& app) { resize_canvas(app, 16384, 16384, 1, 1); }, true},
-      {"smaller canvas", [](App& app) { resize_canvas(app, 50, 40, 0, 0); }, true},
+      {"canvas size", [](App& app) { resize_canvas(app, 16384, 16384, 1, 1); finish_long_job(app); }, true},
+      {"smaller canvas", [](App& app) { resize_canvas(app, 50, 40, 0, 0); finish_long_job(app); }, true},
       {"flip", [](App& app) { flip_document(app, true); }, false},
   };
   for (const Case& c : cases) {

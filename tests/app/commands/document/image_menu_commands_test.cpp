@@ -1,3 +1,4 @@
+#include "app/long_job.hpp"
 #include "app/commands/document/image_menu_commands.hpp"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,7 @@ TEST(TrimEmptyBorders, CropsToWhatTheVisibleLayersDraw) {
     c.setup(app.document);
     const Document before = app.document;
     trim_empty_borders(app);
+    finish_long_job(app);
     EXPECT_EQ(app.status.message, c.want_status);
     EXPECT_FALSE(app.status.error);
     EXPECT_EQ(app.document.size, c.want_size);
@@ -156,6 +158,7 @@ TEST(TrimEmptyBorders, FramesAndGuidesMoveWithTheContent) {
   doc.guides = {{true, 250.0f}, {false, 325.0f}};
   app.document = doc;
   trim_empty_borders(app);
+  finish_long_job(app);
   ASSERT_EQ(app.document.size, (Size2u{100, 50}));
   for (const AnimationFrame& frame : app.document.frames) {
     EXPECT_EQ(frame.layers[0].raster.get_pixel(0, 0), pack_rgba(9, 8, 7, 255));
@@ -173,6 +176,7 @@ TEST(TrimEmptyBorders, AFailedRenderIsAnErrorAndChangesNothing) {
   const Document before = app.document;
   set_current_language(Language::En);
   trim_empty_borders(app);
+  finish_long_job(app);
   set_current_language(Language::Fr);
   EXPECT_EQ(app.status.message, "Canvas render failed.");
   EXPECT_TRUE(app.status.error);

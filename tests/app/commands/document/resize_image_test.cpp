@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/long_job.hpp"
 #include "app/app.hpp"
 #include "app/commands/document/document_commands.hpp"
 #include "app/commands/document/resize_dialog.hpp"
@@ -53,6 +54,7 @@ TEST(ResizeImage, ScalesEveryPlaceAndSizeOfEveryLayerList) {
   app.document = scaled_sample();
   const Document before = app.document;
   resize_image(app, 500, 500);
+  finish_long_job(app);
   const float s = std::sqrt(0.5f);
   EXPECT_EQ(app.document.size, (Size2u{500, 500}));
   for (const auto* layers : {&app.document.layers, &app.document.frames[0].layers}) {
@@ -98,6 +100,7 @@ TEST(ResizeImage, SizesAreHeldAndTheCurrentSizeDoesNothing) {
     App app;
     app.document = scaled_sample();
     resize_image(app, c.w, c.h);
+    finish_long_job(app);
     EXPECT_EQ(app.document.size, c.want);
     EXPECT_EQ(app.history.undo_list.size(), c.want == (Size2u{1000, 500}) ? 0u : 1u);
   }
@@ -105,6 +108,7 @@ TEST(ResizeImage, SizesAreHeldAndTheCurrentSizeDoesNothing) {
   App app;
   app.document = scaled_sample();
   resize_image(app, 500, 500);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "Image resized : 500×500");
   set_current_language(Language::Fr);
 }
@@ -130,6 +134,7 @@ TEST(ResizeImage, RastersAndMasksAreResampledInPlace) {
     }
     app.document.layers = {l};
     resize_image(app, c.w, c.w / 2);
+    finish_long_job(app);
     const Layer& out = app.document.layers[0];
     const auto box = out.raster.to_rgba();
     ASSERT_TRUE(box);
@@ -188,6 +193,7 @@ TEST(ResizeDialog, WindowLifeAndApply) {
     if (c.want_open) {
       EXPECT_EQ(app.resize_dialog->width, 40u);
     }
+    finish_long_job(app);
     EXPECT_EQ(app.document.size, c.want_size);
   }
   App app;
@@ -227,12 +233,14 @@ TEST(ResizeImage, RefusedWholeWhenAnyScaledRasterPassesTheLimit) {
     painted->set_pixel(599, 599, pack_rgba(10, 200, 10, 255));
     const Document before = app.document;
     resize_image(app, 16384, 16384);
+    finish_long_job(app);
     EXPECT_EQ(app.document, before);
     EXPECT_TRUE(app.history.undo_list.empty());
     EXPECT_TRUE(app.status.error);
     EXPECT_EQ(app.status.message, "image too large (20972×20972, max 16896×16896)");
     // Within the limit the same document resizes, its painted pixels kept.
     resize_image(app, 1200, 1200);
+    finish_long_job(app);
     EXPECT_EQ(app.document.size, (Size2u{1200, 1200}));
     EXPECT_FALSE(app.status.error);
     EXPECT_EQ(app.history.undo_list.size(), 1u);

@@ -1,5 +1,6 @@
 // Perspective, LUT and histogram commands on a bare App, and the Before
 // (hold) preview driven through the whole per-frame step.
+#include "app/long_job.hpp"
 #include "app/commands/elements/image_look_commands.hpp"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,7 @@ TEST_F(ImageLookTest, PerspectiveReplacesTheImageAsOneUndoableEdit) {
   app.perspective_corners[1] = {0.25f, 0.0f};
   app.image_texture_cache[4] = 9;
   apply_perspective(app);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "Perspective applied.");
   EXPECT_FALSE(app.status.error);
   ASSERT_EQ(app.history.undo_list.size(), 1u);
@@ -80,6 +82,7 @@ TEST_F(ImageLookTest, PerspectiveReplacesTheImageAsOneUndoableEdit) {
   // Offsets 0: same pixels, same box; the top-left pulled out moves pos.
   app.selection.insert(4);
   apply_perspective(app);
+  finish_long_job(app);
   EXPECT_TRUE(layer().images[0].pixels->content_equals(*old.pixels));
   EXPECT_EQ(layer().images[0].pos, old.pos);
   EXPECT_EQ(layer().images[0].size, old.size);
@@ -87,6 +90,7 @@ TEST_F(ImageLookTest, PerspectiveReplacesTheImageAsOneUndoableEdit) {
   app.selection.insert(4);
   app.perspective_corners[0] = {-0.1f, -0.1f};
   apply_perspective(app);
+  finish_long_job(app);
   EXPECT_EQ(layer().images[0].pixel_width(), 220u);
   EXPECT_EQ(layer().images[0].pixel_height(), 110u);
   EXPECT_FLOAT_EQ(layer().images[0].pos.x, old.pos.x - 40.0f);
@@ -101,6 +105,7 @@ TEST_F(ImageLookTest, PerspectiveOfARotatedImageKeepsUnmovedPixelsInPlace) {
   app.selection.insert(4);
   app.perspective_corners[0] = {-0.1f, -0.1f};
   apply_perspective(app);
+  finish_long_job(app);
   const ImageItem& now = layer().images[0];
   EXPECT_EQ(now.z, 7.0);
   EXPECT_EQ(now.rot, rotated.rot);
@@ -144,6 +149,7 @@ TEST_F(ImageLookTest, PerspectiveRefusals) {
     app.perspective_corners = c.offsets;
     app.perspective_open = true;
     apply_perspective(app);
+    finish_long_job(app);
     EXPECT_EQ(app.status.message, c.status);
     EXPECT_EQ(app.status.error, c.error);
     EXPECT_TRUE(app.history.undo_list.empty());
@@ -156,6 +162,7 @@ TEST_F(ImageLookTest, PerspectiveRefusals) {
   app.selection.insert(7);
   app.perspective_corners = {Vec2{-0.5f, 0}, Vec2{0.5f, 0}, Vec2{0.5f, 0}, Vec2{-0.5f, 0}};
   apply_perspective(app);
+  finish_long_job(app);
   EXPECT_TRUE(app.status.error);
   EXPECT_TRUE(app.status.message->starts_with("Perspective impossible: ")) << *app.status.message;
   EXPECT_TRUE(app.history.undo_list.empty());

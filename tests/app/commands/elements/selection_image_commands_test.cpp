@@ -2,6 +2,7 @@
 // by side, crop and retouch arming, and the upscale.
 #include <gtest/gtest.h>
 
+#include "app/long_job.hpp"
 #include "app/app.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "i18n.hpp"
@@ -134,6 +135,7 @@ TEST_F(ImageCommandsTest, UpscaleKeepsTheDisplayedImageAndItsPlaceInTheStack) {
   app.image_texture_cache[1] = {};
   select({1, 2});
   upscale_selected_images(app, 2);
+  finish_long_job(app);
   const ImageItem& up = layer().images[0];
   EXPECT_EQ(up.pixel_width(), 200u);
   EXPECT_EQ(up.pixel_height(), 100u);
@@ -154,6 +156,7 @@ TEST_F(ImageCommandsTest, UpscaleKeepsTheDisplayedImageAndItsPlaceInTheStack) {
 
   set_current_language(Language::En);
   upscale_selected_images(app, 3);
+  finish_long_job(app);
   EXPECT_EQ(status(), "Upscaled to 3×.");
 }
 
@@ -171,6 +174,7 @@ TEST_F(ImageCommandsTest, UpscaleRefusesTooLargeResultsAndSkipsBrokenBuffers) {
     app.history = {};
     select({1, 2, 3});
     upscale_selected_images(app, factor);
+    finish_long_job(app);
     EXPECT_EQ(status(), "Upscale rejected: resulting image too large.");
     EXPECT_TRUE(app.status.error);
     EXPECT_EQ(layer().images[0].pixel_width(), 5000u);
@@ -184,6 +188,7 @@ TEST_F(ImageCommandsTest, UpscaleRefusesTooLargeResultsAndSkipsBrokenBuffers) {
   app.history = {};
   select({1, 2, 3});
   upscale_selected_images(app, 2);
+  finish_long_job(app);
   EXPECT_EQ(app.history.undo_list.size(), 3u);
   for (int i = 0; i < 3; ++i) app.history.undo(app.document);
   for (const ImageItem& i : layer().images) EXPECT_EQ(i.pixel_width(), 2u);
@@ -192,11 +197,13 @@ TEST_F(ImageCommandsTest, UpscaleRefusesTooLargeResultsAndSkipsBrokenBuffers) {
     select(ids);
     app.status.error = true;
     upscale_selected_images(app, 2);
+    finish_long_job(app);
     EXPECT_EQ(status(), "Select an image (Select tool).");
     EXPECT_FALSE(app.status.error);
   }
   set_current_language(Language::Fr);
   upscale_selected_images(app, 2);
+  finish_long_job(app);
   EXPECT_EQ(status(), "Sélectionne une image (outil Sélection).");
 }
 

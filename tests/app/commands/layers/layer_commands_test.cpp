@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/long_job.hpp"
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "i18n.hpp"
@@ -44,6 +45,7 @@ TEST(MergeLayerDown, CompositesWithTheUpperOpacityAndUndoes) {
   const auto before = app.document.layers;
 
   merge_layer_down(app);
+  finish_long_job(app);
   ASSERT_EQ(app.document.layers.size(), 1u);
   const Layer& merged = app.document.layers[0];
   EXPECT_EQ(merged.raster.get_pixel(0, 0), pack_rgba(255, 0, 0, 128));
@@ -64,6 +66,7 @@ TEST(MergeLayerDown, CompositesWithTheUpperOpacityAndUndoes) {
   app.status = {};
   const uint64_t revision = app.history.revision;
   merge_layer_down(app);
+  finish_long_job(app);
   EXPECT_EQ(app.history.revision, revision) << "the bottom layer merges into nothing";
   EXPECT_FALSE(app.status.message);
 }
@@ -96,6 +99,7 @@ TEST(MergeLayerDown, RefusedWhenItWouldDropUnreadablePixels) {
     const Document before = app.document;
     const uint64_t revision = app.history.revision;
     merge_layer_down(app);
+    finish_long_job(app);
     if (!c.refused_in) {
       EXPECT_EQ(app.document.layers.size(), 1u);
       EXPECT_EQ(app.document.layers[0].undecoded_raster_png, "bm90IGEgUE5H");
@@ -108,6 +112,7 @@ TEST(MergeLayerDown, RefusedWhenItWouldDropUnreadablePixels) {
                                       c.refused_in + " »");
     set_current_language(Language::En);
     merge_layer_down(app);
+    finish_long_job(app);
     EXPECT_EQ(app.status.message,
               std::string("Can't merge: unreadable pixels in \u201c") + c.refused_in + "\u201d");
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/long_job.hpp"
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/layer_commands.hpp"
@@ -274,6 +275,7 @@ TEST(FlattenLayers, KeepsThePictureOfTheDocument) {
     const uint64_t active_before = app.document.active_layer;
     const auto before = picture(app);
     flatten_layers(app);
+    finish_long_job(app);
     ASSERT_EQ(app.document.layers.size(), 1u);
     const Layer& flat = app.document.layers[0];
     EXPECT_EQ(flat.name, "Layer 1");
@@ -299,12 +301,14 @@ TEST(FlattenLayers, NothingForOneLayerAndNoLossOfUnreadablePixels) {
   App app;
   set_layers(app, 1);
   flatten_layers(app);
+  finish_long_job(app);
   EXPECT_TRUE(app.history.undo_list.empty());
   EXPECT_FALSE(app.status.message);
 
   set_layers(app, 2);
   app.document.layers[0].undecoded_raster_png = "not a picture";
   flatten_layers(app);
+  finish_long_job(app);
   EXPECT_EQ(app.document.layers.size(), 2u);
   EXPECT_TRUE(app.status.error);
   EXPECT_EQ(app.status.message, "Impossible d'aplatir : pixels illisibles dans « L1 »");

@@ -2,9 +2,10 @@
 // snapshot's pixels (through the writer's EncodedPixelCache, layers in
 // parallel) and hands the snapshot to a write function, off the interface
 // thread. The live document is never touched by the job: a snapshot is a
-// copy (tiles and picture buffers shared, copy-on-write), and it is
-// destroyed on the thread that takes the result, so that every release of a
-// shared tile happens there.
+// copy (tiles and picture buffers shared, copy-on-write): the thread that
+// takes the result lets go of everything the snapshot still shares, so that
+// every release of a shared tile happens there, and the job's thread frees
+// what is left, the snapshot's own.
 #pragma once
 
 #include <cstdint>

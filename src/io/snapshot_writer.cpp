@@ -62,6 +62,7 @@ SnapshotWriter::~SnapshotWriter() { wait(); }
 
 void SnapshotWriter::wait() {
   jobs_.wait();
+  disposals_.wait();
   // The job's last writes were made before it took the lock.
   std::lock_guard lock(mutex_);
 }
@@ -78,8 +79,6 @@ bool SnapshotWriter::start(Document snapshot, uint64_t revision, WriteFunction w
     busy_ = true;
   }
   snapshot_ = std::make_unique<Document>(std::move(snapshot));
-  // A snapshot of the last job may still be on its way out.
-  jobs_.wait();
   jobs_.run([this, revision, write = std::move(write)] {
     Status status = Status::success();
     try {
@@ -120,10 +119,13 @@ std::optional<WriteOutcome> SnapshotWriter::take_result() {
   if (out && snapshot_) {
     // The rest of the snapshot is what edits made while the job ran left
     // behind (the old versions of every tile drawn on), often hundreds of
-    // megabytes freed block by block: the job's thread frees it, touched by
+    // megabytes freed block by block: a thread of the writer frees it, touched by
     // nobody else, instead of a frame of the interface.
     keep_only_own_pixels(*snapshot_);
-    jobs_.run([own = std::shared_ptr<Document>(std::move(snapshot_))]() mutable { own.reset(); });
+    // The one before is long gone: a whole job ran since.
+    disposals_.wait();
+    disposals_.run(
+        [own = std::shared_ptr<Document>(std::move(snapshot_))]() mutable { own.reset(); });
   }
   return out;
 }

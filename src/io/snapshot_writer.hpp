@@ -4,7 +4,7 @@
 // thread. The live document is never touched by the job: a snapshot is a
 // copy (tiles and picture buffers shared, copy-on-write): the thread that
 // takes the result lets go of everything the snapshot still shares, so that
-// every release of a shared tile happens there, and the job's thread frees
+// every release of a shared tile happens there, and a thread of the writer frees
 // what is left, the snapshot's own.
 #pragma once
 
@@ -68,6 +68,8 @@ class SnapshotWriter {
   // Half the cores: the canvas's compositing is parallel too, and a job on
   // every core would halve the frame rate for as long as it runs.
   BackgroundJob jobs_{static_cast<int>(std::thread::hardware_concurrency() / 2)};
+  // Frees what a taken snapshot held alone.
+  BackgroundJob disposals_{1};
 };
 
 }  // namespace morv

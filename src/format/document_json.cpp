@@ -120,6 +120,10 @@ void write_named_selections(JsonWriter& w, const std::vector<NamedSelection>& se
 }
 
 std::string write_document_json(const Document& document, Layout layout) {
+  return write_document_json(document, layout, document.format_version);
+}
+
+std::string write_document_json(const Document& document, Layout layout, uint32_t format_version) {
   std::string out;
   size_t reserve = 1024 + estimated_size(document.layers, layout);
   for (const AnimationFrame& frame : document.frames) {
@@ -141,7 +145,7 @@ std::string write_document_json(const Document& document, Layout layout) {
   w.key("next_z");
   w.f64(document.next_z);
   w.key("format_version");
-  w.u64(document.format_version);
+  w.u64(format_version);
   w.key("named_selections");
   write_named_selections(w, document.named_selections);
   w.key("guides");

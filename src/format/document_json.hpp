@@ -15,9 +15,12 @@
 
 namespace morv {
 
-// Every value as held (format_version included: the project save sets it on
-// its copy). Pretty ends with the closing brace, no line feed.
+// Every value as held (format_version included). Pretty ends with the closing
+// brace, no line feed.
 std::string write_document_json(const Document& document, Layout layout);
+// The same with another format_version: the project save writes the current
+// one without copying a document whose texts may weigh hundreds of megabytes.
+std::string write_document_json(const Document& document, Layout layout, uint32_t format_version);
 
 // The whole text: one Document (object or array form) with only whitespace
 // around it. The error text ends with " at line L column C"; `error`, when

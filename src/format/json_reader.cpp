@@ -9,6 +9,10 @@
 
 #include "format/json_errors.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace morv {
 namespace {
 
@@ -25,6 +29,31 @@ inline bool word_needs_care(const char* p) {
   const uint64_t below_space = (w - kOnes * 0x20) & ~w & kHighs;
   return (below_space | has_zero_byte(w ^ (kOnes * '"')) | has_zero_byte(w ^ (kOnes * '\\')) |
           (w & kHighs)) != 0;
+}
+
+// The first byte from `p` on that word_needs_care would stop at, or `end`
+// when fewer than 8 bytes remain unchecked. Embedded pictures make strings of
+// tens of megabytes: 32 bytes per step where the processor has SSE2.
+inline const char* skip_plain_bytes(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  // Signed: bytes of 0x80 and over are negative, so one compare catches them
+  // with the control bytes.
+  const __m128i space = _mm_set1_epi8(0x20);
+  const auto careful = [&](__m128i v) {
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                        _mm_cmplt_epi8(v, space));
+  };
+  while (end - p >= 32) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    if (_mm_movemask_epi8(_mm_or_si128(careful(a), careful(b))) != 0) break;
+    p += 32;
+  }
+#endif
+  while (end - p >= 8 && !word_needs_care(p)) p += 8;
+  return p;
 }
 
 inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -394,7 +423,7 @@ bool JsonReader::scan_string(std::string& scratch, std::string_view& out, bool k
   const char* run = p;  // start of the bytes not yet copied to scratch
   bool escaped = false;
   for (;;) {
-    while (end - p >= 8 && !word_needs_care(p)) p += 8;
+    p = skip_plain_bytes(p, end);
     if (p >= end) {
       pos_ = text_.size();
       return fail(json_msg::kEofString);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "i18n.hpp"
@@ -174,6 +175,25 @@ Result<Raster> raster_from_png_base64(std::string_view text, IVec2 origin) {
   try {
     return decode_raster(text, origin);
   } catch (const std::bad_alloc&) {
+    return unreadable_image(tr("mémoire insuffisante", "out of memory"));
+  }
+}
+
+Result<Raster> raster_from_stored_text(std::string& text, IVec2 origin) {
+  if (text.empty()) return Raster();
+  Result<size_t> bytes = base64_decode_in_place(text);
+  if (!bytes) return Error{bytes.error()};
+  // From here the text holds the picture's bytes; every way out gives it
+  // back (nothing to allocate for that).
+  try {
+    RasterSink sink(origin);
+    Status decoded =
+        decode_image(std::span(reinterpret_cast<const uint8_t*>(text.data()), *bytes), sink);
+    if (decoded) return sink.take();
+    base64_encode_back_in_place(text, *bytes);
+    return Error{decoded.error()};
+  } catch (const std::bad_alloc&) {
+    base64_encode_back_in_place(text, *bytes);
     return unreadable_image(tr("mémoire insuffisante", "out of memory"));
   }
 }

@@ -79,9 +79,8 @@ Result<Document> open_project(const std::string& path, uint64_t memory_budget,
 }
 
 Status write_project_file(const std::string& path, const Document& document) {
-  Document copy = document;
-  copy.format_version = kProjectFormatVersion;
-  return write_file_atomically(path, write_document_json(copy, Layout::Pretty));
+  return write_file_atomically(
+      path, write_document_json(document, Layout::Pretty, kProjectFormatVersion));
 }
 
 }  // namespace morv

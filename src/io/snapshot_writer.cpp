@@ -29,12 +29,40 @@ void drop_stored_texts(Document& snapshot) {
   for (AnimationFrame& frame : snapshot.frames) drop_stored_texts(frame.layers);
 }
 
+void let_go_of_shared_tiles(Raster& raster) {
+  std::vector<TileKey> shared;
+  for (const auto& [key, tile] : raster.tiles()) {
+    if (tile.use_count() > 1) shared.push_back(key);
+  }
+  for (const TileKey key : shared) raster.remove_tile(key);
+}
+
+void let_go_of_shared(std::vector<Layer>& layers) {
+  for (Layer& layer : layers) {
+    let_go_of_shared_tiles(layer.raster);
+    if (layer.mask) let_go_of_shared_tiles(*layer.mask);
+    for (ImageItem& image : layer.images) {
+      if (image.pixels.use_count() > 1) image.pixels.reset();
+    }
+  }
+}
+
+// Run by the thread that edits the live document: every tile and picture the
+// snapshot still shares with it (or with its history) is let go of here, a
+// count going down and nothing freed, so that copy-on-write there never
+// races with a release elsewhere. What remains is the snapshot's alone.
+void keep_only_own_pixels(Document& snapshot) {
+  let_go_of_shared(snapshot.layers);
+  for (AnimationFrame& frame : snapshot.frames) let_go_of_shared(frame.layers);
+}
+
 }  // namespace
 
 SnapshotWriter::~SnapshotWriter() { wait(); }
 
 void SnapshotWriter::wait() {
   jobs_.wait();
+  disposals_.wait();
   // The job's last writes were made before it took the lock.
   std::lock_guard lock(mutex_);
 }
@@ -88,7 +116,17 @@ std::optional<WriteOutcome> SnapshotWriter::take_result() {
     std::lock_guard lock(mutex_);
     out = take_locked();
   }
-  if (out) snapshot_.reset();
+  if (out && snapshot_) {
+    // The rest of the snapshot is what edits made while the job ran left
+    // behind (the old versions of every tile drawn on), often hundreds of
+    // megabytes freed block by block: a thread of the writer frees it, touched by
+    // nobody else, instead of a frame of the interface.
+    keep_only_own_pixels(*snapshot_);
+    // The one before is long gone: a whole job ran since.
+    disposals_.wait();
+    disposals_.run(
+        [own = std::shared_ptr<Document>(std::move(snapshot_))]() mutable { own.reset(); });
+  }
   return out;
 }
 

@@ -2,9 +2,10 @@
 // snapshot's pixels (through the writer's EncodedPixelCache, layers in
 // parallel) and hands the snapshot to a write function, off the interface
 // thread. The live document is never touched by the job: a snapshot is a
-// copy (tiles and picture buffers shared, copy-on-write), and it is
-// destroyed on the thread that takes the result, so that every release of a
-// shared tile happens there.
+// copy (tiles and picture buffers shared, copy-on-write): the thread that
+// takes the result lets go of everything the snapshot still shares, so that
+// every release of a shared tile happens there, and a thread of the writer frees
+// what is left, the snapshot's own.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +68,8 @@ class SnapshotWriter {
   // Half the cores: the canvas's compositing is parallel too, and a job on
   // every core would halve the frame rate for as long as it runs.
   BackgroundJob jobs_{static_cast<int>(std::thread::hardware_concurrency() / 2)};
+  // Frees what a taken snapshot held alone.
+  BackgroundJob disposals_{1};
 };
 
 }  // namespace morv

@@ -191,6 +191,37 @@ TEST(JsonReader, StringsDecodeEscapesAndUtf8) {
   EXPECT_EQ(p, (StrokePoint{{1, 2}, 3}));
 }
 
+// Long strings are scanned many bytes at a time: an escape, a multi-byte
+// character, a closing quote or a control byte at any offset is still seen.
+TEST(JsonReader, LongStringsSeeEveryByteThatMatters) {
+  const std::string plain(70, 'a');
+  for (size_t at = 0; at < plain.size(); ++at) {
+    SCOPED_TRACE(at);
+    const std::string head = plain.substr(0, at), tail = plain.substr(at);
+    const struct {
+      std::string inside;
+      std::string decoded;
+    } cases[] = {{"\\n", "\n"}, {"\xC3\xA9", "\xC3\xA9"}, {"\\\"", "\""}};
+    for (const auto& c : cases) {
+      const std::string text = "\"" + head + c.inside + tail + "\"";
+      JsonReader r(text);
+      std::string s;
+      ASSERT_TRUE(r.read_string(s));
+      EXPECT_EQ(s, head + c.decoded + tail);
+      EXPECT_TRUE(r.expect_end());
+    }
+    const std::string early = "\"" + head + "\"" + tail + "\"";
+    JsonReader quoted(early);
+    std::string s;
+    ASSERT_TRUE(quoted.read_string(s));
+    EXPECT_EQ(s, head);
+    const std::string raw = "\"" + head + '\x01' + tail + "\"";
+    JsonReader control(raw);
+    EXPECT_FALSE(control.read_string(s));
+    EXPECT_EQ(control.error().column, at + 2);
+  }
+}
+
 // A test-only recursive list of lists: every level takes one of the allowance.
 struct Nest {
   std::vector<Nest> children;

@@ -30,7 +30,7 @@ TEST(Base64, RoundTripsAndKnownTexts) {
   EXPECT_EQ(base64_encode(bytes_of("foobar")), "Zm9vYmFy");
   std::vector<uint8_t> all(256);
   for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
-  for (size_t n = 0; n <= all.size(); n += 37) {
+  for (size_t n = 0; n <= all.size(); n += n < 24 ? 1 : 37) {
     const std::vector<uint8_t> part(all.begin(), all.begin() + static_cast<ptrdiff_t>(n));
     auto back = base64_decode(base64_encode(part));
     ASSERT_TRUE(back.ok()) << n;
@@ -43,6 +43,18 @@ TEST(Base64, RefusesEverythingAnEncoderWouldNotWrite) {
                            "Zm9=", "Zm9v-_==", "Zm9v====", "Zg==Zg=="}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(base64_decode(text).ok());
+  }
+  // One character outside the alphabet anywhere in a long text, at every
+  // place of a group and of the two-group steps.
+  std::vector<uint8_t> bytes(60);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  const std::string good = base64_encode(bytes);
+  for (size_t at = 0; at < good.size(); ++at) {
+    for (const char stray : {'-', '=', '\0', '\x80'}) {
+      std::string bad = good;
+      bad[at] = stray;
+      EXPECT_FALSE(base64_decode(bad).ok()) << at << " " << int(stray);
+    }
   }
   set_current_language(Language::En);
   EXPECT_EQ(base64_decode("Zm9").error(), "invalid base64 : length is not a multiple of 4");

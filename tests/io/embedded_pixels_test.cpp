@@ -45,6 +45,13 @@ Raster round_trip(const Raster& raster) {
   EXPECT_TRUE(encoded.ok()) << encoded.error();
   auto decoded = raster_from_png_base64(encoded->png_base64, encoded->origin);
   EXPECT_TRUE(decoded.ok()) << decoded.error();
+  // Decoding over the text's own buffer gives the same pixels.
+  std::string text = encoded->png_base64;
+  auto in_place = raster_from_stored_text(text, encoded->origin);
+  EXPECT_TRUE(in_place.ok()) << in_place.error();
+  if (decoded.ok() && in_place.ok()) {
+    EXPECT_TRUE(*in_place == *decoded);
+  }
   return decoded.ok() ? *decoded : Raster();
 }
 
@@ -109,6 +116,25 @@ TEST(EmbeddedPixels, EmptyAndTransparentRasters) {
 
 TEST(EmbeddedPixels, ReadingRefusesWhatDoesNotDecode) {
   set_current_language(Language::En);
+  // Decoded over their own buffer, texts that fail give the same message and
+  // come back as they were: a picture cut at any length (every padding), one
+  // that is not strict base64, or not a picture.
+  Raster r;
+  for (int i = 0; i < 40; ++i) r.set_pixel(i * 7, i * 3, kRed + uint32_t(i));
+  const auto png = png_bytes(raster_to_png(r)->png_base64);
+  std::vector<std::string> bad = {"%%%%", "Zm9vYmFy%%%%", "Zh==",
+                                  base64_encode(std::vector<uint8_t>{'G', 'I', 'F'})};
+  for (size_t cut : {size_t{40}, png.size() / 2, png.size() - 1, png.size() - 2, png.size() - 3}) {
+    bad.push_back(base64_encode(std::span(png.data(), cut)));
+  }
+  for (const std::string& text : bad) {
+    SCOPED_TRACE(text.substr(0, 40));
+    std::string stored = text;
+    const auto in_place = raster_from_stored_text(stored, {});
+    ASSERT_FALSE(in_place.ok());
+    EXPECT_EQ(in_place.error(), raster_from_png_base64(text, {}).error());
+    EXPECT_EQ(stored, text);
+  }
   EXPECT_EQ(raster_from_png_base64("%%%%", {}).error(),
             "invalid base64 : character outside the alphabet");
   EXPECT_EQ(raster_from_png_base64(base64_encode(std::vector<uint8_t>{'G', 'I', 'F'}), {}).error(),

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "format/document_json.hpp"
 #include "io/embedded_pixels.hpp"
@@ -106,6 +108,20 @@ TEST(SnapshotWriter, WritesItsSnapshotWhileTheDocumentChanges) {
   EXPECT_EQ(written, expected);
   EXPECT_TRUE(doc.layers[0].raster_png.empty()) << "the live document is never encoded";
   EXPECT_FALSE(writer.busy());
+  // Once the outcome is taken the snapshot shares no tile with the document
+  // any more, and the old tiles it alone kept are freed (by the writer's
+  // thread, so their count is polled).
+  int64_t held = 0;
+  for (const Layer& layer : doc.layers) {
+    held +=
+        int64_t(layer.raster.tile_count()) + (layer.mask ? int64_t(layer.mask->tile_count()) : 0);
+    for (const auto& [key, tile] : layer.raster.tiles()) EXPECT_EQ(tile.use_count(), 1);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (live_tile_count() != held && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(live_tile_count(), held);
 
   // A job encodes only the layers painted since the last one.
   settle_pixel_generations(doc);

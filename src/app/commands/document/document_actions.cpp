@@ -68,7 +68,7 @@ void decode_stored(std::string& text, IVec2 origin, Raster& target, std::string&
                    IVec2& kept_origin, InstallReport& report) {
   std::string stored = std::move(text);
   text.clear();
-  auto decoded = raster_from_png_base64(stored, origin);
+  auto decoded = raster_from_stored_text(stored, origin);
   if (decoded) {
     target = std::move(*decoded);
     kept.clear();

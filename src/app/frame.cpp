@@ -62,9 +62,10 @@ void leave_tools(App& app) {
   keep_mask_edit_mode_on_its_layer(app);
 }
 
-void show_panels_of_frame(App& app, const FrameInput& input) {
+// `status_before`: the status line as the frame began, so that whatever
+// this frame said (a command, a job's result landing) keeps its message.
+void show_panels_of_frame(App& app, const FrameInput& input, const StatusLine& status_before) {
   app.tool_options.touch_pointer = input.touch_pointer;
-  const StatusLine status_before = app.status;
   const float width =
       show_panels(app.panel_layout, app.layers_panel_width,
                   {[&] { run_top_area_closure(app); }, [&] { run_layers_panel_closure(app); },
@@ -107,6 +108,7 @@ void App::update(const FrameInput& frame_input) {
   apply_theme(*this);
   // Before anything may change the document: a finished job's edit lands
   // under the frame's other commands, as it would have when it ran at once.
+  const StatusLine status_at_start = status;
   poll_long_job(*this);
   settle_before_preview(*this);
   // While Before (hold) keeps the last action undone, nothing may record an
@@ -131,7 +133,7 @@ void App::update(const FrameInput& frame_input) {
   if (resize_dialog) show_resize_dialog(*this);
   if (pending_replacement) ask_about_unsaved_changes(*this, input);
   leave_tools(*this);
-  show_panels_of_frame(*this, input);
+  show_panels_of_frame(*this, input, status_at_start);
   // After the canvas: drawing the texts is what finds their fonts.
   report_unreadable_fonts(*this);
 }

@@ -19,7 +19,7 @@ stop_server() {
   fi
   SERVER=""
 }
-trap 'stop_server; rm -rf "$WORK"' EXIT
+trap 'end_editor; stop_server; rm -rf "$WORK"' EXIT
 
 start_traced_editor
 

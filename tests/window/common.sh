@@ -10,7 +10,12 @@ mkdir -p "$HOME"
 # Where the editor keeps the settings and the recovery file for this HOME.
 CONFIG_DIR="$HOME/.config/morvantine"
 STATE_DIR="$HOME/.local/state/morvantine"
-trap 'rm -rf "$WORK"' EXIT
+# A script that fails leaves no editor behind: one whose X server is gone
+# may not notice and run on.
+end_editor() {
+  if [[ -n ${PID:-} ]] && kill -0 "$PID" 2> /dev/null; then kill -KILL "$PID" 2> /dev/null || true; fi
+}
+trap 'end_editor; rm -rf "$WORK"' EXIT
 # Mesa, X11 and fontconfig keep allocations for the life of the process.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0"
 

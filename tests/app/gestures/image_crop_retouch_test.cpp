@@ -147,6 +147,7 @@ TEST(ImageRetouch, RemovesOrSmoothsInsideTheRectangleKeepingPlaceAndTurn) {
     route_canvas_pointer(app, test::press_frame({20, 20}), test::input_at(0), view);
     route_canvas_pointer(app, test::drag_frame({41, 41}), test::input_at(1), view);
     route_canvas_pointer(app, test::release_frame({41, 41}), test::input_at(2), view);
+    finish_long_job(app);
     EXPECT_FALSE(app.retouch_mode);
     EXPECT_EQ(app.status.message, c.status);
     ASSERT_EQ(app.history.undo_list.size(), 1u);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/long_job.hpp"
+#include "parallel.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/history_jump.hpp"
 #include "support/ui_driver.hpp"
@@ -292,8 +293,13 @@ TEST(PanelWidthWrite, FailureJoinsTheMessageOfThatFramesCommand) {
   const RecordedWidget flatten = ui.find("Aplatir", kSide);
   ui.pointer_frame(flatten.centre_x(), flatten.centre_y(), false);
   ui.pointer_frame(flatten.centre_x(), flatten.centre_y(), true);
-  app.layers_panel_width_unsaved = true;
   ui.pointer_frame(flatten.centre_x(), flatten.centre_y(), false);
+  // The flatten runs in the background; the frame that takes its result in
+  // says what it did.
+  ASSERT_TRUE(long_job_running(app));
+  app.long_job.worker->wait();
+  app.layers_panel_width_unsaved = true;
+  ui.frame();
   ASSERT_EQ(app.document.layers.size(), 1u);
   EXPECT_EQ(app.status.message,
             "Calques aplatis. · Impossible d'enregistrer les réglages : Not a directory");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/commands/elements/edit_commands.hpp"
+#include "app/long_job.hpp"
 #include "platform/os/system_clipboard.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/menus/menu_bar.hpp"
@@ -335,6 +336,7 @@ TEST(EditMenu, ClipboardAndSelectionEntriesReachTheirCommands) {
   app.clipboard = {};
   menu.reopen();
   menu.ui.click("Coller (Ctrl+V)");
+  finish_long_job(app);
   EXPECT_EQ(menu.clipboard->calls, (std::vector<std::string>{"types"}))
       << "an empty element clipboard falls through to the picture paste";
   EXPECT_EQ(menu.status(), "Aucune image dans le presse-papiers.");

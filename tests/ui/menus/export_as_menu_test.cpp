@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/files/export_preview.hpp"
+#include "app/long_job.hpp"
 #include "model/image.hpp"
 #include "platform/gui/texture_store.hpp"
 #include "support/ui_driver.hpp"
@@ -145,12 +146,14 @@ TEST(ExportAsMenu, VectorEntriesWriteToTheDesktop) {
   const std::string desktop = *menu.ui.env().home_folder() + "/Desktop";
   fs::create_directories(desktop);
   menu.ui.click("SVG (vectoriel)");
+  finish_long_job(app);
   ASSERT_FALSE(app.status.error) << *app.status.message;
   EXPECT_TRUE(app.status.message->starts_with("SVG enregistré : " + desktop + "/Morvantine-"));
   menu.ui.frame();
   EXPECT_FALSE(menu.open());
   menu.reopen();
   menu.ui.click("PDF (vectoriel)");
+  finish_long_job(app);
   ASSERT_FALSE(app.status.error) << *app.status.message;
   EXPECT_TRUE(
       app.status.message->starts_with("PDF vectoriel enregistré : " + desktop + "/Morvantine-"));

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/commands/document/animation_frames.hpp"
+#include "app/long_job.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "support/temp_folder.hpp"
 #include "support/ui_driver.hpp"
@@ -170,9 +171,11 @@ TEST_F(AnimationWindowTest, BothExportsRunFromTheirButtons) {
   add_animation_frame(app());
   dialogs->script(dir / "anim.gif");
   click("Exporter en GIF animé…");
+  finish_long_job(app());
   EXPECT_EQ(*app().status.message, "GIF animé enregistré : " + dir / "anim.gif");
   dialogs->script(std::nullopt);
   click("Exporter en APNG animé…");
+  finish_long_job(app());
   EXPECT_EQ(*app().status.message, "Export annulé.");
   ASSERT_EQ(dialogs->calls.size(), 2u);
   EXPECT_EQ(dialogs->calls[1].filters, (std::vector<FileFilter>{{"PNG animé (APNG)", {"png"}}}));

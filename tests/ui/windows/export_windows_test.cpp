@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app.hpp"
+#include "app/long_job.hpp"
 #include "app/files/export_preview.hpp"
 #include "platform/gui/texture_store.hpp"
 #include "platform/os/file_dialogs.hpp"
@@ -195,6 +196,7 @@ TEST_F(ExportWindowsTest, MultiSizeBodyRowsProfilesAndRun) {
   settle();
   dialogs->script(dir.path());
   ui.click("Exporter…", kMultiTitle);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "1 fichiers exportés (PDF).");
   EXPECT_FALSE(app.multi_size_export_open);
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Morvantine-64x40.pdf"));

@@ -169,9 +169,9 @@ std::vector<Case> changing_commands() {
          f.app.perspective_corners[1] = {0.25f, 0.0f};
          f.select({4});
          apply_perspective(f.app);
-         finish_long_job(f.app);
+         finish_command_job(f.app);
        }},
-      {"Upscale", [](Fixture& f) { f.select({4}); upscale_selected_images(f.app, 2); finish_long_job(f.app); }},
+      {"Upscale", [](Fixture& f) { f.select({4}); upscale_selected_images(f.app, 2); finish_command_job(f.app); }},
       {"Crop",
        [](Fixture& f) {
          f.select({4});
@@ -185,7 +185,7 @@ std::vector<Case> changing_commands() {
          start_retouch_mode(f.app, RetouchMode::SkinSmoothing);
          f.app.retouch_rect = PointSpan{{135, 25}, {160, 50}};
          apply_retouch_rect(f.app);
-         finish_long_job(f.app);
+         finish_command_job(f.app);
        }},
       {"Text restyle",
        [](Fixture& f) {
@@ -215,10 +215,10 @@ std::vector<Case> changing_commands() {
          f.active().mask->set_pixel(1, 1, 0xff808080u);
        }},
       {"Delete layer", [](Fixture& f) { delete_active_layer(f.app); }},
-      {"Merge down (upper locked)", [](Fixture& f) { merge_layer_down(f.app); finish_long_job(f.app); }},
-      {"Merge down (lower locked)", [](Fixture& f) { merge_layer_down(f.app); finish_long_job(f.app); }, 0},
-      {"Flatten", [](Fixture& f) { flatten_layers(f.app); finish_long_job(f.app); }},
-      {"Flatten (another layer locked)", [](Fixture& f) { flatten_layers(f.app); finish_long_job(f.app); }, 2},
+      {"Merge down (upper locked)", [](Fixture& f) { merge_layer_down(f.app); finish_command_job(f.app); }},
+      {"Merge down (lower locked)", [](Fixture& f) { merge_layer_down(f.app); finish_command_job(f.app); }, 0},
+      {"Flatten", [](Fixture& f) { flatten_layers(f.app); finish_command_job(f.app); }},
+      {"Flatten (another layer locked)", [](Fixture& f) { flatten_layers(f.app); finish_command_job(f.app); }, 2},
       {"Distribute",
        [](Fixture& f) {
          f.app.picked_layers = {1, 2, 3};
@@ -237,7 +237,7 @@ TEST(LayerLock, EveryChangingCommandRefusesALockedLayerAndChangesNothing) {
       c.setup(f);
       const Document before = f.app.document;
       c.run(f);
-      finish_long_job(f.app);
+      finish_command_job(f.app);
       EXPECT_NE(f.app.document, before) << "changes nothing even when unlocked";
     }
     Fixture f;
@@ -246,7 +246,7 @@ TEST(LayerLock, EveryChangingCommandRefusesALockedLayerAndChangesNothing) {
     const Document before = f.app.document;
     const uint64_t revision = f.app.history.revision;
     c.run(f);
-    finish_long_job(f.app);
+    finish_command_job(f.app);
     EXPECT_EQ(f.app.document, before);
     EXPECT_TRUE(f.app.history.undo_list.empty());
     EXPECT_EQ(f.app.history.revision, revision);

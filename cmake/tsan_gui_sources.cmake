@@ -24,10 +24,12 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/commands/document/document_commands.cpp
     src/app/commands/document/history_jump.cpp
     src/app/commands/document/history_steps.cpp
+    src/app/commands/document/image_menu_commands.cpp
     src/app/commands/elements/edit_commands.cpp
     src/app/commands/elements/element_clipboard.cpp
     src/app/commands/elements/element_commands.cpp
     src/app/commands/elements/filter_commands.cpp
+    src/app/commands/elements/image_look_commands.cpp
     src/app/commands/elements/named_selections.cpp
     src/app/commands/elements/selection_commands.cpp
     src/app/commands/elements/selection_image_commands.cpp
@@ -36,6 +38,7 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/commands/elements/text_style.cpp
     src/app/commands/layers/adjustment_controls.cpp
     src/app/commands/layers/layer_commands.cpp
+    src/app/commands/layers/layer_flatten.cpp
     src/app/commands/layers/layer_group_commands.cpp
     src/app/commands/layers/layer_lock.cpp
     src/app/commands/layers/layer_properties_ops.cpp
@@ -46,7 +49,15 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/files/autosave.cpp
     src/app/files/background_saves.cpp
     src/app/files/clipboard_paste.cpp
+    src/app/files/document_job.cpp
+    src/app/files/document_replacement.cpp
+    src/app/files/dropped_files.cpp
+    src/app/files/export_job.cpp
+    src/app/files/file_choice.cpp
     src/app/files/image_import_actions.cpp
+    src/app/files/import_commands.cpp
+    src/app/files/project_commands.cpp
+    src/app/files/starter_templates.cpp
     src/app/files/vector_exports.cpp
     src/app/gestures/area_selection.cpp
     src/app/gestures/clone_retouch.cpp

@@ -64,8 +64,9 @@ bool start_long_job(App& app, LongJobRequest request) {
   job.started_at = app.clock->monotonic_seconds();
   job.document_generation = app.document_generation;
   // The status line is the job's until it ends: what a command says while
-  // it runs is about the job.
-  app.status = {};
+  // it runs is about the job. A file chooser leaves it as it was: cancelled,
+  // it said nothing.
+  if (!request.waits_for_user) app.status = {};
   job.worker->run([shared, work = std::move(request.work)] {
     try {
       shared->apply = work(ProgressSpan{&shared->progress});

@@ -55,9 +55,15 @@ click_now() {
   xdotool mouseup 1
 }
 
+# Once the picture is in, the editor gets one processor, so that the filter
+# outlasts the clicks that cancel it however many cores the machine has (its
+# bands then run one after another).
+taskset -acp "$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')" "$PID" > /dev/null
 menu Filtres "$FILTER"
 wait_for running
-wshot 2-progress.png
+# Taken at once: a settled picture waits for an idle editor, and the job
+# may end meanwhile on a fast machine.
+import -window "$WIN" "$SHOTS/2-progress.png"
 click_now "Annuler"
 wait_for '! running'
 status_has "Filtre appliqué" && fail "a cancelled filter reported itself applied"
@@ -87,7 +93,7 @@ drag_seen() { [[ "$(percent)" != "$p0" ]] && status_has "Patiente : « $FILTER �
 poll 60 'drag_seen || ! running' ||
   fail "no frame during the drag: still $p0 %"
 running || fail "the job ended before the drag was seen: pick a slower filter"
-wshot 5-drag-refused.png
+import -window "$WIN" "$SHOTS/5-drag-refused.png"
 xdotool mousemove --window "$WIN" $((CX + 40)) $((CY + 40))
 xdotool mouseup 1
 poll 240 'status_has "Filtre appliqué : $FILTER"' || fail "the filter never ended: $(percent) %"

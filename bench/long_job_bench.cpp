@@ -41,24 +41,7 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Soft gradients with fine noise, opaque: every filter has work everywhere.
-const std::vector<uint8_t>& photo() {
-  static const std::vector<uint8_t> px = [] {
-    std::vector<uint8_t> out(size_t{kSide} * kSide * 4);
-    uint32_t noise = 12345;
-    for (size_t i = 0; i < out.size(); i += 4) {
-      noise = noise * 1664525u + 1013904223u;
-      const float x = float(i / 4 % kSide) / kSide, y = float(i / 4 / kSide) / kSide;
-      const float n = float(noise >> 27) - 16.0f;
-      out[i] = uint8_t(std::clamp(60 + 150 * x + n, 0.0f, 255.0f));
-      out[i + 1] = uint8_t(std::clamp(200 - 120 * y + 40 * std::sin(x * 20) + n, 0.0f, 255.0f));
-      out[i + 2] = uint8_t(std::clamp(90 + 80 * x * y + n, 0.0f, 255.0f));
-      out[i + 3] = 255;
-    }
-    return out;
-  }();
-  return px;
-}
+const std::vector<uint8_t>& photo() { return bench::photo_pixels(); }
 
 void FilterDirect(benchmark::State& state, AdjustmentPreset preset) {
   for (auto _ : state) {
@@ -109,7 +92,7 @@ void set_up(App& app, CommandInput input) {
   doc.size = {kSide, kSide};
   if (input == CommandInput::Layers) {
     for (uint64_t i = 1; i <= 3; ++i) {
-      doc.layers.push_back(bench::photo_layer(i, kSide));
+      doc.layers.push_back(bench::photo_layer(i, kSide, kSide));
       if (i > 1) doc.layers.back().opacity = 0.5f;
     }
     doc.active_layer = 2;

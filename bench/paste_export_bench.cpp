@@ -23,6 +23,7 @@
 #include "io/animated_gif.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "pdf_vector.hpp"
+#include "photo_document.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/system_clipboard.hpp"
 
@@ -36,24 +37,7 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Soft gradients with fine noise, opaque.
-const std::vector<uint8_t>& photo() {
-  static const std::vector<uint8_t> px = [] {
-    std::vector<uint8_t> out(size_t{kSide} * kSide * 4);
-    uint32_t noise = 12345;
-    for (size_t i = 0; i < out.size(); i += 4) {
-      noise = noise * 1664525u + 1013904223u;
-      const float x = float(i / 4 % kSide) / kSide, y = float(i / 4 / kSide) / kSide;
-      const float n = float(noise >> 27) - 16.0f;
-      out[i] = uint8_t(std::clamp(60 + 150 * x + n, 0.0f, 255.0f));
-      out[i + 1] = uint8_t(std::clamp(200 - 120 * y + 40 * std::sin(x * 20) + n, 0.0f, 255.0f));
-      out[i + 2] = uint8_t(std::clamp(90 + 80 * x * y + n, 0.0f, 255.0f));
-      out[i + 3] = 255;
-    }
-    return out;
-  }();
-  return px;
-}
+const std::vector<uint8_t>& photo() { return bench::photo_pixels(); }
 
 const std::vector<uint8_t>& photo_png() {
   static const std::vector<uint8_t> png = *encode_png_rgba(kSide, kSide, photo());

@@ -24,6 +24,7 @@
 #include "render/compositor.hpp"
 #include "render/text/font_registry.hpp"
 #include "render/text/text_engine.hpp"
+#include "photo_document.hpp"
 
 namespace morv {
 namespace {
@@ -31,29 +32,7 @@ namespace {
 constexpr uint32_t kWidth = 3000, kHeight = 2000;
 constexpr size_t kBelow = 1, kAbove = 3;
 
-Layer photo(uint64_t id) {
-  Layer layer("Photo", id);
-  uint32_t state = 0x9e3779b9u;
-  for (int32_t ty = 0; ty * kTileSize < int32_t(kHeight); ++ty) {
-    for (int32_t tx = 0; tx * kTileSize < int32_t(kWidth); ++tx) {
-      Tile& tile = layer.raster.tile_for_write({tx, ty});
-      for (int32_t y = 0; y < kTileSize; ++y) {
-        for (int32_t x = 0; x < kTileSize; ++x) {
-          state ^= state << 13;
-          state ^= state >> 17;
-          state ^= state << 5;
-          const int32_t gx = tx * kTileSize + x, gy = ty * kTileSize + y;
-          uint8_t* p = tile.bytes.data() + tile_offset(x, y);
-          p[0] = uint8_t((gx >> 4) + (state & 15));
-          p[1] = uint8_t((gy >> 4) + ((state >> 4) & 15));
-          p[2] = uint8_t(((gx + gy) >> 5) + ((state >> 8) & 15));
-          p[3] = 255;
-        }
-      }
-    }
-  }
-  return layer;
-}
+Layer photo(uint64_t id) { return bench::photo_layer(id, kWidth, kHeight); }
 
 Layer patch(uint64_t id, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
   Layer layer("Patch", id);

@@ -61,11 +61,20 @@ in_area() {
 # The window scripts run after the other tests, not beside them: a script
 # starved of frames by a full machine sees its clicks split and its waits
 # run out. Among themselves they share the display slots.
-in_area ctest -LE window "$@" || status=$?
-# A build with no window scripts (the ThreadSanitizer one) skips their phase.
-window_tests=$(in_area ctest -N -L window "$@" | sed -n 's/^Total Tests: //p')
+# A phase with no test (the ThreadSanitizer build has no window scripts, a
+# run may pick only some) is skipped; a run with no test at all fails.
+count() { in_area ctest -N "$@" | sed -n 's/^Total Tests: //p'; }
+other_tests=$(count -LE window "$@")
+window_tests=$(count -L window "$@")
+if [[ ${other_tests:-0} -gt 0 ]]; then
+  in_area ctest -LE window "$@" || status=$?
+fi
 if [[ ${window_tests:-0} -gt 0 ]]; then
   in_area ctest -L window --resource-spec-file "$area/resources.json" "$@" || status=$?
+fi
+if [[ ${other_tests:-0} -eq 0 && ${window_tests:-0} -eq 0 ]]; then
+  echo "No test was run in $build." >&2
+  status=1
 fi
 
 after=$(listing | sort)

@@ -1,12 +1,15 @@
 #include "app/long_job.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <new>
+#include <thread>
 
 #include "app/app.hpp"
 #include "i18n.hpp"
 #include "parallel.hpp"
 #include "platform/gui/repaint.hpp"
+#include "platform/os/file_io.hpp"
 
 namespace morv {
 
@@ -25,6 +28,18 @@ namespace {
 // How often a running job's progress is redrawn when nothing else asks for
 // a frame.
 constexpr double kProgressRepaintSeconds = 0.1;
+
+// Window scripts check what the interface does while a job runs, and on a
+// fast machine a job can end before their keys reach it. With MORV_JOB_GATE
+// naming a folder, a job waits before its work while the file "before" is in
+// it, and before handing its result while "after" is; a cancel ends the wait.
+void wait_at_gate(const std::string& gate, const char* file, const WorkProgress& progress) {
+  if (gate.empty()) return;
+  const std::string path = gate + "/" + file;
+  while (!progress.cancelled() && file_exists(path)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 // Applies or reports the outcome of the job that ended, and frees the slot.
 void settle(App& app) {
@@ -67,9 +82,14 @@ bool start_long_job(App& app, LongJobRequest request) {
   // it runs is about the job. A file chooser leaves it as it was: cancelled,
   // it said nothing.
   if (!request.waits_for_user) app.status = {};
-  job.worker->run([shared, work = std::move(request.work)] {
+  // A chooser is not held: its own window is what the user answers.
+  std::string gate;
+  if (!request.waits_for_user) gate = app.env->get("MORV_JOB_GATE").value_or("");
+  job.worker->run([shared, work = std::move(request.work), gate = std::move(gate)] {
     try {
+      wait_at_gate(gate, "before", shared->progress);
       shared->apply = work(ProgressSpan{&shared->progress});
+      wait_at_gate(gate, "after", shared->progress);
     } catch (const std::bad_alloc&) {
       shared->apply = nullptr;
       shared->out_of_memory = true;

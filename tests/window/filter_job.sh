@@ -2,7 +2,9 @@
 # shows its name, its progress and "Annuler"; a drag on the canvas meanwhile
 # is refused with "Patiente : …" while frames keep coming (the progress
 # moves during the drag); Annuler, then Escape, leave the picture as it was;
-# left to run, the filter ends with its report.
+# left to run, the filter ends with its report. The job is held at its start
+# and its end through MORV_JOB_GATE, so that no machine is fast enough to end
+# it before the keys reach it.
 # With MORV_SCREENSHOT_DIR set the screenshots are kept there.
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/lib/menu_steps.sh"
@@ -14,6 +16,8 @@ echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
 convert -size 8192x4096 gradient:'rgb(230,120,40)-rgb(40,60,200)' "PNG32:$WORK/in/photo.png"
 install_stub_zenity
 answer "$WORK/in/photo.png"
+export MORV_JOB_GATE=$WORK/gate
+mkdir -p "$MORV_JOB_GATE"
 
 start_french_editor
 wait_for 'has "Fichier" "##morv_top"'
@@ -55,14 +59,11 @@ click_now() {
   xdotool mouseup 1
 }
 
-# Once the picture is in, the editor gets one processor, so that the filter
-# outlasts the clicks that cancel it however many cores the machine has (its
-# bands then run one after another).
-taskset -acp "$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')" "$PID" > /dev/null
+touch "$MORV_JOB_GATE/before"
 menu Filtres "$FILTER"
 wait_for running
-# Taken at once: a settled picture waits for an idle editor, and the job
-# may end meanwhile on a fast machine.
+# Taken at once: a settled picture waits for an idle editor, which it never
+# is while a job runs.
 import -window "$WIN" "$SHOTS/2-progress.png"
 click_now "Annuler"
 wait_for '! running'
@@ -81,22 +82,26 @@ wshot 4-escaped.png
 (($(changed "$SHOTS/4-escaped.png") == 0)) || fail "Escape changed the picture"
 
 # A drag over the picture while the job runs: refused, and frames keep
-# coming while the button is held (the progress moves on); left to run, the
-# job ends with the edit and its report.
+# coming while the button is held (the progress moves on once the job may
+# start its work); left to run, the job ends with the edit and its report.
+touch "$MORV_JOB_GATE/after"
 menu Filtres "$FILTER"
 wait_for running
 p0=$(percent)
+# The trace is rewritten every frame: a read between two finds no line.
+moved() { local p; p=$(percent); [[ -n "$p" ]] && ((p > p0)); }
 xdotool mousemove --window "$WIN" $((CX - 60)) "$CY"
 xdotool mousedown 1
 for step in 1 2 3 4 5 6; do xdotool mousemove --window "$WIN" $((CX - 60 + step * 15)) $((CY + step * 5)); done
-drag_seen() { [[ "$(percent)" != "$p0" ]] && status_has "Patiente : « $FILTER » en cours."; }
-poll 60 'drag_seen || ! running' ||
-  fail "no frame during the drag: still $p0 %"
-running || fail "the job ended before the drag was seen: pick a slower filter"
+wait_for 'status_has "Patiente : « $FILTER » en cours."'
+rm "$MORV_JOB_GATE/before"
+poll 240 'moved' || fail "no frame during the drag: $(percent) % (was $p0 %)"
+running || fail "the progress line went before the job's end"
 import -window "$WIN" "$SHOTS/5-drag-refused.png"
 xdotool mousemove --window "$WIN" $((CX + 40)) $((CY + 40))
 xdotool mouseup 1
-poll 240 'status_has "Filtre appliqué : $FILTER"' || fail "the filter never ended: $(percent) %"
+rm "$MORV_JOB_GATE/after"
+poll 60 'status_has "Filtre appliqué : $FILTER"' || fail "the filter never ended: $(percent) %"
 running && fail "the progress line outlived the job"
 wshot 6-applied.png
 

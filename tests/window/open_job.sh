@@ -3,19 +3,20 @@
 # "Ouvrir… · N %" with "Annuler" while the window keeps drawing; Escape
 # cancels and the picture on the page before stays as it was; opened again
 # and left to run, the project becomes the document ("Projet ouvert.").
+# The job is held at its start and its end through MORV_JOB_GATE, so that no
+# machine is fast enough to end it before the keys reach it.
 # With MORV_SCREENSHOT_DIR set the screenshots are kept there.
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/lib/menu_steps.sh"
 under_xvfb "$@"
 
 mkdir -p "$CONFIG_DIR" "$WORK/in"
-# Six 4096² layers of noise, which PNG cannot squeeze: reading and decoding
-# them outlasts the keys pressed while they run.
-convert -size 4096x4096 xc:gray +noise Random -alpha on "PNG32:$WORK/noise.png"
+# Six layers of noise, which PNG cannot squeeze: the progress has a way to go.
+convert -size 2048x2048 xc:gray +noise Random -alpha on "PNG32:$WORK/noise.png"
 base64 -w0 "$WORK/noise.png" > "$WORK/noise.b64"
 PROJECT=$WORK/in/grand.json
 {
-  printf '{"format_version":1,"size":[4096,4096],"active_layer":0,"next_layer_id":7,"next_z":1.0,'
+  printf '{"format_version":1,"size":[2048,2048],"active_layer":0,"next_layer_id":7,"next_z":1.0,'
   printf '"named_selections":[],"guides":[],"frames":[],"active_frame":0,"layers":['
   for i in 1 2 3 4 5 6; do
     ((i > 1)) && printf ','
@@ -32,6 +33,8 @@ rm "$WORK/noise.b64"
 convert -size 200x100 xc:'rgb(200,40,40)' "$WORK/in/brique.png"
 install_stub_zenity
 answer "$WORK/in/brique.png" "$PROJECT" "$PROJECT"
+export MORV_JOB_GATE=$WORK/gate
+mkdir -p "$MORV_JOB_GATE"
 
 start_french_editor
 wait_for 'has "Fichier" "##morv_top"'
@@ -61,6 +64,7 @@ running() { [[ -n "$(percent)" ]] && has "Annuler" "##morv_bottom"; }
 menu Fichier "Ouvrir… (Ctrl+O)"
 wait_for 'grep -q "^##unsaved" "$TRACE"'
 running && fail "the open started before the question was answered"
+touch "$MORV_JOB_GATE/before"
 answer_unsaved "Ne pas enregistrer"
 wait_for running
 wshot 2-progress.png
@@ -74,11 +78,16 @@ wshot 3-cancelled.png
 
 # Opened again (the picture is still unsaved) and left to run: the progress
 # moves on and the project becomes the document.
+touch "$MORV_JOB_GATE/after"
 menu Fichier "Ouvrir… (Ctrl+O)"
 answer_unsaved "Ne pas enregistrer"
 wait_for running
 p0=$(percent)
-poll 120 '[[ "$(percent)" != "$p0" ]] || ! running' || fail "the progress stayed at $p0 %"
+# The trace is rewritten every frame: a read between two finds no line.
+moved() { local p; p=$(percent); [[ -n "$p" ]] && ((p > p0)); }
+rm "$MORV_JOB_GATE/before"
+poll 120 'moved' || fail "the progress stayed at $(percent) % (was $p0 %)"
+rm "$MORV_JOB_GATE/after"
 bottom() { awk -F'\t' '$1 == "##morv_bottom" { printf "%s | ", $2 }' "$TRACE" 2> /dev/null; }
 poll 240 '! running' || fail "the open never ended: $(bottom)"
 status_has "Projet ouvert." || fail "the project did not open: $(bottom)"

@@ -131,7 +131,20 @@ start_traced_editor() {
   mkdir -p "$SHOTS"
   MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
   PID=$!
-  WIN=$(wait_window "$PID") || { tail -20 "$WORK/err.log" >&2; fail "the editor did not show its window"; }
+  WIN=$(wait_window "$PID") || {
+    tail -20 "$WORK/err.log" >&2
+    where_editor_waits
+    fail "the editor did not show its window"
+  }
+}
+
+# Where a running editor that does not answer is: its threads' stacks, for
+# the report of a script that gave up on it.
+where_editor_waits() {
+  kill -0 "$PID" 2> /dev/null || return 0
+  command -v gdb > /dev/null || return 0
+  timeout 60 gdb -p "$PID" -batch -ex "thread apply all bt 12" 2> /dev/null |
+    grep -E '^(Thread|#)' | head -80 >&2 || true
 }
 
 # label_rect LABEL [WINDOW]: "x0 y0 x1 y1" of the first widget with that

@@ -1,0 +1,209 @@
+// Eight pixels per step in GCC vector types, built for AVX2 and for the
+// baseline and picked at load time. The lanes run the one-pixel formulas with
+// the same IEEE operations in the same order (neither target has a fused
+// multiply-add to contract them into), and round by truncating and comparing
+// the exact fraction with one half, so no byte can differ from the one-pixel
+// forms with round_byte.
+#include "tools/dab_blend.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace morv {
+namespace {
+
+constexpr int32_t kLanes = 8;
+using F8 = float __attribute__((vector_size(32)));
+using I8 = int32_t __attribute__((vector_size(32)));
+
+float unit(uint8_t byte) { return static_cast<float>(byte) / 255.0f; }
+
+// round_byte lane by lane, as integers 0..255. Vectors pass by reference:
+// by value they would depend on the clone's calling convention.
+[[gnu::always_inline]] inline void round_lanes(F8 x, I8& out) {
+  x = x > 0.0f ? x : F8{};  // NaN lanes too
+  x = x < 255.0f ? x : F8{} + 255.0f;
+  const I8 whole = __builtin_convertvector(x, I8);
+  const F8 fraction = x - __builtin_convertvector(whole, F8);
+  out = whole - (fraction >= 0.5f);  // a true comparison is -1
+}
+
+[[gnu::always_inline]] inline void byte_lanes(const I8& pixels, int shift, F8& out) {
+  out = __builtin_convertvector((pixels >> shift) & 255, F8);
+}
+
+// RoundDab::falloff where d ≤ r, 0 beyond, branch-free so that loops over it
+// are vectorised: the division of a lane whose result is not used may divide
+// by 0, which only gives a discarded infinity.
+struct Falloff {
+  float r, inner, span, full_within;
+  explicit Falloff(const RoundDab& dab)
+      : r(dab.r),
+        inner(dab.inner),
+        span(dab.r - dab.inner),
+        // A hard tip covers every pixel inside fully (its span may be 0).
+        full_within(dab.r <= dab.inner ? dab.r : dab.inner) {}
+  [[gnu::always_inline]] float at(float d2) const {
+    const float d = std::sqrt(d2);
+    const float slope = 1.0f - (d - inner) / span;
+    return d > r ? 0.0f : d <= full_within ? 1.0f : slope;
+  }
+};
+
+float row_dy2(const RoundDab& dab, int64_t y) {
+  const float dy = static_cast<float>(y) + 0.5f - dab.y;
+  return dy * dy;
+}
+
+// Eight pixels: coverage 0 leaves a pixel's bytes as they were.
+[[gnu::always_inline]] inline void paint_eight(uint8_t* px, const float* coverage, float t,
+                                               const float* src) {
+  F8 v;
+  I8 before;
+  std::memcpy(&v, coverage, sizeof v);
+  std::memcpy(&before, px, sizeof before);
+  const F8 a = (v > 1.0f ? F8{} + 1.0f : v) * t;
+  const F8 keep = 1.0f - a;
+  F8 cr, cg, cb, ca;
+  byte_lanes(before, 0, cr);
+  byte_lanes(before, 8, cg);
+  byte_lanes(before, 16, cb);
+  byte_lanes(before, 24, ca);
+  I8 r, g, b, alpha;
+  round_lanes(cr * keep + a * src[0], r);
+  round_lanes(cg * keep + a * src[1], g);
+  round_lanes(cb * keep + a * src[2], b);
+  round_lanes((ca / 255.0f * keep + a) * 255.0f, alpha);
+  const I8 out = r | (g << 8) | (b << 16) | (alpha << 24);
+  const I8 result = v > 0.0f ? out : before;
+  std::memcpy(px, &result, sizeof result);
+}
+
+[[gnu::always_inline]] inline void erase_eight(uint8_t* px, const float* coverage, float t) {
+  F8 v;
+  I8 before;
+  std::memcpy(&v, coverage, sizeof v);
+  std::memcpy(&before, px, sizeof before);
+  const I8 alpha = (before >> 24) & 255;
+  I8 out_a;
+  round_lanes((1.0f - v * t) * __builtin_convertvector(alpha, F8), out_a);
+  const I8 out = (before & 0x00ffffff) | (out_a << 24);
+  const I8 result = (v > 0.0f) & (alpha != 0) ? out : before;
+  std::memcpy(px, &result, sizeof result);
+}
+
+template <bool kErase>
+[[gnu::always_inline]] inline void dab_eight(uint8_t* px, const float* coverage, float t,
+                                             const float* src) {
+  if constexpr (kErase) {
+    erase_eight(px, coverage, t);
+  } else {
+    paint_eight(px, coverage, t, src);
+  }
+}
+
+// Eight pixels of which only the first `count` exist: through a padded copy.
+template <bool kErase>
+[[gnu::always_inline]] inline void short_eight(uint8_t* px, const float* coverage, int32_t count,
+                                               float t, const float* src) {
+  uint8_t pixels[4 * kLanes] = {};
+  float cover[kLanes] = {};
+  for (int32_t k = 0; k < count; ++k) {
+    std::memcpy(pixels + 4 * k, px + 4 * k, 4);
+    cover[k] = coverage[k];
+  }
+  dab_eight<kErase>(pixels, cover, t, src);
+  for (int32_t k = 0; k < count; ++k) std::memcpy(px + 4 * k, pixels + 4 * k, 4);
+}
+
+template <bool kErase>
+[[gnu::always_inline]] inline void dab_run(uint8_t* px, const float* coverage, int32_t n, float t,
+                                           const float* src) {
+  int32_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) dab_eight<kErase>(px + 4 * i, coverage + i, t, src);
+  if (i < n) short_eight<kErase>(px + 4 * i, coverage + i, n - i, t, src);
+}
+
+}  // namespace
+
+#if defined(__clang__)
+#define MORV_DAB_CLONES
+#else
+#define MORV_DAB_CLONES [[gnu::target_clones("avx2", "default")]]
+#endif
+
+MORV_DAB_CLONES bool round_dab_coverage(const RoundDab& dab, const float* dx2, int64_t y,
+                                        int32_t n, float* out) {
+  const Falloff falloff(dab);
+  const float dy2 = row_dy2(dab, y);
+  for (int32_t i = 0; i < n; ++i) out[i] = falloff.at(dx2[i] + dy2);
+  // Every value is +0 or above it, so a bit set anywhere means a positive
+  // one; in a loop of its own the vectoriser takes both.
+  uint32_t bits = 0;
+  for (int32_t i = 0; i < n; ++i) bits |= std::bit_cast<uint32_t>(out[i]);
+  return bits != 0;
+}
+
+MORV_DAB_CLONES void paint_dab_run(uint8_t* px, const float* coverage, int32_t n,
+                                   uint32_t color) {
+  const float src[3] = {static_cast<float>(color & 255u), static_cast<float>((color >> 8) & 255u),
+                        static_cast<float>((color >> 16) & 255u)};
+  dab_run<false>(px, coverage, n, unit(static_cast<uint8_t>(color >> 24)), src);
+}
+
+MORV_DAB_CLONES void erase_dab_run(uint8_t* px, const float* coverage, int32_t n, float t) {
+  dab_run<true>(px, coverage, n, t, nullptr);
+}
+
+MORV_DAB_CLONES void paint_dab_row(const RoundDab& dab, const float* dx2, int64_t y,
+                                   const DabRowRun& run, uint32_t color, uint8_t* px) {
+  const Falloff falloff(dab);
+  const float dy2 = row_dy2(dab, y);
+  const float t = unit(static_cast<uint8_t>(color >> 24));
+  const float src[3] = {static_cast<float>(color & 255u), static_cast<float>((color >> 8) & 255u),
+                        static_cast<float>((color >> 16) & 255u)};
+  // An opaque colour at coverage 1 gives p · 0 + 1 · c = c and alpha 255.
+  const bool opaque = (color >> 24) == 255;
+  float cover[kLanes];
+  for (int32_t i = 0; i < run.n; i += kLanes) {
+    const int32_t count = std::min(kLanes, run.n - i);
+    uint8_t* p = px + 4 * i;
+    if (count == kLanes && i >= run.full_from && i + kLanes <= run.full_to) {
+      if (opaque) {
+        for (int32_t k = 0; k < kLanes; ++k) std::memcpy(p + 4 * k, &color, 4);
+        continue;
+      }
+      for (float& c : cover) c = 1.0f;
+    } else {
+      for (int32_t k = 0; k < kLanes; ++k) cover[k] = falloff.at(dx2[i + k] + dy2);
+      for (int32_t k = count; k < kLanes; ++k) cover[k] = 0.0f;
+    }
+    if (i + kLanes <= run.room) {
+      paint_eight(p, cover, t, src);
+    } else {
+      short_eight<false>(p, cover, count, t, src);
+    }
+  }
+}
+
+MORV_DAB_CLONES void round_to_bytes(const float* v, int32_t n, uint8_t* out) {
+  int32_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    F8 x;
+    std::memcpy(&x, v + i, sizeof x);
+    I8 bytes;
+    round_lanes(x, bytes);
+    for (int32_t k = 0; k < kLanes; ++k) out[i + k] = static_cast<uint8_t>(bytes[k]);
+  }
+  for (; i < n; ++i) {
+    F8 x = {};
+    x[0] = v[i];
+    I8 bytes;
+    round_lanes(x, bytes);
+    out[i] = static_cast<uint8_t>(bytes[0]);
+  }
+}
+
+}  // namespace morv

@@ -67,8 +67,8 @@ void blend_samples(Raster& raster, const std::vector<CopySample>& samples) {
 
 // The columns of one row that a round dab may cover (lo .. hi) and those it
 // surely covers fully (full_lo .. full_hi, coverage exactly 1): the chords of
-// its rim and of its flat inside, the first widened by a pixel and the second
-// narrowed by one, so that no rounding of the float distance crosses them
+// its rim and of its flat inside, their radii moved out and in by a millionth,
+// far more than the rounding of the float distance, which is exact enough
 // while every coordinate stays below 2^22 (float pixel positions are then
 // exact). Beyond that the whole box row is visited and computed.
 struct DabRow {
@@ -90,13 +90,13 @@ DabRow dab_row(const RoundDab& dab, bool hold, int64_t y) {
   const double reach = double{dab.r} * (1.0 + 1e-6);
   const double half2 = reach * reach - dy * dy;
   if (half2 < 0.0) return {1, 0, 1, 0};
-  const double half = std::sqrt(half2) + 1.0;
-  DabRow row{std::max(dab.x0, static_cast<int64_t>(std::floor(centre - half))),
-             std::min(dab.x1, static_cast<int64_t>(std::ceil(centre + half))), 1, 0};
+  const double half = std::sqrt(half2) + 1e-3;
+  DabRow row{std::max(dab.x0, static_cast<int64_t>(std::ceil(centre - half))),
+             std::min(dab.x1, static_cast<int64_t>(std::floor(centre + half))), 1, 0};
   const double flat = double{dab.r <= dab.inner ? dab.r : dab.inner} * (1.0 - 1e-6);
   const double inner2 = flat * flat - dy * dy;
-  if (inner2 > 1.0) {
-    const double inner_half = std::sqrt(inner2) - 1.0;
+  if (inner2 > 0.0) {
+    const double inner_half = std::sqrt(inner2) - 1e-3;
     row.full_lo = static_cast<int64_t>(std::ceil(centre - inner_half));
     row.full_hi = static_cast<int64_t>(std::floor(centre + inner_half));
   }

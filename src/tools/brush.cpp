@@ -83,6 +83,16 @@ bool chords_hold(const RoundDab& dab) {
   return far < kExact;
 }
 
+// floor and ceil of values far inside the int64 range, without a call.
+int64_t floor_near(double v) {
+  const auto i = static_cast<int64_t>(v);
+  return static_cast<double>(i) > v ? i - 1 : i;
+}
+int64_t ceil_near(double v) {
+  const auto i = static_cast<int64_t>(v);
+  return static_cast<double>(i) < v ? i + 1 : i;
+}
+
 DabRow dab_row(const RoundDab& dab, bool hold, int64_t y) {
   if (!hold) return {dab.x0, dab.x1, 1, 0};
   const double dy = double(y) + 0.5 - double{dab.y};
@@ -91,14 +101,14 @@ DabRow dab_row(const RoundDab& dab, bool hold, int64_t y) {
   const double half2 = reach * reach - dy * dy;
   if (half2 < 0.0) return {1, 0, 1, 0};
   const double half = std::sqrt(half2) + 1e-3;
-  DabRow row{std::max(dab.x0, static_cast<int64_t>(std::ceil(centre - half))),
-             std::min(dab.x1, static_cast<int64_t>(std::floor(centre + half))), 1, 0};
+  DabRow row{std::max(dab.x0, ceil_near(centre - half)), std::min(dab.x1, floor_near(centre + half)),
+             1, 0};
   const double flat = double{dab.r <= dab.inner ? dab.r : dab.inner} * (1.0 - 1e-6);
   const double inner2 = flat * flat - dy * dy;
   if (inner2 > 0.0) {
     const double inner_half = std::sqrt(inner2) - 1e-3;
-    row.full_lo = static_cast<int64_t>(std::ceil(centre - inner_half));
-    row.full_hi = static_cast<int64_t>(std::floor(centre + inner_half));
+    row.full_lo = ceil_near(centre - inner_half);
+    row.full_hi = floor_near(centre + inner_half);
   }
   return row;
 }
@@ -122,22 +132,34 @@ void round_dab_tile(Raster& raster, const RoundDab& dab, TileKey key, uint32_t c
     const float dx = static_cast<float>(x) + 0.5f - dab.x;
     dx2[static_cast<size_t>(x - x0)] = dx * dx;
   }
+  // Painting without a clip, a row with a flat inside surely changes the
+  // tile; once the tile is written, each row goes to the fused row painter.
+  const bool plain = !erase && !clip_mask;
   const bool hold = chords_hold(dab);
-  uint8_t* written = nullptr;
+  std::array<DabRow, kTileSize> rows;
+  bool flat_inside = false;
   for (int64_t y = y0; y <= y1; ++y) {
-    const DabRow span = dab_row(dab, hold, y);
-    const int64_t lo = std::max(span.lo, x0), hi = std::min(span.hi, x1);
+    DabRow& span = rows[static_cast<size_t>(y - y0)];
+    span = dab_row(dab, hold, y);
+    span.lo = std::max(span.lo, x0);
+    span.hi = std::min(span.hi, x1);
+    span.full_lo = std::max(span.full_lo, span.lo);
+    span.full_hi = std::min(span.full_hi, span.hi);
+    flat_inside = flat_inside || span.full_lo <= span.full_hi;
+  }
+  uint8_t* written = plain && flat_inside ? raster.tile_for_write(key).bytes.data() : nullptr;
+  for (int64_t y = y0; y <= y1; ++y) {
+    const DabRow& span = rows[static_cast<size_t>(y - y0)];
+    const int64_t lo = span.lo, hi = span.hi;
     if (lo > hi) continue;
     const int32_t n = static_cast<int32_t>(hi - lo + 1);
     const float* row_dx2 = dx2.data() + (lo - x0);
     const size_t row =
         static_cast<size_t>(y - top) * kTileSize * 4 + static_cast<size_t>(lo - left) * 4;
-    const int64_t full_lo = std::max(span.full_lo, lo), full_hi = std::min(span.full_hi, hi);
-    if (!erase && !clip_tile && full_lo <= full_hi) {
-      // A row with a flat inside changes the tile whatever its rim does.
-      if (!written) written = raster.tile_for_write(key).bytes.data();
-      const DabRowRun run{n, static_cast<int32_t>(full_lo - lo),
-                          static_cast<int32_t>(full_hi + 1 - lo),
+    if (plain && written) {
+      const bool flat = span.full_lo <= span.full_hi;
+      const DabRowRun run{n, flat ? static_cast<int32_t>(span.full_lo - lo) : 0,
+                          flat ? static_cast<int32_t>(span.full_hi + 1 - lo) : 0,
                           static_cast<int32_t>((kTileBytes - row) / 4)};
       paint_dab_row(dab, row_dx2, y, run, color, written + row);
       continue;

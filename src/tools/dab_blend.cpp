@@ -157,24 +157,19 @@ MORV_DAB_CLONES void erase_dab_run(uint8_t* px, const float* coverage, int32_t n
   dab_run<true>(px, coverage, n, t, nullptr);
 }
 
-MORV_DAB_CLONES void paint_dab_row(const RoundDab& dab, const float* dx2, int64_t y,
-                                   const DabRowRun& run, uint32_t color, uint8_t* px) {
-  const Falloff falloff(dab);
-  const float dy2 = row_dy2(dab, y);
-  const float t = unit(static_cast<uint8_t>(color >> 24));
-  const float src[3] = {static_cast<float>(color & 255u), static_cast<float>((color >> 8) & 255u),
-                        static_cast<float>((color >> 16) & 255u)};
-  // An opaque colour at coverage 1 gives p · 0 + 1 · c = c and alpha 255.
-  const bool opaque = (color >> 24) == 255;
+namespace {
+
+// Pixels [from, to) of a dab row, eight at a time from `from`; the lanes of
+// a last step past `to` are left as they are.
+[[gnu::always_inline]] inline void paint_row_span(const Falloff& falloff, const float* dx2,
+                                                  float dy2, const DabRowRun& run, int32_t from,
+                                                  int32_t to, float t, const float* src,
+                                                  uint8_t* px) {
   float cover[kLanes];
-  for (int32_t i = 0; i < run.n; i += kLanes) {
-    const int32_t count = std::min(kLanes, run.n - i);
+  for (int32_t i = from; i < to; i += kLanes) {
+    const int32_t count = std::min(kLanes, to - i);
     uint8_t* p = px + 4 * i;
     if (count == kLanes && i >= run.full_from && i + kLanes <= run.full_to) {
-      if (opaque) {
-        for (int32_t k = 0; k < kLanes; ++k) std::memcpy(p + 4 * k, &color, 4);
-        continue;
-      }
       for (float& c : cover) c = 1.0f;
     } else {
       for (int32_t k = 0; k < kLanes; ++k) cover[k] = falloff.at(dx2[i + k] + dy2);
@@ -186,6 +181,26 @@ MORV_DAB_CLONES void paint_dab_row(const RoundDab& dab, const float* dx2, int64_
       short_eight<false>(p, cover, count, t, src);
     }
   }
+}
+
+}  // namespace
+
+MORV_DAB_CLONES void paint_dab_row(const RoundDab& dab, const float* dx2, int64_t y,
+                                   const DabRowRun& run, uint32_t color, uint8_t* px) {
+  const Falloff falloff(dab);
+  const float dy2 = row_dy2(dab, y);
+  const float t = unit(static_cast<uint8_t>(color >> 24));
+  const float src[3] = {static_cast<float>(color & 255u), static_cast<float>((color >> 8) & 255u),
+                        static_cast<float>((color >> 16) & 255u)};
+  if ((color >> 24) != 255) {
+    paint_row_span(falloff, dx2, dy2, run, 0, run.n, t, src, px);
+    return;
+  }
+  // An opaque colour at coverage 1 gives p · 0 + 1 · c = c and alpha 255:
+  // the flat inside is filled, and only the rim on each side is blended.
+  paint_row_span(falloff, dx2, dy2, run, 0, run.full_from, t, src, px);
+  for (int32_t i = run.full_from; i < run.full_to; ++i) std::memcpy(px + 4 * i, &color, 4);
+  paint_row_span(falloff, dx2, dy2, run, run.full_to, run.n, t, src, px);
 }
 
 MORV_DAB_CLONES void round_to_bytes(const float* v, int32_t n, uint8_t* out) {

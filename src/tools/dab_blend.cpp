@@ -58,11 +58,9 @@ float row_dy2(const RoundDab& dab, int64_t y) {
 }
 
 // Eight pixels: coverage 0 leaves a pixel's bytes as they were.
-[[gnu::always_inline]] inline void paint_eight(uint8_t* px, const float* coverage, float t,
+[[gnu::always_inline]] inline void paint_lanes(uint8_t* px, const F8& v, float t,
                                                const float* src) {
-  F8 v;
   I8 before;
-  std::memcpy(&v, coverage, sizeof v);
   std::memcpy(&before, px, sizeof before);
   const F8 a = (v > 1.0f ? F8{} + 1.0f : v) * t;
   const F8 keep = 1.0f - a;
@@ -79,6 +77,13 @@ float row_dy2(const RoundDab& dab, int64_t y) {
   const I8 out = r | (g << 8) | (b << 16) | (alpha << 24);
   const I8 result = v > 0.0f ? out : before;
   std::memcpy(px, &result, sizeof result);
+}
+
+[[gnu::always_inline]] inline void paint_eight(uint8_t* px, const float* coverage, float t,
+                                               const float* src) {
+  F8 v;
+  std::memcpy(&v, coverage, sizeof v);
+  paint_lanes(px, v, t, src);
 }
 
 [[gnu::always_inline]] inline void erase_eight(uint8_t* px, const float* coverage, float t) {
@@ -165,19 +170,26 @@ namespace {
                                                   float dy2, const DabRowRun& run, int32_t from,
                                                   int32_t to, float t, const float* src,
                                                   uint8_t* px) {
-  float cover[kLanes];
+  // The coverage stays in registers: lanes stored one by one and loaded as
+  // a vector would wait for the stores to drain.
+  const I8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
   for (int32_t i = from; i < to; i += kLanes) {
     const int32_t count = std::min(kLanes, to - i);
     uint8_t* p = px + 4 * i;
+    F8 v;
     if (count == kLanes && i >= run.full_from && i + kLanes <= run.full_to) {
-      for (float& c : cover) c = 1.0f;
+      v = F8{} + 1.0f;
     } else {
+      float cover[kLanes];
       for (int32_t k = 0; k < kLanes; ++k) cover[k] = falloff.at(dx2[i + k] + dy2);
-      for (int32_t k = count; k < kLanes; ++k) cover[k] = 0.0f;
+      std::memcpy(&v, cover, sizeof v);
+      v = lane < count ? v : F8{};
     }
     if (i + kLanes <= run.room) {
-      paint_eight(p, cover, t, src);
+      paint_lanes(p, v, t, src);
     } else {
+      float cover[kLanes];
+      std::memcpy(cover, &v, sizeof v);
       short_eight<false>(p, cover, count, t, src);
     }
   }

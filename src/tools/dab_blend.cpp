@@ -30,6 +30,15 @@ float unit(uint8_t byte) { return static_cast<float>(byte) / 255.0f; }
   out = whole - (fraction >= 0.5f);  // a true comparison is -1
 }
 
+// The same for values known to lie in 0 .. 255.5, which the paint blend's
+// are: sums of products of non-negative factors, p · (1 - a) + a · c with
+// a ≤ 1 and p, c ≤ 255 exceeding 255 by a few ulps at most.
+[[gnu::always_inline]] inline void round_lanes_in_range(F8 x, I8& out) {
+  const I8 whole = __builtin_convertvector(x, I8);
+  const F8 fraction = x - __builtin_convertvector(whole, F8);
+  out = whole - (fraction >= 0.5f);
+}
+
 [[gnu::always_inline]] inline void byte_lanes(const I8& pixels, int shift, F8& out) {
   out = __builtin_convertvector((pixels >> shift) & 255, F8);
 }
@@ -70,10 +79,10 @@ float row_dy2(const RoundDab& dab, int64_t y) {
   byte_lanes(before, 16, cb);
   byte_lanes(before, 24, ca);
   I8 r, g, b, alpha;
-  round_lanes(cr * keep + a * src[0], r);
-  round_lanes(cg * keep + a * src[1], g);
-  round_lanes(cb * keep + a * src[2], b);
-  round_lanes((ca / 255.0f * keep + a) * 255.0f, alpha);
+  round_lanes_in_range(cr * keep + a * src[0], r);
+  round_lanes_in_range(cg * keep + a * src[1], g);
+  round_lanes_in_range(cb * keep + a * src[2], b);
+  round_lanes_in_range((ca / 255.0f * keep + a) * 255.0f, alpha);
   const I8 out = r | (g << 8) | (b << 16) | (alpha << 24);
   const I8 result = v > 0.0f ? out : before;
   std::memcpy(px, &result, sizeof result);

@@ -148,6 +148,8 @@ void round_dab_tile(Raster& raster, const RoundDab& dab, TileKey key, uint32_t c
     flat_inside = flat_inside || span.full_lo <= span.full_hi;
   }
   uint8_t* written = plain && flat_inside ? raster.tile_for_write(key).bytes.data() : nullptr;
+  std::array<DabRowRun, kTileSize> runs;
+  int32_t run_count = 0;
   for (int64_t y = y0; y <= y1; ++y) {
     const DabRow& span = rows[static_cast<size_t>(y - y0)];
     const int64_t lo = span.lo, hi = span.hi;
@@ -158,10 +160,10 @@ void round_dab_tile(Raster& raster, const RoundDab& dab, TileKey key, uint32_t c
         static_cast<size_t>(y - top) * kTileSize * 4 + static_cast<size_t>(lo - left) * 4;
     if (plain && written) {
       const bool flat = span.full_lo <= span.full_hi;
-      const DabRowRun run{n, flat ? static_cast<int32_t>(span.full_lo - lo) : 0,
-                          flat ? static_cast<int32_t>(span.full_hi + 1 - lo) : 0,
-                          static_cast<int32_t>((kTileBytes - row) / 4)};
-      paint_dab_row(dab, row_dx2, y, run, color, written + row);
+      runs[static_cast<size_t>(run_count++)] = {
+          y, row_dx2, written + row, n, flat ? static_cast<int32_t>(span.full_lo - lo) : 0,
+          flat ? static_cast<int32_t>(span.full_hi + 1 - lo) : 0,
+          static_cast<int32_t>((kTileBytes - row) / 4)};
       continue;
     }
     if (!round_dab_coverage(dab, row_dx2, y, n, coverage.data())) continue;
@@ -182,6 +184,7 @@ void round_dab_tile(Raster& raster, const RoundDab& dab, TileKey key, uint32_t c
       paint_dab_run(written + row, coverage.data(), n, color);
     }
   }
+  paint_dab_rows(dab, runs.data(), run_count, color);
 }
 
 }  // namespace

@@ -206,22 +206,26 @@ namespace {
 
 }  // namespace
 
-MORV_DAB_CLONES void paint_dab_row(const RoundDab& dab, const float* dx2, int64_t y,
-                                   const DabRowRun& run, uint32_t color, uint8_t* px) {
+MORV_DAB_CLONES void paint_dab_rows(const RoundDab& dab, const DabRowRun* runs, int32_t count,
+                                    uint32_t color) {
   const Falloff falloff(dab);
-  const float dy2 = row_dy2(dab, y);
   const float t = unit(static_cast<uint8_t>(color >> 24));
   const float src[3] = {static_cast<float>(color & 255u), static_cast<float>((color >> 8) & 255u),
                         static_cast<float>((color >> 16) & 255u)};
-  if ((color >> 24) != 255) {
-    paint_row_span(falloff, dx2, dy2, run, 0, run.n, t, src, px);
-    return;
-  }
   // An opaque colour at coverage 1 gives p · 0 + 1 · c = c and alpha 255:
   // the flat inside is filled, and only the rim on each side is blended.
-  paint_row_span(falloff, dx2, dy2, run, 0, run.full_from, t, src, px);
-  for (int32_t i = run.full_from; i < run.full_to; ++i) std::memcpy(px + 4 * i, &color, 4);
-  paint_row_span(falloff, dx2, dy2, run, run.full_to, run.n, t, src, px);
+  const bool opaque = (color >> 24) == 255;
+  for (int32_t r = 0; r < count; ++r) {
+    const DabRowRun& run = runs[r];
+    const float dy2 = row_dy2(dab, run.y);
+    if (!opaque) {
+      paint_row_span(falloff, run.dx2, dy2, run, 0, run.n, t, src, run.px);
+      continue;
+    }
+    paint_row_span(falloff, run.dx2, dy2, run, 0, run.full_from, t, src, run.px);
+    for (int32_t i = run.full_from; i < run.full_to; ++i) std::memcpy(run.px + 4 * i, &color, 4);
+    paint_row_span(falloff, run.dx2, dy2, run, run.full_to, run.n, t, src, run.px);
+  }
 }
 
 MORV_DAB_CLONES void round_to_bytes(const float* v, int32_t n, uint8_t* out) {

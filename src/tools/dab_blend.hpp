@@ -18,18 +18,20 @@ bool round_dab_coverage(const RoundDab& dab, const float* dx2, int64_t y, int32_
 // its coverage (at most 1 counts); a coverage not above 0 leaves the pixel.
 void paint_dab_run(uint8_t* px, const float* coverage, int32_t n, uint32_t color);
 
-// One row of a round dab painted without a clip: pixel i of the run has the
-// coverage of dx2[i] (which holds a multiple of 8 values, those past n
-// ignored), pixels [full_from, full_to) surely coverage 1. Within `room`
-// pixels from the run's start, eight-pixel steps may read and write back
-// pixels past n unchanged.
+// One row of a round dab painted without a clip, at px: pixel i of the run
+// has the coverage of dx2[i] (which holds a multiple of 8 values, those past
+// n ignored), pixels [full_from, full_to) surely coverage 1. Within `room`
+// pixels from px, eight-pixel steps may read and write back pixels past n
+// unchanged.
 struct DabRowRun {
+  int64_t y = 0;
+  const float* dx2 = nullptr;
+  uint8_t* px = nullptr;
   int32_t n = 0;
   int32_t full_from = 0, full_to = 0;
   int32_t room = 0;
 };
-void paint_dab_row(const RoundDab& dab, const float* dx2, int64_t y, const DabRowRun& run,
-                   uint32_t color, uint8_t* px);
+void paint_dab_rows(const RoundDab& dab, const DabRowRun* runs, int32_t count, uint32_t color);
 
 // Each pixel's alpha scaled by 1 - coverage × t (t the colour's alpha / 255),
 // its colour bytes kept; transparent pixels and a coverage not above 0 stay.

@@ -34,24 +34,29 @@ void erase_one(uint8_t* px, float t, float v) {
 }
 
 // Every non-negative float below 256 (the blends' values lie in 0 .. 255
-// plus a few ulps), in increasing order: the expected byte is the number of
-// halves k + 0.5 at or below the value, which is rounding halves away from
-// zero by its definition. The values outside must clamp as round_byte does.
+// plus a few ulps). The expected byte is floor(v + 0.5) in double, exact for
+// these values, which is rounding halves away from zero by its definition;
+// the values outside must clamp as round_byte does. Blocks lying between two
+// halves are compared as a whole, which keeps the billion values quick.
 TEST(DabBlend, RoundingIsRoundByteOnEveryFloatBelow256) {
+  const auto expected = [](float v) {
+    return static_cast<uint8_t>(std::min(std::floor(static_cast<double>(v) + 0.5), 255.0));
+  };
   constexpr uint32_t kEnd = std::bit_cast<uint32_t>(256.0f);
   constexpr int32_t kBlock = 1 << 16;
   std::vector<float> values(kBlock);
-  std::vector<uint8_t> rounded(kBlock);
-  uint32_t expected = 0;
+  std::vector<uint8_t> rounded(kBlock), same(kBlock);
   for (uint32_t start = 0; start < kEnd; start += kBlock) {
     const int32_t n = static_cast<int32_t>(std::min<uint32_t>(kBlock, kEnd - start));
     for (int32_t i = 0; i < n; ++i) values[i] = std::bit_cast<float>(start + uint32_t(i));
     round_to_bytes(values.data(), n, rounded.data());
+    const uint8_t first = expected(values[0]);
+    if (first == expected(values[n - 1])) {
+      std::fill(same.begin(), same.begin() + n, first);
+      if (std::equal(same.begin(), same.begin() + n, rounded.begin())) continue;
+    }
     for (int32_t i = 0; i < n; ++i) {
-      while (static_cast<float>(expected) + 0.5f <= values[i]) ++expected;
-      if (rounded[i] != std::min<uint32_t>(expected, 255)) {
-        FAIL() << "value " << values[i] << ": " << int(rounded[i]) << " against " << expected;
-      }
+      ASSERT_EQ(rounded[i], expected(values[i])) << "value " << values[i];
     }
   }
   const std::vector<float> checks = {-0.0f, -0.4f, -0.5f, -1.5f, -300.0f, 0.49999997f, 0.5f,
@@ -74,7 +79,7 @@ TEST(DabBlend, PaintAndEraseEqualTheOnePixelFormulasOnEveryByte) {
   const std::vector<float> coverages = {
       1.0f,        // a flat inside
       0.5f,        // half way down the rim
-      0.49999997f, // where floor(v + 0.5) and round part
+      0.49999997f, // where floor(v + 0.5f) and round part
       0.99999994f, // the last step below full
       tiny,        // the far rim
       1.0f - (13.7f - 4.2f) / (20.0f - 4.2f),  // a rim pixel of an r = 20 dab

@@ -64,7 +64,6 @@ void blend_samples(Raster& raster, const std::vector<CopySample>& samples) {
   }
 }
 
-
 // The columns of one row that a round dab may cover (lo .. hi) and those it
 // surely covers fully (full_lo .. full_hi, coverage exactly 1): the chords of
 // its rim and of its flat inside, their radii moved out and in by a millionth,

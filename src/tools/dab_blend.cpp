@@ -104,7 +104,7 @@ float row_dy2(const RoundDab& dab, int64_t y) {
   I8 out_a;
   round_lanes((1.0f - v * t) * __builtin_convertvector(alpha, F8), out_a);
   const I8 out = (before & 0x00ffffff) | (out_a << 24);
-  const I8 result = (v > 0.0f) & (alpha != 0) ? out : before;
+  const I8 result = ((v > 0.0f) & (alpha != 0)) ? out : before;
   std::memcpy(px, &result, sizeof result);
 }
 

@@ -18,9 +18,9 @@ bool round_dab_coverage(const RoundDab& dab, const float* dx2, int64_t y, int32_
 // its coverage (at most 1 counts); a coverage not above 0 leaves the pixel.
 void paint_dab_run(uint8_t* px, const float* coverage, int32_t n, uint32_t color);
 
-// One row of a round dab painted without a clip, at px: pixel i of the run
-// has the coverage of dx2[i] (which holds a multiple of 8 values, those past
-// n ignored), pixels [full_from, full_to) surely coverage 1. Within `room`
+// Rows of a round dab painted without a clip, one run each, at px: pixel i
+// of a run has the coverage of dx2[i] (which holds a multiple of 8 values, those
+// past n ignored), pixels [full_from, full_to) surely coverage 1. Within `room`
 // pixels from px, eight-pixel steps may read and write back pixels past n
 // unchanged.
 struct DabRowRun {

@@ -5,7 +5,9 @@
 //   RasterPaint/PixelStrokeSparse  — only the tiles under the path present
 //                                    (nothing in a stroke may scale with the layer);
 //   RasterPaint/FrameCompose       — one painting frame's document work: one
-//                                    segment, then compose_document on a warm cache.
+//                                    segment, then compose_document on a warm cache;
+//   RasterPaint/WideDab            — one dab of a width-2000 brush (hardness 0.5)
+//                                    through the canvas's dab action; "dabs_per_s".
 // Counters: dabs and touched tiles per stroke, and "x_memcpy", the stroke's
 // time over a memcpy of the touched tiles' bytes (best of 5, same run),
 // both in thread CPU time.
@@ -185,6 +187,36 @@ void BM_FrameCompose(benchmark::State& state) {
   commit_raster_stroke(app);
 }
 BENCHMARK(BM_FrameCompose)->Name("RasterPaint/FrameCompose")->Unit(benchmark::kMillisecond);
+
+// A very wide brush: each dab covers about 3 million pixels over 64 tiles.
+void BM_WideDab(benchmark::State& state) {
+  App app;
+  build_layer(app, false);
+  app.brush_width = 2000.0f;
+  app.hardness = 0.5f;
+  const Vec2 centre{2048.0f, 2048.0f};
+  std::set<TileKey> touched;
+  for (const TileKey& k : dab_tile_keys(centre.x, centre.y, 1000.0f)) touched.insert(k);
+  const double copy_ms = memcpy_ms(app.document.layers[0].raster, touched);
+  double total_ms = 0;
+  for (auto _ : state) {
+    begin_raster_stroke(app, Tool::PixelBrush, PaintKind::PixelBrush);
+    const double t0 = cpu_ms();
+    paint_pixel_dab(app, centre, false);
+    total_ms += cpu_ms() - t0;
+    state.PauseTiming();
+    commit_raster_stroke(app);
+    app.undo();
+    app.history.redo_list.clear();
+    state.ResumeTiming();
+  }
+  const double ms = total_ms / static_cast<double>(state.iterations());
+  state.counters["ms_per_dab"] = ms;
+  state.counters["dabs_per_s"] = 1000.0 / ms;
+  state.counters["touched_tiles"] = static_cast<double>(touched.size());
+  state.counters["x_memcpy"] = ms / copy_ms;
+}
+BENCHMARK(BM_WideDab)->Name("RasterPaint/WideDab")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace morv

@@ -1,6 +1,7 @@
 // Round and stamp dabs, clone and heal dabs, and the source-over merge.
-// The loops go through tile cursors instead of Raster::get_pixel/set_pixel;
-// they write the same bytes and create the same tiles as those would.
+// The round dab works tile by tile on rows of pixels, the other loops go
+// through tile cursors instead of Raster::get_pixel/set_pixel; all of them
+// write the same bytes and create the same tiles as those would.
 #include "tools/brush.hpp"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cmath>
 
 #include "num.hpp"
+#include "tools/dab_blend.hpp"
 #include "tools/dab_geometry.hpp"
 #include "tools/tile_cursor.hpp"
 
@@ -29,20 +31,6 @@ struct ClipView {
     }
   }
 };
-
-void apply_dab_pixel(uint8_t* px, uint32_t color, float v, bool erase) {
-  const float t = unit(static_cast<uint8_t>(color >> 24));
-  if (erase) {
-    px[3] = round_byte((1.0f - v * t) * static_cast<float>(px[3]));
-    return;
-  }
-  const float a = std::min(v, 1.0f) * t;
-  for (int c = 0; c < 3; ++c) {
-    const float src = static_cast<float>((color >> (8 * c)) & 255u);
-    px[c] = round_byte(static_cast<float>(px[c]) * (1.0f - a) + a * src);
-  }
-  px[3] = round_byte((unit(px[3]) * (1.0f - a) + a) * 255.0f);
-}
 
 struct CopySample {
   int32_t x;
@@ -76,6 +64,128 @@ void blend_samples(Raster& raster, const std::vector<CopySample>& samples) {
   }
 }
 
+// The columns of one row that a round dab may cover (lo .. hi) and those it
+// surely covers fully (full_lo .. full_hi, coverage exactly 1): the chords of
+// its rim and of its flat inside, their radii moved out and in by a millionth,
+// far more than the rounding of the float distance, which is exact enough
+// while every coordinate stays below 2^22 (float pixel positions are then
+// exact). Beyond that the whole box row is visited and computed.
+struct DabRow {
+  int64_t lo, hi, full_lo, full_hi;
+};
+
+bool chords_hold(const RoundDab& dab) {
+  constexpr double kExact = 4194304.0;
+  const double far = std::max({std::fabs(double{dab.x}), std::fabs(double{dab.y}),
+                               std::fabs(double(dab.x0)), std::fabs(double(dab.x1)),
+                               std::fabs(double(dab.y0)), std::fabs(double(dab.y1))});
+  return far < kExact;
+}
+
+// floor and ceil of values far inside the int64 range, without a call.
+int64_t floor_near(double v) {
+  const auto i = static_cast<int64_t>(v);
+  return static_cast<double>(i) > v ? i - 1 : i;
+}
+int64_t ceil_near(double v) {
+  const auto i = static_cast<int64_t>(v);
+  return static_cast<double>(i) < v ? i + 1 : i;
+}
+
+DabRow dab_row(const RoundDab& dab, bool hold, int64_t y) {
+  if (!hold) return {dab.x0, dab.x1, 1, 0};
+  const double dy = double(y) + 0.5 - double{dab.y};
+  const double centre = double{dab.x} - 0.5;
+  const double reach = double{dab.r} * (1.0 + 1e-6);
+  const double half2 = reach * reach - dy * dy;
+  if (half2 < 0.0) return {1, 0, 1, 0};
+  const double half = std::sqrt(half2) + 1e-3;
+  DabRow row{std::max(dab.x0, ceil_near(centre - half)), std::min(dab.x1, floor_near(centre + half)),
+             1, 0};
+  const double flat = double{dab.r <= dab.inner ? dab.r : dab.inner} * (1.0 - 1e-6);
+  const double inner2 = flat * flat - dy * dy;
+  if (inner2 > 0.0) {
+    const double inner_half = std::sqrt(inner2) - 1e-3;
+    row.full_lo = ceil_near(centre - inner_half);
+    row.full_hi = floor_near(centre + inner_half);
+  }
+  return row;
+}
+
+// The part of a round dab inside one tile. The tile is written (created or
+// unshared) only once a row has a pixel to change, as a per-pixel write would.
+void round_dab_tile(Raster& raster, const RoundDab& dab, TileKey key, uint32_t color, bool erase,
+                    const Raster* clip_mask) {
+  const int64_t left = int64_t{key.tx} * kTileSize, top = int64_t{key.ty} * kTileSize;
+  const int64_t x0 = std::max(dab.x0, left), x1 = std::min(dab.x1, left + kTileSize - 1);
+  const int64_t y0 = std::max(dab.y0, top), y1 = std::min(dab.y1, top + kTileSize - 1);
+  const Tile* clip_tile = clip_mask ? clip_mask->find_tile(key) : nullptr;
+  // No clip tile means a clip alpha of 0 here; no tile to erase means nothing opaque.
+  if (clip_mask && !clip_tile) return;
+  const Tile* existing = raster.find_tile(key);
+  if (erase && !existing) return;
+  const float t = unit(static_cast<uint8_t>(color >> 24));
+  // Room for the eight-pixel steps of the last columns.
+  std::array<float, kTileSize + 8> dx2{}, coverage;
+  for (int64_t x = x0; x <= x1; ++x) {
+    const float dx = static_cast<float>(x) + 0.5f - dab.x;
+    dx2[static_cast<size_t>(x - x0)] = dx * dx;
+  }
+  // Painting without a clip, a row with a flat inside surely changes the
+  // tile; once the tile is written, each row goes to the fused row painter.
+  const bool plain = !erase && !clip_mask;
+  const bool hold = chords_hold(dab);
+  std::array<DabRow, kTileSize> rows;
+  bool flat_inside = false;
+  for (int64_t y = y0; y <= y1; ++y) {
+    DabRow& span = rows[static_cast<size_t>(y - y0)];
+    span = dab_row(dab, hold, y);
+    span.lo = std::max(span.lo, x0);
+    span.hi = std::min(span.hi, x1);
+    span.full_lo = std::max(span.full_lo, span.lo);
+    span.full_hi = std::min(span.full_hi, span.hi);
+    flat_inside = flat_inside || span.full_lo <= span.full_hi;
+  }
+  uint8_t* written = plain && flat_inside ? raster.tile_for_write(key).bytes.data() : nullptr;
+  std::array<DabRowRun, kTileSize> runs;
+  int32_t run_count = 0;
+  for (int64_t y = y0; y <= y1; ++y) {
+    const DabRow& span = rows[static_cast<size_t>(y - y0)];
+    const int64_t lo = span.lo, hi = span.hi;
+    if (lo > hi) continue;
+    const int32_t n = static_cast<int32_t>(hi - lo + 1);
+    const float* row_dx2 = dx2.data() + (lo - x0);
+    const size_t row =
+        static_cast<size_t>(y - top) * kTileSize * 4 + static_cast<size_t>(lo - left) * 4;
+    if (plain && written) {
+      const bool flat = span.full_lo <= span.full_hi;
+      runs[static_cast<size_t>(run_count++)] = {
+          y, row_dx2, written + row, n, flat ? static_cast<int32_t>(span.full_lo - lo) : 0,
+          flat ? static_cast<int32_t>(span.full_hi + 1 - lo) : 0,
+          static_cast<int32_t>((kTileBytes - row) / 4)};
+      continue;
+    }
+    if (!round_dab_coverage(dab, row_dx2, y, n, coverage.data())) continue;
+    if (clip_tile || erase) {
+      const uint8_t* clip = clip_tile ? clip_tile->bytes.data() + row : nullptr;
+      const uint8_t* pixels = erase ? (written ? written : existing->bytes.data()) + row : nullptr;
+      bool changes = false;
+      for (int32_t i = 0; i < n; ++i) {
+        if (clip) coverage[i] *= unit(clip[4 * i + 3]);
+        changes = changes || (coverage[i] > 0.0f && (!pixels || pixels[4 * i + 3] != 0));
+      }
+      if (!changes) continue;
+    }
+    if (!written) written = raster.tile_for_write(key).bytes.data();
+    if (erase) {
+      erase_dab_run(written + row, coverage.data(), n, t);
+    } else {
+      paint_dab_run(written + row, coverage.data(), n, color);
+    }
+  }
+  paint_dab_rows(dab, runs.data(), run_count, color);
+}
+
 }  // namespace
 
 void paint_round_dab(Raster& raster, Vec2 centre, float radius, float hardness, uint32_t color,
@@ -83,19 +193,11 @@ void paint_round_dab(Raster& raster, Vec2 centre, float radius, float hardness, 
   const auto dab = RoundDab::make(centre, radius, hardness);
   if (!dab) return;
   const ClipView clip(raster, clip_mask);
-  std::optional<TileReader> clip_reader;
-  if (clip.mask) clip_reader.emplace(*clip.mask);
-  TileEditor editor(raster);
-  for (int64_t py = dab->y0; py <= dab->y1; ++py) {
-    for (int64_t px = dab->x0; px <= dab->x1; ++px) {
-      const float d = dab->distance(px, py);
-      if (d > dab->r) continue;
-      const int32_t x = static_cast<int32_t>(px), y = static_cast<int32_t>(py);
-      float v = dab->falloff(d);
-      if (clip_reader) v *= unit(clip_reader->at(x, y)[3]);
-      if (!(v > 0.0f)) continue;
-      if (erase && editor.read(x, y)[3] == 0) continue;
-      apply_dab_pixel(editor.write(x, y), color, v, erase);
+  // The box's corners lie within int32, so their tiles' indices do too.
+  for (int64_t ty = dab->y0 >> 8; ty <= dab->y1 >> 8; ++ty) {
+    for (int64_t tx = dab->x0 >> 8; tx <= dab->x1 >> 8; ++tx) {
+      round_dab_tile(raster, *dab, {static_cast<int32_t>(tx), static_cast<int32_t>(ty)}, color,
+                     erase, clip.mask);
     }
   }
 }

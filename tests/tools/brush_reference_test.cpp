@@ -273,7 +273,8 @@ TEST_F(BrushReference, RoundAndStampDabs) {
     const Raster* mask = i % 4 == 1 ? &clip : nullptr;
     const Vec2 c = point();
     const float radius = uniform(0.2f, 14), hardness = uniform(-0.2f, 1.2f);
-    const uint32_t col = color();
+    // Half the colours opaque: their dabs fill a flat inside outright.
+    const uint32_t col = i % 2 ? color() | 0xff000000u : color();
     paint_round_dab(fast, c, radius, hardness, col, erase, mask);
     ref::round_dab(slow, c, radius, hardness, col, erase, mask);
     ASSERT_EQ(fast, slow) << "round";
@@ -284,6 +285,45 @@ TEST_F(BrushReference, RoundAndStampDabs) {
     paint_stamp_dab(fast, c, size, col, stamp, erase, mask);
     ref::stamp_dab(slow, c, size, col, stamp, erase, mask);
     ASSERT_EQ(fast, slow) << "stamp";
+  }
+}
+
+// Dabs many pixels wide across tile edges, where rows are split into a rim
+// and a flat inside; far from the origin the rows are visited whole.
+TEST_F(BrushReference, WideRoundDabs) {
+  struct Case {
+    const char* name;
+    Vec2 centre;
+    float radius, hardness;
+    uint32_t color;
+    bool erase, clip;
+  };
+  const Case cases[] = {
+      {"opaque, four tiles", {255.7f, 250.2f}, 150.0f, 0.8f, 0xff2a50c8u, false, false},
+      {"opaque hard tip", {-3.2f, 511.9f}, 90.5f, 1.0f, 0xff0000ffu, false, false},
+      {"hardness above 1", {256.0f, 256.0f}, 33.0f, 1.3f, 0xff102030u, false, false},
+      {"translucent", {300.1f, -40.6f}, 120.0f, 0.5f, 0x80ff8040u, false, false},
+      {"opaque under a clip", {-40.4f, -70.3f}, 100.0f, 0.8f, 0xff00ff00u, false, true},
+      {"erase", {128.3f, 3.7f}, 100.0f, 0.8f, 0xffffffffu, true, false},
+      {"far away", {4194300.6f, -4194310.2f}, 12.0f, 0.8f, 0xff445566u, false, false},
+      {"below a pixel", {7.3f, 7.9f}, 0.7f, 0.8f, 0xff445566u, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Raster fast, clip;
+    const int32_t x0 = floor_to<int32_t>(k.centre.x - k.radius) - 2;
+    const int32_t y0 = floor_to<int32_t>(k.centre.y - k.radius) - 2;
+    const int32_t side = static_cast<int32_t>(2.0f * k.radius) + 6;
+    for (int32_t y = y0; y < y0 + side; ++y) {
+      for (int32_t x = x0; x < x0 + side; ++x) {
+        if (rng() % 100 >= 25) fast.set_pixel(x, y, color() | 0x01000000u);
+        if (rng() % 100 >= 40) clip.set_pixel(x, y, color());
+      }
+    }
+    Raster slow = fast;
+    paint_round_dab(fast, k.centre, k.radius, k.hardness, k.color, k.erase, k.clip ? &clip : nullptr);
+    ref::round_dab(slow, k.centre, k.radius, k.hardness, k.color, k.erase, k.clip ? &clip : nullptr);
+    ASSERT_EQ(fast, slow);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/animation_export.hpp"
 #include "app/files/clipboard_paste.hpp"
+#include "app/files/export_preview.hpp"
 #include "app/files/vector_exports.hpp"
 #include "app/long_job.hpp"
 #include "io/animated_gif.hpp"
@@ -205,6 +206,18 @@ void PrintJobFrames(benchmark::State& state) {
   }
 }
 
+// The Export window's preview, still built on the interface thread whenever
+// the format or the selection-only choice changes: one frame of this length.
+void ExportPreviewDirect(benchmark::State& state, ExportFormat format) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    App app;
+    photo_document(app);
+    state.ResumeTiming();
+    if (!build_export_preview(app, format, false)) state.SkipWithError("no preview");
+  }
+}
+
 BENCHMARK(PasteDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PasteJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(AnimationDirect, Gif, encode_animated_gif)
@@ -224,6 +237,12 @@ BENCHMARK_CAPTURE(AnimationJobFrames, Apng, export_apng)
 BENCHMARK(PdfDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PdfJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PrintJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(ExportPreviewDirect, Png, ExportFormat::Png)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(ExportPreviewDirect, Jpg, ExportFormat::Jpg)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace morv

@@ -1,8 +1,9 @@
-// Pasting a 4096 × 4096 picture and exporting animations and the vector PDF
-// as background jobs: the interface thread's longest frame while each runs
+// Pasting a 4096 × 4096 picture, exporting animations and the vector PDF and
+// printing as background jobs: the interface thread's longest frame while each runs
 // (the command itself, then a loop of frame polls, the last of which applies
 // the outcome) as the counter longest_frame_ms, against the same work run
-// directly in one frame, as the commands did before (the Direct rows).
+// directly in one frame, as the commands did before (the Direct rows; for
+// the animations their render_ms is what the command itself used to take).
 // Exports write into a temporary folder removed at the end.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -18,13 +19,16 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/animation_export.hpp"
 #include "app/files/clipboard_paste.hpp"
+#include "app/files/export_preview.hpp"
 #include "app/files/vector_exports.hpp"
 #include "app/long_job.hpp"
 #include "io/animated_gif.hpp"
+#include "io/apng_writer.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "pdf_vector.hpp"
 #include "photo_document.hpp"
 #include "platform/os/file_io.hpp"
+#include "platform/os/process_runner.hpp"
 #include "platform/os/system_clipboard.hpp"
 
 namespace morv {
@@ -119,37 +123,42 @@ void PasteJobFrames(benchmark::State& state) {
   }
 }
 
-void GifDirect(benchmark::State& state) {
+// The frames rendered on the interface thread with the App's services, as
+// the command did before, then encoded and written.
+void AnimationDirect(benchmark::State& state, decltype(&encode_apng) encode) {
   for (auto _ : state) {
     state.PauseTiming();
     Scratch scratch;
     App app;
     photo_document(app);
     state.ResumeTiming();
+    const Clock::time_point start = Clock::now();
     const std::vector<ExportPicture> frames = *render_export_frames(app);
+    state.counters["render_ms"] = ms_since(start);
     std::vector<AnimationPicture> pictures;
     for (const ExportPicture& p : frames) {
       pictures.push_back(
           {{p.picture.bytes.data(), p.picture.width, p.picture.height}, std::max(p.delay_ms, 20u)});
     }
-    const std::vector<uint8_t> bytes = *encode_animated_gif(pictures);
+    const std::vector<uint8_t> bytes = *encode(pictures);
     benchmark::DoNotOptimize(write_file_atomically(
-        scratch.path + "/a.gif",
+        scratch.path + "/a.out",
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
   }
 }
 
-void GifJobFrames(benchmark::State& state) {
+void AnimationJobFrames(benchmark::State& state,
+                        void (*command)(App&, FileDialogs&, const morv::Clock&)) {
   for (auto _ : state) {
     state.PauseTiming();
     Scratch scratch;
     App app;
     photo_document(app);
     FakeFileDialogs dialogs;
-    dialogs.script(scratch.path + "/a.gif");
+    dialogs.script(scratch.path + "/a.out");
     FakeClock clock;
     state.ResumeTiming();
-    job_frames(state, app, [&] { export_animated_gif(app, dialogs, clock); });
+    job_frames(state, app, [&] { command(app, dialogs, clock); });
   }
 }
 
@@ -181,12 +190,59 @@ void PdfJobFrames(benchmark::State& state) {
   }
 }
 
+// Print builds the same PDF (PdfDirect is its earlier path) into the private
+// temporary folder and starts the viewer, here a fake one.
+void PrintJobFrames(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scratch scratch;
+    scratch.env.set("XDG_RUNTIME_DIR", scratch.path);
+    App app;
+    photo_document(app);
+    auto runner = std::make_shared<FakeProcessRunner>();
+    state.ResumeTiming();
+    job_frames(state, app, [&] { print_via_pdf(app, scratch.env, runner); });
+    if (runner->calls.size() != 1) state.SkipWithError("no viewer started");
+  }
+}
+
+// The Export window's preview, still built on the interface thread whenever
+// the format or the selection-only choice changes: one frame of this length.
+void ExportPreviewDirect(benchmark::State& state, ExportFormat format) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    App app;
+    photo_document(app);
+    state.ResumeTiming();
+    if (!build_export_preview(app, format, false)) state.SkipWithError("no preview");
+  }
+}
+
 BENCHMARK(PasteDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PasteJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(GifDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(GifJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(AnimationDirect, Gif, encode_animated_gif)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(AnimationJobFrames, Gif, export_animated_gif)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(AnimationDirect, Apng, encode_apng)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(AnimationJobFrames, Apng, export_apng)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(PdfDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PdfJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(PrintJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(ExportPreviewDirect, Png, ExportFormat::Png)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(ExportPreviewDirect, Jpg, ExportFormat::Jpg)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace morv

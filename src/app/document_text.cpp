@@ -6,6 +6,7 @@
 #include "app/app.hpp"
 #include "i18n.hpp"
 #include "platform/gui/repaint.hpp"
+#include "platform/os/font_database.hpp"
 #include "platform/os/font_database_fc.hpp"
 #include "render/text/font_registry.hpp"
 #include "render/text/text_engine.hpp"
@@ -24,14 +25,6 @@ TextContext document_text(App& app) {
 }
 
 namespace {
-
-// The database of a job whose document draws no text: never asked.
-class NoFonts final : public FontDatabase {
- public:
-  std::optional<FontFace> match_face(const FontQuery&) const override { return std::nullopt; }
-  std::vector<std::string> families() const override { return {}; }
-  size_t face_count() const override { return 0; }
-};
 
 bool has_text(const Document& document) {
   const auto any = [](const std::vector<Layer>& layers) {

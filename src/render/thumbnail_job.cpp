@@ -8,17 +8,6 @@
 #include "render/text/text_engine.hpp"
 
 namespace morv {
-namespace {
-
-// The job draws no text, so its registry never looks a family up.
-class NoFonts final : public FontDatabase {
- public:
-  std::optional<FontFace> match_face(const FontQuery&) const override { return std::nullopt; }
-  std::vector<std::string> families() const override { return {}; }
-  size_t face_count() const override { return 0; }
-};
-
-}  // namespace
 
 ThumbnailJob::ThumbnailJob(Reduce reduce, std::function<void()> on_done)
     : reduce_(std::move(reduce)),

@@ -7,9 +7,11 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/animation_frames.hpp"
+#include "app/document_text.hpp"
 #include "app/files/export_job.hpp"
 #include "app/files/file_choice.hpp"
 #include "app/long_job.hpp"
+#include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/animated_gif.hpp"
 #include "io/apng_writer.hpp"
@@ -45,9 +47,51 @@ const AnimationFormat kApng{[] { return tr("Exporter en APNG animé", "Export as
 // Whole seconds since 1970; 0 for a clock that reads earlier (or nonsense).
 uint64_t whole_seconds(double wall) { return sat_cast<uint64_t>(std::floor(nan_max(wall, 0.0))); }
 
+// Rendering every frame, quantising and compressing them take seconds on a
+// big document: all of it runs in the background, on the frames as they were
+// when the command was given (the chooser holds the document meanwhile).
 void write_animation_in_background(App& app, const AnimationFormat& format,
-                                   std::shared_ptr<const std::vector<ExportPicture>> frames,
-                                   const std::string& path);
+                                   std::shared_ptr<ExportFrames> frames, const std::string& path) {
+  const std::string failed(format.failed());
+  start_long_job(
+      app,
+      {std::string(format.job_name()), out_of_memory_error(failed),
+       [frames, encode = format.encode, path, failed,
+        saved = std::string(format.saved()) + " : "](ProgressSpan progress) -> JobApply {
+         JobDocumentText text(frames->document);
+         CompositorCache cache;
+         const std::optional<std::vector<ExportPicture>> rendered = render_export_frames(
+             std::move(*frames), cache, text.context(), progress.part(0.0, 0.6));
+         if (progress.stopped()) return nullptr;
+         if (!rendered) {
+           return [](App& app) {
+             app.set_error(tr("Échec du rendu d'une frame.", "Frame render failed."));
+           };
+         }
+         std::vector<AnimationPicture> pictures;
+         pictures.reserve(rendered->size());
+         for (const ExportPicture& p : *rendered) {
+           pictures.push_back({{p.picture.bytes.data(), p.picture.width, p.picture.height},
+                               std::max(p.delay_ms, 20u)});
+         }
+         auto outcome = std::make_shared<Result<std::string>>(saved + path);
+         if (Result<std::vector<uint8_t>> encoded = encode(pictures); !encoded) {
+           *outcome = Error{encoded.error()};
+         } else if (!progress.report(9, 10)) {
+           return nullptr;
+         } else if (const Status written = write_file_atomically(path, bytes_text(*encoded));
+                    !written) {
+           *outcome = Error{written.error()};
+         }
+         return [outcome, failed](App& app) {
+           if (*outcome) {
+             app.set_status(outcome->value());
+           } else {
+             app.set_error(failed + " : " + outcome->error());
+           }
+         };
+       }});
+}
 
 void export_animation(App& app, FileDialogs& dialogs, const Clock& clock,
                       const AnimationFormat& format) {
@@ -57,15 +101,11 @@ void export_animation(App& app, FileDialogs& dialogs, const Clock& clock,
                       "Add at least 2 frames to export an animation."));
     return;
   }
-  // Every picture is held before the dialog opens.
-  std::optional<std::vector<ExportPicture>> rendered = render_export_frames(app);
-  if (!rendered) {
-    app.set_error(tr("Échec du rendu d'une frame.", "Frame render failed."));
-    return;
-  }
+  // The path is asked first: a chooser closed without a choice costs no
+  // rendering, and the one progress line covers all the work that follows.
+  auto frames = std::make_shared<ExportFrames>(snapshot_export_frames(app));
   const std::string name = "Morvantine-" + std::to_string(whole_seconds(clock.wall_seconds())) +
                            "-anime." + format.extension;
-  auto frames = std::make_shared<const std::vector<ExportPicture>>(std::move(*rendered));
   choose_file_to_save(app, dialogs, std::string(format.job_name()), name,
                       {FileFilter{format.filter, {format.extension}}},
                       [frames, &format](App& app, std::optional<std::string> path) {
@@ -75,30 +115,6 @@ void export_animation(App& app, FileDialogs& dialogs, const Clock& clock,
                         }
                         write_animation_in_background(app, format, frames, *path);
                       });
-}
-
-void write_animation_in_background(App& app, const AnimationFormat& format,
-                                   std::shared_ptr<const std::vector<ExportPicture>> frames,
-                                   const std::string& path) {
-  // Quantising and compressing every frame takes seconds on a big document.
-  start_export_job(
-      app, std::string(format.job_name()), std::string(format.failed()),
-      [frames, encode = format.encode, path,
-       saved = std::string(format.saved()) + " : "](ProgressSpan progress) -> Result<std::string> {
-        std::vector<AnimationPicture> pictures;
-        pictures.reserve(frames->size());
-        for (const ExportPicture& p : *frames) {
-          pictures.push_back({{p.picture.bytes.data(), p.picture.width, p.picture.height},
-                              std::max(p.delay_ms, 20u)});
-        }
-        const Result<std::vector<uint8_t>> encoded = encode(pictures);
-        if (!encoded) return Error{encoded.error()};
-        if (!progress.report(9, 10)) return Error{"cancelled"};
-        if (const Status written = write_file_atomically(path, bytes_text(*encoded)); !written) {
-          return Error{written.error()};
-        }
-        return saved + path;
-      });
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The slow half of an export as a long job: what needs the compositor or the
-// text engine (flattening, rendering frames) stays on the interface thread,
-// and the encoding and the write run in the background with progress and
-// Cancel. A cancel seen before the write leaves any file at the path as it
+// The slow half of an export as a long job: what needs the App's compositor
+// or text engine (flattening) stays on the interface thread, and the encoding
+// and the write run in the background with progress and Cancel. (The
+// animations render their frames in their job, with text services of its
+// own.) A cancel seen before the write leaves any file at the path as it
 // was; the write itself is atomic, so a failure does too.
 #pragma once
 

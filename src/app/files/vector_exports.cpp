@@ -203,36 +203,59 @@ void export_vector_pdf(App& app, const Env& env, const Clock& clock) {
       });
 }
 
-void print_via_pdf(App& app, const Env& env, ProcessRunner& runner) {
-  const auto fail = [&app] {
-    app.set_error(tr("Impossible d'ouvrir le PDF d'impression.", "Couldn't open the print PDF."));
-  };
-  const std::optional<std::string> folder = env.user_folder(Env::Folder::PrivateTemp);
-  if (!folder || !create_private_folders(*folder)) return fail();
-  const std::string path = *folder + "/" + kPrintFileName;
+namespace {
+
+// Writes the print file; false when the folder or the file cannot be made.
+bool write_print_file(const std::optional<std::string>& folder, const std::string& path,
+                      const std::vector<uint8_t>& bytes) {
+  if (!folder || !create_private_folders(*folder)) return false;
   // The atomic write would replace a link's target; a link found here goes
   // instead (the folder is the user's alone, so nobody can put one back).
   if (struct stat st {}; lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (unlink(path.c_str()) != 0) return fail();
+    if (unlink(path.c_str()) != 0) return false;
   }
-  const std::vector<uint8_t> bytes =
-      build_vector_pdf(app.document, page_colour(app), app.jpeg_quality);
-  if (!write_file_atomically(path, as_text(bytes), NewFileMode::Private)) return fail();
-  // The viewer may stay open as long as the user likes: nothing waits for it.
-  if (const Status launched = runner.launch_detached("xdg-open", {path}); !launched) {
-    app.set_error(std::string(tr("Impossible d'ouvrir le PDF d'impression",
-                                 "Couldn't open the print PDF")) +
-                  " : " + std::string(tr("impossible de lancer xdg-open", "can't start xdg-open")) +
-                  " (" + launched.error() + ")");
-    return;
-  }
-  app.set_status(tr("PDF ouvert dans le visualiseur du système — imprime depuis celui-ci.",
-                    "PDF opened in the system viewer — print from there."));
+  return bool(write_file_atomically(path, as_text(bytes), NewFileMode::Private));
 }
 
-void print_via_pdf(App& app) {
-  PosixProcessRunner runner;
-  print_via_pdf(app, *app.env, runner);
+}  // namespace
+
+void print_via_pdf(App& app, const Env& env, std::shared_ptr<ProcessRunner> runner) {
+  if (refuse_while_long_job_runs(app)) return;
+  const std::string failed(tr("Impossible d'ouvrir le PDF d'impression",
+                              "Couldn't open the print PDF"));
+  std::optional<std::string> folder = env.user_folder(Env::Folder::PrivateTemp);
+  std::string path = folder.value_or("") + "/" + kPrintFileName;
+  // The images' JPEGs and the pages' streams are built in the background on
+  // a copy of the document; the viewer is started once the file is whole.
+  start_long_job(
+      app,
+      {std::string(tr("Imprimer…", "Print…")), out_of_memory_error(failed),
+       [snapshot = std::make_shared<Document>(app.document), page = page_colour(app),
+        quality = app.jpeg_quality, folder = std::move(folder), path = std::move(path),
+        runner, failed](ProgressSpan progress) -> JobApply {
+         const std::vector<uint8_t> bytes = build_vector_pdf(*snapshot, page, quality);
+         if (!progress.report(9, 10)) return nullptr;
+         if (!write_print_file(folder, path, bytes)) {
+           return [](App& app) {
+             app.set_error(
+                 tr("Impossible d'ouvrir le PDF d'impression.", "Couldn't open the print PDF."));
+           };
+         }
+         return [runner, path, failed](App& app) {
+           // The viewer may stay open as long as the user likes: nothing
+           // waits for it.
+           if (const Status launched = runner->launch_detached("xdg-open", {path}); !launched) {
+             app.set_error(failed + " : " +
+                           std::string(tr("impossible de lancer xdg-open", "can't start xdg-open")) +
+                           " (" + launched.error() + ")");
+             return;
+           }
+           app.set_status(tr("PDF ouvert dans le visualiseur du système — imprime depuis celui-ci.",
+                             "PDF opened in the system viewer — print from there."));
+         };
+       }});
 }
+
+void print_via_pdf(App& app) { print_via_pdf(app, *app.env, std::make_shared<PosixProcessRunner>()); }
 
 }  // namespace morv

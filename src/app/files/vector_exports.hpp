@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "model/document.hpp"
@@ -47,16 +48,18 @@ Result<std::string> write_vector_pdf_file(const Document& document, Rgb backgrou
 // failed : " and the system's text with the error flag.
 void export_vector_pdf(App& app, const Env& env, const Clock& clock);
 
-// Writes the vector PDF as kPrintFileName into the user's private temporary
-// folder (replacing the previous print, never through a link) and hands it
-// to `xdg-open` without waiting for it: the viewer prints. Once started: "PDF
+// A background job (named "Imprimer…" / "Print…") writes the vector PDF as
+// kPrintFileName into the user's private temporary folder (replacing the
+// previous print, never through a link); once it ends the file is handed to
+// `xdg-open` without waiting for it: the viewer prints. Once started: "PDF
 // ouvert dans le visualiseur du système — imprime depuis celui-ci." / "PDF
 // opened in the system viewer — print from there."; a launcher that cannot be
 // started: "Impossible d'ouvrir le PDF d'impression : impossible de lancer
 // xdg-open (<cause>)" / "Couldn't open the print PDF : can't start xdg-open
 // (<cause>)"; a file that cannot be written "Impossible d'ouvrir le PDF
 // d'impression." / "Couldn't open the print PDF."; failures with the error flag.
-void print_via_pdf(App& app, const Env& env, ProcessRunner& runner);
+// A cancelled job writes nothing and starts nothing.
+void print_via_pdf(App& app, const Env& env, std::shared_ptr<ProcessRunner> runner);
 // The same with the App's environment and the system's processes.
 void print_via_pdf(App& app);
 

@@ -52,6 +52,15 @@ class FontDatabase {
   virtual Result<FontBytes> read_face(const FontFace& face) const;
 };
 
+// The database of a job whose document draws no text: it answers nothing,
+// and a registry made on it never touches the system's fonts.
+class NoFonts final : public FontDatabase {
+ public:
+  std::optional<FontFace> match_face(const FontQuery&) const override { return std::nullopt; }
+  std::vector<std::string> families() const override { return {}; }
+  size_t face_count() const override { return 0; }
+};
+
 // Whether one of the face's family names equals `family`, ignoring ASCII case.
 bool face_has_family(const FontFace& face, std::string_view family);
 

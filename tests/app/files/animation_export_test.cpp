@@ -156,13 +156,15 @@ TEST_F(AnimationExportTest, RenderFailureCancelAndWriteFailure) {
   for (const Format& f : kFormats) {
     SCOPED_TRACE(f.name);
     set_current_language(Language::En);
-    const size_t calls = dialogs.calls.size();
+    // The frames are rendered after the dialog, in the job: a frame that
+    // gives no picture fails it, and nothing is written.
     app.document.size = {0, 4};
+    dialogs.script(dir / "never.bin");
     f.run(app, dialogs, clock);
     finish_long_job(app);
     EXPECT_EQ(*app.status.message, "Frame render failed.");
     EXPECT_TRUE(app.status.error);
-    EXPECT_EQ(dialogs.calls.size(), calls) << "no dialog";
+    EXPECT_FALSE(std::filesystem::exists(dir / "never.bin"));
     app.document.size = {5, 4};
 
     dialogs.script(std::nullopt);

@@ -3,6 +3,7 @@
 // the file already at its path as it was and reports nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -144,6 +145,68 @@ TEST_F(ExportJobFixture, FinishedGiveTheEncodersBytesCancelledLeaveTheFileAlone)
         << app.status.message.value_or("");
     EXPECT_TRUE(file_text(c.path) == text_of(c.direct()));
     fs::remove(c.path);
+  }
+}
+
+// The frames are rendered in the job with text services and a compositor
+// cache of its own: text in the current frame and in a stored one comes out
+// as the App's own services draw it.
+TEST(AnimationExportJob, FramesWithTextComeOutAsTheAppDrawsThem) {
+  testing::TempFolder folder;
+  App app;
+  app.document.size = {96, 40};
+  app.document_background = {240, 230, 200, 255};
+  const auto text = [](uint64_t id, const char* words, Rgba color) {
+    TextItem t;
+    t.id = id;
+    t.pos = {4, 6};
+    t.text = words;
+    t.size = 22.0f;
+    t.color = color;
+    t.z = 1.0;
+    return t;
+  };
+  app.document.layers[0].texts.push_back(text(1, "Abc", {200, 20, 20, 255}));
+  add_animation_frame(app);
+  app.document.layers[0].texts[0] = text(1, "xyz", {20, 20, 200, 255});
+  add_animation_frame(app);
+  app.document.layers[0].texts.clear();
+  app.document.layers[0].texts.push_back(text(2, "Q!", {20, 160, 20, 255}));
+
+  // The reference: the frames rendered on the interface thread with the
+  // App's services; each frame draws something over the page.
+  const std::vector<ExportPicture> frames = *render_export_frames(app);
+  ASSERT_EQ(frames.size(), 3u);
+  for (const ExportPicture& frame : frames) {
+    const bool page_only = std::all_of(frame.picture.bytes.begin(), frame.picture.bytes.end(),
+                                       [&, i = size_t{0}](uint8_t b) mutable {
+                                         return b == app.document_background[i++ % 4];
+                                       });
+    EXPECT_FALSE(page_only);
+  }
+  std::vector<AnimationPicture> pictures;
+  for (const ExportPicture& p : frames) {
+    pictures.push_back({{p.picture.bytes.data(), p.picture.width, p.picture.height},
+                        std::max(p.delay_ms, 20u)});
+  }
+
+  struct Case {
+    const char* name;
+    void (*run)(App&, FileDialogs&, const Clock&);
+    decltype(&encode_apng) encode;
+  };
+  const Case cases[] = {{"gif", export_animated_gif, encode_animated_gif},
+                        {"apng", export_apng, encode_apng}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFileDialogs dialogs;
+    FakeClock clock;
+    const std::string path = folder / (std::string("a.") + c.name);
+    dialogs.script(path);
+    c.run(app, dialogs, clock);
+    finish_long_job(app);
+    ASSERT_FALSE(app.status.error) << app.status.message.value_or("");
+    EXPECT_TRUE(file_text(path) == text_of(*c.encode(pictures)));
   }
 }
 

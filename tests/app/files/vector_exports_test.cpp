@@ -187,23 +187,25 @@ class PrintTest : public VectorExportsTest {
 
 TEST_F(PrintTest, HandsThePrivateFileToTheLauncher) {
   LanguageGuard guard;
-  FakeProcessRunner runner;
+  auto runner = std::make_shared<FakeProcessRunner>();
   // A link planted where the print goes: the print must not write through it.
   fs::create_directories(home / "run/morvantine");
   ASSERT_TRUE(write_file_atomically(home / "victim", "mine"));
   fs::create_symlink(home / "victim", print_file);
 
   print_via_pdf(app, env, runner);
+  finish_long_job(app);
   ASSERT_FALSE(app.status.error) << message();
   EXPECT_EQ(message(), "PDF ouvert dans le visualiseur du système — imprime depuis celui-ci.");
   set_current_language(Language::En);
   print_via_pdf(app, env, runner);
+  finish_long_job(app);
   EXPECT_EQ(message(), "PDF opened in the system viewer — print from there.");
 
-  ASSERT_EQ(runner.calls.size(), 2u);
-  EXPECT_EQ(runner.calls[0].program, "xdg-open");
-  EXPECT_EQ(runner.calls[0].args, std::vector<std::string>{print_file});
-  EXPECT_TRUE(runner.calls[0].detached);
+  ASSERT_EQ(runner->calls.size(), 2u);
+  EXPECT_EQ(runner->calls[0].program, "xdg-open");
+  EXPECT_EQ(runner->calls[0].args, std::vector<std::string>{print_file});
+  EXPECT_TRUE(runner->calls[0].detached);
 
   EXPECT_EQ(*read_whole_file(home / "victim"), "mine");
   struct stat st {};
@@ -213,6 +215,26 @@ TEST_F(PrintTest, HandsThePrivateFileToTheLauncher) {
   EXPECT_TRUE(read_whole_file(print_file)->starts_with("%PDF-1.4\n"));
   // Printing again replaced the one file.
   EXPECT_EQ(std::distance(fs::directory_iterator(home / "run/morvantine"), {}), 1);
+}
+
+TEST_F(PrintTest, ACancelledPrintLeavesTheLastOneAndStartsNoViewer) {
+  fs::create_directories(home / "run/morvantine");
+  ASSERT_TRUE(write_file_atomically(print_file, "last print"));
+  // The job is held before its work until the cancel reaches it.
+  const std::string gate = home / "gate";
+  fs::create_directories(gate);
+  ASSERT_TRUE(write_file_atomically(gate + "/before", ""));
+  FakeEnv gated = env;
+  gated.set("MORV_JOB_GATE", gate);
+  app.env = &gated;
+  auto runner = std::make_shared<FakeProcessRunner>();
+  print_via_pdf(app, env, runner);
+  ASSERT_TRUE(cancel_long_job(app));
+  finish_long_job(app);
+  app.env = &env;
+  EXPECT_EQ(*read_whole_file(print_file), "last print");
+  EXPECT_TRUE(runner->calls.empty());
+  EXPECT_EQ(message(), "");
 }
 
 TEST_F(PrintTest, FailuresAreReportedWithTheirCause) {
@@ -237,13 +259,14 @@ TEST_F(PrintTest, FailuresAreReportedWithTheirCause) {
     SCOPED_TRACE(c.name);
     set_current_language(c.language);
     if (c.runtime) env.set("XDG_RUNTIME_DIR", c.runtime);
-    FakeProcessRunner runner;
-    runner.launch_answer = c.launch;
+    auto runner = std::make_shared<FakeProcessRunner>();
+    runner->launch_answer = c.launch;
     app.set_status("");
     print_via_pdf(app, env, runner);
+    finish_long_job(app);
     EXPECT_TRUE(app.status.error);
     EXPECT_EQ(message(), c.message);
-    EXPECT_EQ(runner.calls.size(), c.runtime ? 0u : 1u);
+    EXPECT_EQ(runner->calls.size(), c.runtime ? 0u : 1u);
   }
 }
 

@@ -159,23 +159,37 @@ std::vector<AnimationFrame> collect_export_frames(const App& app) {
   return frames;
 }
 
-std::optional<std::vector<ExportPicture>> render_export_frames(App& app) {
-  std::vector<AnimationFrame> frames = collect_export_frames(app);
-  // One copy of the rest of the document; each frame lends it its layers.
-  Document flat = app.document;
-  flat.frames.clear();
+ExportFrames snapshot_export_frames(const App& app) {
+  ExportFrames out{app.document, {}};
+  out.document.frames = collect_export_frames(app);
   const Rgba page = app.document_background;
-  const TextContext text = document_text(app);
+  out.page = Rgb{page[0], page[1], page[2]};
+  return out;
+}
+
+std::optional<std::vector<ExportPicture>> render_export_frames(ExportFrames frames,
+                                                               CompositorCache& cache,
+                                                               TextContext text,
+                                                               ProgressSpan progress) {
+  // One copy of the rest of the document; each frame lends it its layers.
+  Document flat = std::move(frames.document);
+  std::vector<AnimationFrame> list = std::move(flat.frames);
+  flat.frames.clear();
   std::vector<ExportPicture> pictures;
-  pictures.reserve(frames.size());
-  for (AnimationFrame& frame : frames) {
+  pictures.reserve(list.size());
+  for (AnimationFrame& frame : list) {
     flat.layers = std::move(frame.layers);
-    std::optional<FlatImage> image =
-        flatten_document_rgba(app.compositor_cache, text, flat, Rgb{page[0], page[1], page[2]});
+    std::optional<FlatImage> image = flatten_document_rgba(cache, text, flat, frames.page);
     if (!image) return std::nullopt;
     pictures.push_back({std::move(*image), frame.delay_ms});
+    if (!progress.report(pictures.size(), list.size())) return std::nullopt;
   }
   return pictures;
+}
+
+std::optional<std::vector<ExportPicture>> render_export_frames(App& app) {
+  return render_export_frames(snapshot_export_frames(app), app.compositor_cache,
+                              document_text(app), {});
 }
 
 }  // namespace morv

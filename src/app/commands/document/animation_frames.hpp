@@ -15,6 +15,7 @@
 
 #include "model/document.hpp"
 #include "render/compositor.hpp"
+#include "work_progress.hpp"
 
 namespace morv {
 
@@ -77,9 +78,27 @@ struct ExportPicture {
   uint32_t delay_ms = 0;
 };
 
-// Every frame of collect_export_frames flattened over the App's
-// document_background with the App's compositor cache, in list order; none
-// as soon as one frame gives no picture.
+// What the frames are rendered from, taken on the interface thread: a copy
+// of the document (tiles and pixels shared, not copied) whose frames are
+// those of collect_export_frames, and the page colour (document_background
+// without its alpha).
+struct ExportFrames {
+  Document document;
+  Rgb page;
+};
+ExportFrames snapshot_export_frames(const App& app);
+
+// Every frame flattened over the page colour, in list order, reporting each
+// frame done; none as soon as one frame gives no picture or `progress` is
+// cancelled. Needs nothing of the App: a background job passes a cache and
+// text services of its own.
+std::optional<std::vector<ExportPicture>> render_export_frames(ExportFrames frames,
+                                                               CompositorCache& cache,
+                                                               TextContext text,
+                                                               ProgressSpan progress);
+
+// The same on the interface thread with the App's compositor cache and text
+// engine.
 std::optional<std::vector<ExportPicture>> render_export_frames(App& app);
 
 }  // namespace morv

@@ -3,10 +3,12 @@
 #include <utility>
 
 #include "app/commands/document/document_actions.hpp"
+#include "parallel.hpp"
 
 namespace morv {
 
-App::App() : document(make_blank_document(1280, 800)) {}
+App::App()
+    : document(make_blank_document(1280, 800)), disposer(std::make_shared<BackgroundJob>(1)) {}
 
 void App::set_status(std::string text) {
   status.message = std::move(text);

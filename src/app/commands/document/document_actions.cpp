@@ -53,13 +53,11 @@ void renumber_layers(Document& doc) {
   }
 }
 
-// Drops the value on a thread of its own. The thread lives as long as the
-// process: values handed to it at the end are freed by the exit.
+// Drops the value on the App's disposer thread.
 template <class T>
-void free_in_background(T value) {
-  static BackgroundJob* const disposer = new BackgroundJob(1);
+void free_in_background(App& app, T value) {
   auto held = std::make_shared<T>(std::move(value));
-  disposer->run([held]() mutable { held.reset(); });
+  app.disposer->run([held]() mutable { held.reset(); });
 }
 
 // Decodes one stored raster text into `target`; text that does not decode is
@@ -155,12 +153,12 @@ InstallReport install_prepared_document(App& app, PreparedDocument prepared) {
   // The replaced document and its history are freed away from the interface
   // thread: giving back the pixels of a large photo document takes longer
   // than a frame.
-  free_in_background(std::exchange(app.document, std::move(prepared.document)));
+  free_in_background(app, std::exchange(app.document, std::move(prepared.document)));
   // Revisions start again from 0: pictures keyed by revision must not take
   // the new document for the old one.
   ++app.document_generation;
   drop_document_pictures(app);
-  free_in_background(std::exchange(app.history, History{}));
+  free_in_background(app, std::exchange(app.history, History{}));
   app.last_autosaved_revision = 0;
   // A document just opened, created or imported counts as saved; the restore
   // of a recovery file clears this again.

@@ -62,8 +62,8 @@ class DeviceCanvas {
         p[3] = 255;
       }
     }
-    const auto info = store_->upload("composite", kSide, kSide, pixels_,
-                                     SourceAlpha::Premultiplied, TextureFiltering::LinearMipmaps);
+    const auto info = store_->upload("composite", kSide, kSide, pixels_, SourceAlpha::Premultiplied,
+                                     TextureFiltering::LinearMipmaps);
     if (info) texture_ = info->handle;
   }
   ~DeviceCanvas() {
@@ -90,8 +90,8 @@ class DeviceCanvas {
         p[0] = uint8_t(p[0] + 40);
       }
     }
-    updates_ok_ = store_->update("composite", {x, y, x + kDab, y + kDab}, pixels_, kSide).ok() &&
-                  updates_ok_;
+    updates_ok_ =
+        store_->update("composite", {x, y, x + kDab, y + kDab}, pixels_, kSide).ok() && updates_ok_;
   }
   void refresh_over_rectangle() { store_->refresh_mipmaps("composite"); }
   void refresh_whole() {
@@ -170,7 +170,9 @@ void CanvasMipmaps_FittedFrameAfterADabWholeRebuild(benchmark::State& state) {
   }
   if (!canvas.updates_ok()) state.SkipWithError("an update was refused");
 }
-BENCHMARK(CanvasMipmaps_FittedFrameAfterADabWholeRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CanvasMipmaps_FittedFrameAfterADabWholeRebuild)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace morv

@@ -1,6 +1,9 @@
 // The process entry: fixes the interface language, runs a developer switch,
 // or opens the editor window.
+#include <future>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,6 +14,7 @@
 #include "app/app_new.hpp"
 #include "app/cli.hpp"
 #include "icon.hpp"
+#include "imgui.h"
 #include "platform/gui/sdl_runner.hpp"
 #include "platform/gui/theme.hpp"
 #include "platform/os/desktop_theme.hpp"
@@ -22,6 +26,7 @@
 #include "render/text/font_registry.hpp"
 #include "ui/font_families.hpp"
 #include "ui/fonts.hpp"
+#include "ui/start_fonts.hpp"
 
 namespace {
 
@@ -48,6 +53,12 @@ class EditorWindow final : public morv::platform::RunnerApp {
   std::unique_ptr<morv::App> app_;
   morv::UiFontFamilies ui_families_;
   std::set<std::string> tried_families_;
+};
+
+// What the start makes of the fonts before the window has a toolkit context.
+struct StartFonts {
+  std::unique_ptr<morv::FontconfigDatabase> database;
+  std::unique_ptr<ImFontAtlas> atlas;
 };
 
 }  // namespace
@@ -79,11 +90,25 @@ int main(int argc, char** argv) {
       break;
   }
 
-  {
-    // Asked once: the choice "System" then follows what the desktop said.
+  // The desktop's theme (asked once: the choice "System" then follows what
+  // it said) and the interface fonts (the font database, then thousands of
+  // glyphs drawn into the atlas) are found while the window and its graphics
+  // context are made, the longest part of a start on a software driver. Both
+  // are in place before the first frame.
+  std::future<std::optional<bool>> theme = std::async(std::launch::async, [] {
     morv::PosixProcessRunner runner;
-    morv::platform::remember_system_theme(morv::desktop_prefers_dark(runner));
-  }
+    return morv::desktop_prefers_dark(runner);
+  });
+  std::future<StartFonts> fonts_in_making = std::async(std::launch::async, [] {
+    StartFonts made{std::make_unique<morv::FontconfigDatabase>(), std::make_unique<ImFontAtlas>()};
+    morv::install_interface_fonts_into(*made.atlas, *made.database);
+    return made;
+  });
+  // Outlives the window, whose toolkit context shares its atlas.
+  StartFonts fonts;
+  const auto take_fonts = [&] {
+    if (fonts_in_making.valid()) fonts = fonts_in_making.get();
+  };
   morv::platform::WindowOptions options;
   options.title = "Morvantine";
   options.width = 1100;
@@ -91,8 +116,14 @@ int main(int argc, char** argv) {
   const morv::IconPicture icon = morv::app_icon(256);
   options.icon_size = icon.size;
   options.icon_rgba = icon.rgba;
-  const morv::Status run = morv::platform::run_window(options, [&env] {
-    return std::make_unique<EditorWindow>(morv::app_new(env, morv::install_interface_fonts));
+  options.shared_fonts = [&] {
+    take_fonts();
+    return fonts.atlas.get();
+  };
+  const morv::Status run = morv::platform::run_window(options, [&] {
+    morv::platform::remember_system_theme(theme.get());
+    take_fonts();
+    return std::make_unique<EditorWindow>(morv::app_new(env, std::move(fonts.database)));
   });
   if (!run) {
     std::cerr << "Error: " << run.error() << "\n";

@@ -59,6 +59,10 @@ std::unique_ptr<App> app_new(const Env& env,
                              const std::function<void(const FontDatabase&)>& install_fonts) {
   auto fonts = std::make_unique<FontconfigDatabase>();
   install_fonts(*fonts);
+  return app_new(env, std::move(fonts));
+}
+
+std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts) {
   auto app = std::make_unique<App>();
   app->env = &env;
   remove_stale_user_files(env);

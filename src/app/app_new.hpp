@@ -17,6 +17,9 @@ class FontDatabase;
 // them: install_interface_fonts in ui/fonts.hpp).
 std::unique_ptr<App> app_new(const Env& env,
                              const std::function<void(const FontDatabase&)>& install_fonts);
+// The same with the font database whose interface fonts the context's atlas
+// already holds (made before the context, while the window opened).
+std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts);
 
 // Step 3: the native menu's structure; returns the ids of Undo, Redo, Cut,
 // Copy and Paste in the App's order.

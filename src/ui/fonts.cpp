@@ -6,6 +6,7 @@
 #include "platform/os/font_database.hpp"
 #include "ui/font_atlas.hpp"
 #include "ui/icon_fonts.hpp"
+#include "ui/start_fonts.hpp"
 
 namespace morv {
 namespace {
@@ -15,9 +16,10 @@ namespace {
 // Geometric Shapes, Miscellaneous Symbols, Dingbats, Supplemental Arrows-A
 // and Miscellaneous Symbols and Arrows: ▭ ◪ ★ ⟲ ⟳ ⬡ and the like. The face's
 // own gaps (✨ ⬭) are drawn through icon_text.
-const ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0x2190, 0x21FF,
-                               0x2200, 0x22FF, 0x2300, 0x23FF, 0x25A0, 0x25FF, 0x2600, 0x26FF,
-                               0x2700, 0x27BF, 0x27F0, 0x27FF, 0x2B00, 0x2BFF, 0xFFFD, 0xFFFD, 0};
+const ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0x2190,
+                               0x21FF, 0x2200, 0x22FF, 0x2300, 0x23FF, 0x25A0, 0x25FF,
+                               0x2600, 0x26FF, 0x2700, 0x27BF, 0x27F0, 0x27FF, 0x2B00,
+                               0x2BFF, 0xFFFD, 0xFFFD, 0};
 const ImWchar kIconRanges[] = {0xE000, 0xF8FF, 0};
 
 ImFont* g_fill_font = nullptr;
@@ -58,7 +60,14 @@ ImFont* add_embedded(ImFontAtlas* atlas, std::span<const unsigned char> data, bo
 bool install_ui_fonts(const std::optional<std::string>& text_font_path,
                       const std::optional<std::string>& mono_font_path,
                       const std::optional<std::string>& bold_font_path) {
-  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  return install_ui_fonts_into(*ImGui::GetIO().Fonts, text_font_path, mono_font_path,
+                               bold_font_path);
+}
+
+bool install_ui_fonts_into(ImFontAtlas& into, const std::optional<std::string>& text_font_path,
+                           const std::optional<std::string>& mono_font_path,
+                           const std::optional<std::string>& bold_font_path) {
+  ImFontAtlas* atlas = &into;
   atlas->Clear();
   use_freetype_builder(*atlas);
   const bool text_font =
@@ -104,9 +113,13 @@ std::optional<std::string> interface_bold_font_path(const FontDatabase& database
 }
 
 void install_interface_fonts(const FontDatabase& database) {
+  install_interface_fonts_into(*ImGui::GetIO().Fonts, database);
+}
+
+void install_interface_fonts_into(ImFontAtlas& atlas, const FontDatabase& database) {
   // Without the face the toolkit's own font draws; the icons are there either way.
-  install_ui_fonts(interface_font_path(database), interface_mono_font_path(database),
-                   interface_bold_font_path(database));
+  install_ui_fonts_into(atlas, interface_font_path(database), interface_mono_font_path(database),
+                        interface_bold_font_path(database));
 }
 
 }  // namespace morv

@@ -22,43 +22,13 @@
 #include "app/canvas/canvas_document.hpp"
 #include "app/canvas/imgui_painter.hpp"
 #include "backends/imgui_impl_opengl3.h"
+#include "gl_context.hpp"
 #include "imgui.h"
 
 namespace morv {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
-
-class GlContext {
- public:
-  GlContext() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window_ = SDL_CreateWindow("gl", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) return;
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_ == nullptr) return;
-    imgui_ = ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    backend_ = ImGui_ImplOpenGL3_Init("#version 330 core");
-  }
-  ~GlContext() {
-    if (backend_) ImGui_ImplOpenGL3_Shutdown();
-    if (imgui_ != nullptr) ImGui::DestroyContext(imgui_);
-    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
-  bool ok() const { return backend_; }
-
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  ImGuiContext* imgui_ = nullptr;
-  bool backend_ = false;
-};
 
 Document many_strokes() {
   Document doc;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "i18n.hpp"
@@ -12,7 +13,60 @@ namespace {
 
 GLuint gl_name(TextureHandle handle) { return static_cast<GLuint>(handle); }
 
+template <typename F>
+bool load(F& f, const char* name) {
+  f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+  return f != nullptr;
+}
+
+// One side of a level's changed span and the span of the next level it
+// changes. A halving of an even side (or a side of one) maps each smaller
+// pixel to whole pixels above it, so the span can be filtered alone with
+// the sample positions of a whole-level pass; an odd side is stretched by a
+// factor that is not two, and only the whole side samples alike.
+struct Span {
+  int32_t src0 = 0, src1 = 0;  // in the larger level
+  int32_t dst0 = 0, dst1 = 0;  // in the smaller one
+};
+
+Span halve(int32_t side, int32_t from, int32_t to) {
+  if (side == 1) return {0, 1, 0, 1};
+  if (side % 2 != 0) return {0, side, 0, side / 2};
+  const int32_t d0 = from / 2, d1 = (to + 1) / 2;
+  return {2 * d0, 2 * d1, d0, d1};
+}
+
 }  // namespace
+
+// Two framebuffers through which one level of a texture is filtered into
+// the next over a rectangle, as the whole-texture rebuild does for every
+// level.
+struct GlTextureStore::Framebuffers {
+  void (*gen)(GLsizei, GLuint*) = nullptr;
+  void (*remove)(GLsizei, const GLuint*) = nullptr;
+  void (*bind)(GLenum, GLuint) = nullptr;
+  void (*attach)(GLenum, GLenum, GLenum, GLuint, GLint) = nullptr;
+  GLenum (*status)(GLenum) = nullptr;
+  void (*blit)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield,
+               GLenum) = nullptr;
+  GLuint read = 0, draw = 0;
+
+  bool open() {
+    if (!(load(gen, "glGenFramebuffers") && load(remove, "glDeleteFramebuffers") &&
+          load(bind, "glBindFramebuffer") && load(attach, "glFramebufferTexture2D") &&
+          load(status, "glCheckFramebufferStatus") && load(blit, "glBlitFramebuffer"))) {
+      return false;
+    }
+    gen(1, &read);
+    gen(1, &draw);
+    return read != 0 && draw != 0;
+  }
+  ~Framebuffers() {
+    if (remove == nullptr || SDL_GL_GetCurrentContext() == nullptr) return;
+    if (read != 0) remove(1, &read);
+    if (draw != 0) remove(1, &draw);
+  }
+};
 
 GlTextureStore::GlTextureStore() {
   if (SDL_GL_GetCurrentContext() == nullptr) return;
@@ -25,6 +79,7 @@ GlTextureStore::GlTextureStore() {
 
 GlTextureStore::~GlTextureStore() {
   if (SDL_GL_GetCurrentContext() == nullptr) return;
+  framebuffers_.reset();
   for (const auto& [name, held] : live_) {
     const GLuint id = gl_name(held.info.handle);
     glDeleteTextures(1, &id);
@@ -75,7 +130,7 @@ Result<TextureInfo> GlTextureStore::upload(std::string_view name, uint32_t width
   if (mipmaps) generate_mipmap_(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   const TextureInfo info{TextureHandle{id}, width, height};
-  live_[std::string(name)] = Held{info, mipmaps, false};
+  live_[std::string(name)] = Held{info, mipmaps, {}};
   return info;
 }
 
@@ -96,19 +151,69 @@ Result<void> GlTextureStore::update(std::string_view name, PixelRect rect,
                   GL_UNSIGNED_BYTE, image.data() + first);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-  it->second.mipmaps_stale = it->second.mipmaps;
+  if (it->second.mipmaps) it->second.stale = unite(it->second.stale, rect);
   return Result<void>::success();
 }
 
 void GlTextureStore::refresh_mipmaps(std::string_view name) {
   const auto it = live_.find(name);
-  if (it == live_.end() || !it->second.mipmaps_stale) return;
-  GLint previous = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  glBindTexture(GL_TEXTURE_2D, gl_name(it->second.info.handle));
-  generate_mipmap_(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-  it->second.mipmaps_stale = false;
+  if (it == live_.end() || it->second.stale.empty()) return;
+  Held& held = it->second;
+  const PixelRect whole{0, 0, static_cast<int32_t>(held.info.width),
+                        static_cast<int32_t>(held.info.height)};
+  // A whole rebuild filters every level of a large page (about 12 ms for
+  // 4096² on a software driver); a brush dab changes a few hundred pixels.
+  if (held.stale == whole || !refresh_mipmaps_over(held)) {
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, gl_name(held.info.handle));
+    generate_mipmap_(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  }
+  held.stale = {};
+}
+
+bool GlTextureStore::refresh_mipmaps_over(const Held& held) {
+  if (!framebuffers_) {
+    framebuffers_ = std::make_unique<Framebuffers>();
+    if (!framebuffers_->open()) framebuffers_->blit = nullptr;
+  }
+  Framebuffers& fb = *framebuffers_;
+  if (fb.blit == nullptr) return false;
+  GLint read_before = 0, draw_before = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_before);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_before);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  // The scissor box of the last draw would clip the copy.
+  glDisable(GL_SCISSOR_TEST);
+  fb.bind(GL_READ_FRAMEBUFFER, fb.read);
+  fb.bind(GL_DRAW_FRAMEBUFFER, fb.draw);
+  const GLuint id = gl_name(held.info.handle);
+  auto w = static_cast<int32_t>(held.info.width), h = static_cast<int32_t>(held.info.height);
+  PixelRect stale = held.stale;
+  bool done = true;
+  for (GLint level = 1; w > 1 || h > 1; ++level) {
+    fb.attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, level - 1);
+    fb.attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, level);
+    if (fb.status(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
+        fb.status(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // The whole rebuild that follows writes every level again.
+      done = false;
+      break;
+    }
+    const Span x = halve(w, stale.x0, stale.x1), y = halve(h, stale.y0, stale.y1);
+    fb.blit(x.src0, y.src0, x.src1, y.src1, x.dst0, y.dst0, x.dst1, y.dst1, GL_COLOR_BUFFER_BIT,
+            GL_LINEAR);
+    stale = {x.dst0, y.dst0, x.dst1, y.dst1};
+    w = std::max(w / 2, 1);
+    h = std::max(h / 2, 1);
+  }
+  fb.attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  fb.attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  fb.bind(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_before));
+  fb.bind(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_before));
+  if (scissor == GL_TRUE) glEnable(GL_SCISSOR_TEST);
+  return done;
 }
 
 std::optional<TextureInfo> GlTextureStore::find(std::string_view name) const {

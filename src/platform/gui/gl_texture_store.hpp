@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/gui/texture_store.hpp"
@@ -32,12 +33,17 @@ class GlTextureStore final : public TextureStore {
  private:
   struct Held {
     TextureInfo info;
-    bool mipmaps = false;        // filtered through mipmaps
-    bool mipmaps_stale = false;  // an update came after the last rebuild
+    bool mipmaps = false;  // filtered through mipmaps
+    PixelRect stale;       // what updates wrote since the last rebuild
   };
+  struct Framebuffers;
+  // Brings the smaller levels up to date over `stale` alone; false when the
+  // device cannot, and nothing was written.
+  bool refresh_mipmaps_over(const Held& held);
   std::map<std::string, Held, std::less<>> live_;
   uint32_t max_side_ = 0;
   void (*generate_mipmap_)(unsigned int target) = nullptr;
+  std::unique_ptr<Framebuffers> framebuffers_;
 };
 
 }  // namespace morv

@@ -410,7 +410,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   }
 
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+  ImGui::CreateContext(options.shared_fonts ? options.shared_fonts() : nullptr);
   struct ImGuiTeardown {
     ~ImGuiTeardown() { ImGui::DestroyContext(); }
   } imgui_teardown;

@@ -13,6 +13,8 @@
 #include "platform/gui/frame_input.hpp"
 #include "result.hpp"
 
+struct ImFontAtlas;
+
 namespace morv::platform {
 
 struct WindowOptions {
@@ -22,6 +24,10 @@ struct WindowOptions {
   uint32_t icon_size = 0;          // side of the square icon, 0 for none
   std::vector<uint8_t> icon_rgba;  // straight RGBA8, rows top to bottom
   int multisample = 4;
+  // The font atlas the toolkit context shares, asked for as the context is
+  // made (it may still be in the making until then); it outlives
+  // run_window. Without it the context has its own.
+  std::function<ImFontAtlas*()> shared_fonts;
 };
 
 // What the runner drives. update() runs inside an ImGui frame.

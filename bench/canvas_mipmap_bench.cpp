@@ -1,0 +1,178 @@
+// Canvas frames on the device at a fitted zoom, where the page is read
+// through its mipmaps: a 4096² page drawn at the zoom that fits it in an
+// 1100 × 760 window. The reference is the frame with nothing changed; an
+// editing frame first writes one dab's rectangle (64², somewhere else each
+// time) and brings the smaller levels up to date, over that rectangle as the
+// texture store does, and over the whole page as the earlier code did. Each
+// frame ends with glFinish, so the driver's work (on its own threads) is
+// inside it, and the times are wall-clock. Needs an X
+// display with OpenGL 3.3 (Xvfb, LIBGL_ALWAYS_SOFTWARE=1 for the software
+// driver); skipped without one.
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "backends/imgui_impl_opengl3.h"
+#include "imgui.h"
+#include "platform/gui/gl_texture_store.hpp"
+
+namespace morv {
+namespace {
+
+constexpr uint32_t kSide = 4096;
+constexpr int kWindowWidth = 1100, kWindowHeight = 760;
+constexpr int32_t kDab = 64;
+
+class DeviceCanvas {
+ public:
+  DeviceCanvas() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    window_ = SDL_CreateWindow("bench", 0, 0, kWindowWidth, kWindowHeight,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) return;
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) return;
+    imgui_ = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui::GetIO().DisplaySize = ImVec2(float(kWindowWidth), float(kWindowHeight));
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return;
+    backend_ = true;
+    generate_mipmap_ =
+        reinterpret_cast<void (*)(GLenum)>(SDL_GL_GetProcAddress("glGenerateMipmap"));
+    store_ = std::make_unique<GlTextureStore>();
+    // Smooth gradients under fine noise, like a photograph.
+    pixels_.resize(size_t(kSide) * kSide * 4);
+    uint32_t state = 0x9e3779b9u;
+    for (uint32_t y = 0; y < kSide; ++y) {
+      for (uint32_t x = 0; x < kSide; ++x) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        uint8_t* p = &pixels_[(size_t(y) * kSide + x) * 4];
+        p[0] = uint8_t((x >> 4) + (state & 15));
+        p[1] = uint8_t((y >> 4) + ((state >> 4) & 15));
+        p[2] = uint8_t(((x + y) >> 5) + ((state >> 8) & 15));
+        p[3] = 255;
+      }
+    }
+    const auto info = store_->upload("composite", kSide, kSide, pixels_, SourceAlpha::Premultiplied,
+                                     TextureFiltering::LinearMipmaps);
+    if (info) texture_ = info->handle;
+  }
+  ~DeviceCanvas() {
+    store_.reset();
+    if (backend_) ImGui_ImplOpenGL3_Shutdown();
+    if (imgui_ != nullptr) ImGui::DestroyContext(imgui_);
+    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  DeviceCanvas(const DeviceCanvas&) = delete;
+  DeviceCanvas& operator=(const DeviceCanvas&) = delete;
+
+  bool updates_ok() const { return updates_ok_; }
+  bool ready() const { return backend_ && texture_ != kNoTexture && generate_mipmap_ != nullptr; }
+
+  // One dab's rectangle written, walking over the page from frame to frame.
+  void write_dab() {
+    const int32_t x = 100 + (step_ * 97) % 3800, y = 120 + (step_ * 61) % 3800;
+    ++step_;
+    for (int32_t row = y; row < y + kDab; ++row) {
+      for (int32_t col = x; col < x + kDab; ++col) {
+        uint8_t* p = &pixels_[(size_t(row) * kSide + size_t(col)) * 4];
+        p[0] = uint8_t(p[0] + 40);
+      }
+    }
+    updates_ok_ =
+        store_->update("composite", {x, y, x + kDab, y + kDab}, pixels_, kSide).ok() && updates_ok_;
+  }
+  void refresh_over_rectangle() { store_->refresh_mipmaps("composite"); }
+  void refresh_whole() {
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
+    generate_mipmap_(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
+  void draw() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    const float zoom = float(kWindowHeight - 40) / float(kSide);
+    const ImVec2 origin((kWindowWidth - kSide * zoom) / 2, 20.0f);
+    ImGui::GetBackgroundDrawList()->AddImage(
+        reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_)), origin,
+        ImVec2(origin.x + kSide * zoom, origin.y + kSide * zoom));
+    ImGui::Render();
+    glViewport(0, 0, kWindowWidth, kWindowHeight);
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glFinish();
+  }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  ImGuiContext* imgui_ = nullptr;
+  bool backend_ = false;
+  void (*generate_mipmap_)(GLenum) = nullptr;
+  std::unique_ptr<GlTextureStore> store_;
+  std::vector<uint8_t> pixels_;
+  TextureHandle texture_ = kNoTexture;
+  int32_t step_ = 0;
+  bool updates_ok_ = true;
+};
+
+void CanvasMipmaps_FittedFrameNothingChanged(benchmark::State& state) {
+  DeviceCanvas canvas;
+  if (!canvas.ready()) {
+    state.SkipWithError("no OpenGL 3.3 display");
+    return;
+  }
+  canvas.draw();
+  for (auto _ : state) canvas.draw();
+}
+BENCHMARK(CanvasMipmaps_FittedFrameNothingChanged)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CanvasMipmaps_FittedFrameAfterADab(benchmark::State& state) {
+  DeviceCanvas canvas;
+  if (!canvas.ready()) {
+    state.SkipWithError("no OpenGL 3.3 display");
+    return;
+  }
+  canvas.draw();
+  for (auto _ : state) {
+    canvas.write_dab();
+    canvas.refresh_over_rectangle();
+    canvas.draw();
+  }
+  if (!canvas.updates_ok()) state.SkipWithError("an update was refused");
+}
+BENCHMARK(CanvasMipmaps_FittedFrameAfterADab)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CanvasMipmaps_FittedFrameAfterADabWholeRebuild(benchmark::State& state) {
+  DeviceCanvas canvas;
+  if (!canvas.ready()) {
+    state.SkipWithError("no OpenGL 3.3 display");
+    return;
+  }
+  canvas.draw();
+  for (auto _ : state) {
+    canvas.write_dab();
+    canvas.refresh_whole();
+    canvas.draw();
+  }
+  if (!canvas.updates_ok()) state.SkipWithError("an update was refused");
+}
+BENCHMARK(CanvasMipmaps_FittedFrameAfterADabWholeRebuild)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,102 @@
+// Mipmaps brought up to date over a changed rectangle hold what a whole
+// rebuild gives, level by level, on a real OpenGL context: sides that halve
+// evenly, odd sides met on the way down, and an odd side at the top. Runs
+// only when MORV_GL_TEST is set (the window test runs it under Xvfb on the
+// software driver).
+#include "platform/gui/gl_texture_store.hpp"
+
+#include <SDL_opengl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "gl_context.hpp"
+
+namespace morv {
+namespace {
+
+struct Level {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+std::vector<Level> read_levels(const GlTextureStore& store, std::string_view name) {
+  std::vector<Level> levels;
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(store.find(name)->handle));
+  for (GLint i = 0;; ++i) {
+    Level level;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, i, GL_TEXTURE_WIDTH, &level.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, i, GL_TEXTURE_HEIGHT, &level.height);
+    if (level.width == 0) break;
+    level.rgba.resize(size_t(level.width) * size_t(level.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, i, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+    levels.push_back(std::move(level));
+    if (levels.back().width == 1 && levels.back().height == 1) break;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return levels;
+}
+
+// Premultiplied noise: no colour byte above its alpha.
+void fill_noise(std::vector<uint8_t>& image, uint32_t width, PixelRect rect, std::mt19937& rng) {
+  for (int32_t y = rect.y0; y < rect.y1; ++y) {
+    for (int32_t x = rect.x0; x < rect.x1; ++x) {
+      uint8_t* p = &image[(size_t(y) * width + size_t(x)) * 4];
+      p[3] = uint8_t(rng());
+      for (int c = 0; c < 3; ++c) p[c] = uint8_t(rng() % (uint32_t(p[3]) + 1));
+    }
+  }
+}
+
+TEST(GlTextureStore, MipmapsRebuiltOverChangedRectanglesMatchAWholeRebuild) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
+  GlContext gl;
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+  struct Case {
+    const char* name;
+    uint32_t width, height;
+    std::vector<PixelRect> changes;  // written one after the other, then rebuilt
+  };
+  const Case cases[] = {
+      {"even sides", 256, 128, {{37, 5, 41, 6}}},
+      {"odd sides below", 300, 200, {{149, 99, 151, 101}, {0, 190, 7, 200}}},
+      {"odd side on top", 257, 130, {{250, 1, 257, 3}}},
+      {"a column", 64, 96, {{63, 0, 64, 96}}},
+  };
+  std::mt19937 rng(5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlTextureStore store;
+    std::vector<uint8_t> image(size_t(c.width) * c.height * 4);
+    fill_noise(image, c.width, {0, 0, int32_t(c.width), int32_t(c.height)}, rng);
+    ASSERT_TRUE(store.upload("partial", c.width, c.height, image, SourceAlpha::Premultiplied,
+                             TextureFiltering::LinearMipmaps));
+    for (const PixelRect& rect : c.changes) {
+      fill_noise(image, c.width, rect, rng);
+      ASSERT_TRUE(store.update("partial", rect, image, c.width));
+    }
+    store.refresh_mipmaps("partial");
+    ASSERT_TRUE(store.upload("whole", c.width, c.height, image, SourceAlpha::Premultiplied,
+                             TextureFiltering::LinearMipmaps));
+    const std::vector<Level> partial = read_levels(store, "partial");
+    const std::vector<Level> whole = read_levels(store, "whole");
+    ASSERT_EQ(partial.size(), whole.size());
+    ASSERT_GT(whole.size(), 1u);
+    for (size_t i = 0; i < whole.size(); ++i) {
+      SCOPED_TRACE("level " + std::to_string(i));
+      ASSERT_EQ(partial[i].width, whole[i].width);
+      ASSERT_EQ(partial[i].height, whole[i].height);
+      int largest = 0;
+      for (size_t b = 0; b < whole[i].rgba.size(); ++b) {
+        largest = std::max(largest, std::abs(int(partial[i].rgba[b]) - int(whole[i].rgba[b])));
+      }
+      EXPECT_EQ(largest, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morv

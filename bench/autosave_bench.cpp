@@ -10,6 +10,12 @@
 //     "dab_frame_ms"— the longest frame of drawing (a dab and the canvas's
 //                     composition) while the job runs, and
 //     "idle_dab_frame_ms" — the same frame of drawing with no job running,
+//     "release_ms"  — the longest of the frames after the collection that
+//                     let go of the snapshot's shares of the tiles,
+//     "worst_frame_ms" — the longest whole frame (drawing, then the
+//                     autosave step) over all the passes, and
+//     "passes"      — how many autosaves that covers (the first, then
+//                     several of a few layers drawn on, drawing all along),
 //     "old_collect_ms" — the earlier collecting frame: a snapshot holding
 //                     its encoded texts destroyed on the calling thread, and
 //     "memcpy_ms"   — the reference: a memcpy of the layers' pixel bytes.
@@ -66,6 +72,8 @@ struct Pass {
   double poll_ms = 0;
   double job_ms = 0;
   double dab_frame_ms = 0;
+  double release_ms = 0;
+  double worst_frame_ms = 0;
 };
 
 // A dab: one pixel of one layer changed, a step of the history.
@@ -73,6 +81,15 @@ void dab(App& app, uint32_t n) {
   Layer& layer = app.document.layers[n % app.document.layers.size()];
   layer.raster.set_pixel(100 + n % 1000, 100, 0xff0000ffu + (n & 0xff));
   app.history.revision += 1;
+}
+
+// A frame of drawing: a dab and the canvas's composition.
+double drawing_frame(App& app, uint32_t& dabs) {
+  const auto t0 = Clock::now();
+  dab(app, dabs++);
+  benchmark::DoNotOptimize(compose_document(app.compositor_cache, document_text(app),
+                                            app.document, std::nullopt, std::nullopt));
+  return ms_since(t0);
 }
 
 // One autosave from its start to its collection, drawing while it runs.
@@ -83,18 +100,17 @@ Pass autosave_pass(App& app, FakeClock& clock, uint32_t& dabs) {
   auto t0 = Clock::now();
   autosave_recovery_file(app);
   pass.start_ms = ms_since(t0);
+  pass.worst_frame_ms = pass.start_ms;
   const auto started = t0;
   while (true) {
     // A frame of drawing, then the frame's autosave step.
-    t0 = Clock::now();
-    dab(app, dabs++);
-    benchmark::DoNotOptimize(compose_document(app.compositor_cache, document_text(app),
-                                              app.document, std::nullopt, std::nullopt));
-    pass.dab_frame_ms = std::max(pass.dab_frame_ms, ms_since(t0));
+    const double drawing = drawing_frame(app, dabs);
+    pass.dab_frame_ms = std::max(pass.dab_frame_ms, drawing);
     const bool was_busy = app.background_saves.writer->busy();
     t0 = Clock::now();
     autosave_recovery_file(app);
     const double step = ms_since(t0);
+    pass.worst_frame_ms = std::max(pass.worst_frame_ms, drawing + step);
     if (!was_busy || !app.background_saves.writer->busy()) {
       pass.collect_ms = step;
       break;
@@ -103,6 +119,14 @@ Pass autosave_pass(App& app, FakeClock& clock, uint32_t& dabs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
   pass.job_ms = ms_since(started);
+  while (app.background_saves.writer->releasing()) {
+    const double drawing = drawing_frame(app, dabs);
+    t0 = Clock::now();
+    autosave_recovery_file(app);
+    const double step = ms_since(t0);
+    pass.release_ms = std::max(pass.release_ms, step);
+    pass.worst_frame_ms = std::max(pass.worst_frame_ms, drawing + step);
+  }
   return pass;
 }
 
@@ -130,8 +154,10 @@ void Autosave_InterfaceSide(benchmark::State& state) {
   for (const Layer& layer : app.document.layers) tiles += layer.raster.tiles().size();
   std::vector<uint8_t> into(tiles * kTileBytes);
 
-  Pass first{1e30, 0, 0, 1e30, 0}, again{1e30, 0, 0, 1e30, 0};
-  double copy = 1e30, idle_frame = 0, old_collect = 1e30;
+  Pass first{1e30, 0, 0, 1e30, 0, 0, 0}, again{1e30, 0, 0, 1e30, 0, 0, 0};
+  double copy = 1e30, idle_frame = 0, old_collect = 1e30, worst_frame = 0;
+  constexpr int kLaterPasses = 4;
+  int passes = 0;
   for (auto _ : state) {
     for (int i = 0; i < 20; ++i) {
       const auto t0 = Clock::now();
@@ -142,15 +168,16 @@ void Autosave_InterfaceSide(benchmark::State& state) {
     }
     // Every layer encoded, then one.
     app.background_saves.writer = std::make_unique<SnapshotWriter>();
-    const Pass a = autosave_pass(app, clock, dabs);
-    const Pass b = autosave_pass(app, clock, dabs);
     const auto worst = [](Pass& into, const Pass& p) {
       into = {std::min(into.start_ms, p.start_ms), std::max(into.collect_ms, p.collect_ms),
-              std::max(into.poll_ms, p.poll_ms), std::min(into.job_ms, p.job_ms),
-              std::max(into.dab_frame_ms, p.dab_frame_ms)};
+              std::max(into.poll_ms, p.poll_ms),   std::min(into.job_ms, p.job_ms),
+              std::max(into.dab_frame_ms, p.dab_frame_ms), std::max(into.release_ms, p.release_ms),
+              std::max(into.worst_frame_ms, p.worst_frame_ms)};
     };
-    worst(first, a);
-    worst(again, b);
+    worst(first, autosave_pass(app, clock, dabs));
+    for (int i = 0; i < kLaterPasses; ++i) worst(again, autosave_pass(app, clock, dabs));
+    passes += 1 + kLaterPasses;
+    worst_frame = std::max({worst_frame, first.worst_frame_ms, again.worst_frame_ms});
     const auto t0 = Clock::now();
     uint8_t* to = into.data();
     for (const Layer& layer : app.document.layers) {
@@ -181,6 +208,9 @@ void Autosave_InterfaceSide(benchmark::State& state) {
   state.counters["again_poll_ms"] = again.poll_ms;
   state.counters["again_job_ms"] = again.job_ms;
   state.counters["again_dab_frame_ms"] = again.dab_frame_ms;
+  state.counters["release_ms"] = std::max(first.release_ms, again.release_ms);
+  state.counters["worst_frame_ms"] = worst_frame;
+  state.counters["passes"] = passes;
   state.counters["idle_dab_frame_ms"] = idle_frame;
   state.counters["old_collect_ms"] = old_collect;
   state.counters["memcpy_ms"] = copy;

@@ -182,6 +182,17 @@ COMMAND_ROWS(Perspective, Picture, [](App& app) {
                              Vec2{0.05f, -0.1f}};
   apply_perspective(app);
 });
+COMMAND_ROWS(FlipHorizontal, Layers, [](App& app) { flip_document(app, true); });
+// Two pictures of the page selected: the picture and a smaller one sharing
+// its pixels.
+COMMAND_ROWS(MergeToImage, Picture, [](App& app) {
+  ImageItem second = app.document.layers[0].images[0];
+  second.id = 2;
+  second.size = {float(kSide / 2), float(kSide / 2)};
+  app.document.layers[0].images.push_back(second);
+  app.selection.insert(2);
+  merge_selection_to_image(app);
+});
 COMMAND_ROWS(RemoveObject2000x1500, Picture, [](App& app) {
   app.retouch_mode = RetouchMode::ObjectRemoval;
   app.retouch_rect = PointSpan{Vec2{1000, 1200}, Vec2{3000, 2700}};

@@ -1,5 +1,7 @@
 #include "history.hpp"
 
+#include "history_record.hpp"
+
 #include <type_traits>
 #include <utility>
 
@@ -32,9 +34,13 @@ std::string_view edit_label(const Edit& edit) {
 
 void History::push_edit(Document& doc, Edit edit) {
   apply_edit(doc, edit);
-  undo_list.push_back(std::move(edit));
-  redo_list.clear();
-  ++revision;
+  record_applied_edit(*this, std::move(edit));
+}
+
+void record_applied_edit(History& history, Edit edit) {
+  history.undo_list.push_back(std::move(edit));
+  history.redo_list.clear();
+  ++history.revision;
 }
 
 bool History::undo(Document& doc) {

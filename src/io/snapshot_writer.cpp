@@ -37,28 +37,40 @@ void let_go_of_shared_tiles(Raster& raster) {
   for (const TileKey key : shared) raster.remove_tile(key);
 }
 
-void let_go_of_shared(std::vector<Layer>& layers) {
-  for (Layer& layer : layers) {
-    let_go_of_shared_tiles(layer.raster);
-    if (layer.mask) let_go_of_shared_tiles(*layer.mask);
-    for (ImageItem& image : layer.images) {
-      if (image.pixels.use_count() > 1) image.pixels.reset();
-    }
-  }
-}
-
 // Run by the thread that edits the live document: every tile and picture the
-// snapshot still shares with it (or with its history) is let go of here, a
+// snapshot still shares with it (or with its history) is let go of there, a
 // count going down and nothing freed, so that copy-on-write there never
 // races with a release elsewhere. What remains is the snapshot's alone.
-void keep_only_own_pixels(Document& snapshot) {
-  let_go_of_shared(snapshot.layers);
-  for (AnimationFrame& frame : snapshot.frames) let_go_of_shared(frame.layers);
+// Gives the tiles visited: what letting go of the layer cost.
+size_t let_go_of_shared(Layer& layer) {
+  size_t visited = layer.raster.tile_count();
+  let_go_of_shared_tiles(layer.raster);
+  if (layer.mask) {
+    visited += layer.mask->tile_count();
+    let_go_of_shared_tiles(*layer.mask);
+  }
+  for (ImageItem& image : layer.images) {
+    if (image.pixels.use_count() > 1) image.pixels.reset();
+  }
+  return visited + 1;
+}
+
+std::vector<Layer*> layers_to_release(Document& snapshot) {
+  std::vector<Layer*> out;
+  for (Layer& layer : snapshot.layers) out.push_back(&layer);
+  for (AnimationFrame& frame : snapshot.frames) {
+    for (Layer& layer : frame.layers) out.push_back(&layer);
+  }
+  return out;
 }
 
 }  // namespace
 
-SnapshotWriter::~SnapshotWriter() { wait(); }
+SnapshotWriter::~SnapshotWriter() {
+  wait();
+  release_shared(0);
+  disposals_.wait();
+}
 
 void SnapshotWriter::wait() {
   jobs_.wait();
@@ -78,6 +90,8 @@ bool SnapshotWriter::start(Document snapshot, uint64_t revision, WriteFunction w
     if (busy_) return false;
     busy_ = true;
   }
+  // The last snapshot's shares all go before a new one takes the slot.
+  release_shared(0);
   snapshot_ = std::make_unique<Document>(std::move(snapshot));
   jobs_.run([this, revision, write = std::move(write)] {
     Status status = Status::success();
@@ -121,18 +135,36 @@ std::optional<WriteOutcome> SnapshotWriter::take_result() {
     // behind (the old versions of every tile drawn on), often hundreds of
     // megabytes freed block by block: a thread of the writer frees it, touched by
     // nobody else, instead of a frame of the interface.
-    keep_only_own_pixels(*snapshot_);
-    // The one before is long gone: a whole job ran since.
-    disposals_.wait();
-    disposals_.run(
-        [own = std::shared_ptr<Document>(std::move(snapshot_))]() mutable { own.reset(); });
+    release_shared(0);
+    taken_ = std::move(snapshot_);
+    releasing_ = layers_to_release(*taken_);
   }
+  if (releasing()) release_shared(release_tiles_);
   return out;
+}
+
+void SnapshotWriter::release_shared(size_t tiles) {
+  if (!taken_) return;
+  size_t visited = 0;
+  while (!releasing_.empty() && (tiles == 0 || visited < tiles)) {
+    visited += let_go_of_shared(*releasing_.back());
+    releasing_.pop_back();
+  }
+  if (!releasing_.empty()) {
+    // The editor sleeps between events: the next share needs a frame.
+    if (on_done_) on_done_();
+    return;
+  }
+  // The one before is long gone: a whole job ran since.
+  disposals_.wait();
+  disposals_.run([own = std::shared_ptr<Document>(std::move(taken_))]() mutable { own.reset(); });
 }
 
 std::optional<WriteOutcome> SnapshotWriter::finish() {
   wait();
-  return take_result();
+  std::optional<WriteOutcome> out = take_result();
+  release_shared(0);
+  return out;
 }
 
 uint64_t SnapshotWriter::encoded_count() const {

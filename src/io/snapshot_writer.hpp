@@ -5,7 +5,9 @@
 // copy (tiles and picture buffers shared, copy-on-write): the thread that
 // takes the result lets go of everything the snapshot still shares, so that
 // every release of a shared tile happens there, and a thread of the writer frees
-// what is left, the snapshot's own.
+// what is left, the snapshot's own. Letting go of a large document's tiles
+// takes that thread milliseconds, so it is done a share per call of
+// take_result (a frame each), the whole of it by finish and start.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "io/pixel_encode_cache.hpp"
 #include "model/document.hpp"
@@ -34,7 +37,11 @@ class SnapshotWriter {
   using WriteFunction = std::function<Status(const Document&)>;
 
   // `on_done` runs on the job's thread after each job (a repaint request).
-  explicit SnapshotWriter(std::function<void()> on_done = {}) : on_done_(std::move(on_done)) {}
+  // Each take_result lets go of at least one layer and of layers until
+  // `release_tiles` tiles were visited (a share of a 4096² layer's tiles: a
+  // fraction of a frame).
+  explicit SnapshotWriter(std::function<void()> on_done = {}, size_t release_tiles = 256)
+      : on_done_(std::move(on_done)), release_tiles_(release_tiles) {}
   SnapshotWriter(const SnapshotWriter&) = delete;
   SnapshotWriter& operator=(const SnapshotWriter&) = delete;
   // Waits for a running job (the clean exit).
@@ -47,7 +54,10 @@ class SnapshotWriter {
   // before copying it, so that the cache recognises unchanged rasters.
   bool start(Document snapshot, uint64_t revision, WriteFunction write);
   // The finished job's outcome, once; none while it runs or when idle.
+  // Each call also lets go of a share of the last taken snapshot.
   std::optional<WriteOutcome> take_result();
+  // Whether a taken snapshot still shares pixels with the document.
+  bool releasing() const { return !releasing_.empty(); }
   // Waits for the running job, if any, and gives its outcome.
   std::optional<WriteOutcome> finish();
 
@@ -57,13 +67,21 @@ class SnapshotWriter {
  private:
   std::optional<WriteOutcome> take_locked();
   void wait();
+  // Lets go of the shared pixels of the taken snapshot's layers until
+  // `tiles` tiles were visited (all with 0), then hands it to the disposals.
+  void release_shared(size_t tiles);
 
   std::function<void()> on_done_;
+  size_t release_tiles_;
   mutable std::mutex mutex_;
   bool busy_ = false;                   // guarded
   std::optional<WriteOutcome> result_;  // guarded
   // Touched by the job only while busy_ and no result; by the caller otherwise.
   std::unique_ptr<Document> snapshot_;
+  // The taken snapshot while its shared pixels are let go of, and its layers
+  // not yet done (the last one first). Touched by the caller only.
+  std::unique_ptr<Document> taken_;
+  std::vector<Layer*> releasing_;
   EncodedPixelCache cache_;
   // Half the cores: the canvas's compositing is parallel too, and a job on
   // every core would halve the frame rate for as long as it runs.

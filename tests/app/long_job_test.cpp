@@ -175,6 +175,18 @@ TEST(LongJob, EveryLongCommandRunsAsAJobWithTheDirectCallsResultAndACancelChange
          }
        }},
       {"Trim empty borders", [](App& app) { trim_empty_borders(app); }},
+      {"Flip horizontal", [](App& app) { flip_document(app, true); },
+       [](const Document& before, const App& app) {
+         for (size_t i = 0; i < 2; ++i) {
+           EXPECT_EQ(app.document.layers[i].raster,
+                     before.layers[i].raster.flipped(true, 120, 90));
+         }
+       }},
+      {"Merge to image",
+       [](App& app) {
+         app.selection.insert(8);
+         merge_selection_to_image(app);
+       }},
       {"Flatten", [](App& app) { flatten_layers(app); }},
       {"Merge down", [](App& app) { merge_layer_down(app); },
        [](const Document& before, const App& app) {
@@ -204,8 +216,11 @@ TEST(LongJob, EveryLongCommandRunsAsAJobWithTheDirectCallsResultAndACancelChange
     EXPECT_NE(stored(f.app.document), before_bytes);
     EXPECT_FALSE(f.app.status.error) << f.app.status.message.value_or("");
     c.check(before, f.app);
+    const std::string after_bytes = stored(f.app.document);
     f.app.undo();
     EXPECT_EQ(stored(f.app.document), before_bytes);
+    f.app.redo();
+    EXPECT_EQ(stored(f.app.document), after_bytes);
   }
 }
 
@@ -288,6 +303,11 @@ TEST(LongJob, AHeldDocumentRefusesEveryOtherCommandThatWouldChangeIt) {
       {"canvas size", [](App& app) { resize_canvas(app, 150, 100, 1, 1); }},
       {"trim", [](App& app) { trim_empty_borders(app); }},
       {"flip", [](App& app) { flip_document(app, true); }},
+      {"merge to image",
+       [](App& app) {
+         app.selection.insert(8);
+         merge_selection_to_image(app);
+       }},
       {"add frame", [](App& app) { add_animation_frame(app); }},
       {"switch frame", [](App& app) { switch_animation_frame(app, 1); }, two_frames},
       {"frame delay", [](App& app) { set_frame_delay(app, 1, 400, 0); }, two_frames},

@@ -146,6 +146,49 @@ TEST(SnapshotWriter, WritesItsSnapshotWhileTheDocumentChanges) {
   EXPECT_EQ(failed->status.error(), "full");
 }
 
+// Taking the outcome lets go of the snapshot's shares of the document's
+// tiles a share per call, so that no one frame does it all; once the calls
+// end none is shared and a paint writes in place, not in a copy.
+TEST(SnapshotWriter, LetsGoOfTheSnapshotsTilesAShareAtATime) {
+  Document doc;
+  doc.size = {512, 512};
+  for (uint64_t i = 1; i <= 4; ++i) {
+    Layer layer("Layer", i);
+    for (int32_t t = 0; t < 4; ++t) layer.raster.tile_for_write({t % 2, t / 2}).bytes[0] = 1;
+    doc.layers.push_back(std::move(layer));
+  }
+  // Two layers' tiles a call.
+  SnapshotWriter writer({}, 8);
+  settle_pixel_generations(doc);
+  ASSERT_TRUE(writer.start(doc, 1, [](const Document&) { return Status::success(); }));
+  std::optional<WriteOutcome> outcome;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!outcome && std::chrono::steady_clock::now() < deadline) {
+    outcome = writer.take_result();
+    std::this_thread::yield();
+  }
+  ASSERT_TRUE(outcome);
+  const auto shared_tiles = [&] {
+    size_t n = 0;
+    for (const Layer& layer : doc.layers) {
+      for (const auto& [key, tile] : layer.raster.tiles()) n += tile.use_count() > 1;
+    }
+    return n;
+  };
+  EXPECT_TRUE(writer.releasing());
+  EXPECT_GT(shared_tiles(), 0u) << "the first call let go of a share only";
+  size_t calls = 1;
+  while (writer.releasing() && calls < 100) {
+    EXPECT_FALSE(writer.take_result());
+    ++calls;
+  }
+  EXPECT_EQ(calls, 2u);
+  EXPECT_EQ(shared_tiles(), 0u);
+  const Tile* before = doc.layers[0].raster.find_tile({0, 0});
+  doc.layers[0].raster.set_pixel(1, 1, 0xff00ff00u);
+  EXPECT_EQ(doc.layers[0].raster.find_tile({0, 0}), before);
+}
+
 TEST(ThumbnailJob, DrawsItsSnapshotDuringADrag) {
   Document doc;
   doc.size = {400, 300};

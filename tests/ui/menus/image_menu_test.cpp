@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/long_job.hpp"
 #include "history.hpp"
 #include "menu_host.hpp"
 #include "model/image.hpp"
@@ -85,6 +86,7 @@ TEST(ImageMenu, FlipsRecordOneSnapshotAndShowTheirLabel) {
     App& app = menu.ui.app();
     app.document.layers[0].raster.set_pixel(10, 20, pack_rgba(1, 2, 3, 255));
     menu.ui.click(c.item);
+    finish_long_job(app);
     EXPECT_EQ(app.document.layers[0].raster.get_pixel(c.x, c.y), pack_rgba(1, 2, 3, 255));
     ASSERT_EQ(app.history.undo_list.size(), 1u);
     EXPECT_EQ(edit_label(app.history.undo_list[0]), c.item);

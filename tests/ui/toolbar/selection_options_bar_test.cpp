@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/long_job.hpp"
 #include "model/image.hpp"
 #include "support/ui_driver.hpp"
 
@@ -138,6 +139,7 @@ TEST(SelectionOptionsBar, OrderButtonsPassTheirDirectionAndDisabledOnesIgnoreCli
   app.selection.insert(1);
   ui.frame();
   ui.click("Fusionner en image", kTop);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "Éléments fusionnés en une image.");
 }
 

@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "app/long_job.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/commands/document/prepared_snapshot.hpp"
 #include "app/commands/layers/layer_lock.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/gestures/gesture_end.hpp"
@@ -17,6 +18,7 @@
 #include "app/memory_guard.hpp"
 #include "app/tool_actions.hpp"
 #include "app/view_actions.hpp"
+#include "history_record.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "num.hpp"
@@ -243,6 +245,18 @@ void add_image_element(App& app, SharedPixels pixels) {
   app.selection.insert(id);
 }
 
+namespace {
+
+// What follows the replacement of the whole document, whichever way it came.
+void after_snapshot_edit(App& app) {
+  app.stroke_mesh_cache.clear();
+  clear_image_textures(app);
+  app.selection.clear();
+  fit_view_to_canvas(app);
+}
+
+}  // namespace
+
 void commit_snapshot_edit(App& app, Document document, std::string label) {
   // The area's mask covers pixels of the page as it was: on a page of
   // another size it would no longer match what it was drawn over.
@@ -250,10 +264,22 @@ void commit_snapshot_edit(App& app, Document document, std::string label) {
   Document before = app.document;
   app.history.push_edit(app.document,
                         Snapshot{std::move(before), std::move(document), std::move(label)});
-  app.stroke_mesh_cache.clear();
-  clear_image_textures(app);
-  app.selection.clear();
-  fit_view_to_canvas(app);
+  after_snapshot_edit(app);
+}
+
+PreparedSnapshot prepare_snapshot(Document document) {
+  PreparedSnapshot prepared{.after = document, .installed = {}};
+  prepared.installed = std::move(document);
+  return prepared;
+}
+
+void commit_prepared_snapshot(App& app, PreparedSnapshot prepared, std::string label) {
+  if (prepared.installed.size != app.document.size) app.pixel_selection_mask.reset();
+  Document before = std::move(app.document);
+  app.document = std::move(prepared.installed);
+  record_applied_edit(
+      app.history, Snapshot{std::move(before), std::move(prepared.after), std::move(label)});
+  after_snapshot_edit(app);
 }
 
 void push_recent_color(App& app, Rgb color) {

@@ -7,6 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/commands/document/prepared_snapshot.hpp"
 #include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
@@ -284,8 +285,8 @@ void resize_canvas(App& app, uint32_t width, uint32_t height, uint8_t anchor_x, 
               [copy = app.document, w, h, dx, dy](ProgressSpan progress) mutable -> JobApply {
                 if (!translate_document(copy, dx, dy, progress)) return nullptr;
                 copy.size = {w, h};
-                return [copy = std::move(copy), w, h](App& app) mutable {
-                  commit_snapshot_edit(app, std::move(copy),
+                return [prepared = prepare_snapshot(std::move(copy)), w, h](App& app) mutable {
+                  commit_prepared_snapshot(app, std::move(prepared),
                                        std::string(tr("Taille du canevas", "Canvas size")));
                   app.set_status(std::string(tr("Canevas", "Canvas")) + " : " + size_text(w, h));
                 };
@@ -295,23 +296,35 @@ void resize_canvas(App& app, uint32_t width, uint32_t height, uint8_t anchor_x, 
 
 void flip_document(App& app, bool horizontal) {
   if (refuse_while_long_job_runs(app)) return;
-  Document copy = app.document;
-  const Size2u size = copy.size;
-  for_each_layer_list(copy, [&](std::vector<Layer>& layers) {
-    for (Layer& layer : layers) flip_layer(layer, horizontal, size);
-  });
-  for (ManualGuide& g : copy.guides) {
-    if (g.vertical == horizontal) {
-      g.pos = static_cast<float>(horizontal ? size.width : size.height) - g.pos;
-    }
-  }
   const std::string label(horizontal ? tr("Retourner horizontalement", "Flip horizontal")
                                      : tr("Retourner verticalement", "Flip vertical"));
-  commit_snapshot_edit(app, std::move(copy), label);
-  // The content turned over; the area selected over it is let go with the
-  // elements that commit_snapshot_edit deselects.
-  app.pixel_selection_mask.reset();
-  app.set_status(label);
+  // Copying the document may run out of memory too.
+  run_guarding_memory(app, label, [&] {
+    start_long_job(
+        app,
+        {label, out_of_memory_error(label),
+         [copy = app.document, horizontal, label](ProgressSpan progress) mutable -> JobApply {
+           const Size2u size = copy.size;
+           const std::vector<Layer*> layers = every_layer(copy);
+           for (size_t k = 0; k < layers.size(); ++k) {
+             if (!progress.report(k, layers.size())) return nullptr;
+             flip_layer(*layers[k], horizontal, size);
+           }
+           progress.report(1, 1);
+           for (ManualGuide& g : copy.guides) {
+             if (g.vertical == horizontal) {
+               g.pos = static_cast<float>(horizontal ? size.width : size.height) - g.pos;
+             }
+           }
+           return [prepared = prepare_snapshot(std::move(copy)), label](App& app) mutable {
+             commit_prepared_snapshot(app, std::move(prepared), label);
+             // The content turned over; the area selected over it is let go
+             // with the elements that the snapshot edit deselects.
+             app.pixel_selection_mask.reset();
+             app.set_status(label);
+           };
+         }});
+  });
 }
 
 void resize_image(App& app, uint32_t width, uint32_t height) {
@@ -350,8 +363,8 @@ void resize_image(App& app, uint32_t width, uint32_t height) {
            progress.report(1, 1);
            for (ManualGuide& g : copy.guides) g.pos *= g.vertical ? sx : sy;
            copy.size = {w, h};
-           return [copy = std::move(copy), w, h](App& app) mutable {
-             commit_snapshot_edit(app, std::move(copy),
+           return [prepared = prepare_snapshot(std::move(copy)), w, h](App& app) mutable {
+             commit_prepared_snapshot(app, std::move(prepared),
                                   std::string(tr("Redimensionner l'image", "Resize image")));
              app.set_status(std::string(tr("Image redimensionnée", "Image resized")) + " : " +
                             size_text(w, h));

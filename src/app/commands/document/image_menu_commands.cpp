@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/commands/document/prepared_snapshot.hpp"
 #include "app/commands/document/document_commands.hpp"
 #include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
@@ -120,8 +121,8 @@ void trim_empty_borders(App& app) {
           return nullptr;
         }
         copy.size = {width, height};
-        return [copy = std::move(copy), width, height](App& app) mutable {
-          commit_snapshot_edit(app, std::move(copy),
+        return [prepared = prepare_snapshot(std::move(copy)), width, height](App& app) mutable {
+          commit_prepared_snapshot(app, std::move(prepared),
                                std::string(tr("Rogner les bords vides", "Trim empty borders")));
           app.set_status(std::string(tr("Canevas rogné", "Canvas trimmed")) + " : " +
                          std::to_string(width) + "×" + std::to_string(height));

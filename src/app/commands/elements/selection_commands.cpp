@@ -14,6 +14,8 @@
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/commands/layers/layer_lock.hpp"
 #include "app/document_text.hpp"
+#include "app/long_job.hpp"
+#include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "model/image.hpp"
 #include "num.hpp"
@@ -98,22 +100,29 @@ double top_z(const Layer& layer, const ElementSelection& selection) {
   return std::isfinite(z) ? z : 0.0;
 }
 
-// What the selected elements draw on their own, straight alpha at the
-// document size: one plain layer (the active layer's opacity, blend, mask,
-// fill and styles stay out) over nothing, so uncovered pixels stay clear.
-// Unpremultiplied exactly, so that the image composes back to these pixels.
-std::optional<FlatImage> render_selection(App& app, const Layer& layer) {
+// What the selected elements of the layer draw on their own: one plain layer
+// (the active layer's opacity, blend, mask, fill and styles stay out) on a
+// page of the document's size, ready to be composed away from the App.
+Document selection_page(Size2u size, const Layer& layer, const ElementSelection& selection) {
   Document temp;
-  temp.size = app.document.size;
+  temp.size = size;
   Layer plain("", 1);
-  plain.strokes = collect_selected_items(layer.strokes, app.selection);
-  plain.texts = collect_selected_items(layer.texts, app.selection);
-  plain.images = collect_selected_items(layer.images, app.selection);
+  plain.strokes = collect_selected_items(layer.strokes, selection);
+  plain.texts = collect_selected_items(layer.texts, selection);
+  plain.images = collect_selected_items(layer.images, selection);
   temp.layers.push_back(std::move(plain));
   temp.next_layer_id = 2;
+  return temp;
+}
+
+// The page composed over nothing, so uncovered pixels stay clear, in
+// straight alpha: unpremultiplied exactly, so that the image composes back
+// to these pixels. Text services of its own: it runs off the interface thread.
+std::optional<FlatImage> render_selection(const Document& page) {
+  JobDocumentText text(page);
   CompositorCache cache;
   const std::optional<CompositeImage> composite =
-      compose_document(cache, document_text(app), temp, std::nullopt, std::nullopt);
+      compose_document(cache, text.context(), page, std::nullopt, std::nullopt);
   if (!composite || !composite->image) return std::nullopt;
   const PremulImage& image = *composite->image;
   return FlatImage{image.width, image.height, unpremultiply_exact(image)};
@@ -173,34 +182,50 @@ void apply_gradient_to_selection(App& app, GradientKind kind) {
 
 void merge_selection_to_image(App& app) {
   if (app.selection.size() < 2) return;
+  if (refuse_while_long_job_runs(app)) return;
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer || refuse_locked_layer(app, layer)) return;
   const std::vector<ElementRect> rects = selected_element_rects(app);
   if (rects.empty()) return;
   const MergeBox box = merge_box(rects, app.document.size);
-  const std::optional<FlatImage> flat = render_selection(app, *layer);
-  if (!flat) return;
-
-  ImageItem image;
-  image.id = app.next_element_id++;
-  image.pos = {static_cast<float>(box.x0), static_cast<float>(box.y0)};
-  image.size = {static_cast<float>(box.width), static_cast<float>(box.height)};
-  image.z = top_z(*layer, app.selection);
-  image.pixels = make_pixels(box.width, box.height, crop_flat(*flat, box));
-
-  const uint64_t active = app.document.active_layer;
-  std::vector<Layer> before = app.document.layers;
-  std::vector<Layer> after = before;
-  Layer& target = after[active];
-  remove_selected(target.strokes, app.selection);
-  remove_selected(target.texts, app.selection);
-  remove_selected(target.images, app.selection);
-  target.images.push_back(image);
-  app.selection.clear();
-  app.selection.insert(image.id);
-  app.history.push_edit(app.document,
-                        ReplaceLayers{active, active, std::move(before), std::move(after)});
-  app.set_status(tr("Éléments fusionnés en une image.", "Elements merged into an image."));
+  const double z = top_z(*layer, app.selection);
+  const std::string name(tr("Fusionner en image", "Merge to image"));
+  // The edit names the elements the user had selected when the command ran.
+  run_guarding_memory(app, name, [&] {
+    start_long_job(
+        app,
+        {name, out_of_memory_error(name),
+         [page = selection_page(app.document.size, *layer, app.selection), box, z,
+          selection = app.selection,
+          active = app.document.active_layer](ProgressSpan progress) -> JobApply {
+           const std::optional<FlatImage> flat = render_selection(page);
+           if (progress.stopped() || !flat) return nullptr;
+           progress.report(1, 1);
+           return [pixels = make_pixels(box.width, box.height, crop_flat(*flat, box)), box, z,
+                   selection, active](App& app) {
+             if (active >= app.document.layers.size()) return;
+             ImageItem image;
+             image.id = app.next_element_id++;
+             image.pos = {static_cast<float>(box.x0), static_cast<float>(box.y0)};
+             image.size = {static_cast<float>(box.width), static_cast<float>(box.height)};
+             image.z = z;
+             image.pixels = pixels;
+             std::vector<Layer> before = app.document.layers;
+             std::vector<Layer> after = before;
+             Layer& target = after[active];
+             remove_selected(target.strokes, selection);
+             remove_selected(target.texts, selection);
+             remove_selected(target.images, selection);
+             target.images.push_back(image);
+             app.selection.clear();
+             app.selection.insert(image.id);
+             app.history.push_edit(app.document, ReplaceLayers{active, active, std::move(before),
+                                                               std::move(after)});
+             app.set_status(
+                 tr("Éléments fusionnés en une image.", "Elements merged into an image."));
+           };
+         }});
+  });
 }
 
 void move_selection_to_new_layer(App& app) {

@@ -101,7 +101,7 @@ TEST(ResizeCanvas, AreaSelectionIsDroppedAndUndoRefitsThePage) {
   const Case cases[] = {
       {"canvas size", [](App& app) { resize_canvas(app, 16384, 16384, 1, 1); finish_long_job(app); }, true},
       {"smaller canvas", [](App& app) { resize_canvas(app, 50, 40, 0, 0); finish_long_job(app); }, true},
-      {"flip", [](App& app) { flip_document(app, true); }, false},
+      {"flip", [](App& app) { flip_document(app, true); finish_long_job(app); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,6 +161,7 @@ TEST(FlipDocument, MirrorsEverythingAndTwiceIsTheIdentity) {
   app.document = flip_sample();
   const Document before = app.document;
   flip_document(app, true);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "Retourner horizontalement");
   for (const auto* layers : {&app.document.layers, &app.document.frames[0].layers}) {
     const Layer& l = (*layers)[0];
@@ -184,6 +185,7 @@ TEST(FlipDocument, MirrorsEverythingAndTwiceIsTheIdentity) {
   EXPECT_EQ(app.document.guides[0].pos, 900);
   EXPECT_EQ(app.document.guides[1].pos, 50);
   flip_document(app, true);
+  finish_long_job(app);
   Document twice = app.document;
   // The pixels came back; only the stored text of the image is gone.
   twice.layers[0].images[0].png = "stale";
@@ -199,6 +201,7 @@ TEST(FlipDocument, Vertical) {
   App app;
   app.document = flip_sample();
   flip_document(app, false);
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "Flip vertical");
   const Layer& l = app.document.layers[0];
   EXPECT_EQ(l.images[0].pos, (Vec2{10, 730}));

@@ -9,6 +9,7 @@
 #include "app/app.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/document_text.hpp"
+#include "app/long_job.hpp"
 #include "i18n.hpp"
 #include "model/draw_order.hpp"
 #include "model/image.hpp"
@@ -62,6 +63,7 @@ TEST_F(CompositionTest, MergeReplacesTheElementsByOneTransparentBackedImage) {
   select({1, 3});
   const std::vector<Layer> before = app.document.layers;
   merge_selection_to_image(app);
+  finish_long_job(app);
 
   ASSERT_EQ(layer().images.size(), 1u);
   const ImageItem& image = merged();
@@ -98,6 +100,7 @@ TEST_F(CompositionTest, MergeReplacesTheElementsByOneTransparentBackedImage) {
   app.history.redo(app.document);
   select({1, 2});
   merge_selection_to_image(app);  // 1 is gone: only the stroke has a box
+  finish_long_job(app);
   EXPECT_EQ(status(), "Elements merged into an image.");
 }
 
@@ -147,6 +150,7 @@ TEST_F(CompositionTest, MergeBoxClipsToTheDocumentAndKeepsPartlyCoveredPixels) {
     fresh.selection.insert(1);
     fresh.selection.insert(2);
     merge_selection_to_image(fresh);
+    finish_long_job(fresh);
     const ImageItem& image = fresh.document.layers[0].images.back();
     ASSERT_EQ(fresh.document.layers[0].images.size(), 1u);
     EXPECT_EQ(image.pos, c.pos);
@@ -162,6 +166,7 @@ TEST_F(CompositionTest, MergeBoxClipsToTheDocumentAndKeepsPartlyCoveredPixels) {
   fresh.selection.insert(1);
   fresh.selection.insert(2);
   merge_selection_to_image(fresh);
+  finish_long_job(fresh);
   EXPECT_EQ(fresh.document.layers[0].images.back().pixels->bytes[3], 255);
 }
 
@@ -204,6 +209,7 @@ TEST_F(CompositionTest, MergedImageComposesExactlyAsTheElementsDid) {
   ASSERT_GT(translucent, 200u);  // the case is about those pixels
   select({1, 2, 3});
   merge_selection_to_image(app);
+  finish_long_job(app);
   ASSERT_EQ(layer().images.size(), 1u);
   ASSERT_TRUE(layer().strokes.empty());
   const PixelVector merged = compose();
@@ -234,6 +240,7 @@ TEST_F(CompositionTest, MergeDoesNothingWithoutTwoElementsBoxesOrARender) {
     select(c.ids);
     app.document.size = c.size;
     merge_selection_to_image(app);
+    finish_long_job(app);
     EXPECT_EQ(app.document.layers, before);
     EXPECT_TRUE(app.history.undo_list.empty());
     EXPECT_FALSE(app.status.message.has_value());

@@ -379,9 +379,10 @@ std::vector<bool> drawn_from_tiles(const std::vector<const Layer*>& stack,
       clipped_above = clipped_above || layer.clip;
       continue;
     }
-    out[i] = !clipped_above && !layer.clip && !layer.fill && !layer.mask && layer.styles.empty() &&
-             layer.strokes.empty() && layer.texts.empty() && layer.images.empty() &&
-             has_raster(layer);
+    // A mask still stored as text counts: a document is judged before it is decoded.
+    out[i] = !clipped_above && !layer.clip && !layer.fill && !layer.mask &&
+             layer.mask_png.empty() && layer.styles.empty() && layer.strokes.empty() &&
+             layer.texts.empty() && layer.images.empty() && has_raster(layer);
     clipped_above = layer.clip;
   }
   return out;

@@ -7,24 +7,38 @@
 // time from the command to the document in place (job_ms). The progress the
 // status line would show is sampled on every frame: percent_max must reach
 // 100, percent_steps counts the different values seen.
+//
+// OpenMemory: the process's resident bytes beyond what it held before the
+// open (in MB, and as a multiple of the raw layer pixels, raw_mb), after the
+// open, after the canvas's first composition, and at the peak of the autosave
+// that follows (the resident high-water mark, reset before it starts);
+// live_*_mb are the heap's bytes in use at the same moments; compositor_mb
+// the images the compositor cache keeps. Run it on its own
+// (--benchmark_filter=OpenMemory): what earlier rows freed but the heap kept
+// would count otherwise.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/document_text.hpp"
+#include "app/files/background_saves.hpp"
 #include "app/files/project_commands.hpp"
 #include "app/long_job.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/project_file.hpp"
 #include "photo_document.hpp"
 #include "platform/os/env.hpp"
+#include "render/compositor.hpp"
 
 namespace morv {
 namespace {
@@ -135,6 +149,78 @@ void OpenJobFrames(benchmark::State& state) {
   state.counters["percent_steps"] = double(percents.size());
 }
 
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when unknown.
+double status_bytes(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::atof(line.c_str() + key.size() + 1) * 1024.0;
+  }
+  return 0.0;
+}
+
+double live_heap_bytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks) + double(info.hblkhd);
+}
+
+// The resident high-water mark starts again from the current size.
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double compositor_bytes(const CompositorCache& cache) {
+  double bytes = 0;
+  for (const auto& [id, entry] : cache.layer_images) bytes += double(entry.image.pixels.size()) * 4;
+  for (const auto& [id, entry] : cache.raster_images) bytes += double(entry.image.pixels.size()) * 4;
+  if (cache.last.image) bytes += double(cache.last.image->pixels.size()) * 4;
+  for (const auto& level : cache.spatial.levels) bytes += double(level.image.pixels.size()) * 4;
+  return bytes;
+}
+
+void OpenMemory(benchmark::State& state) {
+  const SavedProject& saved = saved_project();
+  if (saved.path.empty()) {
+    state.SkipWithError("the project could not be written");
+    return;
+  }
+  constexpr double kMB = 1024.0 * 1024.0;
+  const double raw = 10.0 * 4096 * 4096 * 4;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const double rss0 = status_bytes("VmRSS"), live0 = live_heap_bytes();
+    App app;
+    app.env = &saved.env;
+    Result<Document> document = open_project(saved.path);
+    if (!document) {
+      state.SkipWithError("the project did not open");
+      return;
+    }
+    benchmark::DoNotOptimize(install_document(app, std::move(*document)));
+    const double open_rss = status_bytes("VmRSS") - rss0, open_live = live_heap_bytes() - live0;
+    compose_document(app.compositor_cache, document_text(app), app.document, std::nullopt,
+                     std::nullopt);
+    const double composed_rss = status_bytes("VmRSS") - rss0;
+    const double composed_live = live_heap_bytes() - live0;
+    reset_peak();
+    start_background_save(app, BackgroundSaves::Kind::Autosave, {});
+    finish_background_save(app);
+    const double peak_rss = status_bytes("VmHWM") - rss0;
+    if (app.background_saves.autosave_failure_shown) {
+      state.SkipWithError("the autosave failed");
+    }
+    state.counters["raw_mb"] = raw / kMB;
+    state.counters["open_mb"] = open_rss / kMB;
+    state.counters["open_x_raw"] = open_rss / raw;
+    state.counters["live_open_mb"] = open_live / kMB;
+    state.counters["composed_mb"] = composed_rss / kMB;
+    state.counters["composed_x_raw"] = composed_rss / raw;
+    state.counters["live_composed_mb"] = composed_live / kMB;
+    state.counters["compositor_mb"] = compositor_bytes(app.compositor_cache) / kMB;
+    state.counters["autosave_peak_mb"] = peak_rss / kMB;
+    state.counters["autosave_peak_x_raw"] = peak_rss / raw;
+  }
+}
+
+BENCHMARK(OpenMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(OpenDirect)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(OpenJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -123,14 +123,9 @@ std::string write_document_json(const Document& document, Layout layout) {
   return write_document_json(document, layout, document.format_version);
 }
 
-std::string write_document_json(const Document& document, Layout layout, uint32_t format_version) {
-  std::string out;
-  size_t reserve = 1024 + estimated_size(document.layers, layout);
-  for (const AnimationFrame& frame : document.frames) {
-    reserve += estimated_size(frame.layers, layout);
-  }
-  out.reserve(reserve);
-  JsonWriter w(out, layout);
+namespace {
+
+void write_document(JsonWriter& w, const Document& document, uint32_t format_version) {
   w.begin_object();
   write_layers_field(w, document.layers);
   w.key("active_layer");
@@ -155,7 +150,35 @@ std::string write_document_json(const Document& document, Layout layout, uint32_
   w.key("active_frame");
   w.u64(document.active_frame);
   w.end_object();
+}
+
+}  // namespace
+
+std::string write_document_json(const Document& document, Layout layout, uint32_t format_version) {
+  std::string out;
+  size_t reserve = 1024 + estimated_size(document.layers, layout);
+  for (const AnimationFrame& frame : document.frames) {
+    reserve += estimated_size(frame.layers, layout);
+  }
+  out.reserve(reserve);
+  JsonWriter w(out, layout);
+  write_document(w, document, format_version);
   return out;
+}
+
+Status write_document_json(const Document& document, Layout layout, uint32_t format_version,
+                           const std::function<Status(std::string_view)>& write) {
+  std::string out;
+  Status status = Status::success();
+  const auto drain = [&](std::string& text) {
+    if (status) status = write(text);
+    text.clear();
+  };
+  JsonWriter w(out, layout);
+  w.set_drain(drain);
+  write_document(w, document, format_version);
+  drain(out);
+  return status;
 }
 
 bool read_document(JsonReader& r, Document& out) { return read_record(r, kDocument, out); }

@@ -4,6 +4,7 @@
 // install_document does that after reading.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,12 @@ std::string write_document_json(const Document& document, Layout layout);
 // The same with another format_version: the project save writes the current
 // one without copying a document whose texts may weigh hundreds of megabytes.
 std::string write_document_json(const Document& document, Layout layout, uint32_t format_version);
+// The same text handed to `write` in pieces, in order (about a layer each),
+// instead of built whole: a document of hundreds of megabytes of pixels is
+// written without a copy of all its text in memory. After a failing piece
+// `write` is not called again and its status is the result.
+Status write_document_json(const Document& document, Layout layout, uint32_t format_version,
+                           const std::function<Status(std::string_view)>& write);
 
 // The whole text: one Document (object or array form) with only whitespace
 // around it. The error text ends with " at line L column C"; `error`, when

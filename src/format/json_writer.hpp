@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,14 @@ class JsonWriter {
 
   Layout layout() const { return pretty_ ? Layout::Pretty : Layout::Compact; }
   std::string& out() { return out_; }
+
+  // With a drain, the text written so far is handed to it (and the string
+  // emptied) at each drain point, so that a long text never stands whole in
+  // memory; without one, drain points do nothing.
+  void set_drain(std::function<void(std::string&)> drain) { drain_ = std::move(drain); }
+  void drain_point() {
+    if (drain_) drain_(out_);
+  }
 
   void begin_object() { open('{'); }
   void end_object() { close('}'); }
@@ -50,6 +59,7 @@ class JsonWriter {
   void indent(int depth);
 
   std::string& out_;
+  std::function<void(std::string&)> drain_;
   bool pretty_;
   int depth_ = 0;
   bool first_ = true;      // the open container has no member yet

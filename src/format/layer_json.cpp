@@ -84,7 +84,11 @@ void write_layer(JsonWriter& w, const Layer& layer) { write_record(w, kLayer, la
 void write_layers_field(JsonWriter& w, const std::vector<Layer>& layers) {
   w.key("layers");
   w.begin_array();
-  for (const Layer& layer : layers) write_layer(w, layer);
+  for (const Layer& layer : layers) {
+    write_layer(w, layer);
+    // A layer's embedded pixels may weigh tens of megabytes.
+    w.drain_point();
+  }
   w.end_array();
 }
 

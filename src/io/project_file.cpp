@@ -79,8 +79,9 @@ Result<Document> open_project(const std::string& path, uint64_t memory_budget,
 }
 
 Status write_project_file(const std::string& path, const Document& document) {
-  return write_file_atomically(
-      path, write_document_json(document, Layout::Pretty, kProjectFormatVersion));
+  return write_file_atomically(path, [&](const FilePieceWriter& write) {
+    return write_document_json(document, Layout::Pretty, kProjectFormatVersion, write);
+  });
 }
 
 }  // namespace morv

@@ -34,8 +34,12 @@ Status write_recovery_file(const Env& env, const Document& document) {
   }
   Status made = create_private_folders(*folder);
   if (!made) return made;
-  return write_file_atomically(*recovery_path(env), write_document_json(document, Layout::Compact),
-                               NewFileMode::Private);
+  return write_file_atomically(
+      *recovery_path(env),
+      [&](const FilePieceWriter& write) {
+        return write_document_json(document, Layout::Compact, document.format_version, write);
+      },
+      NewFileMode::Private);
 }
 
 namespace {

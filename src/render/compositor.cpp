@@ -31,6 +31,7 @@ struct Handled {
   float opacity = 1.0f;  // clamped to 1
   bool adjustment = false;
   bool empty = false;  // an ordinary layer with nothing to draw: no image kept
+  bool from_tiles = false;  // drawn straight from its raster tiles: no image kept
   uint64_t content_hash = 0;              // ordinary layers
   compositor_detail::LayerHashes hashes;  // ordinary layers
 };
@@ -131,10 +132,40 @@ int64_t layer_reach(const Layer& layer, Size2u size) {
 // The layer image rendered anew, with the stamps of what it was rendered from.
 void render_whole(CallState& call, const Handled& h, LayerImageEntry& entry, PixelRect whole) {
   entry.image = render_layer(call, *h.layer);
+  entry.from_tiles = false;
+  entry.tiles_size = {};
   entry.content_hash = h.content_hash;
   entry.rest_hash = h.hashes.rest;
   entry.frame_hash = h.hashes.frame;
   entry.strokes = stamp_strokes({}, h.layer->strokes, h.hashes.strokes, whole);
+}
+
+// The stamps of a layer drawn from its tiles brought up to date; returns the
+// area in which its pixels may differ from the ones the last composite used
+// (whole when unknown). The images of the layer, if it had any, go.
+PixelRect update_tile_layer(CallState& call, const Handled& h, const StackEntry* last) {
+  const Layer& layer = *h.layer;
+  const PixelRect whole{0, 0, static_cast<int32_t>(call.size.width),
+                        static_cast<int32_t>(call.size.height)};
+  LayerImageEntry& entry = call.cache.layer_images.at(layer.id);
+  RasterImageEntry& raster = call.cache.raster_images.at(layer.id);
+  const bool kept = entry.from_tiles && entry.tiles_size == call.size;
+  const bool in_last = kept && last && last->layer_id == layer.id && !last->adjustment &&
+                       last->content_hash == entry.content_hash;
+  if (kept && entry.content_hash == h.content_hash) return in_last ? PixelRect{} : whole;
+  ++call.renders;
+  // Anything but the raster changed (opacity, blend): the whole layer differs.
+  const bool same_rest = kept && entry.rest_hash == h.hashes.rest;
+  if (!same_rest) {
+    entry = LayerImageEntry{};
+    entry.from_tiles = true;
+    entry.tiles_size = call.size;
+    raster = RasterImageEntry{};
+  }
+  const PixelRect changed = refresh_tile_stamps(raster.tile_hashes, layer.raster, whole);
+  entry.content_hash = h.content_hash;
+  entry.rest_hash = h.hashes.rest;
+  return same_rest && in_last ? changed : whole;
 }
 
 // Brings the layer's cached image up to date; returns the area in which it
@@ -146,10 +177,11 @@ PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry
   const PixelRect whole{0, 0, static_cast<int32_t>(call.size.width),
                         static_cast<int32_t>(call.size.height)};
   auto it = call.cache.layer_images.find(layer.id);
+  if (h.from_tiles) return update_tile_layer(call, h, last);
   if (h.empty) {
     // Equal fingerprints mean the same empty layer drew nothing last time too.
     const bool had_image = it != call.cache.layer_images.end() && !it->second.image.pixels.empty();
-    if (had_image) it->second = LayerImageEntry{};
+    if (had_image || it->second.from_tiles) it->second = LayerImageEntry{};
     call.cache.raster_images.at(layer.id) = RasterImageEntry{};
     return !had_image && last && last->layer_id == layer.id && !last->adjustment &&
                    last->content_hash == h.content_hash
@@ -247,11 +279,14 @@ void compose_part(PremulImage& composite, const std::vector<Handled>& handled,
       }
       if (images[i] != nullptr) {
         composite_layer_image(composite, *images[i], *h.layer, h.opacity, clip_base, part);
+      } else if (h.from_tiles) {
+        composite_raster_tiles(composite, h.layer->raster, h.layer->blend, h.opacity, part);
       }
     }
     if (!h.adjustment && !h.layer->clip) {
+      // Nothing is clipped to a layer drawn from its tiles.
       clip_base = images[i];
-      empty_base = images[i] == nullptr;
+      empty_base = images[i] == nullptr && !h.from_tiles;
     }
   }
 }
@@ -298,7 +333,7 @@ std::vector<compositor_detail::SpatialStep> spatial_steps(
       }
     } else if (!h.layer->clip) {
       clip_base = images[i];
-      empty_base = images[i] == nullptr;
+      empty_base = images[i] == nullptr && !h.from_tiles;
     }
   }
   return steps;
@@ -316,11 +351,23 @@ uint64_t images_bytes(uint64_t count, Size2u size) {
 }
 
 // Images of the document size a stack of layers holds while composed.
+bool holds_raster(const Layer& layer) {
+  return !layer.raster.empty() || !layer.raster_png.empty();
+}
+
+bool holds_tiles(const Layer& layer) { return !layer.raster.empty(); }
+
 uint64_t stack_images(const std::vector<Layer>& layers) {
   uint64_t count = 0;
   uint64_t spatial = 0;
+  std::vector<const Layer*> visible;
   for (const Layer& layer : layers) {
-    if (!layer.visible || !(layer.opacity > 0.0f)) continue;
+    if (layer.visible && layer.opacity > 0.0f) visible.push_back(&layer);
+  }
+  const std::vector<bool> from_tiles = compositor_detail::drawn_from_tiles(visible, holds_raster);
+  for (size_t i = 0; i < visible.size(); ++i) {
+    const Layer& layer = *visible[i];
+    if (from_tiles[i]) continue;
     if (layer.adjustment) {
       // The picture above it, kept between calls.
       if (!compositor_detail::adjustment_is_pointwise(*layer.adjustment)) ++spatial;
@@ -328,7 +375,7 @@ uint64_t stack_images(const std::vector<Layer>& layers) {
     }
     if (layer_draws_nothing(layer)) continue;
     ++count;  // the layer image
-    if (!layer.fill && (!layer.raster.empty() || !layer.raster_png.empty())) ++count;
+    if (!layer.fill && holds_raster(layer)) ++count;
     // Styles work on a copy of the image and alpha planes beside it.
     if (!layer.styles.empty()) count += 2;
   }
@@ -380,6 +427,12 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
     stack.push_back(
         StackEntry{layer.id, layer.clip, std::nullopt, 0.0f, handled.back().content_hash});
   }
+  {
+    std::vector<const Layer*> layers;
+    for (const Handled& h : handled) layers.push_back(h.layer);
+    const std::vector<bool> from_tiles = compositor_detail::drawn_from_tiles(layers, holds_tiles);
+    for (size_t i = 0; i < handled.size(); ++i) handled[i].from_tiles = from_tiles[i];
+  }
 
   // Every glyph is in the atlas before the first is read; the pin keeps them
   // in place until the call ends.
@@ -420,7 +473,7 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
 
   std::vector<const PremulImage*> images(handled.size(), nullptr);
   for (size_t i = 0; i < handled.size(); ++i) {
-    if (!handled[i].adjustment && !handled[i].empty) {
+    if (!handled[i].adjustment && !handled[i].empty && !handled[i].from_tiles) {
       images[i] = &cache.layer_images.at(handled[i].layer->id).image;
     }
   }

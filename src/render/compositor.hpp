@@ -70,10 +70,16 @@ struct TileStamp {
 using TileStamps = std::unordered_map<TileKey, TileStamp, TileKeyHash>;
 
 // A layer's rendered content after its mask and styles, before clipping,
-// opacity and blend, at the document size.
+// opacity and blend, at the document size. A layer that is raster pixels
+// alone (no fill, mask, style, element or clipping, and no clipped layer
+// above it) keeps no image: it is drawn straight from its tiles, which hold
+// the same pixels, and `from_tiles` is set with `image` empty; its raster
+// entry then keeps only the tile stamps.
 struct LayerImageEntry {
   uint64_t content_hash = 0;
   PremulImage image;
+  bool from_tiles = false;
+  Size2u tiles_size{};  // the document size the tile stamps were taken at
   // layer_content_hash without the raster's part, to recognise a change of
   // raster tiles alone.
   uint64_t rest_hash = 0;
@@ -87,7 +93,8 @@ struct LayerImageEntry {
   StrokeTileCache stroke_tiles;
 };
 
-// A layer's Raster as a premultiplied image of the document size.
+// A layer's Raster as a premultiplied image of the document size (none for
+// a layer drawn from its tiles), with the generation of each tile written.
 struct RasterImageEntry {
   PremulImage image;
   TileStamps tile_hashes;
@@ -176,8 +183,9 @@ bool layer_draws_nothing(const Layer& layer);
 
 // The bytes compose_document holds for the document at `size` (its own size
 // when none), from a fresh cache: the composite, and for every visible layer
-// that draws something its layer image, its raster image when it has raster
-// pixels, and the working copies of its styles. Counts the layers as stored
+// that draws something but its raster pixels alone, its layer image, its
+// raster image when it has raster pixels, and the working copies of its
+// styles. Counts the layers as stored
 // too (raster text not decoded yet counts as pixels), so that a document can
 // be judged before it is decoded. The widest of the animation frames' stacks
 // is counted, each frame being composed on its own. Saturating.
@@ -222,6 +230,17 @@ std::optional<TileKey> next_stale_tile(TileStamps::const_iterator& it, const Til
 // changed tiles premultiplied (⌊c · a / 255⌋) and written. Returns the
 // document area that changed.
 PixelRect refresh_raster_image(CompositorCache& cache, const Layer& layer, Size2u size);
+
+// The tile stamps of a layer drawn from its tiles brought up to date with
+// its Raster, without any image. Returns the document area whose pixels
+// may differ from the ones stamped before: tiles gone, new or rewritten.
+PixelRect refresh_tile_stamps(TileStamps& stamps, const Raster& raster, PixelRect bounds);
+
+// Draws the raster's tiles, premultiplied as refresh_raster_image writes
+// them, onto the composite inside rect with the blend mode and opacity:
+// the bytes composite_layer_image gives from the layer's raster image.
+void composite_raster_tiles(PremulImage& composite, const Raster& raster, BlendMode mode,
+                            float opacity, PixelRect rect);
 
 // The content of a fill layer on a transparent image: a solid colour, or
 // the fill gradient's shader over the whole image (nothing without one).

@@ -35,6 +35,14 @@ inline uint64_t light_hash(uint64_t rest_hash, const Layer& layer) {
   return fnv_mix(rest_hash, layer.raster.generation());
 }
 
+// Whether each entry of a stack (the visible layers, bottom to top) is an
+// ordinary layer of raster pixels alone that nothing is clipped to: the
+// compositor draws such a layer straight from its tiles and keeps no image
+// of it. `has_raster` tells whether a layer holds raster pixels (stored
+// text still to decode counts).
+std::vector<bool> drawn_from_tiles(const std::vector<const Layer*>& stack,
+                                   bool (*has_raster)(const Layer&));
+
 // How far (in pixels, on each axis) the styles can carry a change of the
 // layer's pixels, saturated at `limit`.
 int64_t style_reach(const std::vector<LayerStyle>& styles, int64_t limit);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <type_traits>
 #include <variant>
 
@@ -28,6 +29,13 @@ PixelRect tile_rect(TileKey key) {
   return {clamp32(x), clamp32(y), clamp32(x + kTileSize), clamp32(y + kTileSize)};
 }
 
+void premultiply_row(const uint8_t* src, uint32_t* dst, size_t n) {
+  for (size_t i = 0; i < n; ++i, src += 4) {
+    const uint32_t a = src[3];
+    dst[i] = div255(src[0] * a) | div255(src[1] * a) << 8 | div255(src[2] * a) << 16 | a << 24;
+  }
+}
+
 // A tile written over its block in source mode, premultiplied by
 // ⌊c · a / 255⌋; pixels outside the image are dropped.
 void write_tile(PremulImage& image, TileKey key, const Tile& tile) {
@@ -38,10 +46,7 @@ void write_tile(PremulImage& image, TileKey key, const Tile& tile) {
   for (int32_t y = r.y0; y < r.y1; ++y) {
     const uint8_t* src = tile.bytes.data() + tile_offset(r.x0 - tx, y - ty);
     uint32_t* dst = image.pixels.data() + size_t(y) * image.width + size_t(r.x0);
-    for (size_t i = 0; i < n; ++i, src += 4) {
-      const uint32_t a = src[3];
-      dst[i] = div255(src[0] * a) | div255(src[1] * a) << 8 | div255(src[2] * a) << 16 | a << 24;
-    }
+    premultiply_row(src, dst, n);
   }
 }
 
@@ -103,6 +108,54 @@ PixelRect refresh_raster_image(CompositorCache& cache, const Layer& layer, Size2
     changed = unite(changed, tile_rect(key));
   }
   return intersect(changed, entry.image.bounds());
+}
+
+PixelRect refresh_tile_stamps(TileStamps& stamps, const Raster& raster, PixelRect bounds) {
+  PixelRect changed;
+  std::vector<TileKey> stale;
+  auto it = stamps.cbegin();
+  while (std::optional<TileKey> key = next_stale_tile(it, stamps, raster)) stale.push_back(*key);
+  for (TileKey key : stale) {
+    stamps.erase(key);
+    changed = unite(changed, tile_rect(key));
+  }
+  for (const auto& [key, tile] : raster.tiles()) {
+    const auto found = stamps.find(key);
+    if (found != stamps.end() && found->second.generation == tile->generation()) continue;
+    stamps[key] = TileStamp{tile->generation()};
+    changed = unite(changed, tile_rect(key));
+  }
+  return intersect(changed, bounds);
+}
+
+void composite_raster_tiles(PremulImage& composite, const Raster& raster, BlendMode mode,
+                            float opacity, PixelRect rect) {
+  rect = intersect(rect, composite.bounds());
+  if (rect.empty()) return;
+  // The rectangle premultiplied, transparent where no tile lies, then drawn
+  // in one call as a row range of the raster image would be.
+  const size_t w = static_cast<size_t>(rect.width());
+  std::unique_ptr<uint32_t[]> pixels(new uint32_t[w * static_cast<size_t>(rect.height())]);
+  const auto tile_of = [](int32_t v) {
+    return static_cast<int32_t>(v >= 0 ? v / kTileSize : -((-int64_t{v} - 1) / kTileSize) - 1);
+  };
+  for (int32_t ty = tile_of(rect.y0); ty <= tile_of(rect.y1 - 1); ++ty) {
+    for (int32_t tx = tile_of(rect.x0); tx <= tile_of(rect.x1 - 1); ++tx) {
+      const PixelRect r = intersect(tile_rect({tx, ty}), rect);
+      const Tile* tile = raster.find_tile({tx, ty});
+      for (int32_t y = r.y0; y < r.y1; ++y) {
+        uint32_t* dst = pixels.get() + size_t(y - rect.y0) * w + size_t(r.x0 - rect.x0);
+        const size_t n = static_cast<size_t>(r.width());
+        if (!tile) {
+          std::fill_n(dst, n, 0u);
+          continue;
+        }
+        premultiply_row(tile->bytes.data() + tile_offset(r.x0 - tx * kTileSize, y - ty * kTileSize),
+                        dst, n);
+      }
+    }
+  }
+  composite_pixels(composite, rect, pixels.get(), w, mode, opacity);
 }
 
 // --- Fill layers ---
@@ -313,6 +366,27 @@ void apply_adjustment_layer_into(const PremulImage& below, PremulImage& out, con
 // --- Reach ---
 
 namespace compositor_detail {
+
+std::vector<bool> drawn_from_tiles(const std::vector<const Layer*>& stack,
+                                   bool (*has_raster)(const Layer&)) {
+  std::vector<bool> out(stack.size(), false);
+  // Walking down, whether an entry above (up to the next ordinary layer
+  // that is not clipped) is clipped to this one.
+  bool clipped_above = false;
+  for (size_t i = stack.size(); i-- > 0;) {
+    const Layer& layer = *stack[i];
+    if (layer.adjustment) {
+      clipped_above = clipped_above || layer.clip;
+      continue;
+    }
+    // A mask still stored as text counts: a document is judged before it is decoded.
+    out[i] = !clipped_above && !layer.clip && !layer.fill && !layer.mask &&
+             layer.mask_png.empty() && layer.styles.empty() && layer.strokes.empty() &&
+             layer.texts.empty() && layer.images.empty() && has_raster(layer);
+    clipped_above = layer.clip;
+  }
+  return out;
+}
 
 int64_t style_reach(const std::vector<LayerStyle>& styles, int64_t limit) {
   int64_t reach = 0;

@@ -71,6 +71,19 @@ struct PremulImage {
 
 inline uint8_t premul_alpha(uint32_t pixel) { return static_cast<uint8_t>(pixel >> 24); }
 
+// A straight RGBA8 pixel (R in the lowest byte) premultiplied as raster
+// tiles enter the compositor: each colour byte ⌊c · a / 255⌋.
+inline uint32_t premultiply_straight(uint32_t pixel) {
+  const uint32_t a = pixel >> 24;
+  // ⌊x / 255⌋ for 0 ≤ x ≤ 65534 without a division.
+  const auto scaled = [a](uint32_t c) {
+    const uint32_t x = c * a;
+    return (x + 1 + (x >> 8)) >> 8;
+  };
+  return scaled(pixel & 255u) | scaled((pixel >> 8) & 255u) << 8 |
+         scaled((pixel >> 16) & 255u) << 16 | a << 24;
+}
+
 // Draws src over dst at (0, 0): source-over, opacity 1, no transform, over the
 // area the two images share. An image that breaks the size invariant, or is
 // beyond pixman's range (a row of 2^31 bytes or more), is left undrawn; the

@@ -164,6 +164,33 @@ TEST(DocumentJson, RoundTripBothLayouts) {
   }
 }
 
+// Written in pieces, the text is the one written whole, a piece per layer
+// at least; a piece that fails ends the writing with its message.
+TEST(DocumentJson, WrittenInPiecesTheTextIsTheWholeOne) {
+  const Document doc = full_document();
+  for (const Layout layout : {Layout::Compact, Layout::Pretty}) {
+    SCOPED_TRACE(layout == Layout::Pretty ? "pretty" : "compact");
+    std::string joined;
+    size_t pieces = 0;
+    const Status status = write_document_json(doc, layout, 7, [&](std::string_view piece) {
+      joined += piece;
+      ++pieces;
+      return Status::success();
+    });
+    ASSERT_TRUE(status);
+    EXPECT_EQ(joined, write_document_json(doc, layout, 7));
+    EXPECT_GT(pieces, doc.layers.size());
+  }
+  size_t calls = 0;
+  const Status failed = write_document_json(doc, Layout::Compact, 1, [&](std::string_view) {
+    ++calls;
+    return Status{Error{"disk full"}};
+  });
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "disk full");
+  EXPECT_EQ(calls, 1u);
+}
+
 TEST(DocumentJson, FirstDocumentCompact) {
   EXPECT_EQ(
       write_document_json(first_document(), Layout::Compact),

@@ -201,6 +201,28 @@ TEST(FileIo, AWriteThatFailsMidwayRemovesItsTemporaryFile) {
   EXPECT_TRUE(temporaries_in(dir.path()).empty());
 }
 
+// A file made in pieces: all of them in order, or on a failing piece
+// nothing replaced and nothing left behind.
+TEST(FileIo, AWriteInPiecesStopsWholeAtTheFirstFailure) {
+  TempFolder dir;
+  const std::string path = dir / "project.json";
+  ASSERT_TRUE(write_file_atomically(path, [](const FilePieceWriter& write) {
+    for (const char* piece : {"one ", "", "two"}) {
+      if (Status s = write(piece); !s) return s;
+    }
+    return Status::success();
+  }));
+  EXPECT_EQ(*read_whole_file(path), "one two");
+  const Status failed = write_file_atomically(path, [](const FilePieceWriter& write) {
+    if (Status s = write("half"); !s) return s;
+    return Status{Error{"out of memory"}};
+  });
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "out of memory");
+  EXPECT_EQ(*read_whole_file(path), "one two");
+  EXPECT_TRUE(temporaries_in(dir.path()).empty());
+}
+
 TEST(FileIo, StaleTemporariesBesideProjectsGoTheirLinksTargetsFolderIncluded) {
   TempFolder dir;
   for (const char* folder : {"a", "b", "c"}) ASSERT_TRUE(create_folders(dir / folder));

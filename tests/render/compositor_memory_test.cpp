@@ -10,6 +10,7 @@ namespace {
 
 using test::CompositorTest;
 using test::document_of;
+using test::paint_rect;
 using test::raster_layer;
 
 constexpr Rgba kRed{255, 0, 0, 255};
@@ -85,6 +86,69 @@ TEST_F(CompositorTest, AnEmptyLayerKeepsNoImageAndComposesLikeATransparentOne) {
   }
 }
 
+// A layer of raster pixels alone is drawn from its tiles: the composite is
+// the one its layer image gives (the same layer holding a stroke that paints
+// nothing on the canvas), whole and after edits of a few tiles, and no image
+// of it is kept.
+TEST_F(CompositorTest, ALayerOfPixelsAloneKeepsNoImageAndComposesAsItsImageWould) {
+  // Straddling tile edges, partly off the page, half transparent.
+  const auto photo = [](uint64_t id, BlendMode blend, float opacity) {
+    Layer layer;
+    layer.blend = blend;
+    layer.opacity = opacity;
+    for (int y = -20; y < 300; y += 3) {
+      for (int x = 200; x < 560; x += 2) {
+        layer.raster.set_pixel(x, y, pack_rgba(uint8_t(x * 7 + id), uint8_t(y * 5), uint8_t(x ^ y),
+                                               uint8_t(40 + (x + y + id * 30) % 216)));
+      }
+    }
+    return layer;
+  };
+  const auto with_images = [](Document doc) {
+    for (Layer& layer : doc.layers) {
+      if (!layer.adjustment) layer.strokes = off_canvas_stroke_layer().strokes;
+    }
+    return doc;
+  };
+  Layer levels;
+  levels.adjustment = Adjustment::Curves{255, 128, 0};
+  Layer blur;
+  blur.adjustment = Adjustment::GaussianBlur{3.0f};
+  struct Case {
+    const char* name;
+    std::vector<Layer> layers;
+  };
+  const std::vector<Case> cases = {
+      {"normal and multiply at 60 %",
+       {photo(1, BlendMode::Normal, 1.0f), photo(2, BlendMode::Multiply, 0.6f)}},
+      {"screen and overlay around adjustments",
+       {photo(1, BlendMode::Screen, 1.0f), levels, photo(2, BlendMode::Overlay, 0.8f), blur,
+        photo(3, BlendMode::Difference, 1.0f)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc = document_of(520, 290, c.layers);
+    CompositorCache tiles;
+    EXPECT_EQ(*compose_with(tiles, doc), fresh(with_images(doc)));
+    for (const Layer& layer : doc.layers) {
+      if (layer.adjustment) continue;
+      EXPECT_TRUE(tiles.layer_images.at(layer.id).image.pixels.empty());
+      EXPECT_TRUE(tiles.raster_images.at(layer.id).image.pixels.empty());
+    }
+    // A dab on a tile edge, a tile rewritten, a tile dropped, then the
+    // opacity: each recomposed in part from the kept stamps.
+    Layer& top = doc.layers.back();
+    top.raster.set_pixel(256, 255, pack_rgba(1, 2, 3, 200));
+    EXPECT_EQ(*compose_with(tiles, doc), fresh(with_images(doc))) << "dab";
+    paint_rect(doc.layers.front().raster, 256, 0, 512, 256, Rgba{9, 8, 7, 100});
+    EXPECT_EQ(*compose_with(tiles, doc), fresh(with_images(doc))) << "tile rewritten";
+    top.raster.remove_tile({1, 1});
+    EXPECT_EQ(*compose_with(tiles, doc), fresh(with_images(doc))) << "tile dropped";
+    top.opacity = 0.3f;
+    EXPECT_EQ(*compose_with(tiles, doc), fresh(with_images(doc))) << "opacity";
+  }
+}
+
 TEST_F(CompositorTest, TheWorkingSetIsWhatAFreshCacheHolds) {
   Layer strokes = off_canvas_stroke_layer();
   strokes.strokes[0].points = {{{2, 2}, 4}, {{60, 40}, 4}};
@@ -92,6 +156,8 @@ TEST_F(CompositorTest, TheWorkingSetIsWhatAFreshCacheHolds) {
   fill.fill = LayerFill{LayerFill::Solid{Rgba{1, 2, 3, 255}}};
   Layer hidden = raster_layer(0, 0, 8, 8, kRed);
   hidden.visible = false;
+  Layer masked = raster_layer(0, 0, 8, 8, kRed);
+  masked.mask = Raster{};
   struct Case {
     const char* name;
     std::vector<Layer> layers;
@@ -99,7 +165,12 @@ TEST_F(CompositorTest, TheWorkingSetIsWhatAFreshCacheHolds) {
   };
   const std::vector<Case> cases = {
       {"eight empty layers, one at 50 %", std::vector<Layer>(8), 1},
-      {"raster: layer and raster images", {raster_layer(0, 0, 8, 8, kRed)}, 3},
+      {"raster pixels alone: drawn from the tiles", {raster_layer(0, 0, 8, 8, kRed)}, 1},
+      {"masked raster: layer and raster images", {masked}, 3},
+      {"raster under a clipped one: only the clipped one from the tiles",
+       {raster_layer(0, 0, 8, 8, kRed), clipped(raster_layer(2, 2, 6, 6, kBlue)),
+        raster_layer(1, 1, 3, 3, kBlue)},
+       5},
       {"strokes only: no raster image", {strokes}, 2},
       {"fill", {fill}, 2},
       {"hidden and empty add nothing", {hidden, Layer{}, strokes}, 2},
@@ -118,10 +189,13 @@ TEST_F(CompositorTest, TheWorkingSetIsWhatAFreshCacheHolds) {
   // A document as read, its raster still stored text, counts its raster.
   Document stored = document_of(10, 10, {Layer{}});
   stored.layers[0].raster_png = "iVBORw0KGgo=";
+  EXPECT_EQ(compose_working_set_bytes(stored), 1u * 400);
+  stored.layers[0].mask = Raster{};
   EXPECT_EQ(compose_working_set_bytes(stored), 3u * 400);
   // Each animation frame is composed alone: the widest stack counts.
-  stored.frames = {AnimationFrame{std::vector<Layer>(2, raster_layer(0, 0, 2, 2, kRed))},
-                   AnimationFrame{}};
+  Layer masked_small = raster_layer(0, 0, 2, 2, kRed);
+  masked_small.mask = Raster{};
+  stored.frames = {AnimationFrame{std::vector<Layer>(2, masked_small)}, AnimationFrame{}};
   EXPECT_EQ(compose_working_set_bytes(stored), 5u * 400);
   // Past any memory: saturates instead of wrapping.
   stored.size = {kMaxCompositeWidth, kMaxCompositeWidth};

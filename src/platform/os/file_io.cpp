@@ -94,6 +94,13 @@ struct PendingTemporary {
 
 Status write_file_atomically(const std::string& path, std::string_view bytes,
                              NewFileMode new_mode) {
+  return write_file_atomically(
+      path, [bytes](const FilePieceWriter& write) { return write(bytes); }, new_mode);
+}
+
+Status write_file_atomically(const std::string& path,
+                             const std::function<Status(const FilePieceWriter&)>& produce,
+                             NewFileMode new_mode) {
   Result<std::string> target = write_target(path);
   if (!target) return Error{target.error()};
   const std::string folder = folder_of(*target);
@@ -111,15 +118,19 @@ Status write_file_atomically(const std::string& path, std::string_view bytes,
   }
   if (temp.fd < 0) return os_error();
   temp.created = true;
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(temp.fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return os_error();
+  const FilePieceWriter write_piece = [fd = temp.fd](std::string_view bytes) -> Status {
+    size_t written = 0;
+    while (written < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return os_error();
+      }
+      written += static_cast<size_t>(n);
     }
-    written += static_cast<size_t>(n);
-  }
+    return Status::success();
+  };
+  if (Status produced = produce(write_piece); !produced) return produced;
   if (replacing) {
     // Owner and group first (a change of owner clears the set-id bits), and
     // only where allowed: a user saving another user's file keeps the mode.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,14 @@ enum class NewFileMode : uint16_t { Shared = 0644, Private = 0600 };
 // `new_mode`. On any failure the temporary file is removed, an existing file
 // is left untouched and the error is the operating system's text.
 Status write_file_atomically(const std::string& path, std::string_view bytes,
+                             NewFileMode new_mode = NewFileMode::Shared);
+// The same with the content made piece by piece: `produce` hands each piece,
+// in order, to the function it is given, which writes it and returns its
+// status. A failure of either (the first failing piece's status, or
+// produce's own) is the result, with nothing replaced.
+using FilePieceWriter = std::function<Status(std::string_view)>;
+Status write_file_atomically(const std::string& path,
+                             const std::function<Status(const FilePieceWriter&)>& produce,
                              NewFileMode new_mode = NewFileMode::Shared);
 
 // The whole file, or an error text: the operating system's, or "n'est pas un

@@ -23,15 +23,33 @@ bool composited(const Layer& layer) {
   return layer.visible && layer.opacity > 0.0f && !layer.adjustment;
 }
 
-// The compositor's image of the layer, when it shows the layer's current
-// content at the document's size.
-const PremulImage* fresh_image(const CompositorCache& cache, const Document& document,
-                               uint64_t layer_id, uint64_t fingerprint) {
-  const auto it = cache.layer_images.find(layer_id);
-  if (it == cache.layer_images.end() || it->second.content_hash != fingerprint) return nullptr;
+// What the compositor drew the layer from, when it shows the layer's
+// current content at the document's size: its layer image, or the layer's
+// own tiles for one drawn straight from them.
+struct FreshPicture {
+  const PremulImage* image = nullptr;
+  const Raster* tiles = nullptr;
+  Size2u size;
+
+  explicit operator bool() const { return image || tiles; }
+  ThumbnailPixels thumbnail() const {
+    return image ? build_layer_thumbnail(*image)
+                 : build_layer_thumbnail(*tiles, size.width, size.height);
+  }
+};
+
+FreshPicture fresh_image(const CompositorCache& cache, const Document& document,
+                         const Layer& layer, uint64_t fingerprint) {
+  const auto it = cache.layer_images.find(layer.id);
+  if (it == cache.layer_images.end() || it->second.content_hash != fingerprint) return {};
+  if (it->second.from_tiles) {
+    // An equal fingerprint holds the raster's generation: these tiles are the ones drawn.
+    if (it->second.tiles_size != document.size) return {};
+    return {nullptr, &layer.raster, document.size};
+  }
   const PremulImage& image = it->second.image;
-  if (image.width != document.size.width || image.height != document.size.height) return nullptr;
-  return &image;
+  if (image.width != document.size.width || image.height != document.size.height) return {};
+  return {&image, nullptr, document.size};
 }
 
 // A kept texture made from the layer's current content at the document size.
@@ -54,20 +72,21 @@ void forget_thumbnail(App& app, uint64_t layer_id) {
 // The thumbnail of a fresh image: the kept texture when it was made from
 // this fingerprint at this size, else a new one replacing it.
 std::optional<TextureInfo> thumbnail_texture(App& app, uint64_t layer_id, uint64_t fingerprint,
-                                             const PremulImage& image) {
+                                             const FreshPicture& picture) {
+  const Size2u size = picture.size;
   const auto kept = app.layer_thumbnails.find(layer_id);
   if (kept != app.layer_thumbnails.end() && kept->second.fingerprint == fingerprint &&
-      kept->second.source_width == image.width && kept->second.source_height == image.height) {
+      kept->second.source_width == size.width && kept->second.source_height == size.height) {
     return kept->second.texture;
   }
   forget_thumbnail(app, layer_id);
-  const ThumbnailPixels pixels = build_layer_thumbnail(image);
+  const ThumbnailPixels pixels = picture.thumbnail();
   const Result<TextureInfo> uploaded =
       app.textures->upload(layer_thumbnail_name(layer_id), pixels.width, pixels.height, pixels.rgba,
                            SourceAlpha::Premultiplied, TextureFiltering::Linear);
   if (!uploaded) return std::nullopt;
   app.layer_thumbnails[layer_id] =
-      LayerThumbnail{fingerprint, image.width, image.height, *uploaded};
+      LayerThumbnail{fingerprint, size.width, size.height, *uploaded};
   return *uploaded;
 }
 
@@ -189,23 +208,41 @@ ThumbnailSize thumbnail_size(uint32_t width, uint32_t height) {
   return {side(width), side(height), scale};
 }
 
-ThumbnailPixels build_layer_thumbnail(const PremulImage& image) {
-  const ThumbnailSize size = thumbnail_size(image.width, image.height);
+namespace {
+
+// The thumbnail of a width × height picture whose pixel (x, y) is pixel(x, y).
+template <class Pixel>
+ThumbnailPixels sample_thumbnail(uint32_t width, uint32_t height, const Pixel& pixel) {
+  const ThumbnailSize size = thumbnail_size(width, height);
   ThumbnailPixels out{size.width, size.height, {}};
-  if (image.pixels.size() != size_t{image.width} * image.height) return {};
   out.rgba.reserve(size_t{size.width} * size.height * 4);
   for (uint32_t y = 0; y < size.height; ++y) {
-    const uint32_t sy =
-        std::min(image.height - 1, sat_cast<uint32_t>(static_cast<float>(y) / size.scale));
+    const uint32_t sy = std::min(height - 1, sat_cast<uint32_t>(static_cast<float>(y) / size.scale));
     for (uint32_t x = 0; x < size.width; ++x) {
       const uint32_t sx =
-          std::min(image.width - 1, sat_cast<uint32_t>(static_cast<float>(x) / size.scale));
-      const uint32_t p = image.pixels[size_t{sy} * image.width + sx];
+          std::min(width - 1, sat_cast<uint32_t>(static_cast<float>(x) / size.scale));
+      const uint32_t p = pixel(sx, sy);
       for (int shift = 0; shift < 32; shift += 8)
         out.rgba.push_back(static_cast<uint8_t>(p >> shift));
     }
   }
   return out;
+}
+
+}  // namespace
+
+ThumbnailPixels build_layer_thumbnail(const PremulImage& image) {
+  if (image.pixels.size() != size_t{image.width} * image.height) return {};
+  return sample_thumbnail(image.width, image.height, [&](uint32_t x, uint32_t y) {
+    return image.pixels[size_t{y} * image.width + x];
+  });
+}
+
+ThumbnailPixels build_layer_thumbnail(const Raster& raster, uint32_t width, uint32_t height) {
+  return sample_thumbnail(width, height, [&](uint32_t x, uint32_t y) {
+    return premultiply_straight(
+        raster.get_pixel(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+  });
 }
 
 std::string layer_thumbnail_name(uint64_t layer_id) {
@@ -240,7 +277,7 @@ std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool
     const uint64_t fingerprint = layer_content_hash(layer, app.text_edit.text_id);
     layers.push_back({&layer, fingerprint});
     stale = stale || (!layer_draws_nothing(layer) &&
-                      !fresh_image(app.compositor_cache, document, layer.id, fingerprint) &&
+                      !fresh_image(app.compositor_cache, document, layer, fingerprint) &&
                       !kept_texture(app, layer.id, fingerprint));
   }
   take_job_pictures(app, layers);
@@ -256,9 +293,9 @@ std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool
       ++next;
       continue;
     }
-    const PremulImage* image =
-        has_fingerprint ? fresh_image(app.compositor_cache, document, layer.id, next->fingerprint)
-                        : nullptr;
+    const FreshPicture image =
+        has_fingerprint ? fresh_image(app.compositor_cache, document, layer, next->fingerprint)
+                        : FreshPicture{};
     const std::optional<TextureInfo> kept =
         has_fingerprint && !image ? kept_texture(app, layer.id, next->fingerprint) : std::nullopt;
     if (kept) {
@@ -266,7 +303,7 @@ std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool
     } else if (!image) {
       // Never an outdated picture.
       forget_thumbnail(app, layer.id);
-    } else if (const auto texture = thumbnail_texture(app, layer.id, next->fingerprint, *image)) {
+    } else if (const auto texture = thumbnail_texture(app, layer.id, next->fingerprint, image)) {
       shown[layer.id] = *texture;
     }
     if (has_fingerprint) ++next;

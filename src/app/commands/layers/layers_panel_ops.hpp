@@ -144,6 +144,10 @@ struct ThumbnailPixels {
   std::vector<uint8_t> rgba;
 };
 ThumbnailPixels build_layer_thumbnail(const PremulImage& image);
+// The same of the raster's tiles premultiplied as the compositor reads them
+// (premultiply_straight), as a width × height image: the thumbnail of a
+// layer the compositor draws straight from its tiles.
+ThumbnailPixels build_layer_thumbnail(const Raster& raster, uint32_t width, uint32_t height);
 
 // "layer_thumb_<id>".
 std::string layer_thumbnail_name(uint64_t layer_id);

@@ -1,6 +1,7 @@
 // One dab on a 3000 × 2000 photo document of five layers (photo, a layer
 // painted below, the adjustment, a layer painted above, a multiplied top
-// layer), for a Gaussian blur r = 10 and a noise reduction adjustment:
+// layer), for a Gaussian blur r = 10, a noise reduction, a motion blur of
+// distance 20 and automatic levels (which reads the whole page):
 //   SpatialAdjustment/DabBelow — a 21 × 21 dab on the layer below the
 //                                adjustment, composed on a warm cache, with
 //                                the copy of the changed rectangle that the
@@ -10,17 +11,28 @@
 //                                from warm layer images, the adjustment run
 //                                over all of it, as every edit did before
 //                                the kept levels;
-//   SpatialAdjustment/Fresh    — a whole recomposition with a new cache.
-// "x_whole" is the time over Whole's, measured in the same run.
+//   SpatialAdjustment/Fresh    — a whole recomposition with a new cache;
+//   SpatialAdjustment/BackgroundDab — automatic levels: the dab with the
+//                                composition handed to the background job
+//                                as the canvas does (the snapshot and the
+//                                start), then the frame where it lands (the
+//                                state given back, the changed rectangle
+//                                copied); "longest_ms" is the longest of
+//                                these interface-thread parts over the run,
+//                                the job's own time is "job_ms".
+// "x_whole" is the time over Whole's, measured in the same run; DabBelow
+// with automatic levels is the interface-thread cost before the job.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/os/font_database_fc.hpp"
+#include "render/composite_job.hpp"
 #include "render/compositor.hpp"
 #include "render/text/font_registry.hpp"
 #include "render/text/text_engine.hpp"
@@ -70,7 +82,11 @@ struct Fixture {
   // Composes and copies the changed rectangle as the canvas's upload does;
   // returns its bytes.
   size_t compose() {
-    const auto image = compose_document(cache, text(), doc, std::nullopt, std::nullopt);
+    return upload(*compose_document(cache, text(), doc, std::nullopt, std::nullopt));
+  }
+
+  size_t upload(const CompositeImage& image_result) {
+    const CompositeImage* image = &image_result;
     const PixelRect r = image->changed;
     staging.resize(size_t(r.width()) * size_t(r.height()));
     for (int32_t y = r.y0; y < r.y1; ++y) {
@@ -112,11 +128,15 @@ double milliseconds(F&& f) {
 Fixture& fixture(int kind) {
   static Fixture gaussian(Adjustment::GaussianBlur{10});
   static Fixture denoise(Adjustment::Denoise{0.5f});
-  return kind == 0 ? gaussian : denoise;
+  static Fixture motion(Adjustment::MotionBlur{20, 20});
+  static Fixture levels(Adjustment::Preset{AdjustmentPreset::AutoLevels});
+  Fixture* all[] = {&gaussian, &denoise, &motion, &levels};
+  return *all[kind];
 }
 
 void set_label(benchmark::State& state) {
-  state.SetLabel(state.range(0) == 0 ? "gaussian r=10" : "denoise 0.5");
+  const char* labels[] = {"gaussian r=10", "denoise 0.5", "motion d=20", "auto levels"};
+  state.SetLabel(labels[state.range(0)]);
 }
 
 // The best of three whole recompositions, the reference of the dabs.
@@ -149,10 +169,46 @@ void dab_bench(benchmark::State& state, size_t layer) {
 }
 
 void BM_SpatialAdjustment_DabBelow(benchmark::State& state) { dab_bench(state, kBelow); }
-BENCHMARK(BM_SpatialAdjustment_DabBelow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpatialAdjustment_DabBelow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SpatialAdjustment_DabAbove(benchmark::State& state) { dab_bench(state, kAbove); }
-BENCHMARK(BM_SpatialAdjustment_DabAbove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpatialAdjustment_DabAbove)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_SpatialAdjustment_BackgroundDab(benchmark::State& state) {
+  Fixture& f = fixture(int(state.range(0)));
+  set_label(state);
+  const double reference = whole_ms(f);
+  f.compose();
+  CompositeJob job;
+  double longest = 0, job_total = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    longest = std::max(longest, milliseconds([&] {
+                         f.dab(kBelow);
+                         job.start(f.doc, f.cache, uint64_t(runs));
+                       }));
+    std::optional<CompositeJob::Result> done;
+    job_total += milliseconds([&] { done = job.finish(); });
+    longest = std::max(longest, milliseconds([&] {
+                         restore_compose_state(f.cache, std::move(done->state));
+                         f.upload(*done->image);
+                       }));
+    ++runs;
+  }
+  state.counters["longest_ms"] = longest;
+  state.counters["x_whole"] = longest / reference;
+  state.counters["whole_ms"] = reference;
+  state.counters["job_ms"] = job_total / double(std::max<int64_t>(runs, 1));
+}
+BENCHMARK(BM_SpatialAdjustment_BackgroundDab)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 void BM_SpatialAdjustment_Whole(benchmark::State& state) {
   Fixture& f = fixture(int(state.range(0)));
@@ -165,7 +221,7 @@ void BM_SpatialAdjustment_Whole(benchmark::State& state) {
   }
   state.counters["ms"] = total / double(std::max<int64_t>(runs, 1));
 }
-BENCHMARK(BM_SpatialAdjustment_Whole)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SpatialAdjustment_Whole)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SpatialAdjustment_Fresh(benchmark::State& state) {
   Fixture& f = fixture(int(state.range(0)));
@@ -182,7 +238,7 @@ void BM_SpatialAdjustment_Fresh(benchmark::State& state) {
   }
   state.counters["ms"] = total / double(std::max<int64_t>(runs, 1));
 }
-BENCHMARK(BM_SpatialAdjustment_Fresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SpatialAdjustment_Fresh)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace morv

@@ -59,6 +59,7 @@
 #include "prefs/settings.hpp"
 #include "prefs/style_preset.hpp"
 #include "prefs/theme_choice.hpp"
+#include "render/composite_job.hpp"
 #include "render/compositor.hpp"
 #include "render/stroke_chunks.hpp"
 #include "render/stroke_mesh.hpp"
@@ -294,6 +295,12 @@ class App {
   // too, so that it is never taken for one of another document.
   uint64_t document_generation = 0;
   CompositorCache compositor_cache;
+  // The canvas's composite while an adjustment that reads the whole page
+  // runs again (made on first use; waits for its job when destroyed, before
+  // the cache above). `composite_job_generation` is the document generation
+  // its job composes.
+  std::unique_ptr<CompositeJob> composite_job;
+  uint64_t composite_job_generation = 0;
   StrokeMeshCache stroke_mesh_cache;
   ImageTextureCache image_texture_cache;
   OnionTextures onion_textures;

@@ -319,7 +319,6 @@ std::vector<compositor_detail::SpatialStep> spatial_steps(
     const std::vector<Handled>& handled, const std::vector<const PremulImage*>& images,
     Size2u size) {
   std::vector<compositor_detail::SpatialStep> steps;
-  const int64_t side = std::max<int64_t>(size.width, size.height);
   const PremulImage* clip_base = nullptr;
   bool empty_base = false;
   for (size_t i = 0; i < handled.size(); ++i) {
@@ -329,7 +328,7 @@ std::vector<compositor_detail::SpatialStep> spatial_steps(
       if (!(h.layer->clip && empty_base) &&
           !compositor_detail::adjustment_is_pointwise(adjustment)) {
         steps.push_back({i, h.layer, h.opacity, h.layer->clip ? clip_base : nullptr,
-                         compositor_detail::adjustment_reach(adjustment, side)});
+                         compositor_detail::adjustment_reach(adjustment, size)});
       }
     } else if (!h.layer->clip) {
       clip_base = images[i];

@@ -48,10 +48,10 @@ std::vector<bool> drawn_from_tiles(const std::vector<const Layer*>& stack,
 int64_t style_reach(const std::vector<LayerStyle>& styles, int64_t limit);
 
 // How far (in pixels, on each axis) the adjustment carries a change of one
-// pixel of what lies below it, saturated at `limit`: 0 for the kinds that
-// read each pixel alone, `limit` (the whole image) for the others. The
-// compositor grows its recomposed area by this and nothing else.
-int64_t adjustment_reach(const Adjustment& adjustment, int64_t limit);
+// pixel of what lies below it on a picture of `size`, saturated at its
+// longer side (the whole picture): 0 for the kinds that read each pixel
+// alone. The compositor grows its recomposed area by this and nothing else.
+int64_t adjustment_reach(const Adjustment& adjustment, Size2u size);
 
 // Whether the adjustment changes each pixel from that pixel alone, so that it
 // can run on part of the image.

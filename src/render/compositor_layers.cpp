@@ -320,7 +320,8 @@ void apply_adjustment_layer_into(const PremulImage& below, PremulImage& out, con
     straight_copy(below, in, before);
     after = before;
     apply_adjustment(adjustment, after, static_cast<uint32_t>(in.width()),
-                     static_cast<uint32_t>(in.height()));
+                     static_cast<uint32_t>(in.height()),
+                     PictureWindow{in.x0, in.y0, below.width, below.height});
     if (layer.mask) mask_strength(*layer.mask, part, strength);
     const uint8_t* m = layer.mask ? strength.data() : nullptr;
     for (int32_t y = part.y0; y < part.y1; ++y) {
@@ -405,12 +406,34 @@ int64_t style_reach(const std::vector<LayerStyle>& styles, int64_t limit) {
   return reach;
 }
 
-// The kinds that give a pixel from its neighbours within a fixed box, the
-// same way wherever the box lies (the picture's edges apart), state the box's
-// half-side; the warps, grids and blurs tied to the picture's centre or
-// origin, the ones that read the pixel's index or the picture's size, and
-// the ones that gather the whole picture reach everywhere.
-int64_t adjustment_reach(const Adjustment& adjustment, int64_t limit) {
+namespace {
+
+// A displacement bound in pixels as a reach: one more for the truncation or
+// rounding of the source position to a pixel, one more for the float error
+// of the formula (far below a pixel at any picture size allowed); a bound
+// that is not finite or not below `limit` is the whole picture.
+int64_t moved_by(double bound, int64_t limit) {
+  if (!(bound >= 0.0) || !(bound < static_cast<double>(limit))) return limit;
+  return std::min<int64_t>(static_cast<int64_t>(std::ceil(bound)) + 2, limit);
+}
+
+}  // namespace
+
+// Every kind states how far from a pixel its formula reads the picture below:
+// the box of the blurs and noise reduction; for the warps, the largest
+// distance between a pixel and its source position, found from the formula
+// over the pixel centres of the picture (whose offsets from the centre are at
+// most cx, cy on each axis and r = |d| / half-diagonal at most 1); the cell of
+// halftone and pixelation. The kinds that place pixels by the picture's
+// centre, size or grid run on a part with its place in the picture (see
+// PictureWindow). The whole picture is the reach of the presets that gather
+// it or read the pixel's index, and of a parameter at which the bound is not
+// finite.
+int64_t adjustment_reach(const Adjustment& adjustment, Size2u size) {
+  const int64_t limit = std::max<int64_t>(size.width, size.height);
+  const double cx = static_cast<double>(size.width) * 0.5, cy = static_cast<double>(size.height) * 0.5;
+  const double half = std::max(cx, cy);
+  const auto amount = [](float v) { return std::fabs(double{v}); };
   const int64_t reach = std::visit(
       [&](const auto& kind) -> int64_t {
         using T = std::decay_t<decltype(kind)>;
@@ -422,6 +445,45 @@ int64_t adjustment_reach(const Adjustment& adjustment, int64_t limit) {
                                      : round_to<int32_t>(std::min(kind.radius, kMaxBokehRadius));
         } else if constexpr (std::is_same_v<T, Adjustment::Denoise>) {
           return 3;  // the 7 × 7 neighbourhood
+        } else if constexpr (std::is_same_v<T, Adjustment::MotionBlur>) {
+          // Steps t = −n..n of half a pixel along the angle.
+          if (std::isnan(kind.distance)) return limit;
+          if (kind.distance <= 0.5f) return 0;
+          const int64_t n =
+              std::max(round_to<int32_t>(std::min(kind.distance, kMaxMotionBlurDistance)), 1);
+          return moved_by(static_cast<double>(n) * 0.5, limit);
+        } else if constexpr (std::is_same_v<T, Adjustment::Distortion>) {
+          // d · (k − 1) = d · r² · amount, r ≤ 1.
+          return moved_by(half * amount(kind.amount), limit);
+        } else if constexpr (std::is_same_v<T, Adjustment::Sphere>) {
+          // d · (1 / k − 1) with k = 1 − (1 − r²) · amount between 1 and
+          // 1 − amount: unbounded from amount 1 on.
+          const double a = double{kind.amount};
+          if (!(a < 1.0)) return limit;
+          return moved_by(half * std::fabs(a / (1.0 - a)), limit);
+        } else if constexpr (std::is_same_v<T, Adjustment::Vortex>) {
+          // A turn by (1 − r) · θ at distance r · R moves by at most
+          // r · R · min(2, (1 − r) · |θ|) ≤ R · min(2, |θ| / 4).
+          const double theta = amount(kind.angle) * 3.141592653589793 / 180.0;
+          return moved_by(std::hypot(cx, cy) * std::min(2.0, theta / 4.0), limit);
+        } else if constexpr (std::is_same_v<T, Adjustment::ArcWarp>) {
+          return moved_by(amount(kind.amount) * static_cast<double>(size.height) * 0.3, limit);
+        } else if constexpr (std::is_same_v<T, Adjustment::Wave>) {
+          return moved_by(amount(kind.amplitude), limit);
+        } else if constexpr (std::is_same_v<T, Adjustment::ChromaticAberration>) {
+          return moved_by(0.04 * amount(kind.amount) * half, limit);
+        } else if constexpr (std::is_same_v<T, Adjustment::RadialBlur>) {
+          // Samples from d down to d · (1 − amount).
+          if (std::isnan(kind.amount)) return limit;
+          return moved_by(half * std::min(double{kind.amount}, 1.0), limit);
+        } else if constexpr (std::is_same_v<T, Adjustment::Halftone>) {
+          // A pixel reads its cell's centre, half a diagonal away.
+          return moved_by(amount(kind.cell) * 0.7071067811865476, limit);
+        } else if constexpr (std::is_same_v<T, Adjustment::Pixelate>) {
+          if (std::isnan(kind.block)) return limit;
+          return moved_by(static_cast<double>(round_to<uint32_t>(kind.block)), limit);
+        } else if constexpr (std::is_same_v<T, Adjustment::Vignette>) {
+          return 0;  // each pixel alone, by its place in the picture
         } else if constexpr (std::is_same_v<T, Adjustment::Preset>) {
           if (kind.preset <= AdjustmentPreset::Invert) return 0;
           if (kind.preset == AdjustmentPreset::Sharpen) return 1;

@@ -161,16 +161,16 @@ void white_balance(const Adjustment::WhiteBalance& a, std::vector<uint8_t>& pixe
 }
 
 void vignette(const Adjustment::Vignette& a, std::vector<uint8_t>& pixels, uint32_t width,
-              uint32_t height) {
+              uint32_t height, PictureWindow window) {
   if (a.amount <= 1e-4f || width == 0) return;
   const float amount = std::min(a.amount, 1.0f);
-  const float cx = static_cast<float>(width) * 0.5f;
-  const float cy = static_cast<float>(height) * 0.5f;
+  const float cx = static_cast<float>(window.width ? window.width : width) * 0.5f;
+  const float cy = static_cast<float>(window.height ? window.height : height) * 0.5f;
   const float reach = std::max(std::sqrt(cx * cx + cy * cy), 1.0f);
   const size_t count = pixels.size() / 4;
   for (size_t i = 0; i < count; ++i) {
-    const float dx = static_cast<float>(i % width) + 0.5f - cx;
-    const float dy = static_cast<float>(i / width) + 0.5f - cy;
+    const float dx = static_cast<float>(int64_t(i % width) + window.x0) + 0.5f - cx;
+    const float dy = static_cast<float>(int64_t(i / width) + window.y0) + 0.5f - cy;
     const float d = std::sqrt(dx * dx + dy * dy) / reach;
     const float f = 1.0f - std::min(d * d * amount, amount);
     uint8_t* p = pixels.data() + i * 4;
@@ -189,7 +189,7 @@ void channel_mixer_bw(const Adjustment::ChannelMixerBw& a, std::vector<uint8_t>&
 }  // namespace
 
 void apply_adjustment(const Adjustment& adjustment, std::vector<uint8_t>& px, uint32_t w,
-                      uint32_t h) {
+                      uint32_t h, PictureWindow win) {
   using A = Adjustment;
   std::visit(
       [&](const auto& a) {
@@ -199,25 +199,25 @@ void apply_adjustment(const Adjustment& adjustment, std::vector<uint8_t>& px, ui
         else if constexpr (std::is_same_v<T, A::HueSaturation>) hue_saturation(a, px);
         else if constexpr (std::is_same_v<T, A::Curves>) curves(a, px);
         else if constexpr (std::is_same_v<T, A::CurvesFree>) curves_free(a, px);
-        else if constexpr (std::is_same_v<T, A::Distortion>) apply_distortion(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::Distortion>) apply_distortion(a, px, w, h, win);
         else if constexpr (std::is_same_v<T, A::ChromaticAberration>)
-          apply_chromatic_aberration(a, px, w, h);
-        else if constexpr (std::is_same_v<T, A::MotionBlur>) apply_motion_blur(a, px, w, h);
+          apply_chromatic_aberration(a, px, w, h, win);
+        else if constexpr (std::is_same_v<T, A::MotionBlur>) apply_motion_blur(a, px, w, h, win);
         else if constexpr (std::is_same_v<T, A::Bokeh>) apply_bokeh(a, px, w, h);
         else if constexpr (std::is_same_v<T, A::Duotone>) duotone(a, px);
-        else if constexpr (std::is_same_v<T, A::ArcWarp>) apply_arc_warp(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::ArcWarp>) apply_arc_warp(a, px, w, h, win);
         else if constexpr (std::is_same_v<T, A::Exposure>) exposure(a, px);
         else if constexpr (std::is_same_v<T, A::Vibrance>) vibrance(a, px);
         else if constexpr (std::is_same_v<T, A::WhiteBalance>) white_balance(a, px);
         else if constexpr (std::is_same_v<T, A::Denoise>) apply_denoise(a, px, w, h);
         else if constexpr (std::is_same_v<T, A::GaussianBlur>) apply_gaussian_blur(a, px, w, h);
-        else if constexpr (std::is_same_v<T, A::Pixelate>) apply_pixelate(a, px, w, h);
-        else if constexpr (std::is_same_v<T, A::Halftone>) apply_halftone(a, px, w, h);
-        else if constexpr (std::is_same_v<T, A::Wave>) apply_wave(a, px, w, h);
-        else if constexpr (std::is_same_v<T, A::Sphere>) apply_sphere(a, px, w, h);
-        else if constexpr (std::is_same_v<T, A::Vortex>) apply_vortex(a, px, w, h);
-        else if constexpr (std::is_same_v<T, A::RadialBlur>) apply_radial_blur(a, px, w, h);
-        else if constexpr (std::is_same_v<T, A::Vignette>) vignette(a, px, w, h);
+        else if constexpr (std::is_same_v<T, A::Pixelate>) apply_pixelate(a, px, w, h, win);
+        else if constexpr (std::is_same_v<T, A::Halftone>) apply_halftone(a, px, w, h, win);
+        else if constexpr (std::is_same_v<T, A::Wave>) apply_wave(a, px, w, h, win);
+        else if constexpr (std::is_same_v<T, A::Sphere>) apply_sphere(a, px, w, h, win);
+        else if constexpr (std::is_same_v<T, A::Vortex>) apply_vortex(a, px, w, h, win);
+        else if constexpr (std::is_same_v<T, A::RadialBlur>) apply_radial_blur(a, px, w, h, win);
+        else if constexpr (std::is_same_v<T, A::Vignette>) vignette(a, px, w, h, win);
         else if constexpr (std::is_same_v<T, A::ChannelMixerBw>) channel_mixer_bw(a, px);
         else static_assert(sizeof(T) == 0, "every adjustment kind is dispatched");
       },

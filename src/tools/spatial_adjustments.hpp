@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/adjustment.hpp"
+#include "tools/adjustments.hpp"
 
 namespace morv {
 
@@ -30,22 +31,26 @@ inline constexpr float kMaxBokehRadius = 40.0f;
 inline constexpr float kMaxGaussianRadius = 40.0f;
 
 void apply_distortion(const Adjustment::Distortion& a, std::vector<uint8_t>& px, uint32_t w,
-                      uint32_t h);
-void apply_sphere(const Adjustment::Sphere& a, std::vector<uint8_t>& px, uint32_t w, uint32_t h);
-void apply_vortex(const Adjustment::Vortex& a, std::vector<uint8_t>& px, uint32_t w, uint32_t h);
+                      uint32_t h, PictureWindow window = {});
+void apply_sphere(const Adjustment::Sphere& a, std::vector<uint8_t>& px, uint32_t w, uint32_t h,
+                  PictureWindow window = {});
+void apply_vortex(const Adjustment::Vortex& a, std::vector<uint8_t>& px, uint32_t w, uint32_t h,
+                  PictureWindow window = {});
 void apply_arc_warp(const Adjustment::ArcWarp& a, std::vector<uint8_t>& px, uint32_t w,
-                    uint32_t h);
-void apply_wave(const Adjustment::Wave& a, std::vector<uint8_t>& px, uint32_t w, uint32_t h);
+                    uint32_t h, PictureWindow window = {});
+void apply_wave(const Adjustment::Wave& a, std::vector<uint8_t>& px, uint32_t w, uint32_t h,
+                PictureWindow window = {});
 void apply_chromatic_aberration(const Adjustment::ChromaticAberration& a,
-                                std::vector<uint8_t>& px, uint32_t w, uint32_t h);
+                                std::vector<uint8_t>& px, uint32_t w, uint32_t h,
+                                PictureWindow window = {});
 void apply_halftone(const Adjustment::Halftone& a, std::vector<uint8_t>& px, uint32_t w,
-                    uint32_t h);
+                    uint32_t h, PictureWindow window = {});
 void apply_pixelate(const Adjustment::Pixelate& a, std::vector<uint8_t>& px, uint32_t w,
-                    uint32_t h);
+                    uint32_t h, PictureWindow window = {});
 void apply_radial_blur(const Adjustment::RadialBlur& a, std::vector<uint8_t>& px, uint32_t w,
-                       uint32_t h);
+                       uint32_t h, PictureWindow window = {});
 void apply_motion_blur(const Adjustment::MotionBlur& a, std::vector<uint8_t>& px, uint32_t w,
-                       uint32_t h);
+                       uint32_t h, PictureWindow window = {});
 void apply_bokeh(const Adjustment::Bokeh& a, std::vector<uint8_t>& px, uint32_t w, uint32_t h);
 void apply_gaussian_blur(const Adjustment::GaussianBlur& a, std::vector<uint8_t>& px, uint32_t w,
                          uint32_t h);

@@ -169,12 +169,16 @@ struct Run {
   int64_t shift;
 };
 
-std::vector<Run> column_runs(float step, uint32_t w) {
+// The positions are rounded in the picture's coordinates (x0 is the buffer's
+// first column there, pw the picture's width): a float sum rounds by its
+// magnitude. A column reading outside the buffer is one the caller throws away.
+std::vector<Run> column_runs(float step, uint32_t w, int64_t x0, uint32_t pw) {
   std::vector<Run> runs;
   for (uint32_t x = 0; x < w; ++x) {
-    const int64_t sx = round_to<int32_t>(static_cast<float>(x) + step);
-    if (sx < 0 || sx >= int64_t{w}) continue;
-    const int64_t shift = sx - int64_t{x};
+    const int64_t gx = int64_t{x} + x0;
+    const int64_t sx = round_to<int32_t>(static_cast<float>(gx) + step);
+    if (sx < 0 || sx >= int64_t{pw} || sx < x0 || sx - x0 >= int64_t{w}) continue;
+    const int64_t shift = sx - gx;
     if (!runs.empty() && runs.back().x1 == x && runs.back().shift == shift) {
       ++runs.back().x1;
     } else {
@@ -187,8 +191,9 @@ std::vector<Run> column_runs(float step, uint32_t w) {
 }  // namespace
 
 void apply_motion_blur(const Adjustment::MotionBlur& a, std::vector<uint8_t>& px, uint32_t w,
-                       uint32_t h) {
+                       uint32_t h, PictureWindow window) {
   if (a.distance <= 0.5f || !holds_picture(px, w, h)) return;
+  const uint32_t pw = window.width ? window.width : w, ph = window.height ? window.height : h;
   const int32_t n = std::max(round_to<int32_t>(limited(a.distance, kMaxMotionBlurDistance)), 1);
   const float theta = radians(a.angle);
   const float c = std::cos(theta), s = std::sin(theta);
@@ -196,10 +201,17 @@ void apply_motion_blur(const Adjustment::MotionBlur& a, std::vector<uint8_t>& px
   std::vector<std::vector<Run>> runs;
   std::vector<std::vector<int32_t>> rows;
   for (int32_t t = -n; t <= n; ++t) {
-    runs.push_back(column_runs(c * static_cast<float>(t) * 0.5f, w));
+    runs.push_back(column_runs(c * static_cast<float>(t) * 0.5f, w, window.x0, pw));
     const float dy = s * static_cast<float>(t) * 0.5f;
     std::vector<int32_t>& r = rows.emplace_back(h);
-    for (uint32_t y = 0; y < h; ++y) r[y] = round_to<int32_t>(static_cast<float>(y) + dy);
+    for (uint32_t y = 0; y < h; ++y) {
+      const int64_t sy = round_to<int32_t>(static_cast<float>(int64_t{y} + window.y0) + dy);
+      // Rows outside the picture add nothing; rows outside the buffer feed
+      // only pixels the caller throws away.
+      r[y] = sy < 0 || sy >= int64_t{ph}
+                 ? -1
+                 : static_cast<int32_t>(std::clamp<int64_t>(sy - window.y0, -1, int64_t{h}));
+    }
   }
   const size_t line = size_t{w} * 4;
   std::vector<uint8_t> out(size_t{w} * h * 4);

@@ -168,14 +168,15 @@ TEST_F(CompositorTest, ADabRecomposesOnlyItsAreaWithTheSameBytes) {
   EXPECT_EQ(result->changed, (PixelRect{244, 244, 524, 520}));
   EXPECT_EQ(*result->image, fresh(doc));
 
-  // An adjustment that reads the picture size or the whole picture makes
-  // the whole image change; a per-pixel preset or one that reads a fixed box
-  // around each pixel does not.
+  // An adjustment that reads the whole picture makes the whole image change;
+  // a per-pixel one (by the pixel's place in the picture too) or one that
+  // reads a fixed box around each pixel does not.
   const struct {
     Adjustment adjustment;
     bool whole;
   } above[] = {
-      {Adjustment::Vignette{0.5f}, true},
+      {Adjustment::Vignette{0.5f}, false},
+      {Adjustment::Preset{AdjustmentPreset::Vintage}, true},
       {Adjustment::GaussianBlur{3}, false},
       {Adjustment::Preset{AdjustmentPreset::Sharpen}, false},
       {Adjustment::Preset{AdjustmentPreset::AutoLevels}, true},

@@ -3,10 +3,15 @@
 // and every result has the bytes of a whole recomposition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "compositor_fixture.hpp"
 #include "render/compositor.hpp"
+#include "render/compositor_internal.hpp"
+#include "render/compositor_spatial.hpp"
+#include "tools/adjustments.hpp"
 
 namespace morv {
 namespace {
@@ -67,9 +72,10 @@ TEST_F(CompositorTest, SpatialAdjustmentsRecomposeOnlyWhereTheyReach) {
       {"denoise", Adjustment::Denoise{0.8f}, true},
       {"sharpen", Adjustment::Preset{AdjustmentPreset::Sharpen}, true},
       {"blur", Adjustment::Preset{AdjustmentPreset::Blur}, true},
-      {"motion", Adjustment::MotionBlur{30, 12}, false},
-      {"wave", Adjustment::Wave{6, 40}, false},
-      {"vignette", Adjustment::Vignette{0.6f}, false},
+      {"motion", Adjustment::MotionBlur{30, 12}, true},
+      {"wave", Adjustment::Wave{6, 40}, true},
+      {"vignette", Adjustment::Vignette{0.6f}, true},
+      {"oil painting", Adjustment::Preset{AdjustmentPreset::OilPainting}, false},
   };
   enum class Reruns { None, Part, Whole, Any };
   const struct Edit {
@@ -147,6 +153,112 @@ TEST_F(CompositorTest, SpatialAdjustmentsRecomposeOnlyWhereTheyReach) {
         case Reruns::Any:
           break;
       }
+    }
+  }
+}
+
+// Each kind's stated reach holds at every pixel: a part cut with the reach
+// around it, placed in its picture, gives the whole picture's pixels inside.
+// The parts tile the picture, so every pixel is checked once.
+TEST(AdjustmentReach, APartCutWithItsReachGivesTheWholePicturesPixels) {
+  constexpr uint32_t w = 160, h = 100;
+  std::vector<uint8_t> picture(size_t{w} * h * 4);
+  uint32_t z = 777;
+  for (uint8_t& v : picture) {
+    z = z * 1664525u + 1013904223u;
+    v = static_cast<uint8_t>(z >> 24);
+  }
+  const struct Kind {
+    const char* name;
+    Adjustment adjustment;
+  } kinds[] = {
+      {"motion", Adjustment::MotionBlur{33, 17}},
+      {"motion, steep", Adjustment::MotionBlur{-70, 40}},
+      {"distortion", Adjustment::Distortion{0.2f}},
+      {"distortion inward", Adjustment::Distortion{-0.15f}},
+      {"sphere", Adjustment::Sphere{0.3f}},
+      {"sphere inward", Adjustment::Sphere{-0.4f}},
+      {"vortex", Adjustment::Vortex{40}},
+      {"arc warp", Adjustment::ArcWarp{-0.2f}},
+      {"wave", Adjustment::Wave{5, 17}},
+      {"chromatic aberration", Adjustment::ChromaticAberration{2.5f}},
+      {"radial blur", Adjustment::RadialBlur{0.2f}},
+      {"halftone", Adjustment::Halftone{7, 30}},
+      {"pixelate", Adjustment::Pixelate{7}},
+      {"vignette", Adjustment::Vignette{0.7f}},
+  };
+  const PixelRect whole{0, 0, int32_t(w), int32_t(h)};
+  constexpr int32_t kPart = 9;  // prime to the cells and blocks above
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::vector<uint8_t> expected = picture;
+    apply_adjustment(kind.adjustment, expected, w, h);
+    const int64_t reach = compositor_detail::adjustment_reach(kind.adjustment, {w, h});
+    ASSERT_LT(reach, int64_t{h} / 2) << "no part to check";
+    size_t wrong = 0;
+    for (int32_t y0 = 0; y0 < int32_t(h); y0 += kPart) {
+      for (int32_t x0 = 0; x0 < int32_t(w); x0 += kPart) {
+        const PixelRect part = intersect({x0, y0, x0 + kPart, y0 + kPart}, whole);
+        const PixelRect read = compositor_detail::grow_rect(part, reach, whole);
+        std::vector<uint8_t> cut;
+        for (int32_t y = read.y0; y < read.y1; ++y) {
+          const auto row = picture.begin() + (ptrdiff_t(y) * w + read.x0) * 4;
+          cut.insert(cut.end(), row, row + ptrdiff_t(read.width()) * 4);
+        }
+        apply_adjustment(kind.adjustment, cut, uint32_t(read.width()), uint32_t(read.height()),
+                         PictureWindow{read.x0, read.y0, w, h});
+        for (int32_t y = part.y0; y < part.y1; ++y) {
+          for (int32_t x = part.x0; x < part.x1; ++x) {
+            const size_t at = (size_t(y - read.y0) * size_t(read.width()) + size_t(x - read.x0)) * 4;
+            const size_t want = (size_t(y) * w + size_t(x)) * 4;
+            wrong += !std::equal(cut.begin() + ptrdiff_t(at), cut.begin() + ptrdiff_t(at) + 4,
+                                 expected.begin() + ptrdiff_t(want));
+          }
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+// The kinds that move pixels, or read them, by a bounded distance tied to the
+// picture's centre, size or grid: each recomposes only around a change, and
+// the part gives the whole picture's bytes wherever the change lies, the
+// corners (where a lens warp moves pixels most) and the middle included.
+TEST_F(CompositorTest, WarpsRecomposeOnlyWithinTheirLargestDisplacement) {
+  const struct Kind {
+    const char* name;
+    Adjustment adjustment;
+  } kinds[] = {
+      {"motion, steep", Adjustment::MotionBlur{-70, 40}},
+      {"distortion", Adjustment::Distortion{0.12f}},
+      {"distortion inward", Adjustment::Distortion{-0.1f}},
+      {"sphere", Adjustment::Sphere{0.1f}},
+      {"vortex", Adjustment::Vortex{25}},
+      {"arc warp", Adjustment::ArcWarp{-0.2f}},
+      {"chromatic aberration", Adjustment::ChromaticAberration{1.5f}},
+      {"radial blur", Adjustment::RadialBlur{0.1f}},
+      {"halftone", Adjustment::Halftone{7, 30}},
+      {"pixelate", Adjustment::Pixelate{7}},
+  };
+  const struct Dab {
+    const char* name;
+    int x, y;
+  } dabs[] = {{"top-left corner", 0, 0},     {"middle", 297, 148},
+              {"bottom-right corner", 596, 296}, {"between", 151, 73},
+              {"right edge", 596, 120}};
+  const PixelRect whole{0, 0, int32_t(kWidth), int32_t(kHeight)};
+  for (const Kind& kind : kinds) {
+    CompositorCache c;
+    Document doc = spatial_document(kind.adjustment);
+    compose_with(c, doc);
+    for (const Dab& dab : dabs) {
+      SCOPED_TRACE(std::string(kind.name) + " · " + dab.name);
+      paint_rect(doc.layers[0].raster, dab.x, dab.y, dab.x + 4, dab.y + 4, Rgba{255, 255, 0, 255});
+      const auto result = compose_document(c, text.context(), doc, std::nullopt, std::nullopt);
+      ASSERT_TRUE(result);
+      EXPECT_EQ(*result->image, fresh(doc));
+      EXPECT_NE(result->changed, whole) << "recomposed the whole page";
     }
   }
 }

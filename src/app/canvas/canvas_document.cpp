@@ -19,6 +19,7 @@
 #include "i18n.hpp"
 #include "io/memory_budget.hpp"
 #include "num.hpp"
+#include "platform/gui/repaint.hpp"
 #include "render/canvas_draw.hpp"
 #include "render/ribbon.hpp"
 #include "render/text/text_engine.hpp"
@@ -201,6 +202,57 @@ void prune_canvas_caches(App& app) {
   prune_image_textures(app);
 }
 
+namespace {
+
+void composite_out_of_memory(App& app, uint64_t key) {
+  // What the cache held is let go; the canvas shows nothing of the
+  // document until it changes, and the editor keeps running.
+  CompositorCache& cache = app.compositor_cache;
+  cache.layer_images.clear();
+  cache.raster_images.clear();
+  cache.last = {};
+  cache.spatial = {};
+  if (app.compose_failed_key != key) {
+    app.set_error(
+        out_of_memory_error(tr("Impossible d'afficher le document", "Couldn't show the document")));
+  }
+  app.compose_failed_key = key;
+}
+
+// The background composite that ended, its state back in the cache; none
+// while it runs, and none when it was made for a document since replaced.
+std::optional<CompositeJob::Result> landed_composite(App& app, bool wait) {
+  if (!app.composite_job) return std::nullopt;
+  auto done = wait ? app.composite_job->finish() : app.composite_job->take_result();
+  if (!done || app.composite_job_generation != app.document_generation) return std::nullopt;
+  if (done->out_of_memory) {
+    composite_out_of_memory(app, done->key);
+    app.compositor_cache.composite_key = done->key;
+    return std::nullopt;
+  }
+  restore_compose_state(app.compositor_cache, std::move(done->state));
+  return done;
+}
+
+// Starts composing the document in the background when that may run an
+// adjustment over the whole page, which would hold the frame for as long.
+bool compose_in_background(App& app, uint64_t key) {
+  if (!composes_whole_page(app.document)) return false;
+  if (!app.composite_job) app.composite_job = std::make_unique<CompositeJob>(&request_repaint);
+  if (!app.composite_job->start(app.document, app.compositor_cache, key)) return false;
+  app.composite_job_generation = app.document_generation;
+  return true;
+}
+
+}  // namespace
+
+void settle_composite_job(App& app) {
+  // Its image is not uploaded here: the damage it made stays in the cache,
+  // and the key it was made for is not the texture's, so the next frame
+  // composes (from the warm state) and uploads it.
+  landed_composite(app, true);
+}
+
 void draw_composite(App& app, Painter& content, const ViewTransform& view) {
   // The stroke chunks of the direct path are not drawn while the document
   // goes through the compositor.
@@ -210,24 +262,27 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
   if (!app.textures) return;
   const uint64_t key = canvas_key(app);
   const bool present = cache.composite_texture && app.textures->find(kCompositeTexture);
-  if (!present || cache.composite_key != key) {
-    std::optional<CompositeImage> image;
+  std::optional<CompositeImage> image;
+  std::optional<uint64_t> made_for;
+  // The canvas keeps its texture while a background composite runs, and
+  // shows the one that landed even when the document moved on since: it is
+  // newer than the texture, and the next job starts from the document as it
+  // is now.
+  if (auto done = landed_composite(app, false)) {
+    image = std::move(done->image);
+    made_for = done->key;
+  } else if ((!present || cache.composite_key != key) &&
+             !(app.composite_job && app.composite_job->busy()) &&
+             !compose_in_background(app, key)) {
     try {
       image = compose_document(cache, document_text(app), app.document, app.text_edit.text_id,
                                std::nullopt);
     } catch (const std::bad_alloc&) {
-      // What the cache held is let go; the canvas shows nothing of the
-      // document until it changes, and the editor keeps running.
-      cache.layer_images.clear();
-      cache.raster_images.clear();
-      cache.last = {};
-      cache.spatial = {};
-      if (app.compose_failed_key != key) {
-        app.set_error(out_of_memory_error(
-            tr("Impossible d'afficher le document", "Couldn't show the document")));
-      }
-      app.compose_failed_key = key;
+      composite_out_of_memory(app, key);
     }
+    made_for = key;
+  }
+  if (made_for) {
     bool shown = false;
     if (image) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(image->pixels().data());
@@ -263,7 +318,7 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
       app.textures->release(kCompositeTexture);
       cache.composite_texture.reset();
     }
-    cache.composite_key = key;
+    cache.composite_key = made_for;
   }
   if (cache.composite_texture && app.textures->find(kCompositeTexture)) {
     // Mipmaps are only read when the page is drawn smaller than its pixels.

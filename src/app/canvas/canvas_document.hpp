@@ -47,6 +47,11 @@ void prune_canvas_caches(App& app);
 // key changed, then drawn as one quad.
 void draw_composite(App& app, Painter& content, const ViewTransform& view);
 
+// Waits for the canvas's background composite, if one runs, and gives its
+// compositor state back to the cache: for the rare users of the cache that
+// need the composite at once (its colour under the pointer).
+void settle_composite_job(App& app);
+
 // The direct path: every visible layer element by element.
 void draw_document_directly(App& app, Painter& content, const ViewTransform& view);
 

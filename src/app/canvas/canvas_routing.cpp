@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/canvas/canvas_document.hpp"
 #include "app/commands/layers/layer_lock.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/area_selection.hpp"
@@ -414,6 +415,8 @@ std::optional<Rgb> composite_color_at(App& app, Vec2 p) {
         p.y < static_cast<float>(size.height))) {
     return std::nullopt;
   }
+  // A composite being made in the background holds the cache's pictures.
+  settle_composite_job(app);
   const auto composite = compose_document(app.compositor_cache, document_text(app), app.document,
                                           app.text_edit.text_id, std::nullopt);
   if (!composite || !composite->image) return std::nullopt;

@@ -1,0 +1,128 @@
+#include "render/composite_job.hpp"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/os/font_database.hpp"
+#include "render/compositor_internal.hpp"
+#include "render/text/font_registry.hpp"
+#include "render/text/text_engine.hpp"
+#include "render/thumbnail_job.hpp"
+
+namespace morv {
+namespace {
+
+// The job draws no text, so its registry never looks a family up.
+class NoFonts final : public FontDatabase {
+ public:
+  std::optional<FontFace> match_face(const FontQuery&) const override { return std::nullopt; }
+  std::vector<std::string> families() const override { return {}; }
+  size_t face_count() const override { return 0; }
+};
+
+}  // namespace
+
+bool composes_whole_page(const Document& document) {
+  const Size2u size = document.size;
+  const int64_t whole = std::max<int64_t>(size.width, size.height);
+  if (whole == 0) return false;
+  return std::any_of(document.layers.begin(), document.layers.end(), [&](const Layer& layer) {
+    return layer.visible && layer.adjustment &&
+           !compositor_detail::adjustment_is_pointwise(*layer.adjustment) &&
+           compositor_detail::adjustment_reach(*layer.adjustment, size) >= whole;
+  });
+}
+
+CompositorCache take_compose_state(CompositorCache& cache) {
+  CompositorCache state;
+  state.layer_images = std::move(cache.layer_images);
+  state.raster_images = std::move(cache.raster_images);
+  state.layer_renders = cache.layer_renders;
+  state.stroke_tile_budget = cache.stroke_tile_budget;
+  state.calls = cache.calls;
+  state.last = std::move(cache.last);
+  state.spatial = std::move(cache.spatial);
+  cache.layer_images.clear();
+  cache.raster_images.clear();
+  cache.last = {};
+  cache.spatial = {};
+  return state;
+}
+
+void restore_compose_state(CompositorCache& cache, CompositorCache&& state) {
+  cache.layer_images = std::move(state.layer_images);
+  cache.raster_images = std::move(state.raster_images);
+  cache.layer_renders = std::max(cache.layer_renders, state.layer_renders);
+  cache.calls = std::max(cache.calls, state.calls);
+  cache.last = std::move(state.last);
+  cache.spatial = std::move(state.spatial);
+  cache.canvas_damage = unite(cache.canvas_damage, state.canvas_damage);
+}
+
+CompositeJob::CompositeJob(std::function<void()> on_done)
+    : on_done_(std::move(on_done)),
+      engine_(std::make_unique<TextEngine>()),
+      fonts_(std::make_unique<FontRegistry>(std::make_unique<NoFonts>())) {}
+
+CompositeJob::~CompositeJob() { jobs_.wait(); }
+
+bool CompositeJob::busy() const {
+  std::lock_guard lock(mutex_);
+  return busy_;
+}
+
+bool CompositeJob::start(Document snapshot, CompositorCache& state, uint64_t key) {
+  if (!ThumbnailJob::can_draw(snapshot)) return false;
+  {
+    std::lock_guard lock(mutex_);
+    if (busy_) return false;
+    busy_ = true;
+  }
+  snapshot_ = std::make_unique<Document>(std::move(snapshot));
+  state_ = std::make_unique<CompositorCache>(take_compose_state(state));
+  jobs_.run([this, key] {
+    Result result;
+    result.key = key;
+    const TextContext text{*engine_, *fonts_};
+    try {
+      result.image = compose_document(*state_, text, *snapshot_, std::nullopt, std::nullopt);
+      result.state = std::move(*state_);
+    } catch (const std::bad_alloc&) {
+      result = Result{};
+      result.key = key;
+      result.out_of_memory = true;
+      *state_ = CompositorCache{};
+    }
+    {
+      std::lock_guard lock(mutex_);
+      result_ = std::move(result);
+    }
+    if (on_done_) on_done_();
+  });
+  return true;
+}
+
+std::optional<CompositeJob::Result> CompositeJob::take_result() {
+  std::optional<Result> out;
+  {
+    std::lock_guard lock(mutex_);
+    if (!result_) return std::nullopt;
+    out = std::move(result_);
+    result_.reset();
+    busy_ = false;
+  }
+  snapshot_.reset();
+  state_.reset();
+  return out;
+}
+
+std::optional<CompositeJob::Result> CompositeJob::finish() {
+  jobs_.wait();
+  {
+    // The job's last writes were made before it took the lock.
+    std::lock_guard lock(mutex_);
+  }
+  return take_result();
+}
+
+}  // namespace morv

@@ -10,17 +10,6 @@
 #include "render/thumbnail_job.hpp"
 
 namespace morv {
-namespace {
-
-// The job draws no text, so its registry never looks a family up.
-class NoFonts final : public FontDatabase {
- public:
-  std::optional<FontFace> match_face(const FontQuery&) const override { return std::nullopt; }
-  std::vector<std::string> families() const override { return {}; }
-  size_t face_count() const override { return 0; }
-};
-
-}  // namespace
 
 bool composes_whole_page(const Document& document) {
   const Size2u size = document.size;
@@ -62,6 +51,7 @@ void restore_compose_state(CompositorCache& cache, CompositorCache&& state) {
 CompositeJob::CompositeJob(std::function<void()> on_done)
     : on_done_(std::move(on_done)),
       engine_(std::make_unique<TextEngine>()),
+      // The job draws no text: its registry never looks a family up.
       fonts_(std::make_unique<FontRegistry>(std::make_unique<NoFonts>())) {}
 
 CompositeJob::~CompositeJob() { jobs_.wait(); }

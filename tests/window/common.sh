@@ -7,6 +7,11 @@ export HOME=$WORK/home
 # The per-user folders then follow HOME, never the tester's own.
 unset XDG_CONFIG_HOME XDG_STATE_HOME
 mkdir -p "$HOME"
+# No session bus: without an address, the bus library SDL calls at its start
+# forks a helper to find or start one, and that fork, made while the
+# editor's start-up threads run, has hung a starved machine's editor before
+# its window. An address that fails at once makes it go without.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-session-bus"
 # Where the editor keeps the settings and the recovery file for this HOME.
 CONFIG_DIR="$HOME/.config/morvantine"
 STATE_DIR="$HOME/.local/state/morvantine"

@@ -67,11 +67,19 @@ under_xvfb() {
 # that search with an X error (SDL makes and drops helper windows at start).
 # Given the editor's process id, an editor that ended stops the wait at once.
 # Two minutes at most: a starved machine can take that long to start it.
+# A search that does not answer is given up after 10 s and made again, so
+# that one stuck look does not spend the whole wait.
 wait_window() {
   local id="" pid=${1:-}
-  poll 120 'id=$(xdotool search --name "^Morvantine$" 2> /dev/null | head -1)
+  poll 120 'id=$(timeout 10 xdotool search --name "^Morvantine$" 2> /dev/null | head -1)
     [[ -n $id ]] || { [[ -n $pid ]] && ! kill -0 "$pid" 2> /dev/null; }' || true
-  [[ -n $id ]] || fail "no window"
+  if [[ -z $id ]]; then
+    # What the X server holds then: the editor's window under another name,
+    # or none at all, tells a search fault from an editor fault.
+    echo "windows on $DISPLAY:" >&2
+    timeout 10 xwininfo -root -tree 2>&1 | grep -E '^ +0x' | head -20 >&2 || true
+    fail "no window"
+  fi
   echo "$id"
 }
 

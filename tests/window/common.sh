@@ -56,7 +56,7 @@ under_xvfb() {
   server=$!
   poll 30 '[[ -s $WORK/display ]] || ! kill -0 $server 2> /dev/null'
   [[ -s $WORK/display ]] || fail "the X server did not start: $(cat "$WORK/xvfb.log")"
-  MORV_IN_XVFB=1 DISPLAY=":$(head -1 "$WORK/display")" bash "$0" "$@" || status=$?
+  MORV_IN_XVFB=1 MORV_XVFB_PID=$server DISPLAY=":$(head -1 "$WORK/display")" bash "$0" "$@" || status=$?
   kill "$server" 2> /dev/null || true
   wait "$server" 2> /dev/null || true
   exit "$status"
@@ -69,6 +69,15 @@ under_xvfb() {
 # Two minutes at most: a starved machine can take that long to start it.
 # A search that does not answer is given up after 10 s and made again, so
 # that one stuck look does not spend the whole wait.
+# x_peers PID: the X servers (process ids) the process's sockets lead to.
+x_peers() {
+  local table peers
+  table=$(ss -xp 2> /dev/null) || return 0
+  peers=$(awk -v p="pid=$1," 'index($0, p) { print $8 }' <<< "$table" | sort -u)
+  for peer in $peers; do
+    awk -v i="$peer" '$6 == i { match($0, /\("[^"]*",pid=[0-9]+/); print "socket", i, "of", substr($0, RSTART + 1, RLENGTH - 1) }' <<< "$table"
+  done
+}
 wait_window() {
   local id="" pid=${1:-}
   poll 120 'id=$(timeout 10 xdotool search --name "^Morvantine$" 2> /dev/null | head -1)
@@ -76,8 +85,12 @@ wait_window() {
   if [[ -z $id ]]; then
     # What the X server holds then: the editor's window under another name,
     # or none at all, tells a search fault from an editor fault.
-    echo "windows on $DISPLAY:" >&2
-    timeout 10 xwininfo -root -tree 2>&1 | grep -E '^ +0x' | head -20 >&2 || true
+    echo "windows on $DISPLAY (server ${MORV_XVFB_PID:-?}):" >&2
+    timeout 10 xwininfo -root -tree 2>&1 | head -12 >&2 || true
+    if [[ -n $pid ]]; then
+      echo "the editor's windows by its process id: $(timeout 10 xdotool search --pid "$pid" 2>&1 | tr '\n' ' ')" >&2
+      x_peers "$pid" >&2 || true
+    fi
     fail "no window"
   fi
   echo "$id"

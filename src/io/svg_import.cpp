@@ -26,8 +26,6 @@ Rgba paint_color(const svg::Paint& paint, float opacity) {
 
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// Appends the samples of a curve from the last point of `out` to its end.
-// Points are in document pixels already.
 // The samples a curve from `p0` to `end` becomes.
 int curve_samples(Vec2 p0, Vec2 end) {
   const float chord = std::hypot(end.x - p0.x, end.y - p0.y);
@@ -35,27 +33,36 @@ int curve_samples(Vec2 p0, Vec2 end) {
   return raw >= 160.0f ? 160 : raw <= 2.0f ? 2 : static_cast<int>(raw);
 }
 
+// Appends the samples of a curve from the last point of `out` to its end.
+// Points are in document pixels already. One loop per degree, with nothing
+// but arithmetic in it, so that the vectoriser takes four samples at a time;
+// each sample is the same expression as on its own, so the same float.
 void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end) {
   const Vec2 p0 = out.back();
   const int n = curve_samples(p0, end);
   const size_t first = out.size();
   out.resize(first + static_cast<size_t>(n));
   Vec2* samples = out.data() + first - 1;
-  for (int k = 1; k <= n; ++k) {
-    const float t = static_cast<float>(k) / static_cast<float>(n);
-    const float u = 1.0f - t;
-    Vec2 p;
-    if (count == 1) {
-      const Vec2 c = controls[0];
-      p = {u * u * p0.x + 2.0f * u * t * c.x + t * t * end.x,
-           u * u * p0.y + 2.0f * u * t * c.y + t * t * end.y};
-    } else {
-      const Vec2 c1 = controls[0], c2 = controls[1];
-      p = {u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x,
-           u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y};
+  const float fn = static_cast<float>(n);
+  if (count == 1) {
+    const Vec2 c = controls[0];
+    for (int k = 1; k < n; ++k) {
+      const float t = static_cast<float>(k) / fn;
+      const float u = 1.0f - t;
+      samples[k] = {u * u * p0.x + 2.0f * u * t * c.x + t * t * end.x,
+                    u * u * p0.y + 2.0f * u * t * c.y + t * t * end.y};
     }
-    samples[k] = k == n ? end : p;
+  } else {
+    const Vec2 c1 = controls[0], c2 = controls[1];
+    for (int k = 1; k < n; ++k) {
+      const float t = static_cast<float>(k) / fn;
+      const float u = 1.0f - t;
+      samples[k] = {
+          u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x,
+          u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y};
+    }
   }
+  samples[n] = end;
 }
 
 void push_unless_last(std::vector<Vec2>& points, Vec2 p) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <pugixml.hpp>
 #include <zlib.h>
@@ -128,6 +129,21 @@ std::string_view local_name(pugi::xml_node el) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+// Every identifier and the first element in document order that bears it.
+std::unordered_map<std::string_view, pugi::xml_node> element_ids(pugi::xml_node svg) {
+  std::unordered_map<std::string_view, pugi::xml_node> ids;
+  std::vector<pugi::xml_node> stack{svg};
+  while (!stack.empty()) {
+    const pugi::xml_node node = stack.back();
+    stack.pop_back();
+    if (pugi::xml_attribute id = node.attribute("id")) ids.try_emplace(id.value(), node);
+    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling()) {
+      if (child.type() == pugi::node_element) stack.push_back(child);
+    }
+  }
+  return ids;
+}
+
 }  // namespace
 
 Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
@@ -157,9 +173,10 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
   pugi::xml_node svg = xml.document_element();
   if (!svg || local_name(svg) != "svg") return parse_error("the root element is not svg");
 
-  // One pass without recursion: nesting depth, identifiers, style sheets.
-  std::unordered_map<std::string_view, pugi::xml_node> ids;
+  // One pass without recursion: nesting depth, style sheets, and whether
+  // anything refers to an identifier.
   StyleSheet sheet;
+  bool has_use = false;
   std::vector<std::pair<pugi::xml_node, uint32_t>> stack{{svg, 1}};
   while (!stack.empty()) {
     auto [node, depth] = stack.back();
@@ -168,8 +185,9 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
       return parse_error("the elements nest deeper than " + std::to_string(kMaxSvgDepth) +
                          " levels");
     }
-    if (pugi::xml_attribute id = node.attribute("id")) ids.try_emplace(id.value(), node);
-    if (local_name(node) == "style") {
+    const std::string_view name = local_name(node);
+    has_use = has_use || name == "use";
+    if (name == "style") {
       std::string_view type = node.attribute("type").value();
       if (type.empty() || type == "text/css") {
         for (pugi::xml_node child : node.children()) {
@@ -223,6 +241,10 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
     viewport.viewport_w = (*box)[2];
     viewport.viewport_h = (*box)[3];
   }
+  // Only references read identifiers: a drawing without them skips the map
+  // of its thousands of names.
+  std::unordered_map<std::string_view, pugi::xml_node> ids;
+  if (has_use) ids = element_ids(svg);
   Walker walker(sheet, ids);
   walker.walk_root(svg, root_transform, viewport, tree.root);
   if (walker.error()) return Error{*walker.error()};

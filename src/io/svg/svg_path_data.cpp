@@ -1,6 +1,5 @@
 #include "io/svg/svg_path_data.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +11,9 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// Commands are ASCII letters: no call into the locale's tables per command.
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+bool is_letter(char c) { return is_lower(c) || (c >= 'A' && c <= 'Z'); }
 
 Vec2 to_f(Vec2d p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
 
@@ -38,7 +40,7 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 
 }  // namespace
 
-std::optional<double> NumberScanner::number() {
+bool NumberScanner::read_number(double& value) {
   while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
   size_t i = pos_;
   const size_t n = text_.size();
@@ -56,7 +58,7 @@ std::optional<double> NumberScanner::number() {
       mantissa = mantissa * 10 + static_cast<uint64_t>(text_[i] - '0');
     }
   }
-  if (digits == 0) return std::nullopt;
+  if (digits == 0) return false;
   // An exponent only when digits follow, so "1em" stays 1 then a unit.
   bool exponent = false;
   if (i < n && (text_[i] == 'e' || text_[i] == 'E')) {
@@ -68,7 +70,7 @@ std::optional<double> NumberScanner::number() {
       exponent = true;
     }
   }
-  double value = 0.0;
+  value = 0.0;
   if (!exponent && digits <= 15) {
     // Both the digits (below 10^15 < 2^53) and the power of ten are exact,
     // so one division rounds once: the correctly rounded value, which is
@@ -86,12 +88,12 @@ std::optional<double> NumberScanner::number() {
       const bool tiny = e < i && text_[e + 1] == '-';
       value = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
     } else if (ec != std::errc()) {
-      return std::nullopt;
+      return false;
     }
   }
   pos_ = i;
   skip_separators();
-  return value;
+  return true;
 }
 
 std::optional<bool> NumberScanner::flag() {
@@ -189,7 +191,7 @@ std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments,
       return out;
     }
     const char c = scan.peek();
-    if (std::isalpha(static_cast<unsigned char>(c))) {
+    if (is_letter(c)) {
       cmd = c;
       scan.advance();
     } else if (cmd == 0) {
@@ -199,8 +201,8 @@ std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments,
     }
     if (first && cmd != 'M' && cmd != 'm') return out;
     first = false;
-    const bool rel = std::islower(static_cast<unsigned char>(cmd)) != 0;
-    const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(cmd)));
+    const bool rel = is_lower(cmd);
+    const char up = rel ? static_cast<char>(cmd - 'a' + 'A') : cmd;
     const Vec2d base = rel ? cur : Vec2d{};
     auto num = [&]() { return scan.number(); };
     auto pt = [&](std::optional<double> x, std::optional<double> y) {

@@ -22,7 +22,11 @@ struct Vec2d {
 class NumberScanner {
  public:
   explicit NumberScanner(std::string_view text) : text_(text) {}
-  std::optional<double> number();
+  std::optional<double> number() {
+    double value;
+    if (!read_number(value)) return std::nullopt;
+    return value;
+  }
   // A flag of an arc: one '0' or '1', which needs no separator after it.
   std::optional<bool> flag();
   void skip_separators();
@@ -32,6 +36,12 @@ class NumberScanner {
   void advance() { ++pos_; }
 
  private:
+  // The number through a reference, the optional made in the caller: an
+  // optional<double> returned from out of line travels through memory as a
+  // double and a flag byte that the caller reads back as one word, which
+  // the processor cannot forward from the two stores: a stall per number.
+  bool read_number(double& value);
+
   std::string_view text_;
   size_t pos_ = 0;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 #include "io/svg/svg_path_data.hpp"
 
@@ -32,6 +31,17 @@ std::string lower(std::string_view s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
+}
+
+// Whether `text` with its capitals lowered is `lowered`, without a copy:
+// every element's paint is compared so.
+bool equals_lowered(std::string_view text, std::string_view lowered) {
+  if (text.size() != lowered.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != lowered[i]) return false;
+  }
+  return true;
 }
 
 int hex_digit(char c) {
@@ -107,11 +117,10 @@ std::optional<Rgb> parse_color(std::string_view text) {
 
 std::optional<PaintSpec> parse_paint(std::string_view text) {
   text = trim(text);
-  const std::string name = lower(text);
-  if (name == "none") return PaintSpec{PaintSpec::Kind::None, {}};
-  if (name == "currentcolor") return PaintSpec{PaintSpec::Kind::CurrentColor, {}};
+  if (equals_lowered(text, "none")) return PaintSpec{PaintSpec::Kind::None, {}};
+  if (equals_lowered(text, "currentcolor")) return PaintSpec{PaintSpec::Kind::CurrentColor, {}};
   // A reference paint counts as "other" whatever its fallback says.
-  if (name.starts_with("url(")) return PaintSpec{PaintSpec::Kind::Other, {}};
+  if (equals_lowered(text.substr(0, 4), "url(")) return PaintSpec{PaintSpec::Kind::Other, {}};
   if (auto color = parse_color(text)) return PaintSpec{PaintSpec::Kind::Color, *color};
   return std::nullopt;
 }
@@ -192,11 +201,8 @@ std::optional<Transform> parse_transform(std::string_view text) {
   }
 }
 
-void for_each_declaration(
-    std::string_view text,
-    const std::function<void(std::string_view name, std::string_view value)>& visit) {
-  std::string lowered;
-  size_t pos = 0;
+bool next_declaration(std::string_view text, size_t& pos, std::string& lowered,
+                      std::string_view& name, std::string_view& value) {
   while (pos < text.size()) {
     size_t end = text.find(';', pos);
     if (end == std::string_view::npos) end = text.size();
@@ -204,18 +210,19 @@ void for_each_declaration(
     pos = end + 1;
     size_t colon = decl.find(':');
     if (colon == std::string_view::npos) continue;
-    std::string_view name = trim(decl.substr(0, colon));
+    name = trim(decl.substr(0, colon));
     if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
       lowered = lower(name);
       name = lowered;
     }
-    std::string_view value = trim(decl.substr(colon + 1));
+    value = trim(decl.substr(colon + 1));
     // "!important" changes nothing in a cascade this small.
     if (size_t bang = value.find('!'); bang != std::string_view::npos) {
       value = trim(value.substr(0, bang));
     }
-    if (!name.empty()) visit(name, value);
+    if (!name.empty()) return true;
   }
+  return false;
 }
 
 std::vector<std::pair<std::string, std::string>> parse_declarations(std::string_view text) {

@@ -127,31 +127,50 @@ bool Walker::charge(size_t bytes) {
 }
 
 ComputedStyle Walker::compute_style(pugi::xml_node el, std::string_view name,
-                                    const ComputedStyle& parent, const LengthContext& lengths) {
+                                    const ComputedStyle& parent, const LengthContext& lengths,
+                                    const char** transform) {
   ComputedStyle s = parent;
   s.display = true;
   s.opacity = 1.0f;
   LengthContext ctx = lengths;
   ctx.font_size = parent.font_size;
+  // One pass over the attributes: the few read by name are picked up on the
+  // way (the first of each name, as a lookup by name finds), the others are
+  // presentation attributes or nothing.
+  const char* style = nullptr;
+  std::string_view classes, id;
+  bool has_class = false, has_id = false;
   size_t bytes = 0;
   for (pugi::xml_attribute attr : el.attributes()) {
     std::string_view attr_name = attr.name();
     std::string_view value = attr.value();
     bytes += attr_name.size() + value.size();
-    if (attr_name == "style" || attr_name == "font") continue;
+    if (attr_name == "style") {
+      if (!style) style = attr.value();
+      continue;
+    }
+    if (attr_name == "class" || attr_name == "id") {
+      std::string_view& found = attr_name == "id" ? id : classes;
+      bool& has = attr_name == "id" ? has_id : has_class;
+      if (!has) found = value;
+      has = true;
+      continue;
+    }
+    if (attr_name == "transform") {
+      if (transform && !*transform) *transform = attr.value();
+      continue;
+    }
+    if (attr_name == "font") continue;
     apply_property(s, parent, attr_name, value, ctx);
   }
   if (!charge(bytes)) return s;
   if (!sheet_.empty()) {
     std::vector<std::pair<std::string, std::string>> decls;
-    if (!charge(sheet_.collect(name, el.attribute("class").value(), el.attribute("id").value(),
-                               decls))) {
-      return s;
-    }
+    if (!charge(sheet_.collect(name, classes, id, decls))) return s;
     for (const auto& [n, v] : decls) apply_property(s, parent, n, v, ctx);
   }
-  if (pugi::xml_attribute style = el.attribute("style")) {
-    for_each_declaration(style.value(), [&](std::string_view n, std::string_view v) {
+  if (style) {
+    for_each_declaration(style, [&](std::string_view n, std::string_view v) {
       apply_property(s, parent, n, v, ctx);
     });
   }
@@ -210,6 +229,7 @@ void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) 
   ctx.depth = parent.depth + 1;
   NamespaceScope declared;
   for (pugi::xml_attribute attr : el.attributes()) {
+    if (*attr.name() != 'x') continue;
     std::string_view n = attr.name();
     if (n == "xmlns") declared.declarations.emplace_back("", attr.value());
     else if (n.starts_with("xmlns:")) declared.declarations.emplace_back(n.substr(6), attr.value());
@@ -222,11 +242,12 @@ void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) 
   if (!is_svg_element(el, ctx.ns)) return;
   const std::string_view name = local_name(el);
   if (!is_drawn(name)) return;
-  ctx.style = compute_style(el, name, parent.style, parent.lengths);
+  const char* transform_text = nullptr;
+  ctx.style = compute_style(el, name, parent.style, parent.lengths, &transform_text);
   if (error_ || !ctx.style.display) return;
   ctx.lengths.font_size = ctx.style.font_size;
-  if (pugi::xml_attribute t = el.attribute("transform")) {
-    if (auto transform = parse_transform(t.value())) ctx.ctm = ctx.ctm.then_inner(*transform);
+  if (transform_text) {
+    if (auto transform = parse_transform(transform_text)) ctx.ctm = ctx.ctm.then_inner(*transform);
   }
   // Opacity applies to the element as a whole: it becomes a group around it.
   Group* target = &out;

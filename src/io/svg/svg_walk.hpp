@@ -57,8 +57,11 @@ class Walker {
   void walk_children(pugi::xml_node parent, const Context& ctx, Group& out, bool first_only);
   void walk_element(pugi::xml_node el, const Context& parent, Group& out);
   bool is_svg_element(pugi::xml_node el, const NamespaceScope* ns) const;
+  // The element's style; its transform attribute, when it has one and
+  // `transform` is given, is set there as found on the way.
   ComputedStyle compute_style(pugi::xml_node el, std::string_view name,
-                              const ComputedStyle& parent, const LengthContext& ctx);
+                              const ComputedStyle& parent, const LengthContext& ctx,
+                              const char** transform = nullptr);
   void add_use(pugi::xml_node el, const Context& ctx, Group& out);
   void add_viewport(pugi::xml_node el, pugi::xml_node content, const Context& ctx, double x,
                     double y, double w, double h, Group& out);

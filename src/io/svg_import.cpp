@@ -33,10 +33,11 @@ int curve_samples(Vec2 p0, Vec2 end) {
   return raw >= 160.0f ? 160 : raw <= 2.0f ? 2 : static_cast<int>(raw);
 }
 
+using F4 = float __attribute__((vector_size(16)));
+
 // Appends the samples of a curve from the last point of `out` to its end.
-// Points are in document pixels already. One loop per degree, with nothing
-// but arithmetic in it, so that the vectoriser takes four samples at a time;
-// each sample is the same expression as on its own, so the same float.
+// Points are in document pixels already. Four samples at a time: each lane
+// is the same expression as the sample on its own, so the same float.
 void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end) {
   const Vec2 p0 = out.back();
   const int n = curve_samples(p0, end);
@@ -44,23 +45,26 @@ void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 
   out.resize(first + static_cast<size_t>(n));
   Vec2* samples = out.data() + first - 1;
   const float fn = static_cast<float>(n);
-  if (count == 1) {
-    const Vec2 c = controls[0];
-    for (int k = 1; k < n; ++k) {
-      const float t = static_cast<float>(k) / fn;
-      const float u = 1.0f - t;
-      samples[k] = {u * u * p0.x + 2.0f * u * t * c.x + t * t * end.x,
-                    u * u * p0.y + 2.0f * u * t * c.y + t * t * end.y};
+  const Vec2 c1 = controls[0], c2 = count == 2 ? controls[1] : Vec2{};
+  auto at = [&](auto t) {
+    const auto u = 1.0f - t;
+    if (count == 1) {
+      return std::pair{u * u * p0.x + 2.0f * u * t * c1.x + t * t * end.x,
+                       u * u * p0.y + 2.0f * u * t * c1.y + t * t * end.y};
     }
-  } else {
-    const Vec2 c1 = controls[0], c2 = controls[1];
-    for (int k = 1; k < n; ++k) {
-      const float t = static_cast<float>(k) / fn;
-      const float u = 1.0f - t;
-      samples[k] = {
-          u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x,
-          u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y};
-    }
+    return std::pair{
+        u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x,
+        u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y};
+  };
+  int k = 1;
+  for (; k + 3 < n; k += 4) {
+    const F4 ks = static_cast<float>(k) + F4{0.0f, 1.0f, 2.0f, 3.0f};
+    const auto [x, y] = at(ks / fn);
+    for (int lane = 0; lane < 4; ++lane) samples[k + lane] = {x[lane], y[lane]};
+  }
+  for (; k < n; ++k) {
+    const auto [x, y] = at(static_cast<float>(k) / fn);
+    samples[k] = {x, y};
   }
   samples[n] = end;
 }
@@ -80,9 +84,11 @@ struct Flattened {
   bool finite = true;
 };
 
-Flattened flatten(const svg::Path& path, bool filled, bool outlines) {
+// `filled_size` is the filled list's size as counted, reserved at once.
+Flattened flatten(const svg::Path& path, bool filled, bool outlines, size_t filled_size = 0) {
   Flattened out;
   std::vector<Vec2>& pts = out.filled;
+  if (filled) pts.reserve(filled_size);
   Vec2 first_point, sub_start;
   size_t sub_paths = 0;
   auto map = [&](Vec2 p) {
@@ -238,8 +244,8 @@ Stroke make_stroke(uint64_t id, const std::vector<Vec2>& points, Rgba color, flo
                    bool filled) {
   Stroke stroke;
   stroke.id = id;
-  stroke.points.reserve(points.size());
-  for (Vec2 p : points) stroke.points.push_back({p, width});
+  stroke.points.resize(points.size());
+  for (size_t i = 0; i < points.size(); ++i) stroke.points[i] = {points[i], width};
   stroke.color = color;
   stroke.base_width = width;
   stroke.tool = StrokeTool::Brush;
@@ -285,7 +291,8 @@ struct Converter {
     // The count is the filled list's size; 0 when a point is not finite.
     if (count.filled < 2) return {};
     // Filling reads the outlines only when it joins them for even-odd.
-    Flattened flat = flatten(path, path.fill.has_value(), !path.fill || path.fill->even_odd);
+    Flattened flat = flatten(path, path.fill.has_value(), !path.fill || path.fill->even_odd,
+                             static_cast<size_t>(count.filled));
     if (!flat.finite) return {};
     const bool outline = !path.fill || (path.stroke && is_flat(flat.filled));
     if (outline && path.fill && !path.fill->even_odd) {

@@ -53,6 +53,10 @@ std::vector<double> parse_number_list(std::string_view text);
 // error is still drawn). Stops once `max_segments` is reached, returning
 // what it has; `truncated` tells.
 std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments, bool& truncated);
+// The same into `out`, emptied first: a reader of many paths keeps one list
+// and copies each path out at its size.
+void parse_path_data(std::string_view data, size_t max_segments, bool& truncated,
+                     std::vector<Segment>& out);
 
 // The cubic curves of an elliptical arc from `from` to `to`, appended to
 // `out`; a zero radius gives a line, equal end points nothing.

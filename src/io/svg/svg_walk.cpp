@@ -333,7 +333,9 @@ void Walker::add_shape(pugi::xml_node el, std::string_view name, const Context& 
   };
   if (name == "path") {
     bool truncated = false;
-    segments = parse_path_data(el.attribute("d").value(), kMaxSvgPoints - points_ + 1, truncated);
+    parse_path_data(el.attribute("d").value(), kMaxSvgPoints - points_ + 1, truncated,
+                    path_scratch_);
+    segments.assign(path_scratch_.begin(), path_scratch_.end());
   } else if (name == "rect") {
     const double w = len("width", LengthAxis::X), h = len("height", LengthAxis::Y);
     std::optional<double> rx, ry;

@@ -79,6 +79,7 @@ class Walker {
   const std::unordered_map<std::string_view, pugi::xml_node>& ids_;
   std::vector<pugi::xml_node> use_stack_;  // targets being expanded, for cycles
   std::vector<std::unique_ptr<NamespaceScope>> scopes_;
+  std::vector<Segment> path_scratch_;  // grown once, each path copied out at its size
   uint64_t elements_ = 0;
   uint64_t points_ = 0;
   uint64_t walked_bytes_ = 0;

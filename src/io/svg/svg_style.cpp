@@ -1,6 +1,7 @@
 #include "io/svg/svg_style.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -169,30 +170,40 @@ std::optional<Transform> parse_transform(std::string_view text) {
     if (open == std::string_view::npos) return std::nullopt;
     size_t close = text.find(')', open);
     if (close == std::string_view::npos) return std::nullopt;
-    const std::string name = lower(trim(text.substr(pos, open - pos)));
-    const std::vector<double> a = parse_number_list(text.substr(open + 1, close - open - 1));
+    const std::string_view name = trim(text.substr(pos, open - pos));
+    // Up to six numbers kept and seven counted: no kind takes more than six.
+    std::array<double, 6> a{};
+    size_t count = 0;
+    NumberScanner scan(text.substr(open + 1, close - open - 1));
+    for (std::optional<double> v; count < 7 && (v = scan.number()); ++count) {
+      if (count < 6) a[count] = *v;
+    }
     pos = close + 1;
     Transform t;
     const double deg = M_PI / 180.0;
-    if (name == "matrix" && a.size() == 6) {
+    auto is = [&](std::string_view kind, std::initializer_list<size_t> counts) {
+      return equals_lowered(name, kind) &&
+             std::find(counts.begin(), counts.end(), count) != counts.end();
+    };
+    if (is("matrix", {6})) {
       t = {a[0], a[1], a[2], a[3], a[4], a[5]};
-    } else if (name == "translate" && (a.size() == 1 || a.size() == 2)) {
+    } else if (is("translate", {1, 2})) {
       t.tx = a[0];
-      t.ty = a.size() == 2 ? a[1] : 0.0;
-    } else if (name == "scale" && (a.size() == 1 || a.size() == 2)) {
+      t.ty = count == 2 ? a[1] : 0.0;
+    } else if (is("scale", {1, 2})) {
       t.sx = a[0];
-      t.sy = a.size() == 2 ? a[1] : a[0];
-    } else if (name == "rotate" && (a.size() == 1 || a.size() == 3)) {
+      t.sy = count == 2 ? a[1] : a[0];
+    } else if (is("rotate", {1, 3})) {
       const double c = std::cos(a[0] * deg), s = std::sin(a[0] * deg);
       Transform r{c, s, -s, c, 0.0, 0.0};
-      if (a.size() == 3) {
+      if (count == 3) {
         Transform to{1, 0, 0, 1, a[1], a[2]}, back{1, 0, 0, 1, -a[1], -a[2]};
         r = to.then_inner(r).then_inner(back);
       }
       t = r;
-    } else if (name == "skewx" && a.size() == 1) {
+    } else if (is("skewx", {1})) {
       t.kx = std::tan(a[0] * deg);
-    } else if (name == "skewy" && a.size() == 1) {
+    } else if (is("skewy", {1})) {
       t.ky = std::tan(a[0] * deg);
     } else {
       return std::nullopt;
@@ -432,7 +443,7 @@ void apply_property(ComputedStyle& style, const ComputedStyle& parent, std::stri
   // Most attributes are not style properties: leave them before any work.
   if (name.empty() || std::string_view("cdfosv").find(name[0]) == std::string_view::npos) return;
   const std::string_view trimmed = trim(value);
-  const bool inherit = trimmed.size() == 7 && lower(trimmed) == "inherit";
+  const bool inherit = equals_lowered(trimmed, "inherit");
   if (name == "fill") {
     if (inherit) style.fill = parent.fill;
     else if (auto p = parse_paint(value)) style.fill = *p;
@@ -440,9 +451,9 @@ void apply_property(ComputedStyle& style, const ComputedStyle& parent, std::stri
     if (inherit) style.stroke = parent.stroke;
     else if (auto p = parse_paint(value)) style.stroke = *p;
   } else if (name == "fill-rule") {
-    const std::string rule = lower(trimmed);
+    const bool even_odd = equals_lowered(trimmed, "evenodd");
     if (inherit) style.fill_even_odd = parent.fill_even_odd;
-    else if (rule == "evenodd" || rule == "nonzero") style.fill_even_odd = rule == "evenodd";
+    else if (even_odd || equals_lowered(trimmed, "nonzero")) style.fill_even_odd = even_odd;
   } else if (name == "fill-opacity") {
     if (inherit) style.fill_opacity = parent.fill_opacity;
     else if (auto o = parse_opacity(value)) style.fill_opacity = *o;
@@ -481,12 +492,12 @@ void apply_property(ComputedStyle& style, const ComputedStyle& parent, std::stri
       rest = trim(rest.substr(end));
     }
   } else if (name == "visibility") {
-    const std::string v = lower(trim(value));
     if (inherit) style.visible = parent.visible;
-    else if (v == "visible") style.visible = true;
-    else if (v == "hidden" || v == "collapse") style.visible = false;
+    else if (equals_lowered(trimmed, "visible")) style.visible = true;
+    else if (equals_lowered(trimmed, "hidden") || equals_lowered(trimmed, "collapse"))
+      style.visible = false;
   } else if (name == "display") {
-    style.display = lower(trim(value)) != "none";
+    style.display = !equals_lowered(trimmed, "none");
   } else if (name == "color") {
     if (inherit) style.color = parent.color;
     else if (auto c = parse_color(value)) style.color = *c;

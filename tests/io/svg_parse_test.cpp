@@ -167,6 +167,28 @@ TEST(SvgGrammar, StyleCascade) {
   EXPECT_TRUE(ps[6]->visible);
 }
 
+// Declarations as a style attribute writes them: spaces around names and
+// values, capitals in names, "!important", empty and broken declarations,
+// colons inside a value.
+TEST(SvgGrammar, StyleDeclarations) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::string, std::string>> want;
+  };
+  const Case cases[] = {
+      {" fill : red ; stroke:blue", {{"fill", "red"}, {"stroke", "blue"}}},
+      {"FILL-Opacity: .5;;", {{"fill-opacity", ".5"}}},
+      {"fill: red !important; stroke : blue ! important ", {{"fill", "red"}, {"stroke", "blue"}}},
+      {"no colon; :novalue; font: a:b!c:d; x:", {{"font", "a:b"}, {"x", ""}}},
+      {"fill:#ffffff;fill-opacity:1;fill-rule:nonzero;stroke:none",
+       {{"fill", "#ffffff"}, {"fill-opacity", "1"}, {"fill-rule", "nonzero"}, {"stroke", "none"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_declarations(c.text), c.want);
+  }
+}
+
 TEST(SvgGrammar, UseSymbolAndNestedViewport) {
   Tree tree = parse(doc(
       "<defs><symbol id='s' viewBox='0 0 10 10'><rect width='10' height='10'/></symbol>"

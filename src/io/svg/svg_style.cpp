@@ -215,22 +215,27 @@ std::optional<Transform> parse_transform(std::string_view text) {
 bool next_declaration(std::string_view text, size_t& pos, std::string& lowered,
                       std::string_view& name, std::string_view& value) {
   while (pos < text.size()) {
-    size_t end = text.find(';', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view decl = text.substr(pos, end - pos);
+    // One pass to the declaration's end, noting its colon and, after that,
+    // its "!important": declarations are short, a search per sign is not.
+    const size_t start = pos;
+    size_t end = pos, colon = std::string_view::npos, bang = std::string_view::npos;
+    for (; end < text.size() && text[end] != ';'; ++end) {
+      if (text[end] == ':') {
+        if (colon == std::string_view::npos) colon = end;
+      } else if (text[end] == '!' && colon != std::string_view::npos && bang == std::string_view::npos) {
+        bang = end;
+      }
+    }
     pos = end + 1;
-    size_t colon = decl.find(':');
     if (colon == std::string_view::npos) continue;
-    name = trim(decl.substr(0, colon));
+    name = trim(text.substr(start, colon - start));
     if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
       lowered = lower(name);
       name = lowered;
     }
-    value = trim(decl.substr(colon + 1));
     // "!important" changes nothing in a cascade this small.
-    if (size_t bang = value.find('!'); bang != std::string_view::npos) {
-      value = trim(value.substr(0, bang));
-    }
+    const size_t value_end = bang == std::string_view::npos ? end : bang;
+    value = trim(text.substr(colon + 1, value_end - colon - 1));
     if (!name.empty()) return true;
   }
   return false;

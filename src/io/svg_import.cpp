@@ -38,9 +38,9 @@ using F4 = float __attribute__((vector_size(16)));
 // Appends the samples of a curve from the last point of `out` to its end.
 // Points are in document pixels already. Four samples at a time: each lane
 // is the same expression as the sample on its own, so the same float.
-void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end) {
+// `n` is curve_samples() from that last point, as counted before.
+void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end, int n) {
   const Vec2 p0 = out.back();
-  const int n = curve_samples(p0, end);
   const size_t first = out.size();
   out.resize(first + static_cast<size_t>(n));
   Vec2* samples = out.data() + first - 1;
@@ -73,6 +73,12 @@ void push_unless_last(std::vector<Vec2>& points, Vec2 p) {
   if (points.empty() || !(points.back() == p)) points.push_back(p);
 }
 
+// The samples of each curve, by its segment's index, in the filled list and
+// in its outline: counted once, read again when the curve is sampled.
+struct CurveSamples {
+  std::vector<uint8_t> filled, outline;
+};
+
 // The path's points in document pixels in two forms: `filled`, one list that
 // runs through every sub-path and back along the same lines, so that the
 // ways between sub-paths enclose nothing; and `outlines`, one list per
@@ -84,8 +90,10 @@ struct Flattened {
   bool finite = true;
 };
 
-// `filled_size` is the filled list's size as counted, reserved at once.
-Flattened flatten(const svg::Path& path, bool filled, bool outlines, size_t filled_size = 0) {
+// `filled_size` is the filled list's size as counted, reserved at once;
+// `per_curve` what count_samples() found for the same path.
+Flattened flatten(const svg::Path& path, const CurveSamples& per_curve, bool filled, bool outlines,
+                  size_t filled_size = 0) {
   Flattened out;
   std::vector<Vec2>& pts = out.filled;
   if (filled) pts.reserve(filled_size);
@@ -126,7 +134,8 @@ Flattened flatten(const svg::Path& path, bool filled, bool outlines, size_t fill
         Vec2 c[2] = {map(seg.p[0]), controls == 2 ? map(seg.p[1]) : Vec2{}};
         const Vec2 end = map(seg.p[controls]);
         const size_t before = pts.size();
-        if (filled) sample_curve(pts, c, controls, end);
+        const size_t at = static_cast<size_t>(&seg - path.segments.data());
+        if (filled) sample_curve(pts, c, controls, end, per_curve.filled[at]);
         if (!outlines) break;
         std::vector<Vec2>& outline = out.outlines.back();
         // Both lists start the curve at the same point but after a close
@@ -134,7 +143,7 @@ Flattened flatten(const svg::Path& path, bool filled, bool outlines, size_t fill
         if (filled && outline.back() == pts[before - 1]) {
           outline.insert(outline.end(), pts.begin() + static_cast<ptrdiff_t>(before), pts.end());
         } else {
-          sample_curve(outline, c, controls, end);
+          sample_curve(outline, c, controls, end, per_curve.outline[at]);
         }
         break;
       }
@@ -159,8 +168,11 @@ struct SampleCount {
   uint64_t outlines = 0;  // of the outlines of two points or more, as drawn
 };
 
-SampleCount count_samples(const svg::Path& path) {
+
+SampleCount count_samples(const svg::Path& path, CurveSamples& per_curve) {
   SampleCount count;
+  per_curve.filled.resize(path.segments.size());
+  per_curve.outline.resize(path.segments.size());
   Vec2 first_point, sub_start, last_filled, last_outline;
   uint64_t outline_size = 0;
   size_t sub_paths = 0;
@@ -212,9 +224,13 @@ SampleCount count_samples(const svg::Path& path) {
         const Vec2 end = map(seg.p[controls]);
         // After a close, outlines sample the curve again from their own start.
         const int samples = curve_samples(last_filled, end);
+        const int outline_samples =
+            last_outline == last_filled ? samples : curve_samples(last_outline, end);
+        const size_t at = static_cast<size_t>(&seg - path.segments.data());
+        per_curve.filled[at] = static_cast<uint8_t>(samples);
+        per_curve.outline[at] = static_cast<uint8_t>(outline_samples);
         count.filled += static_cast<uint64_t>(samples);
-        outline_size += static_cast<uint64_t>(
-            last_outline == last_filled ? samples : curve_samples(last_outline, end));
+        outline_size += static_cast<uint64_t>(outline_samples);
         last_filled = last_outline = end;
         break;
       }
@@ -262,6 +278,7 @@ struct Converter {
   uint64_t points = 0;
 
   uint64_t text_bytes = 0;
+  CurveSamples per_curve;  // of the path at hand, kept for the next
   // Measured once: a drawing may hold a million paths.
   MemoryBudget budget = MemoryBudget::process();
 
@@ -286,17 +303,17 @@ struct Converter {
 
   Status path(const svg::Path& path, float o) {
     if (!path.fill && !path.stroke) return {};
-    const SampleCount count = count_samples(path);
+    const SampleCount count = count_samples(path, per_curve);
     if (Status s = check_samples(path, count); !s) return s;
     // The count is the filled list's size; 0 when a point is not finite.
     if (count.filled < 2) return {};
     // Filling reads the outlines only when it joins them for even-odd.
-    Flattened flat = flatten(path, path.fill.has_value(), !path.fill || path.fill->even_odd,
-                             static_cast<size_t>(count.filled));
+    Flattened flat = flatten(path, per_curve, path.fill.has_value(),
+                             !path.fill || path.fill->even_odd, static_cast<size_t>(count.filled));
     if (!flat.finite) return {};
     const bool outline = !path.fill || (path.stroke && is_flat(flat.filled));
     if (outline && path.fill && !path.fill->even_odd) {
-      flat.outlines = flatten(path, false, true).outlines;
+      flat.outlines = flatten(path, per_curve, false, true).outlines;
     }
     if (!outline) {
       if (path.fill->even_odd && flat.outlines.size() > 1) {

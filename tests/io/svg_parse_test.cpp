@@ -11,6 +11,7 @@
 #include "io/svg/svg_parse.hpp"
 #include "io/svg/svg_path_data.hpp"
 #include "io/svg/svg_style.hpp"
+#include "model/image_size.hpp"
 
 namespace morv::svg {
 namespace {
@@ -186,6 +187,30 @@ TEST(SvgGrammar, StyleDeclarations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parse_declarations(c.text), c.want);
+  }
+}
+
+// Element starts are counted over the whole text before it is parsed, up
+// to the bound exactly: here inside metadata, which the walk never enters,
+// with names of three lengths so that they fall at every offset, and among
+// end tags and comments, which start no element.
+TEST(SvgGrammar, ElementStartsCountedToTheBound) {
+  auto text_with = [](uint64_t starts) {
+    std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'><metadata>";
+    const char* const names[] = {"<a/>", "<ab></ab>", "<abc/><!-- < -->"};
+    for (uint64_t i = 2; i < starts; ++i) text += names[i % 3];
+    return text + "</metadata></svg>";
+  };
+  for (uint64_t starts : {kMaxSvgElements, kMaxSvgElements + 1}) {
+    SCOPED_TRACE(starts);
+    const std::string text = text_with(starts);
+    Result<Tree> tree = parse_svg({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    if (starts <= kMaxSvgElements) {
+      EXPECT_TRUE(tree) << tree.error();
+    } else {
+      ASSERT_FALSE(tree);
+      EXPECT_EQ(tree.error(), kErrorTooManyElements);
+    }
   }
 }
 

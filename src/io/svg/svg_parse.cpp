@@ -89,22 +89,54 @@ Result<std::string> inflate_gzip(std::span<const uint8_t> bytes) {
   return out;
 }
 
+// Whether the byte after a '<' starts an element name.
+bool starts_name(unsigned char c) {
+  return static_cast<unsigned char>((c | 0x20) - 'a') < 26 || c == '_' || c == ':' || c >= 0x80;
+}
+
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// A comparison's lanes (all ones where true) as bytes, whatever signedness
+// the compiler gives them.
+template <class Mask>
+Bytes16 lanes(Mask mask) {
+  static_assert(sizeof(Mask) == sizeof(Bytes16));
+  Bytes16 out;
+  std::memcpy(&out, &mask, sizeof out);
+  return out;
+}
+
 // Element starts and attribute signs counted before the XML reader builds
 // its nodes: the reader spends tens of bytes per node, so a file of tiny
-// elements is refused here rather than after gigabytes of nodes.
+// elements is refused here rather than after gigabytes of nodes. Sixteen
+// bytes at a time, each lane counting its signs up to 255 before they are
+// summed: a search per sign costs more than the sign.
 std::optional<Error> prescan(std::string_view text) {
   uint64_t starts = 0, equals = 0;
-  const char* end = text.data() + text.size();
-  for (const char* p = text.data(); p < end; ++p, ++equals) {
-    p = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(end - p)));
-    if (!p) break;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  size_t i = 0;
+  // Whole blocks leave a byte after them, for the test of the name's start.
+  while (i + 17 <= n) {
+    Bytes16 eq_lanes{}, lt_lanes{};
+    for (int round = 0; round < 255 && i + 17 <= n; ++round, i += 16) {
+      Bytes16 v, next;
+      std::memcpy(&v, bytes + i, 16);
+      std::memcpy(&next, bytes + i + 1, 16);
+      const Bytes16 lowered = (next | 0x20) - 'a';
+      const Bytes16 name = lanes(lowered < 26) | lanes(next == '_') | lanes(next == ':') |
+                           lanes(next >= 0x80);
+      eq_lanes -= lanes(v == '=');
+      lt_lanes -= lanes(v == '<') & name;
+    }
+    for (int lane = 0; lane < 16; ++lane) {
+      equals += eq_lanes[lane];
+      starts += lt_lanes[lane];
+    }
   }
-  for (const char* p = text.data(); p < end; ++p) {
-    p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
-    if (!p) break;
-    if (p + 1 == end) break;
-    const unsigned char c = static_cast<unsigned char>(p[1]);
-    if (std::isalpha(c) || c == '_' || c == ':' || c >= 0x80) ++starts;
+  for (; i < n; ++i) {
+    equals += bytes[i] == '=';
+    if (bytes[i] == '<' && i + 1 < n && starts_name(bytes[i + 1])) ++starts;
   }
   if (starts > kMaxSvgElements) return Error{kErrorTooManyElements};
   if (equals > 16 * kMaxSvgElements) return parse_error("too many attributes");

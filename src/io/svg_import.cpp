@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 #include "i18n.hpp"
@@ -256,12 +257,38 @@ bool is_flat(const std::vector<Vec2>& points) {
   return std::fabs(sum / 2.0) < 1.0;
 }
 
+// The points of a list with one width, read as stroke points: the stroke's
+// list is sized from the distance and each point written once, neither
+// zeroed first nor checked against the capacity one by one.
+struct WidenedPoints {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = StrokePoint;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const StrokePoint*;
+  using reference = StrokePoint;
+
+  const Vec2* at;
+  float width;
+
+  StrokePoint operator*() const { return {*at, width}; }
+  WidenedPoints& operator++() {
+    ++at;
+    return *this;
+  }
+  WidenedPoints operator++(int) {
+    WidenedPoints before = *this;
+    ++at;
+    return before;
+  }
+  friend bool operator==(const WidenedPoints& a, const WidenedPoints& b) { return a.at == b.at; }
+};
+
 Stroke make_stroke(uint64_t id, const std::vector<Vec2>& points, Rgba color, float width,
                    bool filled) {
   Stroke stroke;
   stroke.id = id;
-  stroke.points.resize(points.size());
-  for (size_t i = 0; i < points.size(); ++i) stroke.points[i] = {points[i], width};
+  const Vec2* begin = points.data();
+  stroke.points.assign(WidenedPoints{begin, width}, WidenedPoints{begin + points.size(), width});
   stroke.color = color;
   stroke.base_width = width;
   stroke.tool = StrokeTool::Brush;

@@ -128,7 +128,7 @@ bool Walker::charge(size_t bytes) {
 
 ComputedStyle Walker::compute_style(pugi::xml_node el, std::string_view name,
                                     const ComputedStyle& parent, const LengthContext& lengths,
-                                    const char** transform) {
+                                    Picked* picked) {
   ComputedStyle s = parent;
   s.display = true;
   s.opacity = 1.0f;
@@ -139,7 +139,7 @@ ComputedStyle Walker::compute_style(pugi::xml_node el, std::string_view name,
   // presentation attributes or nothing.
   const char* style = nullptr;
   std::string_view classes, id;
-  bool has_class = false, has_id = false;
+  bool has_class = false, has_id = false, has_data = false;
   size_t bytes = 0;
   for (pugi::xml_attribute attr : el.attributes()) {
     std::string_view attr_name = attr.name();
@@ -157,7 +157,12 @@ ComputedStyle Walker::compute_style(pugi::xml_node el, std::string_view name,
       continue;
     }
     if (attr_name == "transform") {
-      if (transform && !*transform) *transform = attr.value();
+      if (picked && !picked->transform) picked->transform = attr.value();
+      continue;
+    }
+    if (attr_name == "d") {
+      if (picked && !has_data) picked->path_data = value;
+      has_data = true;
       continue;
     }
     if (attr_name == "font") continue;
@@ -242,12 +247,12 @@ void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) 
   if (!is_svg_element(el, ctx.ns)) return;
   const std::string_view name = local_name(el);
   if (!is_drawn(name)) return;
-  const char* transform_text = nullptr;
-  ctx.style = compute_style(el, name, parent.style, parent.lengths, &transform_text);
+  Picked picked;
+  ctx.style = compute_style(el, name, parent.style, parent.lengths, &picked);
   if (error_ || !ctx.style.display) return;
   ctx.lengths.font_size = ctx.style.font_size;
-  if (transform_text) {
-    if (auto transform = parse_transform(transform_text)) ctx.ctm = ctx.ctm.then_inner(*transform);
+  if (picked.transform) {
+    if (auto transform = parse_transform(picked.transform)) ctx.ctm = ctx.ctm.then_inner(*transform);
   }
   // Opacity applies to the element as a whole: it becomes a group around it.
   Group* target = &out;
@@ -271,7 +276,7 @@ void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) 
   } else if (name == "image") {
     target->children.push_back(Node{Image{}});
   } else {
-    add_shape(el, name, ctx, *target);
+    add_shape(el, name, ctx, *target, picked.path_data);
   }
 }
 
@@ -326,15 +331,15 @@ void Walker::add_use(pugi::xml_node el, const Context& ctx, Group& out) {
   use_stack_.pop_back();
 }
 
-void Walker::add_shape(pugi::xml_node el, std::string_view name, const Context& ctx, Group& out) {
+void Walker::add_shape(pugi::xml_node el, std::string_view name, const Context& ctx, Group& out,
+                       std::string_view path_data) {
   std::vector<Segment> segments;
   auto len = [&](const char* attr, LengthAxis axis) {
     return length_attr(el, attr, ctx, axis, 0.0);
   };
   if (name == "path") {
     bool truncated = false;
-    parse_path_data(el.attribute("d").value(), kMaxSvgPoints - points_ + 1, truncated,
-                    path_scratch_);
+    parse_path_data(path_data, kMaxSvgPoints - points_ + 1, truncated, path_scratch_);
     segments.assign(path_scratch_.begin(), path_scratch_.end());
   } else if (name == "rect") {
     const double w = len("width", LengthAxis::X), h = len("height", LengthAxis::Y);

@@ -57,15 +57,21 @@ class Walker {
   void walk_children(pugi::xml_node parent, const Context& ctx, Group& out, bool first_only);
   void walk_element(pugi::xml_node el, const Context& parent, Group& out);
   bool is_svg_element(pugi::xml_node el, const NamespaceScope* ns) const;
-  // The element's style; its transform attribute, when it has one and
-  // `transform` is given, is set there as found on the way.
+  // Attributes besides the style's that the walk reads, found in the same
+  // pass (the first of each name, as a lookup by name finds).
+  struct Picked {
+    const char* transform = nullptr;
+    std::string_view path_data;  // "d", empty when absent
+  };
+  // The element's style; the attributes of `picked` when it is given.
   ComputedStyle compute_style(pugi::xml_node el, std::string_view name,
                               const ComputedStyle& parent, const LengthContext& ctx,
-                              const char** transform = nullptr);
+                              Picked* picked = nullptr);
   void add_use(pugi::xml_node el, const Context& ctx, Group& out);
   void add_viewport(pugi::xml_node el, pugi::xml_node content, const Context& ctx, double x,
                     double y, double w, double h, Group& out);
-  void add_shape(pugi::xml_node el, std::string_view name, const Context& ctx, Group& out);
+  void add_shape(pugi::xml_node el, std::string_view name, const Context& ctx, Group& out,
+                 std::string_view path_data);
   void add_text(pugi::xml_node el, const Context& ctx, Group& out);
   void collect_runs(pugi::xml_node el, const Context& ctx, bool preserve, bool first,
                     std::vector<struct TextRun>& runs);

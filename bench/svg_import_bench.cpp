@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "io/svg/svg_parse.hpp"
 #include "io/svg_import.hpp"
 
 namespace morv {
@@ -67,6 +68,22 @@ void BM_SvgImportLogoInflated(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SvgImportLogoInflated)->Unit(benchmark::kMillisecond);
+
+// The first half of the import alone, the tree of paths and texts read from
+// the inflated text: the rest of the import's time is curve sampling and the
+// strokes.
+void BM_SvgTreeLogoInflated(benchmark::State& state) {
+  const std::string text = inflate_all(read_file(kLogo));
+  if (text.empty()) {
+    state.SkipWithError("imagemagick's logo is not installed");
+    return;
+  }
+  for (auto _ : state) {
+    auto tree = svg::parse_svg({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    benchmark::DoNotOptimize(tree);
+  }
+}
+BENCHMARK(BM_SvgTreeLogoInflated)->Unit(benchmark::kMillisecond);
 
 void BM_SvgXmlParseLogo(benchmark::State& state) {
   const std::string text = inflate_all(read_file(kLogo));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 #include "i18n.hpp"
@@ -26,8 +27,6 @@ Rgba paint_color(const svg::Paint& paint, float opacity) {
 
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// Appends the samples of a curve from the last point of `out` to its end.
-// Points are in document pixels already.
 // The samples a curve from `p0` to `end` becomes.
 int curve_samples(Vec2 p0, Vec2 end) {
   const float chord = std::hypot(end.x - p0.x, end.y - p0.y);
@@ -35,32 +34,51 @@ int curve_samples(Vec2 p0, Vec2 end) {
   return raw >= 160.0f ? 160 : raw <= 2.0f ? 2 : static_cast<int>(raw);
 }
 
-void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end) {
+using F4 = float __attribute__((vector_size(16)));
+
+// Appends the samples of a curve from the last point of `out` to its end.
+// Points are in document pixels already. Four samples at a time: each lane
+// is the same expression as the sample on its own, so the same float.
+// `n` is curve_samples() from that last point, as counted before.
+void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end, int n) {
   const Vec2 p0 = out.back();
-  const int n = curve_samples(p0, end);
   const size_t first = out.size();
   out.resize(first + static_cast<size_t>(n));
   Vec2* samples = out.data() + first - 1;
-  for (int k = 1; k <= n; ++k) {
-    const float t = static_cast<float>(k) / static_cast<float>(n);
-    const float u = 1.0f - t;
-    Vec2 p;
+  const float fn = static_cast<float>(n);
+  const Vec2 c1 = controls[0], c2 = count == 2 ? controls[1] : Vec2{};
+  auto at = [&](auto t) {
+    const auto u = 1.0f - t;
     if (count == 1) {
-      const Vec2 c = controls[0];
-      p = {u * u * p0.x + 2.0f * u * t * c.x + t * t * end.x,
-           u * u * p0.y + 2.0f * u * t * c.y + t * t * end.y};
-    } else {
-      const Vec2 c1 = controls[0], c2 = controls[1];
-      p = {u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x,
-           u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y};
+      return std::pair{u * u * p0.x + 2.0f * u * t * c1.x + t * t * end.x,
+                       u * u * p0.y + 2.0f * u * t * c1.y + t * t * end.y};
     }
-    samples[k] = k == n ? end : p;
+    return std::pair{
+        u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x,
+        u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y};
+  };
+  int k = 1;
+  for (; k + 3 < n; k += 4) {
+    const F4 ks = static_cast<float>(k) + F4{0.0f, 1.0f, 2.0f, 3.0f};
+    const auto [x, y] = at(ks / fn);
+    for (int lane = 0; lane < 4; ++lane) samples[k + lane] = {x[lane], y[lane]};
   }
+  for (; k < n; ++k) {
+    const auto [x, y] = at(static_cast<float>(k) / fn);
+    samples[k] = {x, y};
+  }
+  samples[n] = end;
 }
 
 void push_unless_last(std::vector<Vec2>& points, Vec2 p) {
   if (points.empty() || !(points.back() == p)) points.push_back(p);
 }
+
+// The samples of each curve, by its segment's index, in the filled list and
+// in its outline: counted once, read again when the curve is sampled.
+struct CurveSamples {
+  std::vector<uint8_t> filled, outline;
+};
 
 // The path's points in document pixels in two forms: `filled`, one list that
 // runs through every sub-path and back along the same lines, so that the
@@ -73,9 +91,13 @@ struct Flattened {
   bool finite = true;
 };
 
-Flattened flatten(const svg::Path& path, bool filled, bool outlines) {
+// `filled_size` is the filled list's size as counted, reserved at once;
+// `per_curve` what count_samples() found for the same path.
+Flattened flatten(const svg::Path& path, const CurveSamples& per_curve, bool filled, bool outlines,
+                  size_t filled_size = 0) {
   Flattened out;
   std::vector<Vec2>& pts = out.filled;
+  if (filled) pts.reserve(filled_size);
   Vec2 first_point, sub_start;
   size_t sub_paths = 0;
   auto map = [&](Vec2 p) {
@@ -113,7 +135,8 @@ Flattened flatten(const svg::Path& path, bool filled, bool outlines) {
         Vec2 c[2] = {map(seg.p[0]), controls == 2 ? map(seg.p[1]) : Vec2{}};
         const Vec2 end = map(seg.p[controls]);
         const size_t before = pts.size();
-        if (filled) sample_curve(pts, c, controls, end);
+        const size_t at = static_cast<size_t>(&seg - path.segments.data());
+        if (filled) sample_curve(pts, c, controls, end, per_curve.filled[at]);
         if (!outlines) break;
         std::vector<Vec2>& outline = out.outlines.back();
         // Both lists start the curve at the same point but after a close
@@ -121,7 +144,7 @@ Flattened flatten(const svg::Path& path, bool filled, bool outlines) {
         if (filled && outline.back() == pts[before - 1]) {
           outline.insert(outline.end(), pts.begin() + static_cast<ptrdiff_t>(before), pts.end());
         } else {
-          sample_curve(outline, c, controls, end);
+          sample_curve(outline, c, controls, end, per_curve.outline[at]);
         }
         break;
       }
@@ -146,8 +169,11 @@ struct SampleCount {
   uint64_t outlines = 0;  // of the outlines of two points or more, as drawn
 };
 
-SampleCount count_samples(const svg::Path& path) {
+
+SampleCount count_samples(const svg::Path& path, CurveSamples& per_curve) {
   SampleCount count;
+  per_curve.filled.resize(path.segments.size());
+  per_curve.outline.resize(path.segments.size());
   Vec2 first_point, sub_start, last_filled, last_outline;
   uint64_t outline_size = 0;
   size_t sub_paths = 0;
@@ -199,9 +225,13 @@ SampleCount count_samples(const svg::Path& path) {
         const Vec2 end = map(seg.p[controls]);
         // After a close, outlines sample the curve again from their own start.
         const int samples = curve_samples(last_filled, end);
+        const int outline_samples =
+            last_outline == last_filled ? samples : curve_samples(last_outline, end);
+        const size_t at = static_cast<size_t>(&seg - path.segments.data());
+        per_curve.filled[at] = static_cast<uint8_t>(samples);
+        per_curve.outline[at] = static_cast<uint8_t>(outline_samples);
         count.filled += static_cast<uint64_t>(samples);
-        outline_size += static_cast<uint64_t>(
-            last_outline == last_filled ? samples : curve_samples(last_outline, end));
+        outline_size += static_cast<uint64_t>(outline_samples);
         last_filled = last_outline = end;
         break;
       }
@@ -227,12 +257,38 @@ bool is_flat(const std::vector<Vec2>& points) {
   return std::fabs(sum / 2.0) < 1.0;
 }
 
+// The points of a list with one width, read as stroke points: the stroke's
+// list is sized from the distance and each point written once, neither
+// zeroed first nor checked against the capacity one by one.
+struct WidenedPoints {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = StrokePoint;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const StrokePoint*;
+  using reference = StrokePoint;
+
+  const Vec2* at;
+  float width;
+
+  StrokePoint operator*() const { return {*at, width}; }
+  WidenedPoints& operator++() {
+    ++at;
+    return *this;
+  }
+  WidenedPoints operator++(int) {
+    WidenedPoints before = *this;
+    ++at;
+    return before;
+  }
+  friend bool operator==(const WidenedPoints& a, const WidenedPoints& b) { return a.at == b.at; }
+};
+
 Stroke make_stroke(uint64_t id, const std::vector<Vec2>& points, Rgba color, float width,
                    bool filled) {
   Stroke stroke;
   stroke.id = id;
-  stroke.points.reserve(points.size());
-  for (Vec2 p : points) stroke.points.push_back({p, width});
+  const Vec2* begin = points.data();
+  stroke.points.assign(WidenedPoints{begin, width}, WidenedPoints{begin + points.size(), width});
   stroke.color = color;
   stroke.base_width = width;
   stroke.tool = StrokeTool::Brush;
@@ -249,6 +305,7 @@ struct Converter {
   uint64_t points = 0;
 
   uint64_t text_bytes = 0;
+  CurveSamples per_curve;  // of the path at hand, kept for the next
   // Measured once: a drawing may hold a million paths.
   MemoryBudget budget = MemoryBudget::process();
 
@@ -273,16 +330,17 @@ struct Converter {
 
   Status path(const svg::Path& path, float o) {
     if (!path.fill && !path.stroke) return {};
-    const SampleCount count = count_samples(path);
+    const SampleCount count = count_samples(path, per_curve);
     if (Status s = check_samples(path, count); !s) return s;
     // The count is the filled list's size; 0 when a point is not finite.
     if (count.filled < 2) return {};
     // Filling reads the outlines only when it joins them for even-odd.
-    Flattened flat = flatten(path, path.fill.has_value(), !path.fill || path.fill->even_odd);
+    Flattened flat = flatten(path, per_curve, path.fill.has_value(),
+                             !path.fill || path.fill->even_odd, static_cast<size_t>(count.filled));
     if (!flat.finite) return {};
     const bool outline = !path.fill || (path.stroke && is_flat(flat.filled));
     if (outline && path.fill && !path.fill->even_odd) {
-      flat.outlines = flatten(path, false, true).outlines;
+      flat.outlines = flatten(path, per_curve, false, true).outlines;
     }
     if (!outline) {
       if (path.fill->even_odd && flat.outlines.size() > 1) {

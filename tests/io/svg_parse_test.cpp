@@ -11,6 +11,7 @@
 #include "io/svg/svg_parse.hpp"
 #include "io/svg/svg_path_data.hpp"
 #include "io/svg/svg_style.hpp"
+#include "model/image_size.hpp"
 
 namespace morv::svg {
 namespace {
@@ -165,6 +166,52 @@ TEST(SvgGrammar, StyleCascade) {
   EXPECT_FALSE(ps[4]->fill);  // the switch's first child without extensions
   EXPECT_FALSE(ps[5]->visible);
   EXPECT_TRUE(ps[6]->visible);
+}
+
+// Declarations as a style attribute writes them: spaces around names and
+// values, capitals in names, "!important", empty and broken declarations,
+// colons inside a value.
+TEST(SvgGrammar, StyleDeclarations) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::string, std::string>> want;
+  };
+  const Case cases[] = {
+      {" fill : red ; stroke:blue", {{"fill", "red"}, {"stroke", "blue"}}},
+      {"FILL-Opacity: .5;;", {{"fill-opacity", ".5"}}},
+      {"fill: red !important; stroke : blue ! important ", {{"fill", "red"}, {"stroke", "blue"}}},
+      {"no colon; :novalue; font: a:b!c:d; x:", {{"font", "a:b"}, {"x", ""}}},
+      {"fill:#ffffff;fill-opacity:1;fill-rule:nonzero;stroke:none",
+       {{"fill", "#ffffff"}, {"fill-opacity", "1"}, {"fill-rule", "nonzero"}, {"stroke", "none"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_declarations(c.text), c.want);
+  }
+}
+
+// Element starts are counted over the whole text before it is parsed, up
+// to the bound exactly: here inside metadata, which the walk never enters,
+// with names of three lengths so that they fall at every offset, and among
+// end tags and comments, which start no element.
+TEST(SvgGrammar, ElementStartsCountedToTheBound) {
+  auto text_with = [](uint64_t starts) {
+    std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'><metadata>";
+    const char* const names[] = {"<a/>", "<ab></ab>", "<abc/><!-- < -->"};
+    for (uint64_t i = 2; i < starts; ++i) text += names[i % 3];
+    return text + "</metadata></svg>";
+  };
+  for (uint64_t starts : {kMaxSvgElements, kMaxSvgElements + 1}) {
+    SCOPED_TRACE(starts);
+    const std::string text = text_with(starts);
+    Result<Tree> tree = parse_svg({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    if (starts <= kMaxSvgElements) {
+      EXPECT_TRUE(tree) << tree.error();
+    } else {
+      ASSERT_FALSE(tree);
+      EXPECT_EQ(tree.error(), kErrorTooManyElements);
+    }
+  }
 }
 
 TEST(SvgGrammar, UseSymbolAndNestedViewport) {

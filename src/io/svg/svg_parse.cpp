@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <pugixml.hpp>
 #include <zlib.h>
@@ -88,22 +89,54 @@ Result<std::string> inflate_gzip(std::span<const uint8_t> bytes) {
   return out;
 }
 
+// Whether the byte after a '<' starts an element name.
+bool starts_name(unsigned char c) {
+  return static_cast<unsigned char>((c | 0x20) - 'a') < 26 || c == '_' || c == ':' || c >= 0x80;
+}
+
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// A comparison's lanes (all ones where true) as bytes, whatever signedness
+// the compiler gives them.
+template <class Mask>
+Bytes16 lanes(Mask mask) {
+  static_assert(sizeof(Mask) == sizeof(Bytes16));
+  Bytes16 out;
+  std::memcpy(&out, &mask, sizeof out);
+  return out;
+}
+
 // Element starts and attribute signs counted before the XML reader builds
 // its nodes: the reader spends tens of bytes per node, so a file of tiny
-// elements is refused here rather than after gigabytes of nodes.
+// elements is refused here rather than after gigabytes of nodes. Sixteen
+// bytes at a time, each lane counting its signs up to 255 before they are
+// summed: a search per sign costs more than the sign.
 std::optional<Error> prescan(std::string_view text) {
   uint64_t starts = 0, equals = 0;
-  const char* end = text.data() + text.size();
-  for (const char* p = text.data(); p < end; ++p, ++equals) {
-    p = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(end - p)));
-    if (!p) break;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  size_t i = 0;
+  // Whole blocks leave a byte after them, for the test of the name's start.
+  while (i + 17 <= n) {
+    Bytes16 eq_lanes{}, lt_lanes{};
+    for (int round = 0; round < 255 && i + 17 <= n; ++round, i += 16) {
+      Bytes16 v, next;
+      std::memcpy(&v, bytes + i, 16);
+      std::memcpy(&next, bytes + i + 1, 16);
+      const Bytes16 lowered = (next | 0x20) - 'a';
+      const Bytes16 name = lanes(lowered < 26) | lanes(next == '_') | lanes(next == ':') |
+                           lanes(next >= 0x80);
+      eq_lanes -= lanes(v == '=');
+      lt_lanes -= lanes(v == '<') & name;
+    }
+    for (int lane = 0; lane < 16; ++lane) {
+      equals += eq_lanes[lane];
+      starts += lt_lanes[lane];
+    }
   }
-  for (const char* p = text.data(); p < end; ++p) {
-    p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
-    if (!p) break;
-    if (p + 1 == end) break;
-    const unsigned char c = static_cast<unsigned char>(p[1]);
-    if (std::isalpha(c) || c == '_' || c == ':' || c >= 0x80) ++starts;
+  for (; i < n; ++i) {
+    equals += bytes[i] == '=';
+    if (bytes[i] == '<' && i + 1 < n && starts_name(bytes[i + 1])) ++starts;
   }
   if (starts > kMaxSvgElements) return Error{kErrorTooManyElements};
   if (equals > 16 * kMaxSvgElements) return parse_error("too many attributes");
@@ -126,6 +159,21 @@ std::string_view local_name(pugi::xml_node el) {
   std::string_view name = el.name();
   size_t colon = name.find(':');
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// Every identifier and the first element in document order that bears it.
+std::unordered_map<std::string_view, pugi::xml_node> element_ids(pugi::xml_node svg) {
+  std::unordered_map<std::string_view, pugi::xml_node> ids;
+  std::vector<pugi::xml_node> stack{svg};
+  while (!stack.empty()) {
+    const pugi::xml_node node = stack.back();
+    stack.pop_back();
+    if (pugi::xml_attribute id = node.attribute("id")) ids.try_emplace(id.value(), node);
+    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling()) {
+      if (child.type() == pugi::node_element) stack.push_back(child);
+    }
+  }
+  return ids;
 }
 
 }  // namespace
@@ -157,9 +205,10 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
   pugi::xml_node svg = xml.document_element();
   if (!svg || local_name(svg) != "svg") return parse_error("the root element is not svg");
 
-  // One pass without recursion: nesting depth, identifiers, style sheets.
-  std::unordered_map<std::string_view, pugi::xml_node> ids;
+  // One pass without recursion: nesting depth, style sheets, and whether
+  // anything refers to an identifier.
   StyleSheet sheet;
+  bool has_use = false;
   std::vector<std::pair<pugi::xml_node, uint32_t>> stack{{svg, 1}};
   while (!stack.empty()) {
     auto [node, depth] = stack.back();
@@ -168,8 +217,9 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
       return parse_error("the elements nest deeper than " + std::to_string(kMaxSvgDepth) +
                          " levels");
     }
-    if (pugi::xml_attribute id = node.attribute("id")) ids.try_emplace(id.value(), node);
-    if (local_name(node) == "style") {
+    const std::string_view name = local_name(node);
+    has_use = has_use || name == "use";
+    if (name == "style") {
       std::string_view type = node.attribute("type").value();
       if (type.empty() || type == "text/css") {
         for (pugi::xml_node child : node.children()) {
@@ -223,6 +273,10 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
     viewport.viewport_w = (*box)[2];
     viewport.viewport_h = (*box)[3];
   }
+  // Only references read identifiers: a drawing without them skips the map
+  // of its thousands of names.
+  std::unordered_map<std::string_view, pugi::xml_node> ids;
+  if (has_use) ids = element_ids(svg);
   Walker walker(sheet, ids);
   walker.walk_root(svg, root_transform, viewport, tree.root);
   if (walker.error()) return Error{*walker.error()};

@@ -1,6 +1,5 @@
 #include "io/svg/svg_path_data.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +11,9 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// Commands are ASCII letters: no call into the locale's tables per command.
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+bool is_letter(char c) { return is_lower(c) || (c >= 'A' && c <= 'Z'); }
 
 Vec2 to_f(Vec2d p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
 
@@ -38,7 +40,7 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 
 }  // namespace
 
-std::optional<double> NumberScanner::number() {
+bool NumberScanner::read_number(double& value) {
   while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
   size_t i = pos_;
   const size_t n = text_.size();
@@ -56,7 +58,7 @@ std::optional<double> NumberScanner::number() {
       mantissa = mantissa * 10 + static_cast<uint64_t>(text_[i] - '0');
     }
   }
-  if (digits == 0) return std::nullopt;
+  if (digits == 0) return false;
   // An exponent only when digits follow, so "1em" stays 1 then a unit.
   bool exponent = false;
   if (i < n && (text_[i] == 'e' || text_[i] == 'E')) {
@@ -68,12 +70,14 @@ std::optional<double> NumberScanner::number() {
       exponent = true;
     }
   }
-  double value = 0.0;
+  value = 0.0;
   if (!exponent && digits <= 15) {
     // Both the digits (below 10^15 < 2^53) and the power of ten are exact,
     // so one division rounds once: the correctly rounded value, which is
     // what from_chars gives.
-    value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+    // Whole numbers, the most common, need no division at all.
+    value = fraction == 0 ? static_cast<double>(mantissa)
+                          : static_cast<double>(mantissa) / kPowersOfTen[fraction];
     if (negative) value = -value;
   } else {
     // from_chars takes no '+' sign.
@@ -86,12 +90,12 @@ std::optional<double> NumberScanner::number() {
       const bool tiny = e < i && text_[e + 1] == '-';
       value = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
     } else if (ec != std::errc()) {
-      return std::nullopt;
+      return false;
     }
   }
   pos_ = i;
   skip_separators();
-  return value;
+  return true;
 }
 
 std::optional<bool> NumberScanner::flag() {
@@ -175,8 +179,9 @@ void append_arc(std::vector<Segment>& out, Vec2d from, double rx, double ry, dou
   }
 }
 
-std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments, bool& truncated) {
-  std::vector<Segment> out;
+void parse_path_data(std::string_view data, size_t max_segments, bool& truncated,
+                     std::vector<Segment>& out) {
+  out.clear();
   truncated = false;
   NumberScanner scan(data);
   Vec2d cur, start, last_ctrl;
@@ -186,21 +191,21 @@ std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments,
   while (!scan.at_end()) {
     if (out.size() >= max_segments) {
       truncated = true;
-      return out;
+      return;
     }
     const char c = scan.peek();
-    if (std::isalpha(static_cast<unsigned char>(c))) {
+    if (is_letter(c)) {
       cmd = c;
       scan.advance();
     } else if (cmd == 0) {
-      return out;
+      return;
     } else if (cmd == 'z' || cmd == 'Z') {
-      return out;  // numbers after a close without a command
+      return;  // numbers after a close without a command
     }
-    if (first && cmd != 'M' && cmd != 'm') return out;
+    if (first && cmd != 'M' && cmd != 'm') return;
     first = false;
-    const bool rel = std::islower(static_cast<unsigned char>(cmd)) != 0;
-    const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(cmd)));
+    const bool rel = is_lower(cmd);
+    const char up = rel ? static_cast<char>(cmd - 'a' + 'A') : cmd;
     const Vec2d base = rel ? cur : Vec2d{};
     auto num = [&]() { return scan.number(); };
     auto pt = [&](std::optional<double> x, std::optional<double> y) {
@@ -209,7 +214,7 @@ std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments,
     switch (up) {
       case 'M': {
         auto x = num(), y = num();
-        if (!x || !y) return out;
+        if (!x || !y) return;
         cur = start = pt(x, y);
         out.push_back({SegmentKind::Move, {to_f(cur)}});
         // Further pairs are implicit line-tos.
@@ -218,21 +223,21 @@ std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments,
       }
       case 'L': {
         auto x = num(), y = num();
-        if (!x || !y) return out;
+        if (!x || !y) return;
         cur = pt(x, y);
         out.push_back({SegmentKind::Line, {to_f(cur)}});
         break;
       }
       case 'H': {
         auto x = num();
-        if (!x) return out;
+        if (!x) return;
         cur.x = *x + base.x;
         out.push_back({SegmentKind::Line, {to_f(cur)}});
         break;
       }
       case 'V': {
         auto y = num();
-        if (!y) return out;
+        if (!y) return;
         cur.y = *y + base.y;
         out.push_back({SegmentKind::Line, {to_f(cur)}});
         break;
@@ -242,14 +247,14 @@ std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments,
         Vec2d c1;
         if (up == 'C') {
           auto x1 = num(), y1 = num();
-          if (!x1 || !y1) return out;
+          if (!x1 || !y1) return;
           c1 = pt(x1, y1);
         } else {
           c1 = (prev == 'C' || prev == 'S') ? Vec2d{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
                                             : cur;
         }
         auto x2 = num(), y2 = num(), x = num(), y = num();
-        if (!x2 || !y2 || !x || !y) return out;
+        if (!x2 || !y2 || !x || !y) return;
         const Vec2d c2 = pt(x2, y2), end = pt(x, y);
         out.push_back({SegmentKind::Cubic, {to_f(c1), to_f(c2), to_f(end)}});
         last_ctrl = c2;
@@ -261,14 +266,14 @@ std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments,
         Vec2d c1;
         if (up == 'Q') {
           auto x1 = num(), y1 = num();
-          if (!x1 || !y1) return out;
+          if (!x1 || !y1) return;
           c1 = pt(x1, y1);
         } else {
           c1 = (prev == 'Q' || prev == 'T') ? Vec2d{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
                                             : cur;
         }
         auto x = num(), y = num();
-        if (!x || !y) return out;
+        if (!x || !y) return;
         const Vec2d end = pt(x, y);
         out.push_back({SegmentKind::Quad, {to_f(c1), to_f(end)}});
         last_ctrl = c1;
@@ -277,13 +282,13 @@ std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments,
       }
       case 'A': {
         auto rx = num(), ry = num(), angle = num();
-        if (!rx || !ry || !angle) return out;
+        if (!rx || !ry || !angle) return;
         auto large = scan.flag();
-        if (!large) return out;
+        if (!large) return;
         auto sweep = scan.flag();
-        if (!sweep) return out;
+        if (!sweep) return;
         auto x = num(), y = num();
-        if (!x || !y) return out;
+        if (!x || !y) return;
         const Vec2d end = pt(x, y);
         append_arc(out, cur, *rx, *ry, *angle, *large, *sweep, end);
         cur = end;
@@ -297,10 +302,15 @@ std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments,
         break;
       }
       default:
-        return out;
+        return;
     }
     prev = up;
   }
+}
+
+std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments, bool& truncated) {
+  std::vector<Segment> out;
+  parse_path_data(data, max_segments, truncated, out);
   return out;
 }
 

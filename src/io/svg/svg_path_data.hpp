@@ -22,7 +22,11 @@ struct Vec2d {
 class NumberScanner {
  public:
   explicit NumberScanner(std::string_view text) : text_(text) {}
-  std::optional<double> number();
+  std::optional<double> number() {
+    double value;
+    if (!read_number(value)) return std::nullopt;
+    return value;
+  }
   // A flag of an arc: one '0' or '1', which needs no separator after it.
   std::optional<bool> flag();
   void skip_separators();
@@ -32,6 +36,12 @@ class NumberScanner {
   void advance() { ++pos_; }
 
  private:
+  // The number through a reference, the optional made in the caller: an
+  // optional<double> returned from out of line travels through memory as a
+  // double and a flag byte that the caller reads back as one word, which
+  // the processor cannot forward from the two stores: a stall per number.
+  bool read_number(double& value);
+
   std::string_view text_;
   size_t pos_ = 0;
 };
@@ -43,6 +53,10 @@ std::vector<double> parse_number_list(std::string_view text);
 // error is still drawn). Stops once `max_segments` is reached, returning
 // what it has; `truncated` tells.
 std::vector<Segment> parse_path_data(std::string_view data, size_t max_segments, bool& truncated);
+// The same into `out`, emptied first: a reader of many paths keeps one list
+// and copies each path out at its size.
+void parse_path_data(std::string_view data, size_t max_segments, bool& truncated,
+                     std::vector<Segment>& out);
 
 // The cubic curves of an elliptical arc from `from` to `to`, appended to
 // `out`; a zero radius gives a line, equal end points nothing.

@@ -1,9 +1,9 @@
 #include "io/svg/svg_style.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 #include "io/svg/svg_path_data.hpp"
 
@@ -32,6 +32,17 @@ std::string lower(std::string_view s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
+}
+
+// Whether `text` with its capitals lowered is `lowered`, without a copy:
+// every element's paint is compared so.
+bool equals_lowered(std::string_view text, std::string_view lowered) {
+  if (text.size() != lowered.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != lowered[i]) return false;
+  }
+  return true;
 }
 
 int hex_digit(char c) {
@@ -107,11 +118,10 @@ std::optional<Rgb> parse_color(std::string_view text) {
 
 std::optional<PaintSpec> parse_paint(std::string_view text) {
   text = trim(text);
-  const std::string name = lower(text);
-  if (name == "none") return PaintSpec{PaintSpec::Kind::None, {}};
-  if (name == "currentcolor") return PaintSpec{PaintSpec::Kind::CurrentColor, {}};
+  if (equals_lowered(text, "none")) return PaintSpec{PaintSpec::Kind::None, {}};
+  if (equals_lowered(text, "currentcolor")) return PaintSpec{PaintSpec::Kind::CurrentColor, {}};
   // A reference paint counts as "other" whatever its fallback says.
-  if (name.starts_with("url(")) return PaintSpec{PaintSpec::Kind::Other, {}};
+  if (equals_lowered(text.substr(0, 4), "url(")) return PaintSpec{PaintSpec::Kind::Other, {}};
   if (auto color = parse_color(text)) return PaintSpec{PaintSpec::Kind::Color, *color};
   return std::nullopt;
 }
@@ -160,30 +170,40 @@ std::optional<Transform> parse_transform(std::string_view text) {
     if (open == std::string_view::npos) return std::nullopt;
     size_t close = text.find(')', open);
     if (close == std::string_view::npos) return std::nullopt;
-    const std::string name = lower(trim(text.substr(pos, open - pos)));
-    const std::vector<double> a = parse_number_list(text.substr(open + 1, close - open - 1));
+    const std::string_view name = trim(text.substr(pos, open - pos));
+    // Up to six numbers kept and seven counted: no kind takes more than six.
+    std::array<double, 6> a{};
+    size_t count = 0;
+    NumberScanner scan(text.substr(open + 1, close - open - 1));
+    for (std::optional<double> v; count < 7 && (v = scan.number()); ++count) {
+      if (count < 6) a[count] = *v;
+    }
     pos = close + 1;
     Transform t;
     const double deg = M_PI / 180.0;
-    if (name == "matrix" && a.size() == 6) {
+    auto is = [&](std::string_view kind, std::initializer_list<size_t> counts) {
+      return equals_lowered(name, kind) &&
+             std::find(counts.begin(), counts.end(), count) != counts.end();
+    };
+    if (is("matrix", {6})) {
       t = {a[0], a[1], a[2], a[3], a[4], a[5]};
-    } else if (name == "translate" && (a.size() == 1 || a.size() == 2)) {
+    } else if (is("translate", {1, 2})) {
       t.tx = a[0];
-      t.ty = a.size() == 2 ? a[1] : 0.0;
-    } else if (name == "scale" && (a.size() == 1 || a.size() == 2)) {
+      t.ty = count == 2 ? a[1] : 0.0;
+    } else if (is("scale", {1, 2})) {
       t.sx = a[0];
-      t.sy = a.size() == 2 ? a[1] : a[0];
-    } else if (name == "rotate" && (a.size() == 1 || a.size() == 3)) {
+      t.sy = count == 2 ? a[1] : a[0];
+    } else if (is("rotate", {1, 3})) {
       const double c = std::cos(a[0] * deg), s = std::sin(a[0] * deg);
       Transform r{c, s, -s, c, 0.0, 0.0};
-      if (a.size() == 3) {
+      if (count == 3) {
         Transform to{1, 0, 0, 1, a[1], a[2]}, back{1, 0, 0, 1, -a[1], -a[2]};
         r = to.then_inner(r).then_inner(back);
       }
       t = r;
-    } else if (name == "skewx" && a.size() == 1) {
+    } else if (is("skewx", {1})) {
       t.kx = std::tan(a[0] * deg);
-    } else if (name == "skewy" && a.size() == 1) {
+    } else if (is("skewy", {1})) {
       t.ky = std::tan(a[0] * deg);
     } else {
       return std::nullopt;
@@ -192,30 +212,33 @@ std::optional<Transform> parse_transform(std::string_view text) {
   }
 }
 
-void for_each_declaration(
-    std::string_view text,
-    const std::function<void(std::string_view name, std::string_view value)>& visit) {
-  std::string lowered;
-  size_t pos = 0;
+bool next_declaration(std::string_view text, size_t& pos, std::string& lowered,
+                      std::string_view& name, std::string_view& value) {
   while (pos < text.size()) {
-    size_t end = text.find(';', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view decl = text.substr(pos, end - pos);
+    // One pass to the declaration's end, noting its colon and, after that,
+    // its "!important": declarations are short, a search per sign is not.
+    const size_t start = pos;
+    size_t end = pos, colon = std::string_view::npos, bang = std::string_view::npos;
+    for (; end < text.size() && text[end] != ';'; ++end) {
+      if (text[end] == ':') {
+        if (colon == std::string_view::npos) colon = end;
+      } else if (text[end] == '!' && colon != std::string_view::npos && bang == std::string_view::npos) {
+        bang = end;
+      }
+    }
     pos = end + 1;
-    size_t colon = decl.find(':');
     if (colon == std::string_view::npos) continue;
-    std::string_view name = trim(decl.substr(0, colon));
+    name = trim(text.substr(start, colon - start));
     if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
       lowered = lower(name);
       name = lowered;
     }
-    std::string_view value = trim(decl.substr(colon + 1));
     // "!important" changes nothing in a cascade this small.
-    if (size_t bang = value.find('!'); bang != std::string_view::npos) {
-      value = trim(value.substr(0, bang));
-    }
-    if (!name.empty()) visit(name, value);
+    const size_t value_end = bang == std::string_view::npos ? end : bang;
+    value = trim(text.substr(colon + 1, value_end - colon - 1));
+    if (!name.empty()) return true;
   }
+  return false;
 }
 
 std::vector<std::pair<std::string, std::string>> parse_declarations(std::string_view text) {
@@ -425,7 +448,7 @@ void apply_property(ComputedStyle& style, const ComputedStyle& parent, std::stri
   // Most attributes are not style properties: leave them before any work.
   if (name.empty() || std::string_view("cdfosv").find(name[0]) == std::string_view::npos) return;
   const std::string_view trimmed = trim(value);
-  const bool inherit = trimmed.size() == 7 && lower(trimmed) == "inherit";
+  const bool inherit = equals_lowered(trimmed, "inherit");
   if (name == "fill") {
     if (inherit) style.fill = parent.fill;
     else if (auto p = parse_paint(value)) style.fill = *p;
@@ -433,9 +456,9 @@ void apply_property(ComputedStyle& style, const ComputedStyle& parent, std::stri
     if (inherit) style.stroke = parent.stroke;
     else if (auto p = parse_paint(value)) style.stroke = *p;
   } else if (name == "fill-rule") {
-    const std::string rule = lower(trimmed);
+    const bool even_odd = equals_lowered(trimmed, "evenodd");
     if (inherit) style.fill_even_odd = parent.fill_even_odd;
-    else if (rule == "evenodd" || rule == "nonzero") style.fill_even_odd = rule == "evenodd";
+    else if (even_odd || equals_lowered(trimmed, "nonzero")) style.fill_even_odd = even_odd;
   } else if (name == "fill-opacity") {
     if (inherit) style.fill_opacity = parent.fill_opacity;
     else if (auto o = parse_opacity(value)) style.fill_opacity = *o;
@@ -474,12 +497,12 @@ void apply_property(ComputedStyle& style, const ComputedStyle& parent, std::stri
       rest = trim(rest.substr(end));
     }
   } else if (name == "visibility") {
-    const std::string v = lower(trim(value));
     if (inherit) style.visible = parent.visible;
-    else if (v == "visible") style.visible = true;
-    else if (v == "hidden" || v == "collapse") style.visible = false;
+    else if (equals_lowered(trimmed, "visible")) style.visible = true;
+    else if (equals_lowered(trimmed, "hidden") || equals_lowered(trimmed, "collapse"))
+      style.visible = false;
   } else if (name == "display") {
-    style.display = lower(trim(value)) != "none";
+    style.display = !equals_lowered(trimmed, "none");
   } else if (name == "color") {
     if (inherit) style.color = parent.color;
     else if (auto c = parse_color(value)) style.color = *c;

@@ -4,7 +4,6 @@
 // down.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,11 +60,18 @@ struct ComputedStyle {
 
 // Declarations "name: value; …" as pairs, in order; names lower-cased.
 std::vector<std::pair<std::string, std::string>> parse_declarations(std::string_view text);
+// The declaration of `text` at or after `pos`, which it moves past; false
+// when none is left. `lowered` holds the name when it had capitals.
+bool next_declaration(std::string_view text, size_t& pos, std::string& lowered,
+                      std::string_view& name, std::string_view& value);
 // The same pairs handed over one by one without copies, for the reader of
 // every element's style attribute.
-void for_each_declaration(
-    std::string_view text,
-    const std::function<void(std::string_view name, std::string_view value)>& visit);
+template <class Visit>
+void for_each_declaration(std::string_view text, Visit&& visit) {
+  std::string lowered;
+  std::string_view name, value;
+  for (size_t pos = 0; next_declaration(text, pos, lowered, name, value);) visit(name, value);
+}
 
 // The rules of <style> elements: selector → declarations, in order, kept by
 // kind so that type, class and id rules apply in rising specificity.

@@ -127,31 +127,55 @@ bool Walker::charge(size_t bytes) {
 }
 
 ComputedStyle Walker::compute_style(pugi::xml_node el, std::string_view name,
-                                    const ComputedStyle& parent, const LengthContext& lengths) {
+                                    const ComputedStyle& parent, const LengthContext& lengths,
+                                    Picked* picked) {
   ComputedStyle s = parent;
   s.display = true;
   s.opacity = 1.0f;
   LengthContext ctx = lengths;
   ctx.font_size = parent.font_size;
+  // One pass over the attributes: the few read by name are picked up on the
+  // way (the first of each name, as a lookup by name finds), the others are
+  // presentation attributes or nothing.
+  const char* style = nullptr;
+  std::string_view classes, id;
+  bool has_class = false, has_id = false, has_data = false;
   size_t bytes = 0;
   for (pugi::xml_attribute attr : el.attributes()) {
     std::string_view attr_name = attr.name();
     std::string_view value = attr.value();
     bytes += attr_name.size() + value.size();
-    if (attr_name == "style" || attr_name == "font") continue;
+    if (attr_name == "style") {
+      if (!style) style = attr.value();
+      continue;
+    }
+    if (attr_name == "class" || attr_name == "id") {
+      std::string_view& found = attr_name == "id" ? id : classes;
+      bool& has = attr_name == "id" ? has_id : has_class;
+      if (!has) found = value;
+      has = true;
+      continue;
+    }
+    if (attr_name == "transform") {
+      if (picked && !picked->transform) picked->transform = attr.value();
+      continue;
+    }
+    if (attr_name == "d") {
+      if (picked && !has_data) picked->path_data = value;
+      has_data = true;
+      continue;
+    }
+    if (attr_name == "font") continue;
     apply_property(s, parent, attr_name, value, ctx);
   }
   if (!charge(bytes)) return s;
   if (!sheet_.empty()) {
     std::vector<std::pair<std::string, std::string>> decls;
-    if (!charge(sheet_.collect(name, el.attribute("class").value(), el.attribute("id").value(),
-                               decls))) {
-      return s;
-    }
+    if (!charge(sheet_.collect(name, classes, id, decls))) return s;
     for (const auto& [n, v] : decls) apply_property(s, parent, n, v, ctx);
   }
-  if (pugi::xml_attribute style = el.attribute("style")) {
-    for_each_declaration(style.value(), [&](std::string_view n, std::string_view v) {
+  if (style) {
+    for_each_declaration(style, [&](std::string_view n, std::string_view v) {
       apply_property(s, parent, n, v, ctx);
     });
   }
@@ -210,6 +234,7 @@ void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) 
   ctx.depth = parent.depth + 1;
   NamespaceScope declared;
   for (pugi::xml_attribute attr : el.attributes()) {
+    if (*attr.name() != 'x') continue;
     std::string_view n = attr.name();
     if (n == "xmlns") declared.declarations.emplace_back("", attr.value());
     else if (n.starts_with("xmlns:")) declared.declarations.emplace_back(n.substr(6), attr.value());
@@ -222,11 +247,12 @@ void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) 
   if (!is_svg_element(el, ctx.ns)) return;
   const std::string_view name = local_name(el);
   if (!is_drawn(name)) return;
-  ctx.style = compute_style(el, name, parent.style, parent.lengths);
+  Picked picked;
+  ctx.style = compute_style(el, name, parent.style, parent.lengths, &picked);
   if (error_ || !ctx.style.display) return;
   ctx.lengths.font_size = ctx.style.font_size;
-  if (pugi::xml_attribute t = el.attribute("transform")) {
-    if (auto transform = parse_transform(t.value())) ctx.ctm = ctx.ctm.then_inner(*transform);
+  if (picked.transform) {
+    if (auto transform = parse_transform(picked.transform)) ctx.ctm = ctx.ctm.then_inner(*transform);
   }
   // Opacity applies to the element as a whole: it becomes a group around it.
   Group* target = &out;
@@ -250,7 +276,7 @@ void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) 
   } else if (name == "image") {
     target->children.push_back(Node{Image{}});
   } else {
-    add_shape(el, name, ctx, *target);
+    add_shape(el, name, ctx, *target, picked.path_data);
   }
 }
 
@@ -305,14 +331,16 @@ void Walker::add_use(pugi::xml_node el, const Context& ctx, Group& out) {
   use_stack_.pop_back();
 }
 
-void Walker::add_shape(pugi::xml_node el, std::string_view name, const Context& ctx, Group& out) {
+void Walker::add_shape(pugi::xml_node el, std::string_view name, const Context& ctx, Group& out,
+                       std::string_view path_data) {
   std::vector<Segment> segments;
   auto len = [&](const char* attr, LengthAxis axis) {
     return length_attr(el, attr, ctx, axis, 0.0);
   };
   if (name == "path") {
     bool truncated = false;
-    segments = parse_path_data(el.attribute("d").value(), kMaxSvgPoints - points_ + 1, truncated);
+    parse_path_data(path_data, kMaxSvgPoints - points_ + 1, truncated, path_scratch_);
+    segments.assign(path_scratch_.begin(), path_scratch_.end());
   } else if (name == "rect") {
     const double w = len("width", LengthAxis::X), h = len("height", LengthAxis::Y);
     std::optional<double> rx, ry;

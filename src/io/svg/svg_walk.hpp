@@ -57,12 +57,21 @@ class Walker {
   void walk_children(pugi::xml_node parent, const Context& ctx, Group& out, bool first_only);
   void walk_element(pugi::xml_node el, const Context& parent, Group& out);
   bool is_svg_element(pugi::xml_node el, const NamespaceScope* ns) const;
+  // Attributes besides the style's that the walk reads, found in the same
+  // pass (the first of each name, as a lookup by name finds).
+  struct Picked {
+    const char* transform = nullptr;
+    std::string_view path_data;  // "d", empty when absent
+  };
+  // The element's style; the attributes of `picked` when it is given.
   ComputedStyle compute_style(pugi::xml_node el, std::string_view name,
-                              const ComputedStyle& parent, const LengthContext& ctx);
+                              const ComputedStyle& parent, const LengthContext& ctx,
+                              Picked* picked = nullptr);
   void add_use(pugi::xml_node el, const Context& ctx, Group& out);
   void add_viewport(pugi::xml_node el, pugi::xml_node content, const Context& ctx, double x,
                     double y, double w, double h, Group& out);
-  void add_shape(pugi::xml_node el, std::string_view name, const Context& ctx, Group& out);
+  void add_shape(pugi::xml_node el, std::string_view name, const Context& ctx, Group& out,
+                 std::string_view path_data);
   void add_text(pugi::xml_node el, const Context& ctx, Group& out);
   void collect_runs(pugi::xml_node el, const Context& ctx, bool preserve, bool first,
                     std::vector<struct TextRun>& runs);
@@ -76,6 +85,7 @@ class Walker {
   const std::unordered_map<std::string_view, pugi::xml_node>& ids_;
   std::vector<pugi::xml_node> use_stack_;  // targets being expanded, for cycles
   std::vector<std::unique_ptr<NamespaceScope>> scopes_;
+  std::vector<Segment> path_scratch_;  // grown once, each path copied out at its size
   uint64_t elements_ = 0;
   uint64_t points_ = 0;
   uint64_t walked_bytes_ = 0;

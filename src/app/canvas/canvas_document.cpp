@@ -20,6 +20,7 @@
 #include "io/memory_budget.hpp"
 #include "num.hpp"
 #include "platform/gui/repaint.hpp"
+#include "platform/os/font_database_fc.hpp"
 #include "render/canvas_draw.hpp"
 #include "render/ribbon.hpp"
 #include "render/text/text_engine.hpp"
@@ -225,6 +226,7 @@ std::optional<CompositeJob::Result> landed_composite(App& app, bool wait) {
   if (!app.composite_job) return std::nullopt;
   auto done = wait ? app.composite_job->finish() : app.composite_job->take_result();
   if (!done || app.composite_job_generation != app.document_generation) return std::nullopt;
+  report_unreadable_fonts(app, std::move(done->unreadable_families));
   if (done->out_of_memory) {
     composite_out_of_memory(app, done->key);
     app.compositor_cache.composite_key = done->key;
@@ -238,8 +240,13 @@ std::optional<CompositeJob::Result> landed_composite(App& app, bool wait) {
 // adjustment over the whole page, which would hold the frame for as long.
 bool compose_in_background(App& app, uint64_t key) {
   if (!composes_whole_page(app.document)) return false;
-  if (!app.composite_job) app.composite_job = std::make_unique<CompositeJob>(&request_repaint);
-  if (!app.composite_job->start(app.document, app.compositor_cache, key)) return false;
+  if (!app.composite_job) {
+    app.composite_job = std::make_unique<CompositeJob>(
+        &request_repaint, [] { return std::make_unique<FontconfigDatabase>(); });
+  }
+  if (!app.composite_job->start(app.document, app.compositor_cache, key, app.text_edit.text_id)) {
+    return false;
+  }
   app.composite_job_generation = app.document_generation;
   return true;
 }

@@ -253,6 +253,29 @@ bool compose_in_background(App& app, uint64_t key) {
 
 }  // namespace
 
+std::shared_ptr<CompositorCache> compose_page_in_job(const Document& document) {
+  try {
+    JobDocumentText text(document);
+    auto cache = std::make_shared<CompositorCache>();
+    if (!compose_document(*cache, text.context(), document, std::nullopt, std::nullopt)) {
+      return nullptr;
+    }
+    return cache;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void adopt_composed_page(App& app, CompositorCache&& state) {
+  if (app.composite_job && app.composite_job->busy()) return;
+  CompositorCache& cache = app.compositor_cache;
+  cache.layer_images.clear();
+  cache.raster_images.clear();
+  cache.last = {};
+  cache.spatial = {};
+  restore_compose_state(cache, std::move(state));
+}
+
 void settle_composite_job(App& app) {
   // Its image is not uploaded here: the damage it made stays in the cache,
   // and the key it was made for is not the texture's, so the next frame

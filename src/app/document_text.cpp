@@ -50,7 +50,10 @@ JobDocumentText::~JobDocumentText() = default;
 
 void report_unreadable_fonts(App& app) {
   if (!app.font_registry) return;
-  const std::vector<std::string> names = app.font_registry->take_unreadable_families();
+  report_unreadable_fonts(app, app.font_registry->take_unreadable_families());
+}
+
+void report_unreadable_fonts(App& app, std::vector<std::string> names) {
   if (names.empty()) return;
   std::string text(tr("Police illisible, remplacée par la police par défaut : ",
                       "Unreadable font, replaced by the default font: "));

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "model/document.hpp"
 #include "render/text_context.hpp"
@@ -36,5 +38,7 @@ class JobDocumentText {
 // text is drawn in the default face: "Police illisible, remplacée par la
 // police par défaut : …" / "Unreadable font, replaced by the default font: …".
 void report_unreadable_fonts(App& app);
+// The same for families a background job's own text services found.
+void report_unreadable_fonts(App& app, std::vector<std::string> names);
 
 }  // namespace morv

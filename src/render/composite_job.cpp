@@ -7,9 +7,16 @@
 #include "render/compositor_internal.hpp"
 #include "render/text/font_registry.hpp"
 #include "render/text/text_engine.hpp"
-#include "render/thumbnail_job.hpp"
 
 namespace morv {
+namespace {
+
+bool holds_text(const Document& document) {
+  return std::any_of(document.layers.begin(), document.layers.end(),
+                     [](const Layer& layer) { return !layer.texts.empty(); });
+}
+
+}  // namespace
 
 bool composes_whole_page(const Document& document) {
   const Size2u size = document.size;
@@ -48,10 +55,12 @@ void restore_compose_state(CompositorCache& cache, CompositorCache&& state) {
   cache.canvas_damage = unite(cache.canvas_damage, state.canvas_damage);
 }
 
-CompositeJob::CompositeJob(std::function<void()> on_done)
+CompositeJob::CompositeJob(std::function<void()> on_done, FontSource fonts)
     : on_done_(std::move(on_done)),
+      font_source_(std::move(fonts)),
       engine_(std::make_unique<TextEngine>()),
-      // The job draws no text: its registry never looks a family up.
+      // Until a snapshot holds text the job draws none: its registry never
+      // looks a family up.
       fonts_(std::make_unique<FontRegistry>(std::make_unique<NoFonts>())) {}
 
 CompositeJob::~CompositeJob() { jobs_.wait(); }
@@ -61,8 +70,17 @@ bool CompositeJob::busy() const {
   return busy_;
 }
 
-bool CompositeJob::start(Document snapshot, CompositorCache& state, uint64_t key) {
-  if (!ThumbnailJob::can_draw(snapshot)) return false;
+void CompositeJob::open_fonts() {
+  // Opening the system's fonts reads its configuration and the generic
+  // faces: tens of milliseconds the interface thread must not wait for.
+  fonts_ = std::make_unique<FontRegistry>(font_source_());
+  engine_->set_fonts(fonts_->definitions());
+  fonts_open_ = true;
+}
+
+bool CompositeJob::start(Document snapshot, CompositorCache& state, uint64_t key,
+                         std::optional<uint64_t> edited_text) {
+  if (!font_source_ && holds_text(snapshot)) return false;
   {
     std::lock_guard lock(mutex_);
     if (busy_) return false;
@@ -70,12 +88,14 @@ bool CompositeJob::start(Document snapshot, CompositorCache& state, uint64_t key
   }
   snapshot_ = std::make_unique<Document>(std::move(snapshot));
   state_ = std::make_unique<CompositorCache>(take_compose_state(state));
+  edited_text_ = edited_text;
   jobs_.run([this, key] {
     Result result;
     result.key = key;
-    const TextContext text{*engine_, *fonts_};
     try {
-      result.image = compose_document(*state_, text, *snapshot_, std::nullopt, std::nullopt);
+      if (!fonts_open_ && holds_text(*snapshot_)) open_fonts();
+      const TextContext text{*engine_, *fonts_};
+      result.image = compose_document(*state_, text, *snapshot_, edited_text_, std::nullopt);
       result.state = std::move(*state_);
     } catch (const std::bad_alloc&) {
       result = Result{};
@@ -83,6 +103,10 @@ bool CompositeJob::start(Document snapshot, CompositorCache& state, uint64_t key
       result.out_of_memory = true;
       *state_ = CompositorCache{};
     }
+    result.unreadable_families = fonts_->take_unreadable_families();
+    // Between runs as between frames: glyph sizes not used lately leave
+    // the atlas once it passes its budget.
+    engine_->end_frame();
     {
       std::lock_guard lock(mutex_);
       result_ = std::move(result);

@@ -1,10 +1,12 @@
 // The composite made off the interface thread when an adjustment layer that
 // reads the whole picture must run again: one job at a time composes a
-// snapshot of a document without text items through the compositor state it
-// is given (moved out of the caller's cache, so it starts warm and nothing is
-// copied), and hands the image and the state back to the per-frame step. The
-// caller shows its previous composite meanwhile; the live document is never
-// touched by the job.
+// snapshot of the document through the compositor state it is given (moved
+// out of the caller's cache, so it starts warm and nothing is copied), and
+// hands the image and the state back to the per-frame step. The caller shows
+// its previous composite meanwhile; the live document is never touched by
+// the job. Text is drawn with text services of the job's own (FreeType faces
+// are not shared between threads), opened in the job's thread the first time
+// a snapshot holds text and kept for the next runs.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "model/document.hpp"
 #include "parallel.hpp"
@@ -21,6 +25,11 @@ namespace morv {
 
 class TextEngine;
 class FontRegistry;
+class FontDatabase;
+
+// Opens the font database a job's own text services draw from: the system
+// fonts the interface's text services use, so that text comes out the same.
+using FontSource = std::function<std::unique_ptr<FontDatabase>()>;
 
 // Whether composing the document may run a visible adjustment layer over
 // the whole picture for an edit anywhere below it: one whose result at a
@@ -38,17 +47,21 @@ void restore_compose_state(CompositorCache& cache, CompositorCache&& state);
 class CompositeJob {
  public:
   // `on_done` runs on the job's thread after each job (a repaint request).
-  explicit CompositeJob(std::function<void()> on_done = {});
+  // Without `fonts` the job draws no text and refuses documents that hold
+  // some.
+  explicit CompositeJob(std::function<void()> on_done = {}, FontSource fonts = {});
   ~CompositeJob();  // waits for a running job
   CompositeJob(const CompositeJob&) = delete;
   CompositeJob& operator=(const CompositeJob&) = delete;
 
   // Whether a job was started and its result not yet taken.
   bool busy() const;
-  // Starts composing the snapshot (a document without text items) with
-  // `state`; refused (false, state untouched) while busy or for a document
-  // with text. `key` comes back with the result.
-  bool start(Document snapshot, CompositorCache& state, uint64_t key);
+  // Starts composing the snapshot with `state`, leaving out the edited text
+  // as compose_document does; refused (false, state untouched) while busy,
+  // or for a document with text when the job was given no fonts. `key`
+  // comes back with the result.
+  bool start(Document snapshot, CompositorCache& state, uint64_t key,
+             std::optional<uint64_t> edited_text = std::nullopt);
 
   struct Result {
     uint64_t key = 0;
@@ -56,21 +69,30 @@ class CompositeJob {
     std::optional<CompositeImage> image;  // none for an empty page or out of memory
     // The job ran out of memory: the state it held was let go.
     bool out_of_memory = false;
+    // Families asked for by the snapshot's texts whose face could not be
+    // read (drawn in the default face), each named once for the job's life.
+    std::vector<std::string> unreadable_families;
   };
   std::optional<Result> take_result();
   // Waits for the running job, if any, and gives its result.
   std::optional<Result> finish();
 
  private:
+  // The job's own text services, made on the first snapshot with text.
+  void open_fonts();
+
   std::function<void()> on_done_;
+  FontSource font_source_;
   mutable std::mutex mutex_;
   bool busy_ = false;             // guarded
   std::optional<Result> result_;  // guarded
   // Touched by the job only while it runs; by the caller otherwise.
   std::unique_ptr<Document> snapshot_;
   std::unique_ptr<CompositorCache> state_;
+  std::optional<uint64_t> edited_text_;
   std::unique_ptr<TextEngine> engine_;
   std::unique_ptr<FontRegistry> fonts_;
+  bool fonts_open_ = false;  // fonts_ reads font_source_'s database
   BackgroundJob jobs_;
 };
 

@@ -6,6 +6,8 @@
 
 #include "render/composite_job.hpp"
 #include "render/compositor.hpp"
+#include "render/fixture_font_database.hpp"
+#include "render/text_fixture.hpp"
 
 namespace morv {
 namespace {
@@ -96,9 +98,48 @@ TEST(CompositeJob, TakesOnlyDocumentsItCanDrawAndWholePageAdjustments) {
   CompositorCache cache;
   cache.layer_images[5] = {};
   CompositeJob job;
-  EXPECT_FALSE(job.start(doc, cache, 1)) << "text needs the interface's engine";
+  EXPECT_FALSE(job.start(doc, cache, 1)) << "a job given no fonts draws no text";
   EXPECT_FALSE(job.busy());
   EXPECT_EQ(cache.layer_images.size(), 1u);
+}
+
+// Text below and above the adjustment, in the default family and in one
+// registered on demand, with and without an edited text left out: the job's
+// own fonts, opened once, give the bytes the interface's give.
+TEST(CompositeJob, DrawsTextAsTheInterfaceThreadDoes) {
+  Document doc = whole_page_document();
+  doc.layers[0].texts.push_back(
+      TextItem{.id = 10, .pos = {20, 30}, .text = "Sous", .size = 30, .color = {250, 240, 0, 255}});
+  doc.layers[2].texts.push_back(TextItem{
+      .id = 11, .pos = {60, 110}, .text = "Dessus", .size = 36, .font_family = "DejaVu Serif"});
+  Document bare = doc;
+  for (Layer& layer : bare.layers) layer.texts.clear();
+
+  int opened = 0;
+  CompositeJob job({}, [&opened] {
+    ++opened;
+    return std::make_unique<test::FixtureFontDatabase>();
+  });
+  CompositorCache cache;
+  const std::optional<uint64_t> edited[] = {std::nullopt, 11, 10, std::nullopt};
+  for (size_t run = 0; run < std::size(edited); ++run) {
+    SCOPED_TRACE(run);
+    doc.layers[0].raster.set_pixel(int32_t(run), 0, 0xffffffffu);
+    bare.layers[0].raster.set_pixel(int32_t(run), 0, 0xffffffffu);
+    ASSERT_TRUE(job.start(doc, cache, run, edited[run]));
+    auto done = job.finish();
+    ASSERT_TRUE(done && done->image);
+    EXPECT_TRUE(done->unreadable_families.empty());
+    restore_compose_state(cache, std::move(done->state));
+
+    test::TextFixture interface;
+    CompositorCache fresh;
+    const auto expected = compose_document(fresh, interface.context(), doc, edited[run], std::nullopt);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(*done->image->image, *expected->image);
+    EXPECT_NE(*done->image->image, reference(bare)) << "the text is drawn";
+  }
+  EXPECT_EQ(opened, 1) << "the fonts are opened once, in the job, and kept";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "io/memory_budget.hpp"
 #include "num.hpp"
 #include "platform/gui/repaint.hpp"
+#include "platform/os/font_database_fc.hpp"
 #include "render/canvas_draw.hpp"
 #include "render/ribbon.hpp"
 #include "render/text/text_engine.hpp"
@@ -225,6 +226,7 @@ std::optional<CompositeJob::Result> landed_composite(App& app, bool wait) {
   if (!app.composite_job) return std::nullopt;
   auto done = wait ? app.composite_job->finish() : app.composite_job->take_result();
   if (!done || app.composite_job_generation != app.document_generation) return std::nullopt;
+  report_unreadable_fonts(app, std::move(done->unreadable_families));
   if (done->out_of_memory) {
     composite_out_of_memory(app, done->key);
     app.compositor_cache.composite_key = done->key;
@@ -238,13 +240,41 @@ std::optional<CompositeJob::Result> landed_composite(App& app, bool wait) {
 // adjustment over the whole page, which would hold the frame for as long.
 bool compose_in_background(App& app, uint64_t key) {
   if (!composes_whole_page(app.document)) return false;
-  if (!app.composite_job) app.composite_job = std::make_unique<CompositeJob>(&request_repaint);
-  if (!app.composite_job->start(app.document, app.compositor_cache, key)) return false;
+  if (!app.composite_job) {
+    app.composite_job = std::make_unique<CompositeJob>(
+        &request_repaint, [] { return std::make_unique<FontconfigDatabase>(); });
+  }
+  if (!app.composite_job->start(app.document, app.compositor_cache, key, app.text_edit.text_id)) {
+    return false;
+  }
   app.composite_job_generation = app.document_generation;
   return true;
 }
 
 }  // namespace
+
+std::shared_ptr<CompositorCache> compose_page_in_job(const Document& document) {
+  try {
+    JobDocumentText text(document);
+    auto cache = std::make_shared<CompositorCache>();
+    if (!compose_document(*cache, text.context(), document, std::nullopt, std::nullopt)) {
+      return nullptr;
+    }
+    return cache;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void adopt_composed_page(App& app, CompositorCache&& state) {
+  if (app.composite_job && app.composite_job->busy()) return;
+  CompositorCache& cache = app.compositor_cache;
+  cache.layer_images.clear();
+  cache.raster_images.clear();
+  cache.last = {};
+  cache.spatial = {};
+  restore_compose_state(cache, std::move(state));
+}
 
 void settle_composite_job(App& app) {
   // Its image is not uploaded here: the damage it made stays in the cache,

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "model/document.hpp"
+#include "render/compositor.hpp"
 #include "render/painter.hpp"
 #include "render/view_transform.hpp"
 
@@ -51,6 +53,16 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view);
 // compositor state back to the cache: for the rare users of the cache that
 // need the composite at once (its colour under the pointer).
 void settle_composite_job(App& app);
+
+// The canvas's composite of `document` made in a long job from a fresh
+// cache, with text services of the job's own: the compositor state to hand
+// to adopt_composed_page once the document is installed, or none when
+// there is no page or memory ran out (the canvas then composes it itself).
+std::shared_ptr<CompositorCache> compose_page_in_job(const Document& document);
+// Takes the pictures of the installed document composed by a job in place
+// of the cache's, so that the next frame finds the page made; nothing while
+// the canvas's background composite holds the cache's state.
+void adopt_composed_page(App& app, CompositorCache&& state);
 
 // The direct path: every visible layer element by element.
 void draw_document_directly(App& app, Painter& content, const ViewTransform& view);

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_selection.hpp"
+#include "app/commands/document/document_commands.hpp"
+#include "app/document_text.hpp"
+#include "app/long_job.hpp"
 #include "model/image.hpp"
 #include "model/raster.hpp"
 #include "platform/gui/repaint.hpp"
@@ -154,6 +159,57 @@ TEST(CanvasComposite, AFailedRenderDropsAPictureOfAnotherSize) {
   EXPECT_TRUE(c.app.compositor_cache.composite_key.has_value());
   c.draw();
   EXPECT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+}
+
+// A document with text under an adjustment that reads the whole page: the
+// frame does not compose it; the composite made in the background is shown
+// when it lands, the bytes the interface thread's own fonts give.
+TEST(CanvasComposite, TextUnderAWholePageAdjustmentComposesInTheBackground) {
+  Canvas c;
+  Document& doc = c.app.document;
+  for (int32_t x = 0; x < 40; ++x) doc.layers[0].raster.set_pixel(x, x % 30, 0xff3080c0u);
+  doc.layers[0].texts.push_back(TextItem{.id = 7, .pos = {2, 4}, .text = "Ab", .size = 16});
+  doc.layers[1].adjustment = Adjustment::Preset{AdjustmentPreset::AutoLevels};
+  c.draw();
+  ASSERT_TRUE(c.app.composite_job && c.app.composite_job->busy()) << "the frame composed";
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 0u);
+
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (c.store->upload_count(kCompositeTexture) == 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    c.draw();
+  }
+  ASSERT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+  CompositorCache fresh;
+  const auto expected = compose_document(fresh, document_text(c.app), doc, std::nullopt, std::nullopt);
+  ASSERT_TRUE(expected);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(expected->pixels().data());
+  EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied,
+            std::vector<uint8_t>(bytes, bytes + expected->pixels().size() * 4));
+}
+
+// Enlarging the image composes the new page in its job: the frame that
+// shows it renders no layer, and shows the bytes a fresh composition gives.
+TEST(CanvasComposite, ResizeImageHandsTheFrameItsPageComposed) {
+  Canvas c;
+  Document& doc = c.app.document;
+  for (int32_t x = 0; x < 40; ++x) doc.layers[0].raster.set_pixel(x, x % 30, 0xff3080c0u);
+  doc.layers[1].texts.push_back(TextItem{.id = 7, .pos = {2, 4}, .text = "Ab", .size = 16});
+  c.draw();
+  resize_image(c.app, 80, 60);
+  finish_long_job(c.app);
+  ASSERT_EQ(c.app.document.size, (Size2u{80, 60}));
+  const uint64_t renders = c.app.compositor_cache.layer_renders;
+  c.draw();
+  EXPECT_EQ(c.app.compositor_cache.layer_renders, renders) << "the frame composed the page";
+  ASSERT_EQ(c.store->upload_count(kCompositeTexture), 2u);
+  CompositorCache fresh;
+  const auto expected =
+      compose_document(fresh, document_text(c.app), c.app.document, std::nullopt, std::nullopt);
+  ASSERT_TRUE(expected);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(expected->pixels().data());
+  EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied,
+            std::vector<uint8_t>(bytes, bytes + expected->pixels().size() * 4));
 }
 
 TEST(CanvasDirect, ColoursOrderHiddenIdsAndEditedText) {

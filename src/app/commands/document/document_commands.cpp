@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/app.hpp"
+#include "app/canvas/canvas_document.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/prepared_snapshot.hpp"
 #include "app/long_job.hpp"
@@ -353,19 +355,26 @@ void resize_image(App& app, uint32_t width, uint32_t height) {
          [copy = app.document, w, h, sx, sy](ProgressSpan progress) mutable -> JobApply {
            const float s = std::sqrt(std::fabs(sx * sy));
            const std::vector<Layer*> layers = every_layer(copy);
-           const double count = static_cast<double>(layers.size());
+           // The layers' share of the work; composing the page takes the rest.
+           const double count = static_cast<double>(layers.size()) / 0.8;
            for (size_t k = 0; k < layers.size(); ++k) {
              scale_layer(*layers[k], sx, sy, s,
                          progress.part(static_cast<double>(k) / count,
                                        static_cast<double>(k + 1) / count));
              if (progress.stopped()) return nullptr;
            }
-           progress.report(1, 1);
            for (ManualGuide& g : copy.guides) g.pos *= g.vertical ? sx : sy;
            copy.size = {w, h};
-           return [prepared = prepare_snapshot(std::move(copy)), w, h](App& app) mutable {
+           // The page composed here rather than in the frame that first
+           // shows it, which then only uploads it.
+           std::shared_ptr<CompositorCache> composed = compose_page_in_job(copy);
+           if (progress.stopped()) return nullptr;
+           progress.report(1, 1);
+           return [prepared = prepare_snapshot(std::move(copy)), composed = std::move(composed), w,
+                   h](App& app) mutable {
              commit_prepared_snapshot(app, std::move(prepared),
                                   std::string(tr("Redimensionner l'image", "Resize image")));
+             if (composed) adopt_composed_page(app, std::move(*composed));
              app.set_status(std::string(tr("Image redimensionnée", "Image resized")) + " : " +
                             size_text(w, h));
            };

@@ -53,7 +53,7 @@ size_label && fail "a size is shown before the preview is there"
 wshot 2-preparing.png
 rm "$MORV_JOB_GATE/before"
 wait_for 'size_label && enabled "Exporter…" "Aperçu"'
-has "Préparation de l'"'"'aperçu…" "Aperçu" && fail "still preparing once the size is shown"
+has "Préparation de l'aperçu…" "Aperçu" && fail "still preparing once the size is shown"
 wshot 2-preview.png
 click "Exporter…" "Aperçu"
 wait_for '[[ -s "$WORK/out/apercu.png" ]]'

@@ -259,12 +259,16 @@ void ExportPreviewJobFrames(benchmark::State& state, ExportFormat format) {
     const Clock::time_point start = Clock::now();
     if (!open_export_preview(app, format, false)) state.SkipWithError("refused");
     longest = ms_since(start);
+    state.counters["open_ms"] = longest;
     while (app.export_preview && app.export_preview->preparing) {
       std::this_thread::sleep_for(std::chrono::milliseconds(4));
       const Clock::time_point frame = Clock::now();
       poll_export_preview(app);
-      longest = std::max(longest, ms_since(frame));
+      const double ms = ms_since(frame);
+      longest = std::max(longest, ms);
       ++frames;
+      // The frame that uploads the reduced copy.
+      if (!(app.export_preview && app.export_preview->preparing)) state.counters["shown_ms"] = ms;
     }
     state.counters["job_ms"] = ms_since(start);
     if (!app.export_preview || app.export_preview->bytes.empty()) {

@@ -1,9 +1,10 @@
-// Pasting a 4096 × 4096 picture, exporting animations and the vector PDF and
-// printing as background jobs: the interface thread's longest frame while each runs
-// (the command itself, then a loop of frame polls, the last of which applies
-// the outcome) as the counter longest_frame_ms, against the same work run
-// directly in one frame, as the commands did before (the Direct rows; for
-// the animations their render_ms is what the command itself used to take).
+// Pasting a 4096 × 4096 picture, exporting animations and the vector PDF,
+// printing and the export preview as background jobs: the interface
+// thread's longest frame while each runs (the command itself, then a loop of
+// frame polls, the last of which applies the outcome) as the counter
+// longest_frame_ms, against the same work run directly in one frame, as the
+// commands did before (the Direct rows; for the animations their render_ms
+// is what the command itself used to take).
 // Exports write into a temporary folder removed at the end.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -17,6 +18,7 @@
 #include "app/app.hpp"
 #include "app/commands/document/animation_frames.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/document_text.hpp"
 #include "app/files/animation_export.hpp"
 #include "app/files/clipboard_paste.hpp"
 #include "app/files/export_preview.hpp"
@@ -27,6 +29,7 @@
 #include "io/codecs/png_codec.hpp"
 #include "pdf_vector.hpp"
 #include "photo_document.hpp"
+#include "platform/gui/texture_store.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/process_runner.hpp"
 #include "platform/os/system_clipboard.hpp"
@@ -206,15 +209,73 @@ void PrintJobFrames(benchmark::State& state) {
   }
 }
 
-// The Export window's preview, still built on the interface thread whenever
-// the format or the selection-only choice changes: one frame of this length.
+// The Export window's preview of the ten-photo-layer document. Direct: the
+// build on the interface thread with the App's compositor cache and text
+// services, as the window did before, whenever the format or the
+// selection-only choice changed (one frame of this length, the upload of the
+// reduced copy included). JobFrames: the window opened, then frames until
+// the preview is shown (the last one uploads it).
+void ten_photo_layers(App& app) {
+  app.document.size = {kSide, kSide};
+  app.document.layers.clear();
+  for (uint64_t id = 1; id <= 10; ++id) {
+    app.document.layers.push_back(bench::photo_layer(id, kSide, kSide));
+  }
+  app.document.next_layer_id = 11;
+}
+
 void ExportPreviewDirect(benchmark::State& state, ExportFormat format) {
   for (auto _ : state) {
     state.PauseTiming();
     App app;
-    photo_document(app);
+    ten_photo_layers(app);
+    FakeTextureStore textures;
     state.ResumeTiming();
-    if (!build_export_preview(app, format, false)) state.SkipWithError("no preview");
+    const Rgba page = app.document_background;
+    const ExportPreviewRequest request{app.document, Rgb{page[0], page[1], page[2]}, std::nullopt,
+                                       format, app.jpeg_quality};
+    const std::optional<ExportPreviewPicture> picture =
+        render_export_preview(request, app.compositor_cache, document_text(app), {});
+    if (!picture) {
+      state.SkipWithError("no preview");
+      continue;
+    }
+    const FlatImage& shown = picture->shown;
+    benchmark::DoNotOptimize(textures.upload(kExportPreviewTexture, shown.width, shown.height,
+                                             shown.bytes, SourceAlpha::Straight,
+                                             TextureFiltering::Linear));
+  }
+}
+
+void ExportPreviewJobFrames(benchmark::State& state, ExportFormat format) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    App app;
+    ten_photo_layers(app);
+    app.textures = std::make_shared<FakeTextureStore>();
+    state.ResumeTiming();
+    double longest = 0.0;
+    size_t frames = 0;
+    const Clock::time_point start = Clock::now();
+    if (!open_export_preview(app, format, false)) state.SkipWithError("refused");
+    longest = ms_since(start);
+    state.counters["open_ms"] = longest;
+    while (app.export_preview && app.export_preview->preparing) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+      const Clock::time_point frame = Clock::now();
+      poll_export_preview(app);
+      const double ms = ms_since(frame);
+      longest = std::max(longest, ms);
+      ++frames;
+      // The frame that uploads the reduced copy.
+      if (!(app.export_preview && app.export_preview->preparing)) state.counters["shown_ms"] = ms;
+    }
+    state.counters["job_ms"] = ms_since(start);
+    if (!app.export_preview || app.export_preview->bytes.empty()) {
+      state.SkipWithError("no preview");
+    }
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["frames"] = double(frames);
   }
 }
 
@@ -240,9 +301,17 @@ BENCHMARK(PrintJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseReal
 BENCHMARK_CAPTURE(ExportPreviewDirect, Png, ExportFormat::Png)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK_CAPTURE(ExportPreviewJobFrames, Png, ExportFormat::Png)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(ExportPreviewDirect, Jpg, ExportFormat::Jpg)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK_CAPTURE(ExportPreviewJobFrames, Jpg, ExportFormat::Jpg)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace morv

@@ -53,6 +53,7 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/files/document_replacement.cpp
     src/app/files/dropped_files.cpp
     src/app/files/export_job.cpp
+    src/app/files/export_preview_job.cpp
     src/app/files/file_choice.cpp
     src/app/files/image_import_actions.cpp
     src/app/files/import_commands.cpp

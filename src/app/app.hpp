@@ -285,6 +285,9 @@ class App {
   std::optional<PendingCutout> pending_cutout;
   std::optional<PointSpan> retouch_rect;
   std::optional<ExportPreview> export_preview;  // the Export preview window is open while set
+  // Its builds: the one it awaits and those winding down (the destructor
+  // waits for them).
+  ExportPreviewJobs export_preview_jobs;
   // The replacement waiting for the answer to the unsaved-changes question,
   // which is shown while it is set.
   std::optional<DocumentReplacement> pending_replacement;

@@ -10,6 +10,7 @@
 #include "app/commands/layers/mask_edit_mode.hpp"
 #include "app/document_text.hpp"
 #include "app/files/autosave.hpp"
+#include "app/files/export_preview.hpp"
 #include "app/frame_stages.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/gestures/raster_painting.hpp"
@@ -110,6 +111,7 @@ void App::update(const FrameInput& frame_input) {
   // under the frame's other commands, as it would have when it ran at once.
   const StatusLine status_at_start = status;
   poll_long_job(*this);
+  poll_export_preview(*this);
   settle_before_preview(*this);
   // While Before (hold) keeps the last action undone, nothing may record an
   // edit over it or save the undone state.

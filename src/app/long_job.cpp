@@ -29,18 +29,6 @@ namespace {
 // a frame.
 constexpr double kProgressRepaintSeconds = 0.1;
 
-// Window scripts check what the interface does while a job runs, and on a
-// fast machine a job can end before their keys reach it. With MORV_JOB_GATE
-// naming a folder, a job waits before its work while the file "before" is in
-// it, and before handing its result while "after" is; a cancel ends the wait.
-void wait_at_gate(const std::string& gate, const char* file, const WorkProgress& progress) {
-  if (gate.empty()) return;
-  const std::string path = gate + "/" + file;
-  while (!progress.cancelled() && file_exists(path)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
 // Applies or reports the outcome of the job that ended, and frees the slot.
 void settle(App& app) {
   LongJob& job = app.long_job;
@@ -61,6 +49,16 @@ void settle(App& app) {
 }
 
 }  // namespace
+
+void wait_at_job_gate(const std::string& gate, const char* file, const WorkProgress& progress) {
+  if (gate.empty()) return;
+  const std::string path = gate + "/" + file;
+  while (!progress.cancelled() && file_exists(path)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::string job_gate(const App& app) { return app.env->get("MORV_JOB_GATE").value_or(""); }
 
 LongJob::LongJob() : worker(std::make_unique<BackgroundJob>()) {}
 LongJob::~LongJob() {
@@ -84,12 +82,12 @@ bool start_long_job(App& app, LongJobRequest request) {
   if (!request.waits_for_user) app.status = {};
   // A chooser is not held: its own window is what the user answers.
   std::string gate;
-  if (!request.waits_for_user) gate = app.env->get("MORV_JOB_GATE").value_or("");
+  if (!request.waits_for_user) gate = job_gate(app);
   job.worker->run([shared, work = std::move(request.work), gate = std::move(gate)] {
     try {
-      wait_at_gate(gate, "before", shared->progress);
+      wait_at_job_gate(gate, "before", shared->progress);
       shared->apply = work(ProgressSpan{&shared->progress});
-      wait_at_gate(gate, "after", shared->progress);
+      wait_at_job_gate(gate, "after", shared->progress);
     } catch (const std::bad_alloc&) {
       shared->apply = nullptr;
       shared->out_of_memory = true;

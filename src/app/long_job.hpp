@@ -86,4 +86,13 @@ struct LongJobProgressLine {
 inline constexpr double kProgressLineDelaySeconds = 0.15;
 std::optional<LongJobProgressLine> long_job_progress_line(const App& app);
 
+// Window scripts check what the interface does while a job runs, and on a
+// fast machine a job can end before their keys reach it. With MORV_JOB_GATE
+// naming a folder, a job waits before its work while the file "before" is in
+// it, and before handing its result while "after" is; a cancel ends the wait.
+// job_gate is that folder ("" without the variable); a job captures it when
+// it starts and waits with wait_at_job_gate on its own thread.
+std::string job_gate(const App& app);
+void wait_at_job_gate(const std::string& gate, const char* file, const WorkProgress& progress);
+
 }  // namespace morv

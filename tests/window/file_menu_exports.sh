@@ -1,9 +1,10 @@
 # The File menu's exports and the two small menus as a user meets them, with
 # a stand-in zenity answering the dialogs: the open File menu, "Exporter
-# sous…" > "PNG" (the preview, then Export…), "Exporter en plusieurs
-# tailles…" (two sizes into one folder), "Préférences" > "Raccourcis
-# clavier…" and the "À propos" menu. With MORV_SCREENSHOT_DIR set the
-# screenshots are kept there.
+# sous…" > "PNG" (the preview being prepared, held through MORV_JOB_GATE so
+# that no machine is fast enough to skip that state, then shown, then
+# Export…), "Exporter en plusieurs tailles…" (two sizes into one folder),
+# "Préférences" > "Raccourcis clavier…" and the "À propos" menu. With
+# MORV_SCREENSHOT_DIR set the screenshots are kept there.
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/lib/menu_steps.sh"
 under_xvfb "$@"
@@ -12,6 +13,18 @@ mkdir -p "$CONFIG_DIR" "$WORK/out/tailles"
 echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
 install_stub_zenity
 answer "$WORK/out/apercu.png" "$WORK/out/tailles"
+export MORV_JOB_GATE=$WORK/gate
+mkdir -p "$MORV_JOB_GATE"
+# enabled LABEL WINDOW-PREFIX: the widget takes clicks.
+enabled() {
+  awk -F'\t' -v l="$1" -v w="$2" '$2 == l && index($1, w) == 1 { f = $4 == 1 } END { exit !f }' \
+    "$TRACE" 2> /dev/null
+}
+# The preview's size label: "1280 × 800 · ≈ N Mo" (or Ko).
+size_label() {
+  awk -F'\t' 'index($1, "Aperçu") == 1 && index($2, "1280 × 800 · ≈ ") == 1 { f = 1 } END { exit !f }' \
+    "$TRACE" 2> /dev/null
+}
 
 start_traced_editor
 xdotool windowmove "$WIN" 0 0
@@ -28,10 +41,19 @@ for item in "Nouveau (Ctrl+N)" "Ouvrir… (Ctrl+O)" "Ouvrir récent" "Enregistre
   "Exporter en PNG (Ctrl+E)" "Exporter sous…" "Exporter en plusieurs tailles…" "Imprimer… (Ctrl+P)"; do
   has "$item" "##Menu_00" || fail "no $item in the File menu"
 done
-# The submenu opens under the pointer; its picture entries open the preview.
+# The submenu opens under the pointer; its picture entries open the preview,
+# which is prepared in the background while the window is live.
+touch "$MORV_JOB_GATE/before"
 click "Exporter sous…" "##Menu_00"
 click PNG "##Menu_01"
-wait_for 'has "Aperçu de l'"'"'export" && menu_closed'
+wait_for 'has "Aperçu de l'"'"'export" && has "Préparation de l'"'"'aperçu…" "Aperçu" && menu_closed'
+has "Exporter…" "Aperçu" || fail "no Export… in the preview window"
+enabled "Exporter…" "Aperçu" && fail "Export… takes clicks before the preview is there"
+size_label && fail "a size is shown before the preview is there"
+wshot 2-preparing.png
+rm "$MORV_JOB_GATE/before"
+wait_for 'size_label && enabled "Exporter…" "Aperçu"'
+has "Préparation de l'aperçu…" "Aperçu" && fail "still preparing once the size is shown"
 wshot 2-preview.png
 click "Exporter…" "Aperçu"
 wait_for '[[ -s "$WORK/out/apercu.png" ]]'

@@ -1,6 +1,5 @@
 #include "ui/menus/export_as_menu.hpp"
 
-#include <optional>
 #include <string>
 
 #include "app/app.hpp"
@@ -19,17 +18,9 @@ namespace {
 constexpr float kGap = 6.0f;
 
 void open_preview(App& app, ExportFormat format) {
-  // The texture is released by name, so the old preview goes before the new
-  // one is uploaded under that name.
-  drop_export_preview(app);
   app.status = {};
-  std::optional<ExportPreview> preview = build_export_preview(app, format, !app.selection.empty());
-  if (!preview) {
-    // A refusal for memory is already on the status line, with its figures.
-    if (!app.status.error) app.set_error(tr("Échec du rendu à l'export.", "Export render failed."));
-    return;
-  }
-  app.export_preview = std::move(*preview);
+  // A refusal is put on the status line, with its figures for memory.
+  (void)open_export_preview(app, format, !app.selection.empty());
 }
 
 }  // namespace

@@ -84,9 +84,11 @@ bool jpeg_quality_slider(App& app, uint8_t& quality) {
   return ImGui::IsItemDeactivatedAfterEdit();
 }
 
-void export_dialog_buttons(App& app, bool& export_clicked, bool& cancel_clicked) {
+void export_dialog_buttons(App& app, bool& export_clicked, bool& cancel_clicked, bool can_export) {
   const std::string_view export_text = tr("Exporter…", "Export…");
-  if (button(app, export_text, std::string(export_text))) export_clicked = true;
+  ImGui::BeginDisabled(!can_export);
+  if (button(app, export_text, std::string(export_text)) && can_export) export_clicked = true;
+  ImGui::EndDisabled();
   ImGui::SameLine();
   const std::string_view cancel_text = tr("Annuler", "Cancel");
   if (button(app, cancel_text, std::string(cancel_text))) cancel_clicked = true;
@@ -130,7 +132,11 @@ void export_preview_window(App& app, ExportPreviewResults& results) {
   ImGui::Dummy(ImVec2(kPreviewMinWidth, 0.0f));
   export_preview_image(app, preview.texture,
                        export_preview_display_size(preview.width, preview.height));
-  label(app, export_preview_label(preview));
+  if (preview.preparing) {
+    label(app, tr("Préparation de l'aperçu…", "Preparing the preview…"));
+  } else {
+    label(app, export_preview_label(preview));
+  }
   gap();
   export_format_choices(app, results.format);
   if (uses_quality(results.format)) {
@@ -138,7 +144,8 @@ void export_preview_window(App& app, ExportPreviewResults& results) {
   }
   export_selection_only_checkbox(app, results.has_selection, results.selection_only);
   gap();
-  export_dialog_buttons(app, results.export_clicked, results.cancel_clicked);
+  // The bytes saved are those the size label describes.
+  export_dialog_buttons(app, results.export_clicked, results.cancel_clicked, !preview.preparing);
 }
 
 void save_export_preview_step(App& app, const ExportPreviewResults& results, bool open) {

@@ -19,8 +19,9 @@ void export_format_choices(App& app, ExportFormat& format);
 // "Qualité JPEG :" and a 1–100 slider on `quality`. Returns whether the
 // slider was let go after changing the value in this frame.
 bool jpeg_quality_slider(App& app, uint8_t& quality);
-// "Exporter…" and "Annuler".
-void export_dialog_buttons(App& app, bool& export_clicked, bool& cancel_clicked);
+// "Exporter…" and "Annuler"; "Exporter…" greyed and inert unless `can_export`.
+void export_dialog_buttons(App& app, bool& export_clicked, bool& cancel_clicked,
+                           bool can_export = true);
 
 // Export preview.
 void export_selection_only_checkbox(App& app, bool has_selection, bool& selection_only);

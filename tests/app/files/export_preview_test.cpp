@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/app.hpp"
+#include "app/document_text.hpp"
 #include "app/gestures/area_selection.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"
 #include "platform/gui/texture_store.hpp"
 #include "platform/os/file_dialogs.hpp"
+#include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
+#include "render/compositor.hpp"
 #include "support/temp_folder.hpp"
 
 namespace morv {
@@ -59,6 +64,13 @@ class ExportPreviewTest : public ::testing::Test {
     return *encode_image(w, h, px, format, app.jpeg_quality);
   }
 
+  // Opens the preview and waits for its build; null when it did not come.
+  const ExportPreview* open_built(ExportFormat format, bool selection_only) {
+    if (!open_export_preview(app, format, selection_only)) return nullptr;
+    finish_export_preview(app);
+    return app.export_preview ? &*app.export_preview : nullptr;
+  }
+
   App app;
   std::shared_ptr<FakeTextureStore> textures = std::make_shared<FakeTextureStore>();
   std::shared_ptr<FakeFileDialogs> dialogs = std::make_shared<FakeFileDialogs>();
@@ -87,9 +99,9 @@ TEST_F(ExportPreviewTest, CropsToTheSelectionBoxOrKeepsTheWholePicture) {
     app.document.layers[0].images.clear();
     if (c.box) select_box(c.box->min.x, c.box->min.y, c.box->max.x, c.box->max.y);
     ASSERT_EQ(compute_selection_bounds(app), c.box);
-    const std::optional<ExportPreview> preview =
-        build_export_preview(app, ExportFormat::Jpg, c.selection_only);
+    const ExportPreview* preview = open_built(ExportFormat::Jpg, c.selection_only);
     ASSERT_TRUE(preview);
+    EXPECT_FALSE(preview->preparing);
     EXPECT_EQ(preview->width, c.w);
     EXPECT_EQ(preview->height, c.h);
     EXPECT_EQ(preview->selection_only, c.selection_only);
@@ -113,7 +125,7 @@ TEST_F(ExportPreviewTest, CropsToTheSelectionBoxOrKeepsTheWholePicture) {
 
 TEST_F(ExportPreviewTest, ABigPictureIsUploadedReducedAndANothingToRenderGivesNothing) {
   app.document.size = {1000, 250};
-  const std::optional<ExportPreview> preview = build_export_preview(app, ExportFormat::Png, false);
+  const ExportPreview* preview = open_built(ExportFormat::Png, false);
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->width, 1000u);
   const FakeTextureStore::Upload* upload = textures->last_upload(kExportPreviewTexture);
@@ -123,8 +135,10 @@ TEST_F(ExportPreviewTest, ABigPictureIsUploadedReducedAndANothingToRenderGivesNo
 
   app.document.size = {0, 5};
   const size_t uploads = textures->uploads.size();
-  EXPECT_FALSE(build_export_preview(app, ExportFormat::Png, false));
+  EXPECT_FALSE(open_built(ExportFormat::Png, false));
   EXPECT_EQ(textures->uploads.size(), uploads);
+  EXPECT_TRUE(app.status.error);
+  EXPECT_EQ(app.status.message, "Échec du rendu à l'export.");
 }
 
 TEST(ExportPreviewText, ShownSizeAndEncodedSize) {
@@ -176,8 +190,7 @@ TEST_F(ExportPreviewTest, ExportSavesTheEncodedBytesWhateverTheDialogSays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app.status = {};
-    app.export_preview = build_export_preview(app, ExportFormat::Webp, false);
-    ASSERT_TRUE(app.export_preview);
+    ASSERT_TRUE(open_built(ExportFormat::Webp, false));
     const std::vector<uint8_t> bytes = app.export_preview->bytes;
     const size_t releases = textures->releases.size();
     dialogs->script(c.answer);
@@ -204,7 +217,7 @@ TEST_F(ExportPreviewTest, ExportSavesTheEncodedBytesWhateverTheDialogSays) {
   EXPECT_EQ(dialogs->calls[0].filters, (std::vector<FileFilter>{{"WebP", {"webp"}}}));
 
   set_current_language(Language::En);
-  app.export_preview = build_export_preview(app, ExportFormat::Gif, false);
+  ASSERT_TRUE(open_built(ExportFormat::Gif, false));
   dialogs->script(dir / "out.gif");
   save_export_preview(app, {.format = ExportFormat::Gif, .export_clicked = true});
   EXPECT_EQ(*app.status.message, "GIF saved : " + dir / "out.gif");
@@ -227,10 +240,11 @@ TEST_F(ExportPreviewTest, CancelCloseAndRebuilds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app.status = {};
-    app.export_preview = build_export_preview(app, ExportFormat::Png, false);
+    ASSERT_TRUE(open_built(ExportFormat::Png, false));
     const size_t uploads = textures->uploads.size();
     const size_t releases = textures->releases.size();
     save_export_preview(app, c.step);
+    finish_export_preview(app);
     EXPECT_EQ(app.export_preview.has_value(), c.kept);
     EXPECT_EQ(textures->uploads.size(), uploads + c.new_uploads);
     EXPECT_EQ(textures->releases.size(), releases + (c.kept ? 0 : 1));
@@ -243,9 +257,10 @@ TEST_F(ExportPreviewTest, CancelCloseAndRebuilds) {
   EXPECT_TRUE(dialogs->calls.empty());
 
   // A rebuild that cannot render closes the window without a word.
-  app.export_preview = build_export_preview(app, ExportFormat::Png, false);
+  ASSERT_TRUE(open_built(ExportFormat::Png, false));
   app.document.size = {0, 0};
   save_export_preview(app, {.format = ExportFormat::Jpg});
+  finish_export_preview(app);
   EXPECT_FALSE(app.export_preview);
   EXPECT_FALSE(textures->find(kExportPreviewTexture));
   EXPECT_FALSE(app.status.message);
@@ -254,14 +269,116 @@ TEST_F(ExportPreviewTest, CancelCloseAndRebuilds) {
 TEST_F(ExportPreviewTest, AReleasedQualitySliderChangesTheBytesThatAreSaved) {
   TempFolder dir;
   app.jpeg_quality = 90;
-  app.export_preview = build_export_preview(app, ExportFormat::Jpg, false);
+  ASSERT_TRUE(open_built(ExportFormat::Jpg, false));
   const std::vector<uint8_t> before = app.export_preview->bytes;
   app.jpeg_quality = 5;
   save_export_preview(app, {.format = ExportFormat::Jpg});  // dragging: nothing yet
+  EXPECT_FALSE(app.export_preview->preparing);
   EXPECT_EQ(app.export_preview->bytes, before);
   save_export_preview(app, {.format = ExportFormat::Jpg, .quality_released = true});
+  finish_export_preview(app);
   EXPECT_NE(app.export_preview->bytes, before);
   EXPECT_EQ(app.export_preview->bytes, expected_bytes(0, 0, 32, 12, ExportFormat::Jpg));
+}
+
+// The build runs on a snapshot with a compositor cache and text services of
+// its own: the bytes saved are those the interface thread's flatten encodes,
+// on a document where every stage of the compositor has work.
+TEST_F(ExportPreviewTest, TheBytesAreThoseOfTheAppsOwnFlattenEncoded) {
+  Document& doc = app.document;
+  doc.size = {64, 40};
+  Layer drawn("Drawn", 2);
+  drawn.strokes.push_back(Stroke{.id = 3,
+                                 .points = {{{4, 30}, 3}, {{60, 8}, 5}},
+                                 .color = {20, 40, 200, 255},
+                                 .base_width = 6.0f,
+                                 .z = 1.0});
+  drawn.texts.push_back(TextItem{.id = 4, .pos = {6, 4}, .text = "Ab", .size = 18.0f, .z = 2.0});
+  drawn.opacity = 0.6f;
+  drawn.blend = BlendMode::Multiply;
+  Layer levels("Levels", 3);
+  levels.adjustment = Adjustment::Levels{.black = 20, .white = 230, .gamma = 1.4f};
+  Layer blur("Blur", 4);
+  blur.adjustment = Adjustment::GaussianBlur{.radius = 2.5f};
+  doc.layers.push_back(std::move(drawn));
+  doc.layers.push_back(std::move(levels));
+  doc.layers.push_back(std::move(blur));
+  doc.next_layer_id = 5;
+  const Rgba page = app.document_background;
+  const FlatImage flat = *flatten_document_rgba(app.compositor_cache, document_text(app), doc,
+                                                Rgb{page[0], page[1], page[2]});
+  for (const ExportFormat format : {ExportFormat::Png, ExportFormat::Jpg, ExportFormat::Webp,
+                                    ExportFormat::Gif, ExportFormat::Pdf}) {
+    SCOPED_TRACE(std::string(export_format_display_name(format)));
+    const ExportPreview* preview = open_built(format, false);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->bytes,
+              *encode_image(flat.width, flat.height, flat.bytes, format, app.jpeg_quality));
+  }
+}
+
+// A build held before handing its picture over (as the window scripts hold
+// it) shows the window preparing; what the user does meanwhile acts on the
+// build, never on a stale picture.
+TEST_F(ExportPreviewTest, WhatTheUserDoesWhileABuildRuns) {
+  TempFolder gate;
+  ASSERT_TRUE(write_file_atomically(gate / "after", ""));
+  FakeEnv env;
+  env.set("MORV_JOB_GATE", gate.path());
+  app.env = &env;
+  const auto release = [&] { std::filesystem::remove(gate / "after"); };
+  const auto wound_down = [&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (app.export_preview_jobs.running() > 0 && std::chrono::steady_clock::now() < until) {
+      poll_export_preview(app);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return app.export_preview_jobs.running() == 0;
+  };
+
+  ASSERT_TRUE(open_export_preview(app, ExportFormat::Png, false));
+  poll_export_preview(app);
+  ASSERT_TRUE(app.export_preview);
+  EXPECT_TRUE(app.export_preview->preparing);
+  EXPECT_TRUE(app.export_preview->bytes.empty());
+  EXPECT_EQ(app.export_preview->width, 32u) << "the size is known before the picture";
+  EXPECT_EQ(app.export_preview->height, 12u);
+  EXPECT_EQ(app.export_preview->texture, 0u);
+
+  // Export… has nothing to save yet.
+  save_export_preview(app, {.format = ExportFormat::Png, .export_clicked = true});
+  ASSERT_TRUE(app.export_preview);
+  EXPECT_TRUE(dialogs->calls.empty());
+
+  // Another format: the PNG build, finished but held, is dropped; the GIF
+  // one is shown, and only it was uploaded.
+  save_export_preview(app, {.format = ExportFormat::Gif});
+  EXPECT_EQ(app.export_preview->format, ExportFormat::Gif);
+  EXPECT_TRUE(app.export_preview->preparing);
+  release();
+  finish_export_preview(app);
+  ASSERT_TRUE(app.export_preview);
+  EXPECT_FALSE(app.export_preview->preparing);
+  EXPECT_EQ(app.export_preview->bytes, expected_bytes(0, 0, 32, 12, ExportFormat::Gif));
+  EXPECT_EQ(textures->upload_count(kExportPreviewTexture), 1u);
+  ASSERT_TRUE(wound_down());
+  EXPECT_EQ(textures->upload_count(kExportPreviewTexture), 1u);
+
+  // A rebuild keeps the picture of the same size on screen; Cancel drops
+  // the build with the window, and nothing of it lands.
+  ASSERT_TRUE(write_file_atomically(gate / "after", ""));
+  save_export_preview(app, {.format = ExportFormat::Jpg});
+  EXPECT_TRUE(app.export_preview->preparing);
+  EXPECT_NE(app.export_preview->texture, 0u);
+  save_export_preview(app, {.format = ExportFormat::Jpg, .cancel_clicked = true});
+  EXPECT_FALSE(app.export_preview);
+  EXPECT_FALSE(textures->find(kExportPreviewTexture));
+  EXPECT_FALSE(app.export_preview_jobs.awaiting());
+  release();
+  ASSERT_TRUE(wound_down());
+  EXPECT_FALSE(app.export_preview);
+  EXPECT_EQ(textures->upload_count(kExportPreviewTexture), 1u);
+  EXPECT_FALSE(app.status.message);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // budget's figures, the document and its history as they were.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "app/long_job.hpp"
 #include "app/commands/document/document_commands.hpp"
@@ -13,6 +16,7 @@
 #include "app/files/multi_size_export.hpp"
 #include "i18n.hpp"
 #include "io/memory_budget.hpp"
+#include "platform/os/file_io.hpp"
 #include "render/compositor.hpp"
 #include "support/project_home.hpp"
 
@@ -62,7 +66,7 @@ TEST(MemoryBudgetCommands, CommandsThatComposeAreRefusedWholeOverTheBudget) {
       {"export PNG", 100, [&](App& a) { export_png(a, *h.dialogs, h.clock); },
        "Export failed : out of memory (184 MB needed, 100 MB available)"},
       {"export preview", 100,
-       [](App& a) { EXPECT_FALSE(build_export_preview(a, ExportFormat::Png, false)); },
+       [](App& a) { EXPECT_FALSE(open_export_preview(a, ExportFormat::Png, false)); },
        "Export failed : out of memory (184 MB needed, 100 MB available)"},
       {"export sizes, ×2 the largest", 100, [](App& a) { export_multiple_sizes(a); },
        "Export failed : out of memory (275 MB needed, 100 MB available)"},
@@ -92,6 +96,35 @@ TEST(MemoryBudgetCommands, CommandsThatComposeAreRefusedWholeOverTheBudget) {
   finish_long_job(app);
   EXPECT_FALSE(app.status.error) << app.status.message.value_or("");
   EXPECT_EQ(app.document.layers.size(), 1u);
+  set_current_language(Language::Fr);
+}
+
+// A preview build replaced while it runs goes on until its next step: the
+// budget asked for the next one counts it.
+TEST(MemoryBudgetCommands, AnExportPreviewBuildStillAtWorkCountsAgainstTheBudget) {
+  testing::ProjectHome h;
+  set_current_language(Language::En);
+  App& app = h.app;
+  fill_document(app);
+  const std::string gate = h.home / "gate";
+  ASSERT_TRUE(create_folders(gate));
+  ASSERT_TRUE(write_file_atomically(gate + "/before", ""));
+  h.env.set("MORV_JOB_GATE", gate);
+  BudgetGuard budget(300 << 20);
+  ASSERT_TRUE(open_export_preview(app, ExportFormat::Png, false));
+  EXPECT_FALSE(app.status.message);
+  save_export_preview(app, {.format = ExportFormat::Jpg});
+  EXPECT_EQ(app.status.message.value_or(""),
+            "Export failed : out of memory (367 MB needed, 300 MB available)");
+  EXPECT_FALSE(app.export_preview) << "the window closes, as on any refused rebuild";
+  std::filesystem::remove(gate + "/before");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (app.export_preview_jobs.running() > 0 && std::chrono::steady_clock::now() < until) {
+    poll_export_preview(app);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(open_export_preview(app, ExportFormat::Jpg, false)) << "once it has ended";
+  drop_export_preview(app);
   set_current_language(Language::Fr);
 }
 

@@ -111,6 +111,7 @@ TEST(ExportAsMenu, PictureEntriesOpenThePreview) {
 
   // With one element selected: cropped to its box.
   menu.ui.click("PNG");
+  finish_export_preview(app);
   ASSERT_TRUE(app.export_preview);
   EXPECT_EQ(app.export_preview->format, ExportFormat::Png);
   EXPECT_TRUE(app.export_preview->selection_only);
@@ -124,6 +125,7 @@ TEST(ExportAsMenu, PictureEntriesOpenThePreview) {
   menu.reopen();
   const size_t releases = menu.textures->releases.size();
   menu.ui.click("JPEG");
+  finish_export_preview(app);
   ASSERT_TRUE(app.export_preview);
   EXPECT_EQ(app.export_preview->format, ExportFormat::Jpg);
   EXPECT_FALSE(app.export_preview->selection_only);
@@ -135,6 +137,7 @@ TEST(ExportAsMenu, PictureEntriesOpenThePreview) {
   app.document.size = {0, 5};
   menu.reopen();
   menu.ui.click("GIF");
+  finish_export_preview(app);
   EXPECT_FALSE(app.export_preview);
   EXPECT_TRUE(app.status.error);
   EXPECT_EQ(app.status.message, "Échec du rendu à l'export.");

@@ -39,7 +39,8 @@ class ExportWindowsTest : public ::testing::Test {
   }
   size_t preview_uploads() const { return textures->upload_count(kExportPreviewTexture); }
   void open_preview(ExportFormat format) {
-    ui.app().export_preview = build_export_preview(ui.app(), format, false);
+    ASSERT_TRUE(open_export_preview(ui.app(), format, false));
+    finish_export_preview(ui.app());
     ASSERT_TRUE(ui.app().export_preview);
     settle();
   }
@@ -73,9 +74,10 @@ TEST_F(ExportWindowsTest, PreviewRebuildsOnAFormatClickAndOnAReleasedQualitySlid
   settle();
   EXPECT_EQ(preview_uploads(), uploads);
 
-  // The click's own frame (the last of ui.click) rebuilds.
+  // The click's own frame (the last of ui.click) starts the rebuild.
   ui.click("JPEG", kPreviewTitle);
   EXPECT_EQ(app.export_preview->format, ExportFormat::Jpg);
+  finish_export_preview(app);
   EXPECT_EQ(preview_uploads(), uploads + 1);
   settle();
   EXPECT_EQ(preview_uploads(), uploads + 1);
@@ -91,6 +93,7 @@ TEST_F(ExportWindowsTest, PreviewRebuildsOnAFormatClickAndOnAReleasedQualitySlid
   EXPECT_LT(app.jpeg_quality, 10);
   EXPECT_EQ(preview_uploads(), uploads);
   ui.pointer_frame(slider.min_x + 2.0f, slider.centre_y(), false);
+  finish_export_preview(app);
   EXPECT_EQ(preview_uploads(), uploads + 1);
   const std::vector<uint8_t> at_low = app.export_preview->bytes;
   EXPECT_NE(at_low, at_90);
@@ -116,6 +119,7 @@ TEST_F(ExportWindowsTest, PreviewSelectionOnlyCancelAndClose) {
   ui.hover("Exporter uniquement la sélection");
   EXPECT_EQ(ui.widgets().hover_text(), "Limite l'export à la boîte englobante de la sélection");
   ui.click("Exporter uniquement la sélection");
+  finish_export_preview(app);
   ASSERT_TRUE(app.export_preview);
   EXPECT_TRUE(app.export_preview->selection_only);
   EXPECT_EQ(app.export_preview->width, 20u);

@@ -29,12 +29,21 @@ void drop_stored_texts(Document& snapshot) {
   for (AnimationFrame& frame : snapshot.frames) drop_stored_texts(frame.layers);
 }
 
-void let_go_of_shared_tiles(Raster& raster) {
+// Gives the tiles visited: what letting go of them cost.
+size_t let_go_of_shared_tiles(Raster& raster) {
+  // A table the document still shares (a layer not drawn on since the
+  // snapshot) holds nothing of the snapshot's own: let go of at once,
+  // without visiting a tile.
+  if (raster.shares_tile_table()) {
+    raster = Raster();
+    return 1;
+  }
   std::vector<TileKey> shared;
   for (const auto& [key, tile] : raster.tiles()) {
     if (tile.use_count() > 1) shared.push_back(key);
   }
   for (const TileKey key : shared) raster.remove_tile(key);
+  return raster.tile_count() + shared.size();
 }
 
 // Run by the thread that edits the live document: every tile and picture the
@@ -43,12 +52,8 @@ void let_go_of_shared_tiles(Raster& raster) {
 // races with a release elsewhere. What remains is the snapshot's alone.
 // Gives the tiles visited: what letting go of the layer cost.
 size_t let_go_of_shared(Layer& layer) {
-  size_t visited = layer.raster.tile_count();
-  let_go_of_shared_tiles(layer.raster);
-  if (layer.mask) {
-    visited += layer.mask->tile_count();
-    let_go_of_shared_tiles(*layer.mask);
-  }
+  size_t visited = let_go_of_shared_tiles(layer.raster);
+  if (layer.mask) visited += let_go_of_shared_tiles(*layer.mask);
   for (ImageItem& image : layer.images) {
     if (image.pixels.use_count() > 1) image.pixels.reset();
   }

@@ -76,6 +76,21 @@ int64_t live_tile_count() { return g_live_tiles.load(std::memory_order_relaxed);
 
 Raster::Raster() : generation_(next_generation()) {}
 
+const Raster::TileMap& Raster::no_tiles() {
+  static const TileMap none;
+  return none;
+}
+
+Raster::TileMap& Raster::own_tiles() {
+  if (!tiles_) {
+    tiles_ = std::make_shared<TileMap>();
+  } else if (tiles_.use_count() > 1) {
+    // Every tile becomes shared with the copy, so its next write clones it.
+    tiles_ = std::make_shared<TileMap>(*tiles_);
+  }
+  return *tiles_;
+}
+
 uint64_t Raster::generation() const {
   if (changed_) {
     generation_ = next_generation();
@@ -85,12 +100,13 @@ uint64_t Raster::generation() const {
 }
 
 const Tile* Raster::find_tile(TileKey key) const {
-  auto it = tiles_.find(key);
-  return it == tiles_.end() ? nullptr : it->second.get();
+  const TileMap& tiles = this->tiles();
+  auto it = tiles.find(key);
+  return it == tiles.end() ? nullptr : it->second.get();
 }
 
 Tile& Raster::tile_for_write(TileKey key) {
-  auto [it, inserted] = tiles_.try_emplace(key);
+  auto [it, inserted] = own_tiles().try_emplace(key);
   if (inserted) {
     it->second = std::make_shared<Tile>();
   } else if (it->second.use_count() > 1) {
@@ -104,8 +120,9 @@ Tile& Raster::tile_for_write(TileKey key) {
 }
 
 SharedTile Raster::shared_tile(TileKey key) const {
-  auto it = tiles_.find(key);
-  return it == tiles_.end() ? nullptr : SharedTile(it->second);
+  const TileMap& tiles = this->tiles();
+  auto it = tiles.find(key);
+  return it == tiles.end() ? nullptr : SharedTile(it->second);
 }
 
 void Raster::put_tile(TileKey key, SharedTile tile) {
@@ -115,18 +132,20 @@ void Raster::put_tile(TileKey key, SharedTile tile) {
   }
   // The tile stays shared with the caller; the use count makes the next write
   // through this raster clone it, so the caller's copy is never changed.
-  tiles_[key] = std::const_pointer_cast<Tile>(std::move(tile));
+  own_tiles()[key] = std::const_pointer_cast<Tile>(std::move(tile));
   changed_ = true;
 }
 
 void Raster::remove_tile(TileKey key) {
-  if (tiles_.erase(key) > 0) changed_ = true;
+  if (!tiles().contains(key)) return;
+  own_tiles().erase(key);
+  changed_ = true;
 }
 
 std::vector<TileKey> Raster::sorted_keys() const {
   std::vector<TileKey> keys;
-  keys.reserve(tiles_.size());
-  for (const auto& [key, tile] : tiles_) keys.push_back(key);
+  keys.reserve(tile_count());
+  for (const auto& [key, tile] : tiles()) keys.push_back(key);
   std::sort(keys.begin(), keys.end());
   return keys;
 }
@@ -165,11 +184,12 @@ void Raster::blend_pixel(int32_t x, int32_t y, uint32_t packed, float coverage) 
 }
 
 std::optional<RgbaRegion> Raster::to_rgba() const {
-  if (tiles_.empty()) return std::nullopt;
+  const TileMap& tiles = this->tiles();
+  if (tiles.empty()) return std::nullopt;
   int32_t min_tx = std::numeric_limits<int32_t>::max(),
           max_tx = std::numeric_limits<int32_t>::min();
   int32_t min_ty = min_tx, max_ty = max_tx;
-  for (const auto& [key, tile] : tiles_) {
+  for (const auto& [key, tile] : tiles) {
     min_tx = std::min(min_tx, key.tx);
     max_tx = std::max(max_tx, key.tx);
     min_ty = std::min(min_ty, key.ty);
@@ -182,7 +202,7 @@ std::optional<RgbaRegion> Raster::to_rgba() const {
   region.height = static_cast<uint32_t>(int64_t{max_ty} - min_ty + 1) * kTileSize;
   const size_t stride = size_t{region.width} * 4;
   region.bytes.assign(stride * region.height, 0);
-  for (const auto& [key, tile] : tiles_) {
+  for (const auto& [key, tile] : tiles) {
     const size_t col0 = static_cast<size_t>(int64_t{key.tx} - min_tx) * kTileSize * 4;
     const size_t row0 = static_cast<size_t>(int64_t{key.ty} - min_ty) * kTileSize;
     for (int row = 0; row < kTileSize; ++row) {
@@ -219,7 +239,7 @@ Raster Raster::from_rgba(int32_t origin_x, int32_t origin_y, uint32_t width, uin
 }
 
 uint64_t Raster::content_hash() const {
-  uint64_t h = fnv_mix(kFnvOffset, static_cast<uint64_t>(tiles_.size()));
+  uint64_t h = fnv_mix(kFnvOffset, static_cast<uint64_t>(tile_count()));
   for (TileKey key : sorted_keys()) {
     h = fnv_mix(h, static_cast<uint64_t>(static_cast<int64_t>(key.tx)));
     h = fnv_mix(h, static_cast<uint64_t>(static_cast<int64_t>(key.ty)));
@@ -251,10 +271,12 @@ Raster Raster::translated(int32_t dx, int32_t dy) const {
 }
 
 bool operator==(const Raster& a, const Raster& b) {
-  if (a.tiles_.size() != b.tiles_.size()) return false;
-  for (const auto& [key, tile] : a.tiles_) {
-    auto it = b.tiles_.find(key);
-    if (it == b.tiles_.end()) return false;
+  if (a.tiles_ == b.tiles_) return true;
+  const Raster::TileMap& b_tiles = b.tiles();
+  if (a.tile_count() != b_tiles.size()) return false;
+  for (const auto& [key, tile] : a.tiles()) {
+    auto it = b_tiles.find(key);
+    if (it == b_tiles.end()) return false;
     if (tile != it->second && tile->bytes != it->second->bytes) return false;
   }
   return true;

@@ -104,8 +104,8 @@ class Raster {
   Raster& operator=(const Raster&) = default;
   Raster& operator=(Raster&&) noexcept = default;
 
-  bool empty() const { return tiles_.empty(); }
-  size_t tile_count() const { return tiles_.size(); }
+  bool empty() const { return tiles().empty(); }
+  size_t tile_count() const { return tiles().size(); }
 
   uint32_t get_pixel(int32_t x, int32_t y) const;
   void set_pixel(int32_t x, int32_t y, uint32_t packed);
@@ -135,7 +135,10 @@ class Raster {
   // Puts a tile in place (it becomes shared with the caller), or removes it.
   void put_tile(TileKey key, SharedTile tile);
   void remove_tile(TileKey key);
-  const TileMap& tiles() const { return tiles_; }
+  const TileMap& tiles() const { return tiles_ ? *tiles_ : no_tiles(); }
+  // Whether the table of tiles is still the one of a copy (or of the raster
+  // copied): then neither has changed its tiles since the copy.
+  bool shares_tile_table() const { return tiles_ && tiles_.use_count() > 1; }
   std::vector<TileKey> sorted_keys() const;
 
   // Renewed after every change of the tiles; given new to every new raster.
@@ -145,7 +148,13 @@ class Raster {
   friend bool operator==(const Raster& a, const Raster& b);
 
  private:
-  TileMap tiles_;
+  // The table the tiles are found in, itself shared between copies until one
+  // of them changes its tiles and takes a table of its own first: copying a
+  // raster (a snapshot of a large document) then touches none of its tiles,
+  // whose counts each cost a memory access of its own. Null: no tile.
+  static const TileMap& no_tiles();
+  TileMap& own_tiles();
+  std::shared_ptr<TileMap> tiles_;
   mutable uint64_t generation_ = 0;
   mutable bool changed_ = false;
 };

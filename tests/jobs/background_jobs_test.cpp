@@ -148,19 +148,24 @@ TEST(SnapshotWriter, WritesItsSnapshotWhileTheDocumentChanges) {
 
 // Taking the outcome lets go of the snapshot's shares of the document's
 // tiles a share per call, so that no one frame does it all; once the calls
-// end none is shared and a paint writes in place, not in a copy.
+// end none is shared and a paint writes in place, not in a copy. A layer
+// not drawn on since the snapshot costs no tile visit: its table goes whole.
 TEST(SnapshotWriter, LetsGoOfTheSnapshotsTilesAShareAtATime) {
   Document doc;
   doc.size = {512, 512};
-  for (uint64_t i = 1; i <= 4; ++i) {
+  for (uint64_t i = 1; i <= 5; ++i) {
     Layer layer("Layer", i);
     for (int32_t t = 0; t < 4; ++t) layer.raster.tile_for_write({t % 2, t / 2}).bytes[0] = 1;
     doc.layers.push_back(std::move(layer));
   }
-  // Two layers' tiles a call.
+  // Two drawn layers' tiles a call, with the one not drawn on.
   SnapshotWriter writer({}, 8);
   settle_pixel_generations(doc);
   ASSERT_TRUE(writer.start(doc, 1, [](const Document&) { return Status::success(); }));
+  // Drawn on while the job runs, but the last layer: the snapshot keeps the
+  // tiles as they were, shared with the document but for the one drawn.
+  for (size_t i = 0; i < 4; ++i) doc.layers[i].raster.set_pixel(300, 300, 0xff0000ffu);
+  EXPECT_TRUE(doc.layers[4].raster.shares_tile_table());
   std::optional<WriteOutcome> outcome;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!outcome && std::chrono::steady_clock::now() < deadline) {
@@ -184,6 +189,7 @@ TEST(SnapshotWriter, LetsGoOfTheSnapshotsTilesAShareAtATime) {
   }
   EXPECT_EQ(calls, 2u);
   EXPECT_EQ(shared_tiles(), 0u);
+  for (const Layer& layer : doc.layers) EXPECT_FALSE(layer.raster.shares_tile_table());
   const Tile* before = doc.layers[0].raster.find_tile({0, 0});
   doc.layers[0].raster.set_pixel(1, 1, 0xff00ff00u);
   EXPECT_EQ(doc.layers[0].raster.find_tile({0, 0}), before);

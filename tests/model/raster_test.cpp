@@ -146,9 +146,14 @@ TEST(Raster, CopiesShareTilesUntilWritten) {
   const int64_t base = live_tile_count();
   Raster copy = original;
   EXPECT_EQ(live_tile_count(), base);
+  // The copy shares the table of tiles: no tile was touched to make it.
+  EXPECT_TRUE(copy.shares_tile_table());
+  for (const auto& [key, tile] : original.tiles()) EXPECT_EQ(tile.use_count(), 1);
   const uint64_t copy_generation = copy.generation();
   copy.set_pixel(1, 1, 0x01010101u);
   EXPECT_EQ(live_tile_count(), base + 1);
+  EXPECT_FALSE(copy.shares_tile_table());
+  EXPECT_FALSE(original.shares_tile_table());
   EXPECT_EQ(original.get_pixel(1, 1), 0u);
   EXPECT_EQ(copy.get_pixel(1, 1), 0x01010101u);
   EXPECT_NE(copy.generation(), copy_generation);
@@ -159,6 +164,22 @@ TEST(Raster, CopiesShareTilesUntilWritten) {
   original.set_pixel(256, 0, 0u);
   EXPECT_EQ(kept->bytes[3], 255);
   EXPECT_EQ(original.get_pixel(256, 0), 0u);
+
+  // Whichever side changes its tiles first, added or removed, the other
+  // keeps them.
+  for (const bool through_copy : {false, true}) {
+    Raster a;
+    a.set_pixel(0, 0, kRed);
+    Raster b = a;
+    Raster& changed = through_copy ? b : a;
+    const Raster& kept_side = through_copy ? a : b;
+    changed.remove_tile({0, 0});
+    changed.set_pixel(300, 0, kRed);
+    EXPECT_EQ(kept_side.get_pixel(0, 0), kRed);
+    EXPECT_EQ(kept_side.tile_count(), 1u);
+    EXPECT_EQ(changed.get_pixel(0, 0), 0u);
+    EXPECT_EQ(changed.tile_count(), 1u);
+  }
 }
 
 TEST(Raster, GenerationChangesOnlyWithContent) {

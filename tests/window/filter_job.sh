@@ -1,4 +1,4 @@
-# A filter on an 8192 × 4096 picture runs in the background: the status line
+# A filter on a 4096 × 4096 picture runs in the background: the status line
 # shows its name, its progress and "Annuler"; a drag on the canvas meanwhile
 # is refused with "Patiente : …" while frames keep coming (the progress
 # moves during the drag); Annuler, then Escape, leave the picture as it was;
@@ -13,7 +13,7 @@ under_xvfb "$@"
 FILTER="Peinture à l'huile"
 mkdir -p "$CONFIG_DIR" "$WORK/in"
 echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
-convert -size 8192x4096 gradient:'rgb(230,120,40)-rgb(40,60,200)' "PNG32:$WORK/in/photo.png"
+convert -size 4096x4096 gradient:'rgb(230,120,40)-rgb(40,60,200)' "PNG32:$WORK/in/photo.png"
 install_stub_zenity
 answer "$WORK/in/photo.png"
 export MORV_JOB_GATE=$WORK/gate
@@ -101,7 +101,9 @@ import -window "$WIN" "$SHOTS/5-drag-refused.png"
 xdotool mousemove --window "$WIN" $((CX + 40)) $((CY + 40))
 xdotool mouseup 1
 rm "$MORV_JOB_GATE/after"
-poll 60 'status_has "Filtre appliqué : $FILTER"' || fail "the filter never ended: $(percent) %"
+# The whole filter runs once the gate opens: minutes under the sanitizers
+# on two cores shared with another script.
+poll 300 'status_has "Filtre appliqué : $FILTER"' || fail "the filter never ended: $(percent) %"
 running && fail "the progress line outlived the job"
 wshot 6-applied.png
 

@@ -34,8 +34,11 @@ wait_for 'first=$(label_rect "$TEMPLATE"); sleep 0.3; [[ "$(label_rect "$TEMPLAT
 read -r x0 y0 x1 y1 <<< "$(label_rect "$TEMPLATE")"
 xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
 wait_idle
-xdotool click 1
-wait_for 'status_has "Modèle chargé avec du contenu à personnaliser."'
+# A press and release taken in one slow frame are no click at all.
+firm_click
+# Making the page from the template can take long on a starved machine.
+poll 90 'status_has "Modèle chargé avec du contenu à personnaliser."' ||
+  fail "the template was not loaded"
 wait_for '! has_label "Avec contenu de départ"'
 
 # Fitted: the 1080 × 1080 page spans 95 % of the canvas's shorter side,
@@ -86,7 +89,7 @@ read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$SHOTS/4-select-tool.png" "30,
 enabled "Devant" && fail "something is selected before the click"
 xdotool mousemove $((px0 + (px1 - px0) / 6)) $((py0 + 30))
 wait_idle
-xdotool click 1
+firm_click
 wait_for 'enabled "Devant"'
 
 # An area dragged from the canvas's left margin over the page's top-left

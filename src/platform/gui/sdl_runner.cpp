@@ -370,6 +370,11 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   // must not turn SIGINT/SIGTERM into a clean quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Only a window system the user can see: when the display cannot be
+  // reached, SDL would otherwise go on to a driver that draws nowhere, and
+  // the editor would run unseen instead of saying so. A driver named in
+  // SDL_VIDEODRIVER still wins over this hint.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return Error{SDL_GetError()};
   struct SdlQuit {
     ~SdlQuit() { SDL_Quit(); }

@@ -56,6 +56,9 @@ under_xvfb() {
   server=$!
   poll 30 '[[ -s $WORK/display ]] || ! kill -0 $server 2> /dev/null'
   [[ -s $WORK/display ]] || fail "the X server did not start: $(cat "$WORK/xvfb.log")"
+  # Ready once a client is served, not only once the number is written.
+  poll 30 'xdpyinfo -display ":$(head -1 "$WORK/display")" > /dev/null 2>&1' ||
+    fail "the X server takes no client: $(cat "$WORK/xvfb.log")"
   MORV_IN_XVFB=1 MORV_XVFB_PID=$server DISPLAY=":$(head -1 "$WORK/display")" bash "$0" "$@" || status=$?
   kill "$server" 2> /dev/null || true
   wait "$server" 2> /dev/null || true
@@ -157,7 +160,17 @@ start_traced_editor() {
   mkdir -p "$SHOTS"
   MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
   PID=$!
-  WIN=$(wait_window "$PID") || {
+  WIN=$(wait_window "$PID") || true
+  # An editor that could not reach the X server says so and ends; seen once
+  # in hundreds of starts on a loaded machine, with the server serving the
+  # script's own tools. One more start, said in the log.
+  if [[ -z $WIN ]] && ! kill -0 "$PID" 2> /dev/null && grep -q "not available" "$WORK/err.log"; then
+    echo "the editor could not reach the X server ($(tail -1 "$WORK/err.log")); started again" >&2
+    MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
+    PID=$!
+    WIN=$(wait_window "$PID") || true
+  fi
+  [[ -n $WIN ]] || {
     tail -20 "$WORK/err.log" >&2
     where_editor_waits
     fail "the editor did not show its window"

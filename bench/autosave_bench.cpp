@@ -41,6 +41,7 @@
 #include "io/pixel_encode_cache.hpp"
 #include "io/snapshot_writer.hpp"
 #include "photo_document.hpp"
+#include "temp_home.hpp"
 #include "platform/os/clock.hpp"
 #include "platform/os/env.hpp"
 #include "render/compositor.hpp"
@@ -52,19 +53,6 @@ using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
-
-struct TempHome {
-  std::string path;
-  TempHome() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "morv_autosave_XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempHome() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-};
 
 struct Pass {
   double start_ms = 0;
@@ -131,7 +119,7 @@ Pass autosave_pass(App& app, FakeClock& clock, uint32_t& dabs) {
 }
 
 void Autosave_InterfaceSide(benchmark::State& state) {
-  TempHome home;
+  bench::TempHome home("morv_autosave");
   if (home.path.empty()) {
     state.SkipWithError("no temporary folder");
     return;

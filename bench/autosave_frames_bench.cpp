@@ -37,6 +37,8 @@
 #include "imgui.h"
 #include "io/snapshot_writer.hpp"
 #include "photo_document.hpp"
+#include "support/headless_imgui.hpp"
+#include "temp_home.hpp"
 #include "platform/gui/texture_store.hpp"
 #include "platform/os/clock.hpp"
 #include "platform/os/env.hpp"
@@ -64,19 +66,6 @@ struct FrameTime {
   double cpu_ms = 0;
 };
 
-struct TempHome {
-  std::string path;
-  TempHome() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "morv_autosave_frames_XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempHome() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-};
-
 // Frames of one kind: their count, their worst, and their time at 60 Hz.
 struct Frames {
   size_t count = 0;
@@ -101,15 +90,6 @@ struct Frames {
 class Editor {
  public:
   explicit Editor(const std::string& home) {
-    context_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1400, 900);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     env_.set("HOME", home);
     clock_.monotonic = 1000.0;
     app.env = &env_;
@@ -120,9 +100,6 @@ class Editor {
     app.tool = Tool::PixelBrush;
     app.brush_width = 20.0f;
   }
-  ~Editor() { ImGui::DestroyContext(context_); }
-  Editor(const Editor&) = delete;
-  Editor& operator=(const Editor&) = delete;
 
   // One frame of the stroke pattern: held and moving for 20 frames, then
   // released, each stroke on a new row; gives the frame's time.
@@ -153,17 +130,17 @@ class Editor {
   // The next frame's autosave step finds the interval passed.
   void autosave_due() { clock_.monotonic += kAutosaveIntervalSeconds; }
 
+  testing::HeadlessImGui toolkit{1400.0f, 900.0f};
   App app;
 
  private:
-  ImGuiContext* context_ = nullptr;
   FakeEnv env_;
   FakeClock clock_;
   uint32_t n_ = 0;
 };
 
 void Autosave_EditorFrames(benchmark::State& state) {
-  TempHome home;
+  bench::TempHome home("morv_autosave_frames");
   if (home.path.empty()) {
     state.SkipWithError("no temporary folder");
     return;

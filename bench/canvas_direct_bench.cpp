@@ -23,6 +23,7 @@
 #include "app/gestures/stroke_capture.hpp"
 #include "imgui.h"
 #include "platform/gui/gl_stroke_buffers.hpp"
+#include "support/headless_imgui.hpp"
 
 namespace morv {
 namespace {
@@ -54,21 +55,13 @@ class CallbackDrawer final : public StrokeBufferDrawer {
 };
 
 struct Headless {
-  ImGuiContext* context = ImGui::CreateContext();
+  testing::HeadlessImGui toolkit{1400.0f, 900.0f};
   App app;
   CallbackDrawer drawer;
   const ViewTransform view{{10, 10}, 0.6f, 0.0f};
   size_t bytes = 0;
 
   explicit Headless(bool on_device) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1400, 900);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     app.textures = std::make_shared<FakeTextureStore>();
     if (on_device) {
       app.stroke_chunks =
@@ -77,7 +70,6 @@ struct Headless {
     }
     fill_document(app);
   }
-  ~Headless() { ImGui::DestroyContext(context); }
 
   void frame() {
     ImGui::NewFrame();

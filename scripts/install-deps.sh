@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build ccache g++ pkg-config make
+  cmake ninja-build ccache g++ pkg-config make lld
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libsdl2-dev libimgui-dev libxi-dev

@@ -10,10 +10,11 @@
 # MORV_HERMETIC_IGNORE: an extended regular expression of /tmp or home
 # entries that other programs on a shared machine may create meanwhile.
 # MORV_WINDOW_JOBS: how many window scripts run at once; by default half
-# the processors this run may use, at least two. Each has its own X server
+# the processors this run may use, at least three. Each has its own X server
 # and waits for the editor to draw what it sent before it looks, so that
 # scripts side by side only take longer; a script rarely keeps a processor
-# busy, but its editor, X server and screenshot tools take one in bursts.
+# busy, but its editor, X server and screenshot tools take one in bursts
+# (two scripts on two processors left them idle half the time).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
@@ -43,7 +44,7 @@ listing() {
 before=$(listing | sort)
 
 cores=$(nproc)
-slots=${MORV_WINDOW_JOBS:-$((cores / 2 > 2 ? cores / 2 : 2))}
+slots=${MORV_WINDOW_JOBS:-$((cores / 2 > 3 ? cores / 2 : 3))}
 cat > "$area/resources.json" << JSON
 {"version": {"major": 1, "minor": 0},
  "local": [{"display": [{"id": "slots", "slots": $slots}]}]}
@@ -70,7 +71,9 @@ if [[ ${other_tests:-0} -gt 0 ]]; then
   in_area ctest -LE window "$@" || status=$?
 fi
 if [[ ${window_tests:-0} -gt 0 ]]; then
-  in_area ctest -L window --resource-spec-file "$area/resources.json" "$@" || status=$?
+  # As many at once as there are display slots, whatever -j the caller gave
+  # for the other tests: the slots are what bounds them.
+  in_area ctest -L window --resource-spec-file "$area/resources.json" "$@" -j "$slots" || status=$?
 fi
 if [[ ${other_tests:-0} -eq 0 && ${window_tests:-0} -eq 0 ]]; then
   echo "No test was run in $build." >&2

@@ -12,6 +12,8 @@ mkdir -p "$HOME"
 # editor's start-up threads run, has hung a starved machine's editor before
 # its window. An address that fails at once makes it go without.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-session-bus"
+# Where the editor notes the time it last went to wait with all input taken in.
+export MORV_IDLE_MARK=$WORK/idle-mark
 # Where the editor keeps the settings and the recovery file for this HOME.
 CONFIG_DIR="$HOME/.config/morvantine"
 STATE_DIR="$HOME/.local/state/morvantine"
@@ -104,13 +106,33 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # the frames that woke: every thread of it asleep, before and after 0.3 s in
 # which it took no processor time. A starved editor that still has work is
 # runnable, not asleep, however long it waits for a processor.
+# An editor that keeps drawing an animation (marching ants, a caret) never
+# stops taking processor time: there, it is idle when it went to wait with no
+# event pending (its MORV_IDLE_MARK) at least 50 ms after this look began,
+# which input sent before the look would have reached, and none of its own
+# threads but the one that draws and the GL driver's has work.
 threads_asleep() { awk '$3 != "S" { busy = 1 } END { exit busy }' /proc/"$PID"/task/*/stat 2> /dev/null; }
+workers_asleep() {
+  local task state comm
+  for task in /proc/"$PID"/task/*; do
+    [[ ${task##*/} != "$PID" ]] || continue
+    comm=$(< "$task/comm") 2> /dev/null || continue
+    [[ $comm != llvmpipe-* ]] || continue
+    state=$(< "$task/stat") 2> /dev/null || continue
+    state=${state##*) }
+    [[ ${state%% *} == S ]] || return 1
+  done
+}
+marked_idle_since() {
+  [[ -s $MORV_IDLE_MARK ]] && awk -v t="$1" '{ exit !($1 >= t + 0.05) }' "$MORV_IDLE_MARK" 2> /dev/null
+}
 editor_idle() {
-  local t0
+  local t0 since
+  since=$(date +%s.%N)
   threads_asleep || return 1
   t0=$(cpu_ticks "$PID")
   sleep 0.3
-  threads_asleep && (($(cpu_ticks "$PID") == t0))
+  { threads_asleep && (($(cpu_ticks "$PID") == t0)); } || { marked_idle_since "$since" && workers_asleep; }
 }
 # firm_click [BUTTON]: a click whose press the editor has drawn before the
 # release comes, so that no slow frame takes in both at once and sees none.

@@ -8,7 +8,11 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <optional>
+#include <string>
 
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
@@ -21,6 +25,40 @@
 
 namespace morv::platform {
 namespace {
+
+// For the window scripts (MORV_IDLE_MARK names a file): each time the loop
+// is about to wait with every input handled and its frames drawn, the wall
+// time at which it last found no event pending. A script that sent input
+// before that time knows the editor has taken it in, even while an
+// animation (marching ants, a caret) keeps it drawing and its processor
+// time never stops moving.
+class IdleMark {
+ public:
+  static std::optional<IdleMark> from_environment() {
+    const char* path = std::getenv("MORV_IDLE_MARK");
+    if (path == nullptr || *path == '\0') return std::nullopt;
+    return IdleMark(path);
+  }
+  void note_waiting() const {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 0) return;
+    char text[48];
+    const int n = std::snprintf(text, sizeof text, "%lld.%09ld\n",
+                                static_cast<long long>(now.tv_sec), now.tv_nsec);
+    // Renamed into place, so that a reader sees one whole time or the last.
+    const std::string next = path_ + ".next";
+    if (FILE* f = std::fopen(next.c_str(), "w")) {
+      const bool written = std::fwrite(text, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
+      if (std::fclose(f) == 0 && written) std::rename(next.c_str(), path_.c_str());
+    }
+  }
+
+ private:
+  explicit IdleMark(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+};
 
 std::atomic<uint32_t> g_wake_event{0};
 std::atomic<bool> g_rebuild_fonts{false};
@@ -441,6 +479,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   std::unique_ptr<RunnerApp> app = creator();
   InputFeed feed;
   CursorOutput cursor_output;
+  const std::optional<IdleMark> idle_mark = IdleMark::from_environment();
   int frames_due = 1;
   for (;;) {
     SDL_Event e;
@@ -452,10 +491,10 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       if (wait <= 0.0) {
         frames_due = 1;
         got = SDL_PollEvent(&e) != 0;
-      } else if (wait > 1e6) {
-        got = SDL_WaitEvent(&e) != 0;
       } else {
-        got = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000.0))) != 0;
+        if (idle_mark) idle_mark->note_waiting();
+        got = wait > 1e6 ? SDL_WaitEvent(&e) != 0
+                         : SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000.0))) != 0;
       }
     }
     bool had_input = false;

@@ -63,9 +63,10 @@ restored_page() {
 }
 
 seed '{"GaussianBlur":{"radius":8.0}}'
-# Waits for the stroke's middle to leave the page colour: the composite is in.
+# Frames before the composite is in can show the page or the stroke unblurred
+# there: the wait is for the blur itself, 4 px past the stroke's right edge.
 read -r X Y <<< "$(restored_page "$WORK/blur.png" \
-  'shows "$1" 240 160 "[[ \$rgb != \"250 250 252\" ]]"')"
+  'shows "$1" 254 160 "[[ \$rgb != \"250 250 252\" && \$rgb != \"200 30 30\" ]]"')"
 [[ -n $Y ]] || fail "no page on the blurred document"
 if [[ -n "${MORV_SCREENSHOT:-}" ]]; then cp "$WORK/blur.png" "$MORV_SCREENSHOT"; fi
 # The stroke's right edge is at x = 250; 4 px further the blur shows (the
@@ -76,7 +77,7 @@ read -r r g b <<< "$(pixel "$WORK/blur.png" $((X + 254)) $((Y + 160)))"
 
 seed '{"Preset":"Invert"}'
 read -r X Y <<< "$(restored_page "$WORK/invert.png" \
-  'shows "$1" 240 160 "[[ \$rgb != \"250 250 252\" ]]"')"
+  'shows "$1" 240 160 "[[ \$rgb == \"55 225 225\" ]]"')"
 [[ -n $Y ]] || fail "no page on the inverted document"
 read -r r g b <<< "$(pixel "$WORK/invert.png" $((X + 240)) $((Y + 160)))"
 if [[ -n "${MORV_SCREENSHOT:-}" ]]; then cp "$WORK/invert.png" "${MORV_SCREENSHOT%.png}-invert.png"; fi

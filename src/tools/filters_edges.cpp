@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 
 #include "num.hpp"
 #include "tools/color_math.hpp"
@@ -68,7 +69,8 @@ void comic(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progre
 // Four 4 × 4 windows around each pixel; the one of least colour variance
 // gives its mean. The sums are whole numbers below 2^24, exact as floats.
 void oil_painting(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
-  const std::vector<uint8_t> src(px.begin(), px.begin() + std::ptrdiff_t(picture_size(w, h) * 4));
+  const std::unique_ptr<uint8_t[]> copy = copy_rows(px.data(), h, size_t{w} * 4);
+  const uint8_t* const src = copy.get();
   const std::vector<size_t> cols = clamped_positions(w), rows = clamped_positions(h);
   constexpr int kCorners[4][2] = {{-3, -3}, {0, -3}, {-3, 0}, {0, 0}};
   RowBands(h).run(progress, [&](size_t y0, size_t y1) {
@@ -80,7 +82,7 @@ void oil_painting(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan
           for (int dy = 0; dy < 4; ++dy) {
             const size_t row = rows[y + 3 + size_t(kCorners[q][1] + dy)] * w;
             for (int dx = 0; dx < 4; ++dx) {
-              const uint8_t* p = src.data() + (row + cols[x + 3 + size_t(kCorners[q][0] + dx)]) * 4;
+              const uint8_t* p = src + (row + cols[x + 3 + size_t(kCorners[q][0] + dx)]) * 4;
               for (int c = 0; c < 3; ++c) {
                 sum[c] += p[c];
                 squares[c] += uint32_t{p[c]} * p[c];
@@ -216,26 +218,20 @@ void canny(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progre
 
 }  // namespace filters_detail
 
-std::vector<uint8_t> canny_edges_from_suppressed(const std::vector<float>& n, uint32_t width,
-                                                 uint32_t height) {
-  const size_t w = width, h = height, count = w * h;
-  std::vector<uint8_t> edge(count, 0);
-  if (n.size() < count) return edge;
+namespace {
+
+// Marks the weak pixels 8-connected to those on the stack, rows [y0, y1)
+// only; the stack ends empty.
+void spread_edges(const std::vector<float>& n, std::vector<uint8_t>& edge,
+                  std::vector<size_t>& stack, size_t w, size_t y0, size_t y1) {
   const auto weak = [&](size_t i) { return n[i] >= 200.0f && n[i] < 500.0f; };
-  std::vector<size_t> stack;
-  for (size_t i = 0; i < count; ++i) {
-    if (n[i] >= 500.0f) {
-      edge[i] = 1;
-      stack.push_back(i);
-    }
-  }
   while (!stack.empty()) {
     const size_t i = stack.back();
     stack.pop_back();
     const int64_t x = int64_t(i % w), y = int64_t(i / w);
     for (int64_t yy = y - 1; yy <= y + 1; ++yy) {
       for (int64_t xx = x - 1; xx <= x + 1; ++xx) {
-        if (xx < 0 || yy < 0 || xx >= int64_t(w) || yy >= int64_t(h)) continue;
+        if (xx < 0 || yy < int64_t(y0) || xx >= int64_t(w) || yy >= int64_t(y1)) continue;
         const size_t j = size_t(yy) * w + size_t(xx);
         if (edge[j] || !weak(j)) continue;
         edge[j] = 1;
@@ -243,6 +239,36 @@ std::vector<uint8_t> canny_edges_from_suppressed(const std::vector<float>& n, ui
       }
     }
   }
+}
+
+}  // namespace
+
+// The edge set does not depend on the order of the walk: each band walks
+// within its own rows on all cores, then one walk from the edge pixels on
+// either side of every cut crosses into the neighbouring bands.
+std::vector<uint8_t> canny_edges_from_suppressed(const std::vector<float>& n, uint32_t width,
+                                                 uint32_t height) {
+  const size_t w = width, h = height, count = w * h;
+  std::vector<uint8_t> edge(count, 0);
+  if (n.size() < count || count == 0) return edge;
+  const RowBands bands(h);
+  bands.run({}, [&](size_t y0, size_t y1) {
+    std::vector<size_t> stack;
+    for (size_t i = y0 * w; i < y1 * w; ++i) {
+      if (n[i] >= 500.0f) {
+        edge[i] = 1;
+        stack.push_back(i);
+      }
+    }
+    spread_edges(n, edge, stack, w, y0, y1);
+  });
+  std::vector<size_t> stack;
+  for (size_t b = 1; b < bands.bands(); ++b) {
+    for (size_t i = (bands.first(b) - 1) * w; i < (bands.first(b) + 1) * w; ++i) {
+      if (edge[i]) stack.push_back(i);
+    }
+  }
+  spread_edges(n, edge, stack, w, 0, h);
   return edge;
 }
 

@@ -122,30 +122,23 @@ std::array<uint8_t, 256> build_curve_lut(const std::vector<CurvePoint>& points) 
   return lut;
 }
 
-std::vector<float> luma_plane(const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height) {
-  const uint64_t count = uint64_t{width} * height;
-  if (pixels.size() / 4 < count) return {};
-  std::vector<float> out(static_cast<size_t>(count));
-  RowBands(out.size(), size_t{1} << 16).run({}, [&](size_t first, size_t end) {
+namespace {
+
+void fill_luma(const uint8_t* pixels, size_t count, float* out) {
+  RowBands(count, size_t{1} << 16).run({}, [&](size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
-      const uint8_t* p = pixels.data() + i * 4;
+      const uint8_t* p = pixels + i * 4;
       out[i] = luma(p[0], p[1], p[2]);
     }
   });
-  return out;
 }
 
-std::vector<float> sobel_magnitude(const std::vector<float>& plane, uint32_t width,
-                                   uint32_t height) {
-  const uint64_t count = uint64_t{width} * height;
-  if (plane.size() < count) return {};
-  std::vector<float> out(static_cast<size_t>(count));
-  const size_t w = width;
+void fill_sobel(const float* plane, size_t w, size_t height, float* out) {
   RowBands(height).run({}, [&](size_t y0, size_t y1) {
     for (size_t y = y0; y < y1; ++y) {
-      const float* top = plane.data() + (y == 0 ? 0 : y - 1) * w;
-      const float* mid = plane.data() + y * w;
-      const float* bot = plane.data() + (y + 1 == height ? y : y + 1) * w;
+      const float* top = plane + (y == 0 ? 0 : y - 1) * w;
+      const float* mid = plane + y * w;
+      const float* bot = plane + (y + 1 == height ? y : y + 1) * w;
       for (size_t x = 0; x < w; ++x) {
         const size_t l = x == 0 ? 0 : x - 1;
         const size_t r = x + 1 == w ? x : x + 1;
@@ -155,6 +148,36 @@ std::vector<float> sobel_magnitude(const std::vector<float>& plane, uint32_t wid
       }
     }
   });
+}
+
+}  // namespace
+
+std::vector<float> luma_plane(const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height) {
+  const uint64_t count = uint64_t{width} * height;
+  if (pixels.size() / 4 < count) return {};
+  std::vector<float> out(static_cast<size_t>(count));
+  fill_luma(pixels.data(), out.size(), out.data());
+  return out;
+}
+
+std::vector<float> sobel_magnitude(const std::vector<float>& plane, uint32_t width,
+                                   uint32_t height) {
+  const uint64_t count = uint64_t{width} * height;
+  if (plane.size() < count) return {};
+  std::vector<float> out(static_cast<size_t>(count));
+  fill_sobel(plane.data(), width, height, out.data());
+  return out;
+}
+
+std::unique_ptr<float[]> luma_values(const uint8_t* pixels, size_t width, size_t height) {
+  auto out = std::make_unique_for_overwrite<float[]>(width * height);
+  fill_luma(pixels, width * height, out.get());
+  return out;
+}
+
+std::unique_ptr<float[]> sobel_values(const float* plane, size_t width, size_t height) {
+  auto out = std::make_unique_for_overwrite<float[]>(width * height);
+  fill_sobel(plane, width, height, out.get());
   return out;
 }
 

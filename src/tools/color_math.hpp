@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/adjustment.hpp"
@@ -40,5 +41,11 @@ std::vector<float> luma_plane(const std::vector<uint8_t>& pixels, uint32_t width
 // positions. Empty when the plane holds fewer than width × height values.
 std::vector<float> sobel_magnitude(const std::vector<float>& plane, uint32_t width,
                                    uint32_t height);
+
+// The same two planes in memory first written by their own bands, on all
+// cores, for the whole-picture filters: `pixels` and `plane` hold at least
+// width × height pixels or values.
+std::unique_ptr<float[]> luma_values(const uint8_t* pixels, size_t width, size_t height);
+std::unique_ptr<float[]> sobel_values(const float* plane, size_t width, size_t height);
 
 }  // namespace morv

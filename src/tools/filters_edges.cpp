@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 
 #include "num.hpp"
 #include "tools/color_math.hpp"
@@ -38,7 +39,7 @@ void each_pixel(uint32_t w, uint32_t h, Fn fn) {
 // --- Sketch and comic ---
 
 void sketch(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
-  const std::vector<float> g = sobel_magnitude(luma_plane(px, w, h), w, h);
+  const std::unique_ptr<float[]> g = sobel_values(luma_values(px.data(), w, h).get(), w, h);
   if (!progress.report(2, 3)) return;
   each_pixel(w, h, [&](size_t i) {
     uint8_t* p = px.data() + i * 4;
@@ -47,7 +48,7 @@ void sketch(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progr
 }
 
 void comic(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
-  const std::vector<float> g = sobel_magnitude(luma_plane(px, w, h), w, h);
+  const std::unique_ptr<float[]> g = sobel_values(luma_values(px.data(), w, h).get(), w, h);
   if (!progress.report(2, 3)) return;
   std::array<uint8_t, 256> levels;
   for (int c = 0; c < 256; ++c) {
@@ -68,7 +69,8 @@ void comic(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progre
 // Four 4 × 4 windows around each pixel; the one of least colour variance
 // gives its mean. The sums are whole numbers below 2^24, exact as floats.
 void oil_painting(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
-  const std::vector<uint8_t> src(px.begin(), px.begin() + std::ptrdiff_t(picture_size(w, h) * 4));
+  const std::unique_ptr<uint8_t[]> copy = copy_rows(px.data(), h, size_t{w} * 4);
+  const uint8_t* const src = copy.get();
   const std::vector<size_t> cols = clamped_positions(w), rows = clamped_positions(h);
   constexpr int kCorners[4][2] = {{-3, -3}, {0, -3}, {-3, 0}, {0, 0}};
   RowBands(h).run(progress, [&](size_t y0, size_t y1) {
@@ -80,7 +82,7 @@ void oil_painting(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan
           for (int dy = 0; dy < 4; ++dy) {
             const size_t row = rows[y + 3 + size_t(kCorners[q][1] + dy)] * w;
             for (int dx = 0; dx < 4; ++dx) {
-              const uint8_t* p = src.data() + (row + cols[x + 3 + size_t(kCorners[q][0] + dx)]) * 4;
+              const uint8_t* p = src + (row + cols[x + 3 + size_t(kCorners[q][0] + dx)]) * 4;
               for (int c = 0; c < 3; ++c) {
                 sum[c] += p[c];
                 squares[c] += uint32_t{p[c]} * p[c];
@@ -108,24 +110,24 @@ void oil_painting(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan
 
 // --- Watercolour ---
 
+// Worked over the buffer itself: a cancelled work leaves it partly
+// filtered, for the caller to throw away.
 void watercolor(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
-  std::vector<uint8_t> copy(px.begin(), px.begin() + std::ptrdiff_t(picture_size(w, h) * 4));
-  smooth_all_pixels(copy, w, h, 0.85f, progress.part(0.0, 0.85));
+  smooth_all_pixels(px, w, h, 0.85f, progress.part(0.0, 0.85));
   if (progress.stopped()) return;
   each_pixel(w, h, [&](size_t i) {
-    uint8_t* p = copy.data() + i * 4;
+    uint8_t* p = px.data() + i * 4;
     const float l = luma(p[0], p[1], p[2]);
     for (int c = 0; c < 3; ++c) p[c] = trunc_byte((static_cast<float>(p[c]) - l) * 1.15f + l);
   });
-  const std::vector<float> g = sobel_magnitude(luma_plane(copy, w, h), w, h);
+  const std::unique_ptr<float[]> g = sobel_values(luma_values(px.data(), w, h).get(), w, h);
   if (!progress.report(95, 100)) return;
   each_pixel(w, h, [&](size_t i) {
     if (!(g[i] > 80.0f)) return;
     const float f = 1.0f - std::min(g[i] / 1400.0f, 0.35f);
-    uint8_t* p = copy.data() + i * 4;
+    uint8_t* p = px.data() + i * 4;
     for (int c = 0; c < 3; ++c) p[c] = trunc_byte(static_cast<float>(p[c]) * f);
   });
-  std::copy(copy.begin(), copy.end(), px.begin());
 }
 
 // --- Canny edges ---
@@ -133,8 +135,8 @@ void watercolor(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan p
 namespace {
 
 // 3 × 3 mean of the plane, samples clamped, added in row order.
-std::vector<float> mean3(const std::vector<float>& p, size_t w, size_t h, ProgressSpan progress) {
-  std::vector<float> out(w * h);
+std::unique_ptr<float[]> mean3(const float* p, size_t w, size_t h, ProgressSpan progress) {
+  auto out = std::make_unique_for_overwrite<float[]>(w * h);
   RowBands(h).run(progress, [&](size_t y0, size_t y1) {
     for (size_t y = y0; y < y1; ++y) {
       const size_t rows[3] = {y == 0 ? 0 : y - 1, y, y + 1 == h ? y : y + 1};
@@ -153,10 +155,12 @@ std::vector<float> mean3(const std::vector<float>& p, size_t w, size_t h, Progre
 
 // Magnitudes kept only where they are at least both neighbours' across the
 // gradient direction.
-std::vector<float> suppressed_magnitudes(const std::vector<float>& s, size_t w, size_t h,
+std::vector<float> suppressed_magnitudes(const float* s, size_t w, size_t h,
                                          ProgressSpan progress) {
-  std::vector<float> m(w * h), theta(w * h), n(w * h, 0.0f);
-  const auto at = [&](const std::vector<float>& v, int64_t x, int64_t y) {
+  const auto m = std::make_unique_for_overwrite<float[]>(w * h);
+  const auto theta = std::make_unique_for_overwrite<float[]>(w * h);
+  std::vector<float> n(w * h, 0.0f);
+  const auto at = [&](const float* v, int64_t x, int64_t y) {
     x = std::clamp<int64_t>(x, 0, int64_t(w) - 1);
     y = std::clamp<int64_t>(y, 0, int64_t(h) - 1);
     return v[size_t(y) * w + size_t(x)];
@@ -192,7 +196,7 @@ std::vector<float> suppressed_magnitudes(const std::vector<float>& s, size_t w, 
         } else if (a >= 112.5f && a < 157.5f) {
           dy = 1;
         }
-        if (mag >= at(m, x + dx, y + dy) && mag >= at(m, x - dx, y - dy)) n[idx] = mag;
+        if (mag >= at(m.get(), x + dx, y + dy) && mag >= at(m.get(), x - dx, y - dy)) n[idx] = mag;
       }
     }
   });
@@ -202,9 +206,10 @@ std::vector<float> suppressed_magnitudes(const std::vector<float>& s, size_t w, 
 }  // namespace
 
 void canny(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progress) {
-  const std::vector<float> s = mean3(luma_plane(px, w, h), w, h, progress.part(0.0, 0.3));
+  const std::unique_ptr<float[]> s =
+      mean3(luma_values(px.data(), w, h).get(), w, h, progress.part(0.0, 0.3));
   if (progress.stopped()) return;
-  const std::vector<float> n = suppressed_magnitudes(s, w, h, progress.part(0.3, 0.9));
+  const std::vector<float> n = suppressed_magnitudes(s.get(), w, h, progress.part(0.3, 0.9));
   if (progress.stopped()) return;
   const std::vector<uint8_t> edges = canny_edges_from_suppressed(n, w, h);
   if (!progress.report(95, 100)) return;
@@ -216,26 +221,20 @@ void canny(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan progre
 
 }  // namespace filters_detail
 
-std::vector<uint8_t> canny_edges_from_suppressed(const std::vector<float>& n, uint32_t width,
-                                                 uint32_t height) {
-  const size_t w = width, h = height, count = w * h;
-  std::vector<uint8_t> edge(count, 0);
-  if (n.size() < count) return edge;
+namespace {
+
+// Marks the weak pixels 8-connected to those on the stack, rows [y0, y1)
+// only; the stack ends empty.
+void spread_edges(const std::vector<float>& n, std::vector<uint8_t>& edge,
+                  std::vector<size_t>& stack, size_t w, size_t y0, size_t y1) {
   const auto weak = [&](size_t i) { return n[i] >= 200.0f && n[i] < 500.0f; };
-  std::vector<size_t> stack;
-  for (size_t i = 0; i < count; ++i) {
-    if (n[i] >= 500.0f) {
-      edge[i] = 1;
-      stack.push_back(i);
-    }
-  }
   while (!stack.empty()) {
     const size_t i = stack.back();
     stack.pop_back();
     const int64_t x = int64_t(i % w), y = int64_t(i / w);
     for (int64_t yy = y - 1; yy <= y + 1; ++yy) {
       for (int64_t xx = x - 1; xx <= x + 1; ++xx) {
-        if (xx < 0 || yy < 0 || xx >= int64_t(w) || yy >= int64_t(h)) continue;
+        if (xx < 0 || yy < int64_t(y0) || xx >= int64_t(w) || yy >= int64_t(y1)) continue;
         const size_t j = size_t(yy) * w + size_t(xx);
         if (edge[j] || !weak(j)) continue;
         edge[j] = 1;
@@ -243,6 +242,36 @@ std::vector<uint8_t> canny_edges_from_suppressed(const std::vector<float>& n, ui
       }
     }
   }
+}
+
+}  // namespace
+
+// The edge set does not depend on the order of the walk: each band walks
+// within its own rows on all cores, then one walk from the edge pixels on
+// either side of every cut crosses into the neighbouring bands.
+std::vector<uint8_t> canny_edges_from_suppressed(const std::vector<float>& n, uint32_t width,
+                                                 uint32_t height) {
+  const size_t w = width, h = height, count = w * h;
+  std::vector<uint8_t> edge(count, 0);
+  if (n.size() < count || count == 0) return edge;
+  const RowBands bands(h);
+  bands.run({}, [&](size_t y0, size_t y1) {
+    std::vector<size_t> stack;
+    for (size_t i = y0 * w; i < y1 * w; ++i) {
+      if (n[i] >= 500.0f) {
+        edge[i] = 1;
+        stack.push_back(i);
+      }
+    }
+    spread_edges(n, edge, stack, w, y0, y1);
+  });
+  std::vector<size_t> stack;
+  for (size_t b = 1; b < bands.bands(); ++b) {
+    for (size_t i = (bands.first(b) - 1) * w; i < (bands.first(b) + 1) * w; ++i) {
+      if (edge[i]) stack.push_back(i);
+    }
+  }
+  spread_edges(n, edge, stack, w, 0, h);
   return edge;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <deque>
+#include <memory>
 
 #include "num.hpp"
 #include "tools/color_math.hpp"
@@ -148,8 +149,9 @@ template <class Marked>
 void smooth(std::vector<uint8_t>& pixels, size_t w, size_t h, float strength, Marked marked,
             ProgressSpan progress = {}) {
   const float s = std::clamp(nan_max(strength, 0.0f), 0.0f, 1.0f);
-  const std::vector<uint8_t> src(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(w * h * 4));
-  const std::vector<float> lumas = luma_plane(src, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+  const std::unique_ptr<uint8_t[]> copy = copy_rows(pixels.data(), h, w * 4);
+  const uint8_t* const src = copy.get();
+  const std::unique_ptr<float[]> lumas = luma_values(src, w, h);
   // Clamped positions of offsets −3..3 around every column and row.
   std::vector<size_t> cols(w + 6), rows(h + 6);
   for (size_t i = 0; i < w + 6; ++i) cols[i] = std::min(i < 3 ? 0 : i - 3, w - 1);
@@ -166,7 +168,7 @@ void smooth(std::vector<uint8_t>& pixels, size_t w, size_t h, float strength, Ma
           for (size_t dx = 0; dx < 7; ++dx) {
             const size_t j = row + cols[x + dx];
             if (!(std::fabs(lumas[j] - lc) <= 30.0f)) continue;
-            const uint8_t* p = src.data() + j * 4;
+            const uint8_t* p = src + j * 4;
             sr += p[0];
             sg += p[1];
             sb += p[2];

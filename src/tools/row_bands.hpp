@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -93,5 +94,17 @@ class RowBands {
   size_t count_ = 0, size_ = 1;
   bool here_ = false;
 };
+
+// A copy of `rows` rows of `line` bytes, made in bands on all cores into
+// memory that the bands write first: a whole picture's copy (and the first
+// touch of its fresh pages) is otherwise the part of a filter that runs on
+// one core.
+inline std::unique_ptr<uint8_t[]> copy_rows(const uint8_t* src, size_t rows, size_t line) {
+  auto out = std::make_unique_for_overwrite<uint8_t[]>(rows * line);
+  RowBands(rows).run({}, [&](size_t y0, size_t y1) {
+    std::copy(src + y0 * line, src + y1 * line, out.get() + y0 * line);
+  });
+  return out;
+}
 
 }  // namespace morv

@@ -1,6 +1,8 @@
 // Index: Gaussian kernel and passes · motion blur · bokeh · noise reduction.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <thread>
 
 #include "num.hpp"
 #include "tools/color_math.hpp"
@@ -106,35 +108,50 @@ std::vector<uint8_t> convolve_pass(const GaussianKernel& kernel, uint32_t w, uin
 
 namespace {
 
-// Both passes in one sweep down each band of rows: each source row is
-// blurred along x (rounded, kept as floats) into a ring of the 2k + 1 rows the
-// current output row needs, so the first pass never goes to memory. A band
-// blurs along x the k rows on each side of it again, so bands are kept to
-// at least 4k rows.
-std::vector<uint8_t> gaussian(const GaussianKernel& kernel, uint32_t w, uint32_t h,
-                              const uint8_t* px) {
-  const size_t k = static_cast<size_t>(kernel.k), n = size_t{w} * 4;
-  const size_t taps = kernel.weights.size();
-  const int64_t last = int64_t{h} - 1;
-  std::vector<uint8_t> out(n * h);
-  RowBands(h, 4 * k).run({}, [&](size_t y0, size_t y1) {
-    std::vector<float> padded((w + 2 * k) * 4), ring(taps * n), acc(n);
+// Columns a tile: its ring of blurred rows stays in the core's own cache
+// (2 KB a row), where a ring as wide as a large picture would be read from
+// shared memory once per output row on every core.
+constexpr size_t kGaussianStrip = 128;
+
+// One tile of columns [x0, x1) and rows [y0, y1) of both passes in one sweep:
+// each source row, widened by k edge pixels on both sides as the whole row
+// would be, is blurred along x (rounded, kept as floats) into a ring of the
+// 2k + 1 rows the current output row needs, so the first pass never goes to
+// memory. Every value is the same sum, in the same order, as over the whole
+// row.
+struct GaussianTiles {
+  const GaussianKernel& kernel;
+  size_t w, h, strip, strips, band;
+
+  size_t count() const { return strips * ((h + band - 1) / band); }
+
+  void run(size_t tile, const uint8_t* px, uint8_t* out, std::vector<float>& padded,
+           std::vector<float>& ring, std::vector<float>& acc) const {
+    const size_t k = static_cast<size_t>(kernel.k), taps = kernel.weights.size();
+    const size_t x0 = (tile % strips) * strip, x1 = std::min(w, x0 + strip);
+    const size_t y0 = (tile / strips) * band, y1 = std::min(h, y0 + band);
+    const size_t n = (x1 - x0) * 4, line = w * 4;
+    // Widened columns x0 − k .. x1 + k − 1: those inside the picture are one
+    // run, the rest repeat its first or last column.
+    const size_t in0 = x0 >= k ? x0 - k : 0, in1 = std::min(w, x1 + k);
+    const size_t lead = in0 + k - x0, widened = x1 - x0 + 2 * k;
     std::vector<int64_t> held(taps, -1);
     std::vector<const float*> along_x(taps), along_y(taps);
     for (size_t j = 0; j < taps; ++j) along_x[j] = padded.data() + j * 4;
+    const int64_t last = int64_t(h) - 1;
     for (int64_t y = int64_t(y0); y < int64_t(y1); ++y) {
       for (size_t j = 0; j < taps; ++j) {
         const int64_t row = std::clamp<int64_t>(y + int64_t(j) - int64_t(k), 0, last);
         const size_t slot = static_cast<size_t>(row) % taps;
         float* f = ring.data() + slot * n;
         if (held[slot] != row) {
-          const uint8_t* src = px + static_cast<size_t>(row) * n;
-          bytes_to_floats(src, padded.data() + k * 4, n);
-          for (size_t p = 0; p < k; ++p) {
-            for (size_t c = 0; c < 4; ++c) {
-              padded[p * 4 + c] = src[c];
-              padded[(k + w + p) * 4 + c] = src[n - 4 + c];
-            }
+          const uint8_t* src = px + static_cast<size_t>(row) * line;
+          bytes_to_floats(src + in0 * 4, padded.data() + lead * 4, (in1 - in0) * 4);
+          for (size_t q = 0; q < lead; ++q) {
+            for (size_t c = 0; c < 4; ++c) padded[q * 4 + c] = src[c];
+          }
+          for (size_t q = lead + in1 - in0; q < widened; ++q) {
+            for (size_t c = 0; c < 4; ++c) padded[q * 4 + c] = src[line - 4 + c];
           }
           weighted_sum_rows(along_x.data(), kernel.weights.data(), taps, f, n);
           round_floats_in_place(f, n);
@@ -143,10 +160,32 @@ std::vector<uint8_t> gaussian(const GaussianKernel& kernel, uint32_t w, uint32_t
         along_y[j] = f;
       }
       weighted_sum_rows(along_y.data(), kernel.weights.data(), taps, acc.data(), n);
-      round_floats_to_bytes(acc.data(), out.data() + static_cast<size_t>(y) * n, n);
+      round_floats_to_bytes(acc.data(), out + static_cast<size_t>(y) * line + x0 * 4, n);
     }
+  }
+};
+
+// Tiles of whole strips where the picture is wide enough to give every core
+// several; otherwise strips cut into bands of rows, each blurring along x
+// the k rows on each side of it again, so kept to at least 4k rows. The
+// result goes to a buffer first written by the tiles themselves, then over
+// the picture.
+void gaussian(const GaussianKernel& kernel, uint32_t width, uint32_t height, uint8_t* px) {
+  const size_t w = width, h = height, k = static_cast<size_t>(kernel.k);
+  const size_t taps = kernel.weights.size(), line = w * 4;
+  const size_t strip = std::min(w, kGaussianStrip), strips = (w + strip - 1) / strip;
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t bands = std::max<size_t>((8 * cores + strips - 1) / strips, 1);
+  const GaussianTiles tiles{kernel, w, h, strip, strips,
+                            std::max({(h + bands - 1) / bands, 4 * k, size_t{1}})};
+  const auto out = std::make_unique_for_overwrite<uint8_t[]>(line * h);
+  RowBands(tiles.count()).run({}, [&](size_t t0, size_t t1) {
+    std::vector<float> padded((strip + 2 * k) * 4), ring(taps * strip * 4), acc(strip * 4);
+    for (size_t t = t0; t < t1; ++t) tiles.run(t, px, out.get(), padded, ring, acc);
   });
-  return out;
+  RowBands(h).run({}, [&](size_t y0, size_t y1) {
+    std::copy(out.get() + y0 * line, out.get() + y1 * line, px + y0 * line);
+  });
 }
 
 }  // namespace
@@ -154,8 +193,7 @@ std::vector<uint8_t> gaussian(const GaussianKernel& kernel, uint32_t w, uint32_t
 void apply_gaussian_blur(const Adjustment::GaussianBlur& a, std::vector<uint8_t>& px, uint32_t w,
                          uint32_t h) {
   if (a.radius <= 0.05f || !holds_picture(px, w, h)) return;
-  std::vector<uint8_t> out = gaussian(gaussian_kernel(a.radius), w, h, px.data());
-  replace_picture(px, out);
+  gaussian(gaussian_kernel(a.radius), w, h, px.data());
 }
 
 // --- Motion blur ---

@@ -71,6 +71,32 @@ TEST(FilterBands, EveryCutGivesTheBytesOfTheOneThreadPath) {
   }
 }
 
+// A weak path that snakes down and up across every cut to the one strong
+// pixel at its far end is kept whole, whatever the cuts; a weak pixel apart
+// from it is not.
+TEST(FilterBands, CannyEdgesFollowWeakPathsAcrossEveryCut) {
+  constexpr uint32_t w = 11, h = 9;
+  std::vector<float> n(w * h, 0.0f);
+  Bytes expected(w * h, 0);
+  const auto mark = [&](uint32_t x, uint32_t y, float v) {
+    n[y * w + x] = v;
+    expected[y * w + x] = v >= 200.0f;
+  };
+  for (uint32_t column = 0; column < 4; ++column) {
+    const uint32_t x = 1 + 2 * column;
+    for (uint32_t y = 1; y < 8; ++y) mark(x, y, 300.0f);
+    if (column < 3) mark(x + 1, column % 2 == 0 ? 7 : 1, 250.0f);
+  }
+  mark(7, 1, 600.0f);
+  mark(10, 4, 300.0f);
+  expected[4 * w + 10] = 0;
+  for (size_t units : {ScopedRowBands::kOneThread, size_t{1}, size_t{2}, size_t{3}, size_t{5}}) {
+    SCOPED_TRACE(units);
+    const ScopedRowBands cut(units);
+    EXPECT_EQ(canny_edges_from_suppressed(n, w, h), expected);
+  }
+}
+
 // Reporting from every band ends at the whole and leaves the bytes alone; a
 // work cancelled before it starts runs no band.
 TEST(FilterBands, BandsReportTheirProgressAndStopOnCancel) {

@@ -8,7 +8,10 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <ctime>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
@@ -18,6 +21,8 @@
 #include "platform/gui/screenshot.hpp"
 #include "platform/gui/touch_input.hpp"
 #include "platform/gui/x11_pen.hpp"
+#include "platform/os/env.hpp"
+#include "platform/os/file_io.hpp"
 
 namespace morv::platform {
 namespace {
@@ -356,6 +361,16 @@ class CursorOutput {
   std::array<SDL_Cursor*, 2> cursors_{};
 };
 
+// The start-up benchmark's seam: with MORV_FIRST_FRAME_STAMP naming a file,
+// the monotonic clock (nanoseconds, a system-wide clock the starting process
+// reads too) at the end of the first frame swapped is written there.
+void write_first_frame_stamp(const std::string& path) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+  (void)write_file_atomically(path, std::to_string(ns) + "\n");
+}
+
 }  // namespace
 
 void request_font_texture_rebuild() { g_rebuild_fonts.store(true); }
@@ -441,6 +456,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   std::unique_ptr<RunnerApp> app = creator();
   InputFeed feed;
   CursorOutput cursor_output;
+  std::optional<std::string> first_frame_stamp = process_env().get("MORV_FIRST_FRAME_STAMP");
   int frames_due = 1;
   for (;;) {
     SDL_Event e;
@@ -520,6 +536,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       frames_due = std::max(frames_due, 1);
     }
     SDL_GL_SwapWindow(win.window);
+    if (first_frame_stamp) write_first_frame_stamp(*std::exchange(first_frame_stamp, {}));
     feed.input.keys.presses.clear();
     feed.input.dropped_files.clear();
     feed.input.touch_forces.clear();

@@ -16,6 +16,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -46,11 +47,24 @@ void pause_ms(int ms) {
   nanosleep(&t, nullptr);
 }
 
-bool process_running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+double cpu_ms(const rusage& used) {
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(used.ru_utime) + ms(used.ru_stime);
+}
 
-void end_process(pid_t pid) {
+// Whether the process still runs; once it has ended, the processor time it used.
+bool process_running(pid_t pid, double& used_ms) {
+  rusage used{};
+  if (wait4(pid, nullptr, WNOHANG, &used) == 0) return true;
+  used_ms = cpu_ms(used);
+  return false;
+}
+
+double end_process(pid_t pid) {
   kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  rusage used{};
+  wait4(pid, nullptr, 0, &used);
+  return cpu_ms(used);
 }
 
 // An X server on the first free display, which it picks itself and writes
@@ -133,16 +147,18 @@ std::optional<long long> read_stamp(const std::string& path) {
   return ns;
 }
 
-// Milliseconds from starting `program` to its first frame swapped, or an
-// error text. The program is ended once it has shown its frame.
+// Milliseconds from starting `program` to its first frame swapped, and the
+// processor time of all its threads until it was ended just after (a few
+// milliseconds more), or an error text.
 struct StartTime {
   double ms = 0;
+  double cpu_ms = 0;
   std::string error;
 };
 
 StartTime time_start(const char* program) {
   const bench::TempHome home("morv-startup");
-  if (home.path.empty()) return {0, "no temporary folder"};
+  if (home.path.empty()) return {0, 0, "no temporary folder"};
   const std::string stamp = home.path + "/first-frame";
   const std::string log = home.path + "/log";
   // The caller's environment, without what points at its own session.
@@ -176,24 +192,25 @@ StartTime time_start(const char* program) {
   const long long start = monotonic_ns();
   const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {0, std::string(program) + ": " + std::strerror(spawned)};
+  if (spawned != 0) return {0, 0, std::string(program) + ": " + std::strerror(spawned)};
   std::optional<long long> shown;
+  double used_ms = 0;
   const long long give_up = start + 120'000'000'000LL;
   while (!(shown = read_stamp(stamp)) && monotonic_ns() < give_up) {
-    if (!process_running(pid)) {
+    if (!process_running(pid, used_ms)) {
       shown = read_stamp(stamp);
       pid = 0;
       break;
     }
     pause_ms(1);
   }
-  if (pid > 0) end_process(pid);
+  if (pid > 0) used_ms = end_process(pid);
   if (!shown) {
     std::ifstream in(log);
     std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return {0, std::string(program) + " showed no frame: " + said.substr(0, 300)};
+    return {0, 0, std::string(program) + " showed no frame: " + said.substr(0, 300)};
   }
-  return {static_cast<double>(*shown - start) / 1e6, {}};
+  return {static_cast<double>(*shown - start) / 1e6, used_ms, {}};
 }
 
 bool server_ready(benchmark::State& state) {
@@ -206,20 +223,23 @@ bool server_ready(benchmark::State& state) {
 
 void Startup_MinimalWindow(benchmark::State& state) {
   if (!server_ready(state)) return;
+  double cpu = 0;
   for (auto _ : state) {
     const StartTime t = time_start(MORV_MINIMAL_WINDOW);
     if (!t.error.empty()) {
       state.SkipWithError(t.error.c_str());
       return;
     }
+    cpu += t.cpu_ms;
     state.SetIterationTime(t.ms / 1000.0);
   }
+  state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(Startup_MinimalWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void Startup_Editor(benchmark::State& state) {
   if (!server_ready(state)) return;
-  double minimal_total = 0, editor_total = 0;
+  double minimal_total = 0, editor_total = 0, minimal_cpu = 0, editor_cpu = 0;
   for (auto _ : state) {
     const StartTime minimal = time_start(MORV_MINIMAL_WINDOW);
     const StartTime editor = minimal.error.empty() ? time_start(MORV_EDITOR) : minimal;
@@ -229,10 +249,16 @@ void Startup_Editor(benchmark::State& state) {
     }
     minimal_total += minimal.ms;
     editor_total += editor.ms;
+    minimal_cpu += minimal.cpu_ms;
+    editor_cpu += editor.cpu_ms;
     state.SetIterationTime(editor.ms / 1000.0);
   }
-  state.counters["minimal_ms"] = minimal_total / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["minimal_ms"] = minimal_total / n;
   state.counters["times_minimal"] = editor_total / minimal_total;
+  // Processor time, which others' load inflates less than the time to the frame.
+  state.counters["cpu_ms"] = editor_cpu / n;
+  state.counters["minimal_cpu_ms"] = minimal_cpu / n;
 }
 BENCHMARK(Startup_Editor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

@@ -9,7 +9,8 @@
 //
 // Each iteration of the editor's row starts the minimal program too, just
 // before, so that its counter times_minimal compares two starts made under
-// the same load.
+// the same load. MORV_BENCH_EDITOR may name another build of the editor (an
+// earlier one, to compare).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -213,6 +215,11 @@ StartTime time_start(const char* program) {
   return {static_cast<double>(*shown - start) / 1e6, used_ms, {}};
 }
 
+const char* editor_program() {
+  const char* other = std::getenv("MORV_BENCH_EDITOR");
+  return other && *other ? other : MORV_EDITOR;
+}
+
 bool server_ready(benchmark::State& state) {
   if (!x_server().error().empty()) {
     state.SkipWithError(x_server().error().c_str());
@@ -242,7 +249,7 @@ void Startup_Editor(benchmark::State& state) {
   double minimal_total = 0, editor_total = 0, minimal_cpu = 0, editor_cpu = 0;
   for (auto _ : state) {
     const StartTime minimal = time_start(MORV_MINIMAL_WINDOW);
-    const StartTime editor = minimal.error.empty() ? time_start(MORV_EDITOR) : minimal;
+    const StartTime editor = minimal.error.empty() ? time_start(editor_program()) : minimal;
     if (!editor.error.empty()) {
       state.SkipWithError(editor.error.c_str());
       return;

@@ -102,6 +102,12 @@ int main(int argc, char** argv) {
   std::future<StartFonts> fonts_in_making = std::async(std::launch::async, [] {
     StartFonts made{std::make_unique<morv::FontconfigDatabase>(), std::make_unique<ImFontAtlas>()};
     morv::install_interface_fonts_into(*made.atlas, *made.database);
+    // The toolkit's graphics backend asks for the atlas as RGBA at the first
+    // frame: made here, the conversion of its megabytes leaves the interface
+    // thread.
+    unsigned char* rgba = nullptr;
+    int width = 0, height = 0;
+    made.atlas->GetTexDataAsRGBA32(&rgba, &width, &height);
     return made;
   });
   // Outlives the window, whose toolkit context shares its atlas.

@@ -59,22 +59,32 @@ void prune_image_textures(App& app) {
 
 // --- Text atlas ---
 
+bool document_has_text(const Document& document) {
+  return std::any_of(document.layers.begin(), document.layers.end(),
+                     [](const Layer& layer) { return !layer.texts.empty(); });
+}
+
 // The document text engine's coverage atlas as a premultiplied white
 // texture (a, a, a, a). Layouts made during the frame may grow the atlas, so
 // it is uploaded again after the draws; the store keeps a name's texture
-// object, so the handle given to the draws stays good.
+// object, so the handle given to the draws stays good. A document without
+// text needs none: the first text brings it (its megabytes of zeros made and
+// uploaded at the first frame were most of that frame's own work).
 class TextAtlasUpload {
  public:
   explicit TextAtlasUpload(App& app) : app_(app), text_(document_text(app)) {
     if (!app.textures) return;
     if (const auto info = app.textures->find(kDocumentTextAtlas)) {
       handle_ = info->handle;
-    } else {
+    } else if (document_has_text(app.document)) {
       upload();
     }
   }
   ~TextAtlasUpload() {
-    if (app_.textures && text_.engine.atlas_version() != app_.text_atlas_version) upload();
+    if (app_.textures && handle_ != kNoTexture &&
+        text_.engine.atlas_version() != app_.text_atlas_version) {
+      upload();
+    }
   }
   TextAtlasUpload(const TextAtlasUpload&) = delete;
   TextAtlasUpload& operator=(const TextAtlasUpload&) = delete;

@@ -9,10 +9,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
@@ -22,6 +22,8 @@
 #include "platform/gui/screenshot.hpp"
 #include "platform/gui/touch_input.hpp"
 #include "platform/gui/x11_pen.hpp"
+#include "platform/os/env.hpp"
+#include "platform/os/file_io.hpp"
 
 namespace morv::platform {
 namespace {
@@ -35,9 +37,9 @@ namespace {
 class IdleMark {
  public:
   static std::optional<IdleMark> from_environment() {
-    const char* path = std::getenv("MORV_IDLE_MARK");
-    if (path == nullptr || *path == '\0') return std::nullopt;
-    return IdleMark(path);
+    std::optional<std::string> path = process_env().get("MORV_IDLE_MARK");
+    if (!path || path->empty()) return std::nullopt;
+    return IdleMark(std::move(*path));
   }
   void note_waiting() const {
     timespec now{};
@@ -47,7 +49,9 @@ class IdleMark {
     char text[48];
     const int n = std::snprintf(text, sizeof text, "%lld.%09ld\n",
                                 static_cast<long long>(now.tv_sec), now.tv_nsec);
-    // Renamed into place, so that a reader sees one whole time or the last.
+    // Renamed into place, so that a reader sees one whole time or the last;
+    // not flushed to disk as saved files are: it is written at every step of
+    // an animation.
     const std::string next = path_ + ".next";
     if (FILE* f = std::fopen(next.c_str(), "w")) {
       const bool written = std::fwrite(text, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
@@ -394,6 +398,16 @@ class CursorOutput {
   std::array<SDL_Cursor*, 2> cursors_{};
 };
 
+// The start-up benchmark's seam: with MORV_FIRST_FRAME_STAMP naming a file,
+// the monotonic clock (nanoseconds, a system-wide clock the starting process
+// reads too) at the end of the first frame swapped is written there.
+void write_first_frame_stamp(const std::string& path) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+  (void)write_file_atomically(path, std::to_string(ns) + "\n");
+}
+
 }  // namespace
 
 void request_font_texture_rebuild() { g_rebuild_fonts.store(true); }
@@ -480,6 +494,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   InputFeed feed;
   CursorOutput cursor_output;
   const std::optional<IdleMark> idle_mark = IdleMark::from_environment();
+  std::optional<std::string> first_frame_stamp = process_env().get("MORV_FIRST_FRAME_STAMP");
   int frames_due = 1;
   for (;;) {
     SDL_Event e;
@@ -559,6 +574,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       frames_due = std::max(frames_due, 1);
     }
     SDL_GL_SwapWindow(win.window);
+    if (first_frame_stamp) write_first_frame_stamp(*std::exchange(first_frame_stamp, {}));
     feed.input.keys.presses.clear();
     feed.input.dropped_files.clear();
     feed.input.touch_forces.clear();

@@ -228,6 +228,23 @@ TEST(CanvasPanel, AStrokeReleasedDuringSpaceIsCommitted) {
   EXPECT_TRUE(p.app.document.layers[0].strokes.empty());
 }
 
+// The text atlas is made only once the document holds text, and the frame
+// that first shows a text uploads its glyphs, not an empty atlas.
+TEST(CanvasPanel, TextAtlasComesWithTheFirstText) {
+  Panel p;
+  p.app.document = make_blank_document(200, 100);
+  p.frame();
+  p.frame();
+  EXPECT_EQ(p.store->upload_count(kDocumentTextAtlas), 0u);
+  p.app.document.layers[0].texts = {TextItem{.id = 1, .pos = {10, 10}, .text = "Ab", .size = 20}};
+  p.frame();
+  const FakeTextureStore::Upload* atlas = p.store->last_upload(kDocumentTextAtlas);
+  ASSERT_TRUE(atlas);
+  EXPECT_TRUE(std::any_of(atlas->premultiplied.begin(), atlas->premultiplied.end(),
+                          [](uint8_t b) { return b != 0; }))
+      << "the glyphs laid out in the frame are in its atlas";
+}
+
 TEST(CanvasPanel, PremultipliedDrawsSitInOneClippedBracket) {
   Panel p;
   p.app.document = make_blank_document(200, 100);

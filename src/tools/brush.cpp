@@ -125,12 +125,16 @@ void round_dab_tile(Raster& raster, const RoundDab& dab, TileKey key, uint32_t c
   const Tile* existing = raster.find_tile(key);
   if (erase && !existing) return;
   const float t = unit(static_cast<uint8_t>(color >> 24));
-  // Room for the eight-pixel steps of the last columns.
-  std::array<float, kTileSize + 8> dx2{}, coverage;
-  for (int64_t x = x0; x <= x1; ++x) {
-    const float dx = static_cast<float>(x) + 0.5f - dab.x;
-    dx2[static_cast<size_t>(x - x0)] = dx * dx;
+  // Room for the eight-pixel steps of the last columns, whose lanes past
+  // the dab are read and discarded; only those are zeroed, not the whole
+  // array at every dab.
+  std::array<float, kTileSize + 8> dx2, coverage;
+  const size_t columns = static_cast<size_t>(x1 - x0 + 1);
+  for (size_t i = 0; i < columns; ++i) {
+    const float dx = static_cast<float>(x0 + static_cast<int64_t>(i)) + 0.5f - dab.x;
+    dx2[i] = dx * dx;
   }
+  std::fill_n(dx2.begin() + static_cast<ptrdiff_t>(columns), 8, 0.0f);
   // Painting without a clip, a row with a flat inside surely changes the
   // tile; once the tile is written, each row goes to the fused row painter.
   const bool plain = !erase && !clip_mask;

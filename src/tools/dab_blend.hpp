@@ -23,13 +23,16 @@ void paint_dab_run(uint8_t* px, const float* coverage, int32_t n, uint32_t color
 // past n ignored), pixels [full_from, full_to) surely coverage 1. Within `room`
 // pixels from px, eight-pixel steps may read and write back pixels past n
 // unchanged.
+// No member initialisers: a tile's table of runs is filled only as far as
+// its dab's rows reach, and zeroing the rest at every dab costs more than
+// painting its rim.
 struct DabRowRun {
-  int64_t y = 0;
-  const float* dx2 = nullptr;
-  uint8_t* px = nullptr;
-  int32_t n = 0;
-  int32_t full_from = 0, full_to = 0;
-  int32_t room = 0;
+  int64_t y;
+  const float* dx2;
+  uint8_t* px;
+  int32_t n;
+  int32_t full_from, full_to;
+  int32_t room;
 };
 void paint_dab_rows(const RoundDab& dab, const DabRowRun* runs, int32_t count, uint32_t color);
 

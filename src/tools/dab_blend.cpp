@@ -227,13 +227,16 @@ namespace {
 
 // Pixels [from, to) of a dab row, eight at a time from `from`; the lanes of
 // a last step past `to` are left as they are.
-// Whether the eight pixels at p all hold `twice`'s pixel (given twice over).
-[[gnu::always_inline]] inline bool eight_equal(const uint8_t* p, uint64_t twice) {
+// Whether the first `count` of the eight pixels at p hold `twice`'s pixel
+// (given twice over).
+[[gnu::always_inline]] inline bool first_equal(const uint8_t* p, int32_t count, uint64_t twice) {
   uint64_t differ = 0;
-  for (int k = 0; k < 4; ++k) {
+  for (int32_t k = 0; k < 4; ++k) {
     uint64_t pair;
     std::memcpy(&pair, p + 8 * k, sizeof pair);
-    differ |= pair ^ twice;
+    const uint64_t low = 2 * k < count ? 0xffffffffu : 0u;
+    const uint64_t high = 2 * k + 1 < count ? uint64_t{0xffffffffu} << 32 : 0u;
+    differ |= (pair ^ twice) & (low | high);
   }
   return differ == 0;
 }
@@ -255,9 +258,11 @@ namespace {
     // a few ulps of 255 (1 - v is exact or off by 2^-25, the products and
     // the sum by an ulp each), far from the half that would round it away,
     // and alpha is (1 · (1 - v) + v) · 255, 255 as closely. So a step whose
-    // pixels (those past the span included) all hold it changes nothing;
-    // behind a moving dab most of its rim is such steps.
-    if (opaque_twice != 0 && i + kLanes <= run.room && eight_equal(p, opaque_twice)) continue;
+    // pixels all hold it changes nothing (its lanes past the span are left
+    // as they are anyway); behind a moving dab most of its rim is such steps.
+    if (opaque_twice != 0 && i + kLanes <= run.room && first_equal(p, count, opaque_twice)) {
+      continue;
+    }
     F8 v;
     if (count == kLanes && i >= run.full_from && i + kLanes <= run.full_to) {
       v = F8{} + 1.0f;

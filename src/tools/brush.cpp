@@ -64,58 +64,11 @@ void blend_samples(Raster& raster, const std::vector<CopySample>& samples) {
   }
 }
 
-// The columns of one row that a round dab may cover (lo .. hi) and those it
-// surely covers fully (full_lo .. full_hi, coverage exactly 1): the chords of
-// its rim and of its flat inside, their radii moved out and in by a millionth,
-// far more than the rounding of the float distance, which is exact enough
-// while every coordinate stays below 2^22 (float pixel positions are then
-// exact). Beyond that the whole box row is visited and computed.
-struct DabRow {
-  int64_t lo, hi, full_lo, full_hi;
-};
-
-bool chords_hold(const RoundDab& dab) {
-  constexpr double kExact = 4194304.0;
-  const double far = std::max({std::fabs(double{dab.x}), std::fabs(double{dab.y}),
-                               std::fabs(double(dab.x0)), std::fabs(double(dab.x1)),
-                               std::fabs(double(dab.y0)), std::fabs(double(dab.y1))});
-  return far < kExact;
-}
-
-// floor and ceil of values far inside the int64 range, without a call.
-int64_t floor_near(double v) {
-  const auto i = static_cast<int64_t>(v);
-  return static_cast<double>(i) > v ? i - 1 : i;
-}
-int64_t ceil_near(double v) {
-  const auto i = static_cast<int64_t>(v);
-  return static_cast<double>(i) < v ? i + 1 : i;
-}
-
-DabRow dab_row(const RoundDab& dab, bool hold, int64_t y) {
-  if (!hold) return {dab.x0, dab.x1, 1, 0};
-  const double dy = double(y) + 0.5 - double{dab.y};
-  const double centre = double{dab.x} - 0.5;
-  const double reach = double{dab.r} * (1.0 + 1e-6);
-  const double half2 = reach * reach - dy * dy;
-  if (half2 < 0.0) return {1, 0, 1, 0};
-  const double half = std::sqrt(half2) + 1e-3;
-  DabRow row{std::max(dab.x0, ceil_near(centre - half)), std::min(dab.x1, floor_near(centre + half)),
-             1, 0};
-  const double flat = double{dab.r <= dab.inner ? dab.r : dab.inner} * (1.0 - 1e-6);
-  const double inner2 = flat * flat - dy * dy;
-  if (inner2 > 0.0) {
-    const double inner_half = std::sqrt(inner2) - 1e-3;
-    row.full_lo = ceil_near(centre - inner_half);
-    row.full_hi = floor_near(centre + inner_half);
-  }
-  return row;
-}
-
 // The part of a round dab inside one tile. The tile is written (created or
 // unshared) only once a row has a pixel to change, as a per-pixel write would.
-void round_dab_tile(Raster& raster, const RoundDab& dab, TileKey key, uint32_t color, bool erase,
-                    const Raster* clip_mask) {
+// `band` holds the dab's rows of the tile's row of tiles, from its first.
+void round_dab_tile(Raster& raster, const RoundDab& dab, TileKey key, const DabRow* band,
+                    uint32_t color, bool erase, const Raster* clip_mask) {
   const int64_t left = int64_t{key.tx} * kTileSize, top = int64_t{key.ty} * kTileSize;
   const int64_t x0 = std::max(dab.x0, left), x1 = std::min(dab.x1, left + kTileSize - 1);
   const int64_t y0 = std::max(dab.y0, top), y1 = std::min(dab.y1, top + kTileSize - 1);
@@ -125,21 +78,24 @@ void round_dab_tile(Raster& raster, const RoundDab& dab, TileKey key, uint32_t c
   const Tile* existing = raster.find_tile(key);
   if (erase && !existing) return;
   const float t = unit(static_cast<uint8_t>(color >> 24));
-  // Room for the eight-pixel steps of the last columns.
-  std::array<float, kTileSize + 8> dx2{}, coverage;
-  for (int64_t x = x0; x <= x1; ++x) {
-    const float dx = static_cast<float>(x) + 0.5f - dab.x;
-    dx2[static_cast<size_t>(x - x0)] = dx * dx;
+  // Room for the eight-pixel steps of the last columns, whose lanes past
+  // the dab are read and discarded; only those are zeroed, not the whole
+  // array at every dab.
+  std::array<float, kTileSize + 8> dx2, coverage;
+  const size_t columns = static_cast<size_t>(x1 - x0 + 1);
+  for (size_t i = 0; i < columns; ++i) {
+    const float dx = static_cast<float>(x0 + static_cast<int64_t>(i)) + 0.5f - dab.x;
+    dx2[i] = dx * dx;
   }
+  std::fill_n(dx2.begin() + static_cast<ptrdiff_t>(columns), 8, 0.0f);
   // Painting without a clip, a row with a flat inside surely changes the
   // tile; once the tile is written, each row goes to the fused row painter.
   const bool plain = !erase && !clip_mask;
-  const bool hold = chords_hold(dab);
   std::array<DabRow, kTileSize> rows;
   bool flat_inside = false;
   for (int64_t y = y0; y <= y1; ++y) {
     DabRow& span = rows[static_cast<size_t>(y - y0)];
-    span = dab_row(dab, hold, y);
+    span = band[y - y0];
     span.lo = std::max(span.lo, x0);
     span.hi = std::min(span.hi, x1);
     span.full_lo = std::max(span.full_lo, span.lo);
@@ -193,11 +149,16 @@ void paint_round_dab(Raster& raster, Vec2 centre, float radius, float hardness, 
   const auto dab = RoundDab::make(centre, radius, hardness);
   if (!dab) return;
   const ClipView clip(raster, clip_mask);
-  // The box's corners lie within int32, so their tiles' indices do too.
+  // The box's corners lie within int32, so their tiles' indices do too. A
+  // row's chords serve every tile it crosses.
+  std::array<DabRow, kTileSize> band;
   for (int64_t ty = dab->y0 >> 8; ty <= dab->y1 >> 8; ++ty) {
+    const int64_t y0 = std::max(dab->y0, ty * kTileSize);
+    const int64_t y1 = std::min(dab->y1, ty * kTileSize + kTileSize - 1);
+    round_dab_rows(*dab, y0, static_cast<int32_t>(y1 - y0 + 1), band.data());
     for (int64_t tx = dab->x0 >> 8; tx <= dab->x1 >> 8; ++tx) {
-      round_dab_tile(raster, *dab, {static_cast<int32_t>(tx), static_cast<int32_t>(ty)}, color,
-                     erase, clip.mask);
+      round_dab_tile(raster, *dab, {static_cast<int32_t>(tx), static_cast<int32_t>(ty)},
+                     band.data(), color, erase, clip.mask);
     }
   }
 }

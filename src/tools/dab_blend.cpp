@@ -148,6 +148,58 @@ template <bool kErase>
 #define MORV_DAB_CLONES [[gnu::target_clones("avx2", "default")]]
 #endif
 
+namespace {
+
+bool chords_hold(const RoundDab& dab) {
+  constexpr double kExact = 4194304.0;
+  const double far = std::max({std::fabs(double{dab.x}), std::fabs(double{dab.y}),
+                               std::fabs(double(dab.x0)), std::fabs(double(dab.x1)),
+                               std::fabs(double(dab.y0)), std::fabs(double(dab.y1))});
+  return far < kExact;
+}
+
+}  // namespace
+
+// Branch-free over the rows, in blocks, so that the square roots and
+// roundings of four rows go in one step (ceil and floor are exact, and whole
+// values up to 2^22 convert exactly to int64 and back).
+MORV_DAB_CLONES void round_dab_rows(const RoundDab& dab, int64_t y0, int32_t count,
+                                    DabRow* out) {
+  if (!chords_hold(dab)) {
+    for (int32_t k = 0; k < count; ++k) out[k] = {dab.x0, dab.x1, 1, 0};
+    return;
+  }
+  const double centre = double{dab.x} - 0.5;
+  const double reach = double{dab.r} * (1.0 + 1e-6);
+  const double flat = double{dab.r <= dab.inner ? dab.r : dab.inner} * (1.0 - 1e-6);
+  const double reach2 = reach * reach, flat2 = flat * flat, dab_y = double{dab.y};
+  const auto x0 = static_cast<double>(dab.x0), x1 = static_cast<double>(dab.x1);
+  constexpr int32_t kBlock = 64;
+  double lo[kBlock], hi[kBlock], full_lo[kBlock], full_hi[kBlock];
+  for (int32_t from = 0; from < count; from += kBlock) {
+    const int32_t m = std::min(kBlock, count - from);
+    const auto first = static_cast<int32_t>(y0 + from);
+    for (int32_t k = 0; k < m; ++k) {
+      const double dy = static_cast<double>(first + k) + 0.5 - dab_y;
+      const double dy2 = dy * dy;
+      // No chord where the square is negative: the row misses the rim.
+      const double half2 = reach2 - dy2;
+      const double half = std::sqrt(half2 > 0.0 ? half2 : 0.0) + 1e-3;
+      const double left = std::ceil(centre - half), right = std::floor(centre + half);
+      lo[k] = half2 < 0.0 ? 1.0 : left > x0 ? left : x0;
+      hi[k] = half2 < 0.0 ? 0.0 : right < x1 ? right : x1;
+      const double inner2 = flat2 - dy2;
+      const double inner_half = std::sqrt(inner2 > 0.0 ? inner2 : 0.0) - 1e-3;
+      full_lo[k] = inner2 > 0.0 ? std::ceil(centre - inner_half) : 1.0;
+      full_hi[k] = inner2 > 0.0 ? std::floor(centre + inner_half) : 0.0;
+    }
+    for (int32_t k = 0; k < m; ++k) {
+      out[from + k] = {static_cast<int64_t>(lo[k]), static_cast<int64_t>(hi[k]),
+                       static_cast<int64_t>(full_lo[k]), static_cast<int64_t>(full_hi[k])};
+    }
+  }
+}
+
 MORV_DAB_CLONES bool round_dab_coverage(const RoundDab& dab, const float* dx2, int64_t y,
                                         int32_t n, float* out) {
   const Falloff falloff(dab);
@@ -175,16 +227,42 @@ namespace {
 
 // Pixels [from, to) of a dab row, eight at a time from `from`; the lanes of
 // a last step past `to` are left as they are.
+// Whether the first `count` of the eight pixels at p hold `twice`'s pixel
+// (given twice over).
+[[gnu::always_inline]] inline bool first_equal(const uint8_t* p, int32_t count, uint64_t twice) {
+  uint64_t differ = 0;
+  for (int32_t k = 0; k < 4; ++k) {
+    uint64_t pair;
+    std::memcpy(&pair, p + 8 * k, sizeof pair);
+    const uint64_t low = 2 * k < count ? 0xffffffffu : 0u;
+    const uint64_t high = 2 * k + 1 < count ? uint64_t{0xffffffffu} << 32 : 0u;
+    differ |= (pair ^ twice) & (low | high);
+  }
+  return differ == 0;
+}
+
+// `opaque_twice` is the colour's pixel twice over when it is opaque, else 0
+// (no opaque pixel is 0).
 [[gnu::always_inline]] inline void paint_row_span(const Falloff& falloff, const float* dx2,
                                                   float dy2, const DabRowRun& run, int32_t from,
                                                   int32_t to, float t, const float* src,
-                                                  uint8_t* px) {
+                                                  uint64_t opaque_twice, uint8_t* px) {
   // The coverage stays in registers: lanes stored one by one and loaded as
   // a vector would wait for the stores to drain.
   const I8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
   for (int32_t i = from; i < to; i += kLanes) {
     const int32_t count = std::min(kLanes, to - i);
     uint8_t* p = px + 4 * i;
+    // An opaque colour over pixels that already hold it gives them back at
+    // any coverage v in (0, 1]: each channel c · (1 - v) + v · c is c within
+    // a few ulps of 255 (1 - v is exact or off by 2^-25, the products and
+    // the sum by an ulp each), far from the half that would round it away,
+    // and alpha is (1 · (1 - v) + v) · 255, 255 as closely. So a step whose
+    // pixels all hold it changes nothing (its lanes past the span are left
+    // as they are anyway); behind a moving dab most of its rim is such steps.
+    if (opaque_twice != 0 && i + kLanes <= run.room && first_equal(p, count, opaque_twice)) {
+      continue;
+    }
     F8 v;
     if (count == kLanes && i >= run.full_from && i + kLanes <= run.full_to) {
       v = F8{} + 1.0f;
@@ -215,16 +293,22 @@ MORV_DAB_CLONES void paint_dab_rows(const RoundDab& dab, const DabRowRun* runs, 
   // An opaque colour at coverage 1 gives p · 0 + 1 · c = c and alpha 255:
   // the flat inside is filled, and only the rim on each side is blended.
   const bool opaque = (color >> 24) == 255;
+  const uint64_t twice = opaque ? (uint64_t{color} << 32 | color) : 0;
   for (int32_t r = 0; r < count; ++r) {
     const DabRowRun& run = runs[r];
     const float dy2 = row_dy2(dab, run.y);
     if (!opaque) {
-      paint_row_span(falloff, run.dx2, dy2, run, 0, run.n, t, src, run.px);
+      paint_row_span(falloff, run.dx2, dy2, run, 0, run.n, t, src, 0, run.px);
       continue;
     }
-    paint_row_span(falloff, run.dx2, dy2, run, 0, run.full_from, t, src, run.px);
-    for (int32_t i = run.full_from; i < run.full_to; ++i) std::memcpy(run.px + 4 * i, &color, 4);
-    paint_row_span(falloff, run.dx2, dy2, run, run.full_to, run.n, t, src, run.px);
+    paint_row_span(falloff, run.dx2, dy2, run, 0, run.full_from, t, src, twice, run.px);
+    // Its ends in locals: stores through the byte pointer could change the
+    // run for all the compiler knows, which would keep this loop one pixel
+    // at a time, reloading both.
+    uint8_t* const fill = run.px;
+    const int32_t fill_to = run.full_to;
+    for (int32_t i = run.full_from; i < fill_to; ++i) std::memcpy(fill + 4 * i, &color, 4);
+    paint_row_span(falloff, run.dx2, dy2, run, run.full_to, run.n, t, src, twice, run.px);
   }
 }
 

@@ -14,6 +14,19 @@ namespace morv {
 // the squared horizontal distance of column x0 + i.
 bool round_dab_coverage(const RoundDab& dab, const float* dx2, int64_t y, int32_t n, float* out);
 
+// The columns of one row that a round dab may cover (lo .. hi, inside its
+// box) and those it surely covers fully (full_lo .. full_hi, coverage
+// exactly 1; none when full_lo > full_hi): the chords of its rim and of its
+// flat inside, their radii moved out and in by a millionth, far more than
+// the rounding of the float distance, which is exact enough while every
+// coordinate stays below 2^22 (float pixel positions are then exact). Beyond
+// that each row is its whole box row, none of it surely covered.
+struct DabRow {
+  int64_t lo, hi, full_lo, full_hi;
+};
+// Rows y0 .. y0 + count - 1 of the dab, count at most 256.
+void round_dab_rows(const RoundDab& dab, int64_t y0, int32_t count, DabRow* out);
+
 // `color` (packed straight RGBA) painted over n straight RGBA pixels, each at
 // its coverage (at most 1 counts); a coverage not above 0 leaves the pixel.
 void paint_dab_run(uint8_t* px, const float* coverage, int32_t n, uint32_t color);
@@ -23,13 +36,16 @@ void paint_dab_run(uint8_t* px, const float* coverage, int32_t n, uint32_t color
 // past n ignored), pixels [full_from, full_to) surely coverage 1. Within `room`
 // pixels from px, eight-pixel steps may read and write back pixels past n
 // unchanged.
+// No member initialisers: a tile's table of runs is filled only as far as
+// its dab's rows reach, and zeroing the rest at every dab costs more than
+// painting its rim.
 struct DabRowRun {
-  int64_t y = 0;
-  const float* dx2 = nullptr;
-  uint8_t* px = nullptr;
-  int32_t n = 0;
-  int32_t full_from = 0, full_to = 0;
-  int32_t room = 0;
+  int64_t y;
+  const float* dx2;
+  uint8_t* px;
+  int32_t n;
+  int32_t full_from, full_to;
+  int32_t room;
 };
 void paint_dab_rows(const RoundDab& dab, const DabRowRun* runs, int32_t count, uint32_t color);
 

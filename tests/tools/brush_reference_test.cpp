@@ -327,6 +327,51 @@ TEST_F(BrushReference, WideRoundDabs) {
   }
 }
 
+// Whole strokes as the Pixel brush lays them (dabs 0.3 × radius apart, each
+// blended over the ones before), over an opaque photo-like area and over
+// nothing, across a tile corner at sub-pixel offsets: every radius, hardness
+// and colour alpha of the table against the per-pixel reference.
+TEST_F(BrushReference, StrokesOfDabsAcrossATileCorner) {
+  const float radii[] = {0.7f, 2.5f, 6.3f, 20.0f, 41.7f};
+  const float hardnesses[] = {0.0f, 0.5f, 0.8f, 1.0f};
+  const uint32_t colors[] = {0xff2a50c8u, 0x80ff8040u, 0x01ffffffu, 0x00123456u};
+  // Starts and ends on either side of the corner at (256, 256), at
+  // fractions that put dab centres on, just before and just after pixel and
+  // tile edges.
+  const Vec2 paths[][2] = {{{230.5f, 241.25f}, {281.75f, 270.5f}},
+                           {{255.99f, 300.0f}, {256.0f, 212.3f}},
+                           {{200.37f, 256.0f}, {312.0f, 255.5f}}};
+  Raster photo;
+  for (int32_t y = 150; y < 362; ++y) {
+    for (int32_t x = 150; x < 362; ++x) {
+      photo.set_pixel(x, y, pack_rgba(static_cast<uint8_t>(x * 3 + y), static_cast<uint8_t>(y * 5),
+                                      static_cast<uint8_t>((x ^ y) * 7), 255));
+    }
+  }
+  for (const float radius : radii) {
+    for (const float hardness : hardnesses) {
+      for (size_t c = 0; c < std::size(colors); ++c) {
+        const auto& path = paths[c % std::size(paths)];
+        SCOPED_TRACE(testing::Message() << "r " << radius << ", hardness " << hardness
+                                        << ", colour " << std::hex << colors[c]);
+        for (const bool over_photo : {true, false}) {
+          Raster fast = over_photo ? photo : Raster(), slow = fast;
+          const Vec2 d = path[1] - path[0];
+          const float length = std::sqrt(d.x * d.x + d.y * d.y);
+          const int steps = static_cast<int>(std::ceil(length / std::max(0.3f * radius, 1.0f)));
+          for (int i = 0; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            const Vec2 p{path[0].x + d.x * t, path[0].y + d.y * t};
+            paint_round_dab(fast, p, radius, hardness, colors[c], false);
+            ref::round_dab(slow, p, radius, hardness, colors[c], false, nullptr);
+          }
+          ASSERT_EQ(fast, slow) << (over_photo ? "over the photo" : "over nothing");
+        }
+      }
+    }
+  }
+}
+
 TEST_F(BrushReference, CloneAndHeal) {
   for (int i = 0; i < 40; ++i) {
     SCOPED_TRACE(i);

@@ -121,5 +121,32 @@ TEST(DabBlend, PaintAndEraseEqualTheOnePixelFormulasOnEveryByte) {
   }
 }
 
+// Dab rows in an opaque colour skip eight pixels that already hold it: the
+// blend must give them back at every coverage. Every float in (0, 1] whose
+// bits are a multiple of 1021 (a million, spread over every exponent) and
+// the 4096 next to 1 and to 0, for channel values that push the products'
+// rounding furthest (255, 254, 1) and some between.
+TEST(DabBlend, AnOpaqueColourOverItselfStaysAtEveryCoverage) {
+  const uint32_t colours[] = {pack_rgba(255, 254, 1, 255), pack_rgba(128, 127, 129, 255),
+                              pack_rgba(0, 2, 253, 255), pack_rgba(200, 100, 51, 255)};
+  constexpr uint32_t kOne = std::bit_cast<uint32_t>(1.0f);
+  std::vector<float> cover;
+  for (uint32_t bits = 1; bits <= kOne; bits += 1021) cover.push_back(std::bit_cast<float>(bits));
+  for (uint32_t bits = 1; bits <= 4096; ++bits) {
+    cover.push_back(std::bit_cast<float>(bits));
+    cover.push_back(std::bit_cast<float>(kOne - bits));
+  }
+  cover.push_back(1.0f);
+  const auto n = static_cast<int32_t>(cover.size());
+  for (const uint32_t colour : colours) {
+    SCOPED_TRACE(testing::Message() << std::hex << colour);
+    std::vector<uint32_t> pixels(cover.size(), colour);
+    paint_dab_run(reinterpret_cast<uint8_t*>(pixels.data()), cover.data(), n, colour);
+    const auto changed = std::find_if(pixels.begin(), pixels.end(),
+                                      [&](uint32_t p) { return p != colour; });
+    ASSERT_EQ(changed, pixels.end()) << "coverage " << cover[size_t(changed - pixels.begin())];
+  }
+}
+
 }  // namespace
 }  // namespace morv

@@ -101,7 +101,7 @@ void ProjectRead_ParseAndDecode(benchmark::State& state) {
     return;
   }
   std::string copy(bytes->size(), '\0');
-  double parse = 1e30, decode = 1e30, copy_ms = 1e30;
+  double parse = 1e30, decode = 1e30, in_place = 1e30, copy_ms = 1e30;
   for (auto _ : state) {
     auto t0 = Clock::now();
     std::memcpy(copy.data(), bytes->data(), bytes->size());
@@ -125,11 +125,24 @@ void ProjectRead_ParseAndDecode(benchmark::State& state) {
       benchmark::DoNotOptimize(png->data());
     }
     decode = std::min(decode, ms_since(t0));
+    // As the open does it: over the parsed text's own buffer.
+    t0 = Clock::now();
+    for (Layer& layer : doc->layers) {
+      auto png = base64_decode_in_place(layer.raster_png);
+      if (!png) {
+        state.SkipWithError(png.error().c_str());
+        return;
+      }
+      benchmark::DoNotOptimize(layer.raster_png.data());
+    }
+    in_place = std::min(in_place, ms_since(t0));
   }
   state.counters["parse_ms"] = parse;
   state.counters["base64_ms"] = decode;
   state.counters["memcpy_ms"] = copy_ms;
   state.counters["GBps"] = static_cast<double>(bytes->size()) / 1e6 / (parse + decode);
+  state.counters["base64_in_place_ms"] = in_place;
+  state.counters["in_place_GBps"] = static_cast<double>(bytes->size()) / 1e6 / (parse + in_place);
   state.counters["MB"] = static_cast<double>(bytes->size()) / 1e6;
 }
 BENCHMARK(ProjectRead_ParseAndDecode)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -33,7 +33,12 @@ class RasterSink final : public PixelRowSink {
   void put_pixels(uint32_t y, uint32_t x0, uint32_t step, const uint8_t* rgba,
                   uint32_t count) override {
     const int64_t doc_y = int64_t{origin_.y} + y;
-    if (!fits_i32(doc_y)) return;
+    if (!fits_i32(doc_y) || count == 0) return;
+    const int64_t first_x = int64_t{origin_.x} + x0;
+    if (step == 1 && fits_i32(first_x) && fits_i32(first_x + count - 1)) {
+      put_run(first_x, static_cast<int32_t>(doc_y), rgba, count);
+      return;
+    }
     for (uint32_t i = 0; i < count; ++i) {
       const uint8_t* px = rgba + size_t{i} * 4;
       if (px[3] == 0) continue;
@@ -46,13 +51,44 @@ class RasterSink final : public PixelRowSink {
   Raster take() { return std::move(raster_); }
 
  private:
-  void put(int32_t x, int32_t y, const uint8_t* px) {
+  uint8_t* tile_bytes(int32_t x, int32_t y) {
     const TileKey key = tile_key_of(x, y);
     if (!tile_ || key != key_) {
       tile_ = &raster_.tile_for_write(key);
       key_ = key;
     }
-    std::memcpy(tile_->bytes.data() + tile_offset(x, y), px, 4);
+    return tile_->bytes.data();
+  }
+
+  void put(int32_t x, int32_t y, const uint8_t* px) {
+    std::memcpy(tile_bytes(x, y) + tile_offset(x, y), px, 4);
+  }
+
+  // Pixels side by side on one row, every x inside the 32-bit range: each
+  // tile's share at once, copied whole when every pixel of it is painted.
+  // Transparent pixels stay at the tile's zeros, and a share without a
+  // painted pixel makes no tile, as pixel by pixel.
+  void put_run(int64_t x, int32_t y, const uint8_t* rgba, uint32_t count) {
+    while (count > 0) {
+      const auto in_tile =
+          std::min<uint32_t>(count, static_cast<uint32_t>(kTileSize - (x & (kTileSize - 1))));
+      uint32_t painted = 0;
+      for (uint32_t i = 0; i < in_tile; ++i) painted += rgba[size_t{i} * 4 + 3] != 0 ? 1 : 0;
+      if (painted > 0) {
+        const auto x32 = static_cast<int32_t>(x);
+        uint8_t* out = tile_bytes(x32, y) + tile_offset(x32, y);
+        if (painted == in_tile) {
+          std::memcpy(out, rgba, size_t{in_tile} * 4);
+        } else {
+          for (uint32_t i = 0; i < in_tile; ++i) {
+            if (rgba[size_t{i} * 4 + 3] != 0) std::memcpy(out + size_t{i} * 4, rgba + size_t{i} * 4, 4);
+          }
+        }
+      }
+      x += in_tile;
+      rgba += size_t{in_tile} * 4;
+      count -= in_tile;
+    }
   }
 
   IVec2 origin_;

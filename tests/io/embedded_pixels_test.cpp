@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cstring>
+
 #include "i18n.hpp"
 #include "io/base64.hpp"
 #include "png_fixtures.hpp"
@@ -112,6 +114,47 @@ TEST(EmbeddedPixels, EmptyAndTransparentRasters) {
   auto transparent = raster_from_png_base64(base64_encode(*png), {0, 0});
   ASSERT_TRUE(transparent.ok());
   EXPECT_TRUE(transparent->empty()) << "alpha-0 pixels make no tile";
+}
+
+// Rows land in tiles a tile's share at a time: whole shares, shares with
+// transparent pixels (their colour bytes dropped), shares without a painted
+// pixel (no tile), off the tile grid and across the edge of the 32-bit
+// range, against a raster set pixel by pixel.
+TEST(EmbeddedPixels, DecodedRowsLandInTilesAsPixelByPixel) {
+  constexpr uint32_t kWidth = 600, kHeight = 4;
+  std::vector<uint8_t> rgba(size_t{kWidth} * kHeight * 4);
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      uint8_t* px = rgba.data() + (size_t{y} * kWidth + x) * 4;
+      px[0] = static_cast<uint8_t>(x);
+      px[1] = static_cast<uint8_t>(y * 50 + 1);
+      px[2] = static_cast<uint8_t>(x >> 2);
+      const uint8_t alphas[] = {255, static_cast<uint8_t>(x % 3 == 0 ? 0 : x), 0,
+                                static_cast<uint8_t>(x == 450 ? 9 : 0)};
+      px[3] = alphas[y];
+    }
+  }
+  auto png = encode_png_rgba(kWidth, kHeight, rgba);
+  ASSERT_TRUE(png.ok());
+  const std::string text = base64_encode(*png);
+  for (const IVec2 origin : {IVec2{0, 0}, IVec2{-130, 7}, IVec2{2147483647 - 300, -3}}) {
+    SCOPED_TRACE(::testing::Message() << origin.x << ", " << origin.y);
+    Raster want;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWidth; ++x) {
+        const int64_t doc_x = int64_t{origin.x} + x;
+        const uint8_t* px = rgba.data() + (size_t{y} * kWidth + x) * 4;
+        if (px[3] == 0 || doc_x > 2147483647) continue;
+        uint32_t packed;
+        std::memcpy(&packed, px, 4);
+        want.set_pixel(static_cast<int32_t>(doc_x), origin.y + static_cast<int32_t>(y), packed);
+      }
+    }
+    auto decoded = raster_from_png_base64(text, origin);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_TRUE(*decoded == want);
+    EXPECT_EQ(decoded->tile_count(), want.tile_count());
+  }
 }
 
 TEST(EmbeddedPixels, ReadingRefusesWhatDoesNotDecode) {

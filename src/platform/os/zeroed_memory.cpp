@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/os/huge_pages.hpp"
+
 namespace morv {
 namespace {
 
@@ -42,6 +44,14 @@ void release_zeroed(void* block, size_t bytes) noexcept {
     return;
   }
   munmap(block, mapped_size(bytes));
+}
+
+void advise_huge_pages(void* block, size_t bytes) noexcept {
+  if (!block || bytes < kLargeBlock) return;
+  const auto start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t last = (start + bytes) & ~(kHugePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 }  // namespace morv

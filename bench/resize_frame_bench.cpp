@@ -1,14 +1,20 @@
-// The frame that first shows the result of Image › Resize image doubling a
-// 4096² photo layer to 8192²: the poll that installs the job's document plus
-// the canvas draw that follows it, as the counter first_frame_ms, against a
-// frame with nothing changed in the same run (idle_frame_ms). The Composed
-// row is the command as it is (the job composes the page, the frame uploads
-// it); the ComposedInFrame row is the earlier path, the pictures the job
-// made dropped so that the frame composes the page itself. The texture
-// store records the uploads in memory, which stands in for the driver's copy.
+// The frames that first show the result of Image › Resize image doubling a
+// 4096² photo layer to 8192²: from the poll that installs the job's
+// document until the canvas texture holds the whole enlarged page. Counters:
+// first_frame_ms (the poll plus the first canvas draw), longest_frame_ms,
+// frames_to_picture (frames until the texture holds the page, the first
+// included), against a frame with nothing changed in the same run
+// (idle_frame_ms). The Composed row is the command as it is (the job
+// composes the page, the frames write it into the texture in bands); the
+// WholeUpload row writes it in the first frame, as the canvas did before;
+// the ComposedInFrame row also drops the pictures the job made, so that the
+// frame composes the page itself. The texture store records the writes in
+// memory, which stands in for the driver's copy.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -34,9 +40,12 @@ class NoPainter final : public Painter {
   void add_mesh(std::span<const PaintVertex>, std::span<const uint32_t>, TextureHandle) override {}
 };
 
-void ResizeImageFirstFrame(benchmark::State& state, bool composed_in_job) {
+enum class Path { Composed, WholeUpload, ComposedInFrame };
+
+void ResizeImageFirstFrame(benchmark::State& state, Path path) {
   constexpr uint32_t kSide = 4096;
-  double first = 0.0, install = 0.0, idle = 0.0;
+  double first = 0.0, longest = 0.0, install = 0.0, idle = 0.0;
+  int frames = 0;
   for (auto _ : state) {
     App app;
     Document doc;
@@ -47,6 +56,7 @@ void ResizeImageFirstFrame(benchmark::State& state, bool composed_in_job) {
     app.document = std::move(doc);
     auto store = std::make_shared<FakeTextureStore>();
     app.textures = store;
+    if (path != Path::Composed) app.compositor_cache.upload_piece_bytes = UINT64_MAX;
     NoPainter frame_painter, content;
     // A fitted view of the page in a window about 1000 pixels high.
     const ViewTransform view{{0, 0}, 0.12f, 0.0f};
@@ -62,7 +72,7 @@ void ResizeImageFirstFrame(benchmark::State& state, bool composed_in_job) {
       poll_long_job(app);
       installed = ms_since(start);
     }
-    if (!composed_in_job) {
+    if (path == Path::ComposedInFrame) {
       CompositorCache& cache = app.compositor_cache;
       cache.layer_images.clear();
       cache.raster_images.clear();
@@ -73,22 +83,40 @@ void ResizeImageFirstFrame(benchmark::State& state, bool composed_in_job) {
     draw();
     first = installed + ms_since(start);
     install = installed;
+    longest = first;
+    frames = 1;
+    while (app.compositor_cache.composite_upload && frames < 10000) {
+      start = Clock::now();
+      draw();
+      longest = std::max(longest, ms_since(start));
+      ++frames;
+    }
     start = Clock::now();
     draw();
     idle = ms_since(start);
-    if (app.document.size.width != 2 * kSide || store->upload_count(kCompositeTexture) != 2) {
+    const FakeTextureStore::Upload* shown = store->last_upload(kCompositeTexture);
+    const auto& composite = app.compositor_cache.last.image->pixels;
+    if (app.document.size.width != 2 * kSide || store->upload_count(kCompositeTexture) != 2 ||
+        shown->premultiplied.size() != composite.size() * 4 ||
+        std::memcmp(shown->premultiplied.data(), composite.data(), composite.size() * 4) != 0) {
       state.SkipWithError("the enlarged page was not shown");
     }
   }
   state.counters["first_frame_ms"] = first;
+  state.counters["longest_frame_ms"] = longest;
+  state.counters["frames_to_picture"] = frames;
   state.counters["install_ms"] = install;
   state.counters["idle_frame_ms"] = idle;
 }
-BENCHMARK_CAPTURE(ResizeImageFirstFrame, Composed, true)
+BENCHMARK_CAPTURE(ResizeImageFirstFrame, Composed, Path::Composed)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
-BENCHMARK_CAPTURE(ResizeImageFirstFrame, ComposedInFrame, false)
+BENCHMARK_CAPTURE(ResizeImageFirstFrame, WholeUpload, Path::WholeUpload)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ResizeImageFirstFrame, ComposedInFrame, Path::ComposedInFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -40,12 +40,12 @@ std::optional<ImageFileFormat> image_format_for_path(std::string_view path) {
   return std::nullopt;
 }
 
-Result<SharedPixels> load_image_file(const std::string& path) {
+Result<SharedPixels> load_image_file(const std::string& path, ProgressSpan progress) {
   auto source = FileSource::open(path);
   if (!source) return unreadable_image(source.error());
   const auto format = image_format_for_path(path);
   if (!format) return unsupported_image_format();
-  return decode_picture_pixels(*format, *source);
+  return decode_picture_pixels(*format, *source, progress);
 }
 
 }  // namespace morv

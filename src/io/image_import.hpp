@@ -24,6 +24,7 @@ std::optional<ImageFileFormat> image_format_for_path(std::string_view path);
 // …" / "unreadable image : …" with the system's or the decoder's text; a
 // picture refused by check_image_size (judged from its header) gives that
 // message alone.
-Result<SharedPixels> load_image_file(const std::string& path);
+// Reports the decoding's progress.
+Result<SharedPixels> load_image_file(const std::string& path, ProgressSpan progress = {});
 
 }  // namespace morv

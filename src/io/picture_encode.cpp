@@ -61,7 +61,7 @@ ExportError export_cancelled_error() {
 
 ExportResult<std::vector<uint8_t>> encode_image(uint32_t width, uint32_t height,
                                                 std::span<const uint8_t> rgba, ExportFormat format,
-                                                uint8_t quality) {
+                                                uint8_t quality, ProgressSpan progress) {
   uint64_t required = 0;
   const bool overflow = __builtin_mul_overflow(uint64_t{width}, uint64_t{height}, &required) ||
                         __builtin_mul_overflow(required, uint64_t{4}, &required);
@@ -73,15 +73,15 @@ ExportResult<std::vector<uint8_t>> encode_image(uint32_t width, uint32_t height,
 
   switch (format) {
     case ExportFormat::Png:
-      return from_codec(encode_png_rgba(width, height, pixels));
+      return from_codec(encode_png_rgba(width, height, pixels, progress));
     case ExportFormat::Jpg:
-      return from_codec(encode_jpeg(view, jpeg_quality));
+      return from_codec(encode_jpeg(view, jpeg_quality, progress));
     case ExportFormat::Webp:
-      return from_codec(encode_webp_lossless(view));
+      return from_codec(encode_webp_lossless(view, progress));
     case ExportFormat::Gif:
       return from_codec(encode_gif(view));
     case ExportFormat::Pdf: {
-      auto jpeg = encode_jpeg(view, jpeg_quality);
+      auto jpeg = encode_jpeg(view, jpeg_quality, progress);
       if (!jpeg) return ExportError{jpeg.error()};
       return build_picture_pdf(width, height, *jpeg);
     }

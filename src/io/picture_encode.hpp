@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "prefs/export_profile.hpp"
+#include "work_progress.hpp"
 
 namespace morv {
 
@@ -69,9 +70,10 @@ class [[nodiscard]] ExportResult {
 // - Webp: lossless, the colour under alpha 0 kept;
 // - Gif: one picture, opaque, no extension block, colours exact up to 256;
 // - Pdf: the JPEG above on a one-page PDF (build_picture_pdf).
-// A codec's failure carries the codec's text.
+// A codec's failure carries the codec's text. Reports the codec's progress
+// (GIF's once it ends).
 ExportResult<std::vector<uint8_t>> encode_image(uint32_t width, uint32_t height,
                                                 std::span<const uint8_t> rgba, ExportFormat format,
-                                                uint8_t quality);
+                                                uint8_t quality, ProgressSpan progress = {});
 
 }  // namespace morv

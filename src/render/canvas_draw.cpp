@@ -26,8 +26,8 @@ Vec2 turn(Vec2 v, float angle) {
 }
 
 void add_quad(Painter& painter, const std::array<Vec2, 4>& corners, TextureHandle texture,
-              Rgba color) {
-  const std::array<Vec2, 4> uv{Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}};
+              Rgba color, float v_bottom = 1.0f) {
+  const std::array<Vec2, 4> uv{Vec2{0, 0}, Vec2{1, 0}, Vec2{1, v_bottom}, Vec2{0, v_bottom}};
   std::array<PaintVertex, 4> v;
   for (size_t i = 0; i < 4; ++i) v[i] = {corners[i], uv[i], color};
   painter.add_mesh(v, kQuadIndices, texture);
@@ -83,6 +83,16 @@ void paint_document_texture(Painter& painter, uint32_t width, uint32_t height,
            {view.doc_to_screen({0, 0}), view.doc_to_screen({w, 0}), view.doc_to_screen({w, h}),
             view.doc_to_screen({0, h})},
            texture, tint);
+}
+
+void paint_document_texture_rows(Painter& painter, uint32_t width, uint32_t height, uint32_t rows,
+                                 const ViewTransform& view, TextureHandle texture, Rgba tint) {
+  if (rows == 0 || height == 0) return;
+  const float w = static_cast<float>(width), h = static_cast<float>(std::min(rows, height));
+  add_quad(painter,
+           {view.doc_to_screen({0, 0}), view.doc_to_screen({w, 0}), view.doc_to_screen({w, h}),
+            view.doc_to_screen({0, h})},
+           texture, tint, h / static_cast<float>(height));
 }
 
 void paint_image_item(Painter& painter, const ImageItem& item, TextureHandle texture,

@@ -32,6 +32,10 @@ struct CanvasText {
 // the view, texture coordinates (0, 0) to (1, 1), every vertex in `tint`.
 void paint_document_texture(Painter& painter, uint32_t width, uint32_t height,
                             const ViewTransform& view, TextureHandle texture, Rgba tint);
+// Its top `rows` rows alone (texture coordinates (0, 0) to (1, rows / height)),
+// for a texture whose lower rows are not written yet.
+void paint_document_texture_rows(Painter& painter, uint32_t width, uint32_t height, uint32_t rows,
+                                 const ViewTransform& view, TextureHandle texture, Rgba tint);
 
 // The image's texture on its placement, tinted (v, v, v, v) with
 // v = ⌊opacity · 255 + 0.5⌋: an axis-aligned rectangle when neither the image

@@ -107,6 +107,18 @@ struct CompositeTexture {
   uint32_t height = 0;
 };
 
+// A change of the composite too large to write into its texture within one
+// frame, written a band of rows per frame: the picture it is written from
+// (the cache's own composite, shared), the area still to write (bands are
+// taken from its top), and how many rows from the top of the texture hold a
+// picture at all (a texture made for it holds nothing below the rows written
+// so far; the others hold the previous picture there).
+struct CompositeUpload {
+  std::shared_ptr<const PremulImage> image;
+  PixelRect left;
+  uint32_t defined_rows = 0;
+};
+
 namespace compositor_detail {
 
 // One layer of the last composite, as it was drawn.
@@ -158,6 +170,9 @@ struct CompositorCache {
   std::optional<CompositeTexture> composite_texture;
   std::optional<uint64_t> composite_key;
   PixelRect canvas_damage;
+  std::optional<CompositeUpload> composite_upload;
+  // The most bytes of the composite written into the texture in one frame.
+  uint64_t upload_piece_bytes = uint64_t{8} << 20;
 
   // By layer id.
   std::unordered_map<uint64_t, LayerImageEntry> layer_images;

@@ -1,6 +1,7 @@
 // Mipmaps brought up to date over a changed rectangle hold what a whole
 // rebuild gives, level by level, on a real OpenGL context: sides that halve
-// evenly, odd sides met on the way down, and an odd side at the top. Runs
+// evenly, odd sides met on the way down, and an odd side at the top; and a
+// texture made empty then written in bands holds what one upload gives. Runs
 // only when MORV_GL_TEST is set (the window test runs it under Xvfb on the
 // software driver).
 #include "platform/gui/gl_texture_store.hpp"
@@ -94,6 +95,58 @@ TEST(GlTextureStore, MipmapsRebuiltOverChangedRectanglesMatchAWholeRebuild) {
         largest = std::max(largest, std::abs(int(partial[i].rgba[b]) - int(whole[i].rgba[b])));
       }
       EXPECT_EQ(largest, 0);
+    }
+  }
+}
+
+// A texture made empty and written in bands of rows, its levels brought up
+// to date after each band, ends with every level a whole upload gives; also
+// where the name held a texture of another size before.
+TEST(GlTextureStore, TextureWrittenInBandsMatchesAWholeUpload) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
+  GlContext gl;
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+  struct Case {
+    const char* name;
+    uint32_t width, height;
+    int32_t band;
+    uint32_t before_side;  // of the texture the name held, 0 for none
+  };
+  const Case cases[] = {
+      {"even sides", 256, 128, 16, 0},
+      {"odd sides, a last band cut short", 300, 203, 32, 0},
+      {"over a smaller texture", 512, 256, 64, 64},
+      {"over a larger texture", 96, 64, 8, 512},
+  };
+  std::mt19937 rng(11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlTextureStore store;
+    if (c.before_side != 0) {
+      std::vector<uint8_t> old(size_t(c.before_side) * c.before_side * 4);
+      fill_noise(old, c.before_side, {0, 0, int32_t(c.before_side), int32_t(c.before_side)}, rng);
+      ASSERT_TRUE(store.upload("bands", c.before_side, c.before_side, old,
+                               SourceAlpha::Premultiplied, TextureFiltering::LinearMipmaps));
+    }
+    std::vector<uint8_t> image(size_t(c.width) * c.height * 4);
+    fill_noise(image, c.width, {0, 0, int32_t(c.width), int32_t(c.height)}, rng);
+    ASSERT_TRUE(store.allocate("bands", c.width, c.height, TextureFiltering::LinearMipmaps));
+    for (int32_t y = 0; y < int32_t(c.height); y += c.band) {
+      const PixelRect band{0, y, int32_t(c.width), std::min(y + c.band, int32_t(c.height))};
+      ASSERT_TRUE(store.update("bands", band, image, c.width));
+      store.refresh_mipmaps("bands");
+    }
+    ASSERT_TRUE(store.upload("whole", c.width, c.height, image, SourceAlpha::Premultiplied,
+                             TextureFiltering::LinearMipmaps));
+    const std::vector<Level> bands = read_levels(store, "bands");
+    const std::vector<Level> whole = read_levels(store, "whole");
+    ASSERT_EQ(bands.size(), whole.size());
+    ASSERT_GT(whole.size(), 1u);
+    for (size_t i = 0; i < whole.size(); ++i) {
+      SCOPED_TRACE("level " + std::to_string(i));
+      ASSERT_EQ(bands[i].width, whole[i].width);
+      ASSERT_EQ(bands[i].height, whole[i].height);
+      EXPECT_TRUE(bands[i].rgba == whole[i].rgba);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "app/canvas/canvas_document.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 #include <string>
@@ -194,6 +195,7 @@ void drop_document_pictures(App& app) {
   if (cache.composite_texture && app.textures) app.textures->release(kCompositeTexture);
   cache.composite_texture.reset();
   cache.composite_key.reset();
+  cache.composite_upload.reset();
   cache.canvas_damage = {};
   // The pictures composed for the document replaced: a page of 8000² alone
   // holds 256 MB, which the new document may need to be drawn at all.
@@ -293,6 +295,73 @@ void settle_composite_job(App& app) {
   landed_composite(app, true);
 }
 
+namespace {
+
+uint64_t area_bytes(PixelRect rect) {
+  return rect.empty() ? 0 : uint64_t(rect.width()) * uint64_t(rect.height()) * 4;
+}
+
+std::span<const uint8_t> image_bytes(const PremulImage& image) {
+  return {reinterpret_cast<const uint8_t*>(image.pixels.data()), image.pixels.size() * 4};
+}
+
+// Queues `damage` of `image` to be written into the texture in pieces, with
+// what an earlier queue still had to write.
+void queue_upload(CompositorCache& cache, std::shared_ptr<const PremulImage> image,
+                  PixelRect damage) {
+  const uint32_t height = image->height;
+  CompositeUpload& up = cache.composite_upload
+                            ? *cache.composite_upload
+                            : cache.composite_upload.emplace(CompositeUpload{{}, {}, height});
+  const PixelRect whole{0, 0, static_cast<int32_t>(image->width), static_cast<int32_t>(height)};
+  up.image = std::move(image);
+  up.left = intersect(unite(up.left, damage), whole);
+  if (up.left.empty()) cache.composite_upload.reset();
+}
+
+// Writes the next band of a queued upload. Its rows are a power of two, so
+// that over the rows a texture made for the upload holds so far, the mipmap
+// levels up to that size are final (each of their pixels reads written rows
+// alone).
+void write_upload_band(App& app, CompositorCache& cache) {
+  CompositeUpload& up = *cache.composite_upload;
+  const PremulImage& image = *up.image;
+  const uint64_t row_bytes = uint64_t(up.left.width()) * 4;
+  const uint64_t fit = std::max<uint64_t>(1, cache.upload_piece_bytes / row_bytes);
+  const auto rows = static_cast<int32_t>(std::bit_floor(std::min<uint64_t>(fit, 1u << 30)));
+  PixelRect band = up.left;
+  band.y1 = std::min(up.left.y1, up.left.y0 + rows);
+  if (!app.textures->update(kCompositeTexture, band, image_bytes(image), image.width)) {
+    // A texture that takes no more writes shows nothing rather than half a
+    // picture; the next change of the document makes it again.
+    app.textures->release(kCompositeTexture);
+    cache.composite_texture.reset();
+    cache.composite_upload.reset();
+    return;
+  }
+  // Brought up to date band by band whatever the zoom: left stale, the
+  // levels of the whole page would be rebuilt in one frame on a zoom out.
+  app.textures->refresh_mipmaps(kCompositeTexture);
+  up.left.y0 = band.y1;
+  up.defined_rows = std::max(up.defined_rows, static_cast<uint32_t>(band.y1));
+  if (up.left.empty()) {
+    cache.composite_upload.reset();
+  } else {
+    request_repaint();
+  }
+}
+
+// The rows of a texture still being filled that are drawn: those written,
+// less a margin at their lower edge where the view's filtering (the smaller
+// mipmap levels when zoomed out) would still read rows not written.
+uint32_t rows_to_draw(const CompositeUpload& up, float zoom) {
+  if (!(zoom > 0.0f)) return 0;
+  const uint32_t margin = ceil_to<uint32_t>(4.0f / std::min(zoom, 1.0f));
+  return up.defined_rows > margin ? up.defined_rows - margin : 0;
+}
+
+}  // namespace
+
 void draw_composite(App& app, Painter& content, const ViewTransform& view) {
   // The stroke chunks of the direct path are not drawn while the document
   // goes through the compositor.
@@ -302,6 +371,7 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
   if (!app.textures) return;
   const uint64_t key = canvas_key(app);
   const bool present = cache.composite_texture && app.textures->find(kCompositeTexture);
+  if (!present) cache.composite_upload.reset();
   std::optional<CompositeImage> image;
   std::optional<uint64_t> made_for;
   // The canvas keeps its texture while a background composite runs, and
@@ -322,23 +392,37 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
     }
     made_for = key;
   }
+  // Writing a large picture into the texture costs the interface thread
+  // about as much as copying its bytes (a page of 8192² holds 256 MB): past
+  // upload_piece_bytes it is written in bands over the next frames.
+  const uint64_t piece = cache.upload_piece_bytes;
   if (made_for) {
     bool shown = false;
     if (image) {
-      const auto* bytes = reinterpret_cast<const uint8_t*>(image->pixels().data());
-      const std::span<const uint8_t> all(bytes, image->pixels().size() * 4);
+      const std::span<const uint8_t> all = image_bytes(*image->image);
       const PixelRect whole{0, 0, static_cast<int32_t>(image->width),
                             static_cast<int32_t>(image->height)};
-      // The texture already holds the composite but for the damaged area:
-      // only that is written, into the storage of the same size.
-      const bool in_place = present && cache.composite_texture->width == image->width &&
-                            cache.composite_texture->height == image->height &&
-                            cache.canvas_damage != whole;
-      if (in_place) {
+      const bool same_size = present && cache.composite_texture->width == image->width &&
+                             cache.composite_texture->height == image->height;
+      if (!same_size) cache.composite_upload.reset();
+      if (same_size && (cache.composite_upload || area_bytes(cache.canvas_damage) > piece)) {
+        queue_upload(cache, image->image, cache.canvas_damage);
+        shown = true;
+      } else if (same_size && cache.canvas_damage != whole) {
+        // The texture already holds the composite but for the damaged area:
+        // only that is written, into the storage of the same size.
         shown = cache.canvas_damage.empty() ||
                 app.textures->update(kCompositeTexture, cache.canvas_damage, all, image->width);
       }
-      if (!shown) {
+      if (!shown && all.size() > piece) {
+        const auto info = app.textures->allocate(kCompositeTexture, image->width, image->height,
+                                                 TextureFiltering::LinearMipmaps);
+        if (info) {
+          cache.composite_texture = CompositeTexture{info->handle, image->width, image->height};
+          cache.composite_upload = CompositeUpload{image->image, whole, 0};
+          shown = true;
+        }
+      } else if (!shown) {
         const auto info =
             app.textures->upload(kCompositeTexture, image->width, image->height, all,
                                  SourceAlpha::Premultiplied, TextureFiltering::LinearMipmaps);
@@ -357,14 +441,23 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
          cache.composite_texture->height != size.height)) {
       app.textures->release(kCompositeTexture);
       cache.composite_texture.reset();
+      cache.composite_upload.reset();
     }
     cache.composite_key = made_for;
   }
+  if (cache.composite_upload) write_upload_band(app, cache);
   if (cache.composite_texture && app.textures->find(kCompositeTexture)) {
+    const TextureHandle texture = cache.composite_texture->texture;
+    const Rgba white{255, 255, 255, 255};
+    if (cache.composite_upload && cache.composite_upload->defined_rows < size.height) {
+      paint_document_texture_rows(content, size.width, size.height,
+                                  rows_to_draw(*cache.composite_upload, view.zoom), view, texture,
+                                  white);
+      return;
+    }
     // Mipmaps are only read when the page is drawn smaller than its pixels.
     if (view.zoom < 1.0f) app.textures->refresh_mipmaps(kCompositeTexture);
-    paint_document_texture(content, size.width, size.height, view, cache.composite_texture->texture,
-                           Rgba{255, 255, 255, 255});
+    paint_document_texture(content, size.width, size.height, view, texture, white);
   }
 }
 

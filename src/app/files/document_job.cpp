@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/canvas/canvas_document.hpp"
 #include "app/frame_stages.hpp"
 #include "app/long_job.hpp"
 
@@ -23,9 +24,15 @@ bool start_document_job(App& app, DocumentJobRequest request) {
               if (progress.stopped()) return nullptr;
               // JobApply is copyable; the document is not worth copying.
               std::shared_ptr<Result<PreparedDocument>> outcome;
+              // Decoding takes most of what follows; composing the page, so
+              // that the frame that shows it only writes it, the rest.
+              const double decoded = read_share + (1.0 - read_share) * 0.85;
               if (document) {
                 outcome = std::make_shared<Result<PreparedDocument>>(
-                    prepare_document(std::move(*document), progress.part(read_share, 1.0)));
+                    prepare_document(std::move(*document), progress.part(read_share, decoded)));
+                if (!progress.stopped()) {
+                  (*outcome)->composed = compose_page_in_job((*outcome)->document);
+                }
               } else {
                 outcome = std::make_shared<Result<PreparedDocument>>(Error{document.error()});
               }

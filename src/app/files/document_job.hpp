@@ -23,7 +23,7 @@ struct DocumentJobRequest {
   // Off the interface thread: touches no App state.
   std::function<Result<Document>(ProgressSpan)> read;
   // The share of the progress the read covers; the decode of the stored
-  // pixels has the rest.
+  // pixels and the composing of the page have the rest.
   double read_share = 0.5;
   // On the interface thread, with the read's error or the document ready to
   // install: does what the command did when it ran there.

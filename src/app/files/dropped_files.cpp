@@ -107,7 +107,10 @@ void import_picture_files(App& app, std::vector<std::string> paths,
               auto pictures = std::make_shared<std::vector<Result<SharedPixels>>>();
               pictures->reserve(paths.size());
               for (size_t i = 0; i < paths.size(); ++i) {
-                pictures->push_back(load_image_file(paths[i]));
+                const double n = static_cast<double>(paths.size());
+                pictures->push_back(load_image_file(
+                    paths[i], progress.part(static_cast<double>(i) / n,
+                                            static_cast<double>(i + 1) / n)));
                 if (!progress.report(i + 1, paths.size())) return nullptr;
               }
               return [pictures, dropped_after](App& app) {

@@ -78,8 +78,8 @@ void write_png_in_background(App& app, const std::string& command,
       app, command, std::string(tr("Échec de l'export", "Export failed")),
       [flat = std::move(flat), path, saved,
        quality = app.jpeg_quality](ProgressSpan progress) -> Result<std::string> {
-        const auto encoded =
-            encode_image(flat->width, flat->height, flat->bytes, ExportFormat::Png, quality);
+        const auto encoded = encode_image(flat->width, flat->height, flat->bytes, ExportFormat::Png,
+                                          quality, progress.part(0.0, 0.9));
         if (!encoded) return Error{encoded.error().display_text()};
         if (!progress.report(9, 10)) return Error{"cancelled"};
         if (const Status written = write_file_atomically(path, bytes_text(*encoded)); !written) {

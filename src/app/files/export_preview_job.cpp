@@ -63,8 +63,8 @@ std::optional<ExportPreviewPicture> render_export_preview(const ExportPreviewReq
   if (!flat || !progress.report(1, 3)) return std::nullopt;
   const PixelCrop crop = export_crop(flat->width, flat->height, request.crop);
   FlatImage picture = crop_picture(std::move(*flat), crop);
-  auto encoded =
-      encode_image(picture.width, picture.height, picture.bytes, request.format, request.quality);
+  auto encoded = encode_image(picture.width, picture.height, picture.bytes, request.format,
+                              request.quality, progress.part(1.0 / 3.0, 2.0 / 3.0));
   if (!encoded || !progress.report(2, 3)) return std::nullopt;
   ExportPreviewPicture out;
   out.bytes = std::move(*encoded);

@@ -62,7 +62,10 @@ std::optional<std::string> write_sizes(const FlatImage& flat, const std::vector<
     size.height = std::max<uint32_t>(size.height, 1);
     const std::vector<uint8_t> pixels = sized_pixels(flat, size);
     if (pixels.empty()) return invalid_buffer_error().display_text();
-    const auto encoded = encode_image(size.width, size.height, pixels, format, quality);
+    const double n = static_cast<double>(sizes.size());
+    const auto encoded =
+        encode_image(size.width, size.height, pixels, format, quality,
+                     progress.part(static_cast<double>(i) / n, static_cast<double>(i + 1) / n));
     if (!encoded) return encoded.error().display_text();
     if (progress.stopped()) return std::string("cancelled");
     const std::string name =

@@ -1,5 +1,6 @@
 #include "io/codecs/image_decoder.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -48,9 +49,12 @@ class RefusalWatch final : public PixelRowSink {
   bool refused_ = false;
 };
 
-// Collects the picture into one packed RGBA8 buffer.
+// Collects the picture into one packed RGBA8 buffer, reporting the share of
+// its pixels arrived (interlaced passes and rows in any order alike).
 class BufferSink final : public PixelRowSink {
  public:
+  explicit BufferSink(ProgressSpan progress) : progress_(progress) {}
+
   Status accept_decoded_bytes(uint64_t bytes) override { return check_decoded_bytes(bytes); }
 
   Status begin(uint32_t width, uint32_t height) override {
@@ -63,11 +67,19 @@ class BufferSink final : public PixelRowSink {
     width_ = width;
     height_ = height;
     bytes_.assign(size_t{width} * height * 4, 0);
+    // About every half percent, and at least every 64 rows.
+    report_step_ =
+        std::max<uint64_t>(1, std::min(uint64_t{width} * height / 200, uint64_t{width} * 64));
     return Status::success();
   }
 
   void put_pixels(uint32_t y, uint32_t x0, uint32_t step, const uint8_t* rgba,
                   uint32_t count) override {
+    arrived_ += count;
+    if (arrived_ >= next_report_) {
+      progress_.report(arrived_, uint64_t{width_} * height_);
+      next_report_ = arrived_ + report_step_;
+    }
     uint8_t* row = bytes_.data() + size_t{y} * width_ * 4;
     if (step == 1) {
       std::memcpy(row + size_t{x0} * 4, rgba, size_t{count} * 4);
@@ -81,8 +93,10 @@ class BufferSink final : public PixelRowSink {
   SharedPixels take() { return make_pixels(width_, height_, std::move(bytes_)); }
 
  private:
+  ProgressSpan progress_;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
+  uint64_t arrived_ = 0, next_report_ = 0, report_step_ = 1;
   std::vector<uint8_t> bytes_;
 };
 
@@ -156,8 +170,9 @@ Status decode_picture(ImageFileFormat format, ByteSource& source, PixelRowSink& 
   return unreadable_image(decoded.error());
 }
 
-Result<SharedPixels> decode_picture_pixels(ImageFileFormat format, ByteSource& source) {
-  BufferSink sink;
+Result<SharedPixels> decode_picture_pixels(ImageFileFormat format, ByteSource& source,
+                                           ProgressSpan progress) {
+  BufferSink sink(progress);
   Status decoded = decode_picture(format, source, sink);
   if (!decoded) return Error{decoded.error()};
   return sink.take();

@@ -17,6 +17,7 @@
 #include "io/codecs/pixel_sink.hpp"
 #include "model/image.hpp"
 #include "result.hpp"
+#include "work_progress.hpp"
 
 namespace morv {
 
@@ -42,8 +43,11 @@ Status decode_picture(ImageFileFormat format, ByteSource& source, PixelRowSink& 
 
 // The picture in one shared buffer, held to the memory limit, to
 // check_image_size and to the memory budget (picture_memory_text() and its
-// figures) from the header, before any pixel memory is taken.
-Result<SharedPixels> decode_picture_pixels(ImageFileFormat format, ByteSource& source);
+// figures) from the header, before any pixel memory is taken. Reports the
+// share of the pixels decoded (the decoders that read the whole file before
+// giving rows, WebP and progressive JPEG, report only as they give them).
+Result<SharedPixels> decode_picture_pixels(ImageFileFormat format, ByteSource& source,
+                                           ProgressSpan progress = {});
 
 // The same two with the format recognised from the first bytes.
 Status decode_image(std::span<const uint8_t> bytes, PixelRowSink& sink);

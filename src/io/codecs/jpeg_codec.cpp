@@ -60,7 +60,7 @@ struct WriteState {
 
 [[gnu::noinline]] void allocate(std::vector<uint8_t>& row, size_t bytes) { row.assign(bytes, 0); }
 
-Outcome write_jpeg(WriteState& st, const RgbaView& image, int quality) {
+Outcome write_jpeg(WriteState& st, const RgbaView& image, int quality, ProgressSpan progress) {
   st.cinfo.err = &st.err.base;
   install_errors(st.err.base);
   if (setjmp(st.err.jump)) {
@@ -78,6 +78,7 @@ Outcome write_jpeg(WriteState& st, const RgbaView& image, int quality) {
   allocate(st.row, size_t{image.width} * 3);
   jpeg_start_compress(&st.cinfo, TRUE);
   while (st.cinfo.next_scanline < st.cinfo.image_height) {
+    if (st.cinfo.next_scanline % 64 == 0) progress.report(st.cinfo.next_scanline, image.height);
     const uint8_t* src = image.pixels + size_t{st.cinfo.next_scanline} * image.width * 4;
     uint8_t* dst = st.row.data();
     for (uint32_t x = 0; x < image.width; ++x) {
@@ -246,12 +247,14 @@ Outcome read_jpeg(ReadState& st, ByteSource& source, PixelRowSink& sink) {
 
 }  // namespace
 
-Result<std::vector<uint8_t>> encode_jpeg(const RgbaView& image, int quality) {
+Result<std::vector<uint8_t>> encode_jpeg(const RgbaView& image, int quality,
+                                         ProgressSpan progress) {
   if (image.width == 0 || image.height == 0 || !image.pixels) {
     return Error{std::string(tr("image vide", "empty image"))};
   }
   WriteState st;
-  const Outcome outcome = write_jpeg(st, image, quality < 1 ? 1 : (quality > 100 ? 100 : quality));
+  const Outcome outcome =
+      write_jpeg(st, image, quality < 1 ? 1 : (quality > 100 ? 100 : quality), progress);
   Result<std::vector<uint8_t>> result = Error{st.err.message};
   if (outcome == Outcome::Done) result = std::vector<uint8_t>(st.buffer, st.buffer + st.size);
   std::free(st.buffer);

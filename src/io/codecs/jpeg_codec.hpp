@@ -10,12 +10,15 @@
 #include "io/codecs/pixel_sink.hpp"
 #include "io/codecs/raster_image.hpp"
 #include "result.hpp"
+#include "work_progress.hpp"
 
 namespace morv {
 
 // Baseline JPEG at `quality` (1..100, clamped) of the R, G and B bytes as
 // they are: nothing is composited under transparent pixels.
-Result<std::vector<uint8_t>> encode_jpeg(const RgbaView& image, int quality);
+// Reports the rows written.
+Result<std::vector<uint8_t>> encode_jpeg(const RgbaView& image, int quality,
+                                         ProgressSpan progress = {});
 
 // Failures carry libjpeg's text (or the source's read error); the sink's
 // refusals pass unchanged. A file that ends before its last scan is a failure.

@@ -247,13 +247,15 @@ Result<std::vector<uint8_t>> encode_png_rgba(uint32_t width, uint32_t height,
 }
 
 Result<std::vector<uint8_t>> encode_png_rgba(uint32_t width, uint32_t height,
-                                             std::span<const uint8_t> rgba) {
+                                             std::span<const uint8_t> rgba, ProgressSpan progress) {
   if (rgba.size() != size_t{width} * height * 4) {
     return encode_error(tr("taille de tampon incorrecte", "wrong buffer size").data());
   }
   const size_t stride = size_t{width} * 4;
-  return encode_png_rgba(width, height,
-                         [&](uint32_t y) { return rgba.data() + size_t{y} * stride; });
+  return encode_png_rgba(width, height, [&](uint32_t y) {
+    if (y % 64 == 0) progress.report(y, height);
+    return rgba.data() + size_t{y} * stride;
+  });
 }
 
 }  // namespace morv

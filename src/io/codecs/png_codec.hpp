@@ -11,6 +11,7 @@
 #include "io/codecs/byte_source.hpp"
 #include "io/codecs/pixel_sink.hpp"
 #include "result.hpp"
+#include "work_progress.hpp"
 
 namespace morv {
 
@@ -34,8 +35,10 @@ using PngRowSource = std::function<const uint8_t*(uint32_t y)>;
 Result<std::vector<uint8_t>> encode_png_rgba(uint32_t width, uint32_t height,
                                              const PngRowSource& rows);
 
-// Convenience for a packed buffer of exactly width × height × 4 bytes.
+// Convenience for a packed buffer of exactly width × height × 4 bytes,
+// reporting the rows written.
 Result<std::vector<uint8_t>> encode_png_rgba(uint32_t width, uint32_t height,
-                                             std::span<const uint8_t> rgba);
+                                             std::span<const uint8_t> rgba,
+                                             ProgressSpan progress = {});
 
 }  // namespace morv

@@ -192,7 +192,7 @@ uint64_t tiff_working_bytes(TIFF* tif, uint32_t width, uint32_t band_rows, uint6
 
 }  // namespace
 
-Result<std::vector<uint8_t>> encode_tiff(const RgbaView& image) {
+Result<std::vector<uint8_t>> encode_tiff(const RgbaView& image, ProgressSpan progress) {
   if (image.width == 0 || image.height == 0 || !image.pixels) {
     return Error{std::string(tr("image vide", "empty image"))};
   }
@@ -214,6 +214,7 @@ Result<std::vector<uint8_t>> encode_tiff(const RgbaView& image) {
   TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif.get(), 0));
   std::vector<uint8_t> row(size_t{image.width} * 4);
   for (uint32_t y = 0; y < image.height; ++y) {
+    if (y % 64 == 0) progress.report(y, image.height);
     std::memcpy(row.data(), image.pixels + size_t{y} * image.width * 4, row.size());
     if (TIFFWriteScanline(tif.get(), row.data(), y, 0) < 0) {
       return tiff_error(file, tr("écriture TIFF impossible", "TIFF writing failed"));

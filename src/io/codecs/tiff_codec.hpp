@@ -11,10 +11,12 @@
 #include "io/codecs/pixel_sink.hpp"
 #include "io/codecs/raster_image.hpp"
 #include "result.hpp"
+#include "work_progress.hpp"
 
 namespace morv {
 
-Result<std::vector<uint8_t>> encode_tiff(const RgbaView& image);
+// Reports the rows written.
+Result<std::vector<uint8_t>> encode_tiff(const RgbaView& image, ProgressSpan progress = {});
 
 // Failures carry libtiff's text; the sink's refusals pass unchanged.
 Status decode_tiff(ByteSource& source, PixelRowSink& sink);

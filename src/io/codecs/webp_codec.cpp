@@ -43,12 +43,19 @@ std::string decoder_text(VP8StatusCode code) {
   }
 }
 
+// libwebp's progress in percent to the caller's span; the encoding goes on
+// whatever the answer.
+int report_webp_progress(int percent, const WebPPicture* picture) {
+  static_cast<const ProgressSpan*>(picture->user_data)->report(static_cast<uint64_t>(percent), 100);
+  return 1;
+}
+
 // The RIFF header and the first chunk's header hold the size and the flags.
 constexpr size_t kHeaderBytes = 64;
 
 }  // namespace
 
-Result<std::vector<uint8_t>> encode_webp_lossless(const RgbaView& image) {
+Result<std::vector<uint8_t>> encode_webp_lossless(const RgbaView& image, ProgressSpan progress) {
   WebPConfig config;
   WebPPicture picture;
   if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) {
@@ -64,6 +71,10 @@ Result<std::vector<uint8_t>> encode_webp_lossless(const RgbaView& image) {
   WebPMemoryWriterInit(&writer);
   picture.writer = WebPMemoryWrite;
   picture.custom_ptr = &writer;
+  if (progress.progress) {
+    picture.progress_hook = report_webp_progress;
+    picture.user_data = &progress;
+  }
   // The import checks the dimensions before allocating; its failure code says why.
   if (!WebPPictureImportRGBA(&picture, image.pixels, static_cast<int>(image.width * 4)) ||
       !WebPEncode(&config, &picture)) {

@@ -10,11 +10,14 @@
 #include "io/codecs/pixel_sink.hpp"
 #include "io/codecs/raster_image.hpp"
 #include "result.hpp"
+#include "work_progress.hpp"
 
 namespace morv {
 
 // Fails with the encoder's text, for example for a side over 16383 pixels.
-Result<std::vector<uint8_t>> encode_webp_lossless(const RgbaView& image);
+// Reports the encoder's own progress.
+Result<std::vector<uint8_t>> encode_webp_lossless(const RgbaView& image,
+                                                  ProgressSpan progress = {});
 
 // Reads the header from the first bytes, lets the sink judge the size, then
 // loads the whole file and decodes it. Failures carry the decoder's text.

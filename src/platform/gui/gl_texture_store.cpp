@@ -155,6 +155,45 @@ Result<void> GlTextureStore::update(std::string_view name, PixelRect rect,
   return Result<void>::success();
 }
 
+Result<TextureInfo> GlTextureStore::allocate(std::string_view name, uint32_t width, uint32_t height,
+                                             TextureFiltering filtering) {
+  if (max_side_ == 0)
+    return Error{std::string(tr("pas de contexte graphique", "no graphics context"))};
+  if (auto ok = check_texture_upload(width, height, size_t{width} * height * 4, max_side_); !ok) {
+    return Error{ok.error()};
+  }
+  auto it = live_.find(name);
+  GLuint id = 0;
+  if (it != live_.end()) {
+    id = gl_name(it->second.info.handle);
+  } else {
+    glGenTextures(1, &id);
+    if (id == 0) return Error{std::string(tr("texture refusée", "texture refused"))};
+  }
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glBindTexture(GL_TEXTURE_2D, id);
+  const bool mipmaps = filtering == TextureFiltering::LinearMipmaps && generate_mipmap_ != nullptr;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Every level is made empty here: generating them would filter the whole
+  // undefined picture, the very work the pieces spread over frames.
+  auto w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);
+  for (GLint level = 0;; ++level) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (!mipmaps || (w == 1 && h == 1)) break;
+    w = std::max(w / 2, 1);
+    h = std::max(h / 2, 1);
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  const TextureInfo info{TextureHandle{id}, width, height};
+  live_[std::string(name)] = Held{info, mipmaps, {}};
+  return info;
+}
+
 void GlTextureStore::refresh_mipmaps(std::string_view name) {
   const auto it = live_.find(name);
   if (it == live_.end() || it->second.stale.empty()) return;

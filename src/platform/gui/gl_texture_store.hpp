@@ -26,6 +26,8 @@ class GlTextureStore final : public TextureStore {
                              TextureFiltering filtering) override;
   Result<void> update(std::string_view name, PixelRect rect, std::span<const uint8_t> image,
                       uint32_t image_width) override;
+  Result<TextureInfo> allocate(std::string_view name, uint32_t width, uint32_t height,
+                               TextureFiltering filtering) override;
   void refresh_mipmaps(std::string_view name) override;
   std::optional<TextureInfo> find(std::string_view name) const override;
   void release(std::string_view name) override;

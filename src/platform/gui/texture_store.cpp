@@ -73,6 +73,8 @@ Result<void> FakeTextureStore::update(std::string_view name, PixelRect rect,
   if (auto ok = check_texture_update(it->second, rect, image.size(), image_width); !ok) return ok;
   for (auto up = uploads.rbegin(); up != uploads.rend(); ++up) {
     if (up->name != name) continue;
+    const size_t through = size_t(rect.y1) * image_width * 4;
+    if (up->premultiplied.size() < through) up->premultiplied.resize(through);
     for (int32_t y = rect.y0; y < rect.y1; ++y) {
       const size_t from = (size_t(y) * image_width + size_t(rect.x0)) * 4;
       std::copy(image.begin() + ptrdiff_t(from),
@@ -84,6 +86,24 @@ Result<void> FakeTextureStore::update(std::string_view name, PixelRect rect,
   updates.push_back(
       Update{std::string(name), rect, size_t(rect.width()) * size_t(rect.height()) * 4});
   return Result<void>::success();
+}
+
+Result<TextureInfo> FakeTextureStore::allocate(std::string_view name, uint32_t width,
+                                               uint32_t height, TextureFiltering filtering) {
+  const size_t bytes = size_t{width} * height * 4;
+  if (auto ok = check_texture_upload(width, height, bytes, max_side); !ok) return Error{ok.error()};
+  Upload up;
+  up.name = std::string(name);
+  up.width = width;
+  up.height = height;
+  up.filtering = filtering;
+  up.handle = next_handle_++;
+  // Reserved, not filled: the pages are touched only as rows are written.
+  up.premultiplied.reserve(bytes);
+  const TextureInfo info{up.handle, width, height};
+  live_[up.name] = info;
+  uploads.push_back(std::move(up));
+  return info;
 }
 
 void FakeTextureStore::refresh_mipmaps(std::string_view name) {

@@ -46,6 +46,12 @@ class TextureStore {
   // unknown name, an image of another size or a rectangle outside it.
   virtual Result<void> update(std::string_view name, PixelRect rect, std::span<const uint8_t> image,
                               uint32_t image_width) = 0;
+  // Makes `name` a texture of width × height whose pixels are undefined
+  // until updates write them, with its mipmap levels made too, so that a
+  // picture too large for one frame's upload can be written in pieces
+  // (update, then refresh_mipmaps over each). Refused like upload.
+  virtual Result<TextureInfo> allocate(std::string_view name, uint32_t width, uint32_t height,
+                                       TextureFiltering filtering) = 0;
   // Rebuilds the mipmaps that updates left stale; for a texture drawn
   // smaller than its size. Nothing otherwise.
   virtual void refresh_mipmaps(std::string_view name) = 0;
@@ -59,7 +65,10 @@ Result<void> check_texture_update(const TextureInfo& texture, PixelRect rect, si
                                   uint32_t image_width);
 
 // The store of the tests: keeps no pixels on a device, records every upload
-// and release, and hands out handles 1, 2, 3, … in upload order.
+// and release, and hands out handles 1, 2, 3, … in upload order. An
+// allocation is recorded as an upload whose bytes start empty and grow to
+// the last row an update wrote (rows skipped read as zero), as a driver's
+// storage is only touched where it is written.
 class FakeTextureStore final : public TextureStore {
  public:
   struct Upload {
@@ -85,11 +94,13 @@ class FakeTextureStore final : public TextureStore {
   // Applied to the last upload's bytes, which thus hold the texture as drawn.
   Result<void> update(std::string_view name, PixelRect rect, std::span<const uint8_t> image,
                       uint32_t image_width) override;
+  Result<TextureInfo> allocate(std::string_view name, uint32_t width, uint32_t height,
+                               TextureFiltering filtering) override;
   void refresh_mipmaps(std::string_view name) override;
   std::optional<TextureInfo> find(std::string_view name) const override;
   void release(std::string_view name) override;
 
-  // Uploads of `name` so far.
+  // Uploads (allocations included) of `name` so far.
   size_t upload_count(std::string_view name) const;
   const Upload* last_upload(std::string_view name) const;
 

@@ -6,12 +6,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_selection.hpp"
 #include "app/commands/document/document_commands.hpp"
+#include "app/commands/document/image_menu_commands.hpp"
 #include "app/document_text.hpp"
 #include "app/long_job.hpp"
 #include "model/image.hpp"
@@ -188,28 +190,116 @@ TEST(CanvasComposite, TextUnderAWholePageAdjustmentComposesInTheBackground) {
             std::vector<uint8_t>(bytes, bytes + expected->pixels().size() * 4));
 }
 
-// Enlarging the image composes the new page in its job: the frame that
-// shows it renders no layer, and shows the bytes a fresh composition gives.
-TEST(CanvasComposite, ResizeImageHandsTheFrameItsPageComposed) {
+// The page's bytes as a fresh composition gives them, premultiplied.
+std::vector<uint8_t> fresh_composite(App& app) {
+  CompositorCache fresh;
+  const auto image =
+      compose_document(fresh, document_text(app), app.document, std::nullopt, std::nullopt);
+  if (!image) return {};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(image->pixels().data());
+  return {bytes, bytes + image->pixels().size() * 4};
+}
+
+// The bottom texture coordinate of the one quad the page was drawn as.
+float drawn_v(const RecordingPainter& content) {
+  if (content.meshes.size() != 1) return -1.0f;
+  return content.meshes[0].vertices[2].uv.y;
+}
+
+// The commands that change the page size compose the new page in their
+// job: the frame that shows it renders no layer, and shows the bytes a
+// fresh composition gives.
+TEST(CanvasComposite, PageSizeCommandsHandTheFrameTheirPageComposed) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> command;
+    std::optional<Size2u> size;  // none: smaller than the page, by what the text covers
+  };
+  const Case cases[] = {
+      {"resize image", [](App& app) { resize_image(app, 80, 60); }, Size2u{80, 60}},
+      {"canvas size", [](App& app) { resize_canvas(app, 50, 44, 1, 1); }, Size2u{50, 44}},
+      {"trim", [](App& app) { trim_empty_borders(app); }, std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas c;
+    Document& doc = c.app.document;
+    for (int32_t x = 4; x < 30; ++x) doc.layers[0].raster.set_pixel(x, 3 + x % 15, 0xff3080c0u);
+    doc.layers[1].texts.push_back(TextItem{.id = 7, .pos = {6, 6}, .text = "Ab", .size = 8});
+    c.draw();
+    k.command(c.app);
+    finish_long_job(c.app);
+    if (k.size) {
+      ASSERT_EQ(c.app.document.size, *k.size);
+    } else {
+      ASSERT_NE(c.app.document.size, (Size2u{40, 30}));
+    }
+    const uint64_t renders = c.app.compositor_cache.layer_renders;
+    c.draw();
+    EXPECT_EQ(c.app.compositor_cache.layer_renders, renders) << "the frame composed the page";
+    ASSERT_EQ(c.store->upload_count(kCompositeTexture), 2u);
+    EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied, fresh_composite(c.app));
+  }
+}
+
+// A page larger than one frame's writes is written in bands of rows over
+// the next frames: each frame writes at most its share, draws only what
+// the texture holds (never rows not written yet), and a change made while
+// it fills reaches the rows already written too. The texture ends with the
+// bytes a fresh composition gives.
+TEST(CanvasComposite, ALargePageFillsItsTextureInBandsOverFrames) {
   Canvas c;
   Document& doc = c.app.document;
-  for (int32_t x = 0; x < 40; ++x) doc.layers[0].raster.set_pixel(x, x % 30, 0xff3080c0u);
-  doc.layers[1].texts.push_back(TextItem{.id = 7, .pos = {2, 4}, .text = "Ab", .size = 16});
+  doc.size = {64, 48};
+  doc.layers[0].blend = BlendMode::Multiply;
+  for (int32_t y = 0; y < 48; ++y) doc.layers[0].raster.set_pixel(y, y, 0xff3080c0u);
+  CompositorCache& cache = c.app.compositor_cache;
+  cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
   c.draw();
-  resize_image(c.app, 80, 60);
-  finish_long_job(c.app);
-  ASSERT_EQ(c.app.document.size, (Size2u{80, 60}));
-  const uint64_t renders = c.app.compositor_cache.layer_renders;
+  ASSERT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+  ASSERT_EQ(c.store->updates.size(), 1u);
+  EXPECT_EQ(c.store->updates[0].rect, (PixelRect{0, 0, 64, 8}));
+  // At zoom 1, four rows at the edge of what is written are held back.
+  EXPECT_FLOAT_EQ(drawn_v(c.content), 4.0f / 48.0f);
+
+  // Halfway, one pixel changes above the rows written and one below them.
   c.draw();
-  EXPECT_EQ(c.app.compositor_cache.layer_renders, renders) << "the frame composed the page";
-  ASSERT_EQ(c.store->upload_count(kCompositeTexture), 2u);
-  CompositorCache fresh;
-  const auto expected =
-      compose_document(fresh, document_text(c.app), c.app.document, std::nullopt, std::nullopt);
-  ASSERT_TRUE(expected);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(expected->pixels().data());
-  EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied,
-            std::vector<uint8_t>(bytes, bytes + expected->pixels().size() * 4));
+  c.draw();
+  ASSERT_TRUE(cache.composite_upload);
+  EXPECT_EQ(cache.composite_upload->defined_rows, 24u);
+  doc.layers[0].raster.set_pixel(5, 3, 0xff0000ffu);
+  doc.layers[0].raster.set_pixel(5, 40, 0xff00ff00u);
+  c.app.history.revision += 1;
+  int frames = 3;
+  while (cache.composite_upload && frames < 100) {
+    c.draw();
+    ++frames;
+    if (cache.composite_upload) {
+      EXPECT_LT(drawn_v(c.content), 1.0f);
+    }
+  }
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+  for (const auto& update : c.store->updates) EXPECT_LE(update.bytes, cache.upload_piece_bytes);
+  // Every band brought the mipmaps up to date, though the page is drawn at
+  // zoom 1: a zoom out later has nothing of the whole page to rebuild.
+  EXPECT_EQ(c.store->mipmap_refreshes.size(), c.store->updates.size());
+  EXPECT_FLOAT_EQ(drawn_v(c.content), 1.0f);
+  EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied, fresh_composite(c.app));
+
+  // A change of the whole page goes in bands too, over the previous picture,
+  // which stays drawn whole meanwhile.
+  doc.layers[0].opacity = 0.5f;
+  const size_t updates = c.store->updates.size();
+  c.draw();
+  ASSERT_TRUE(cache.composite_upload);
+  EXPECT_FLOAT_EQ(drawn_v(c.content), 1.0f);
+  while (cache.composite_upload && frames < 200) {
+    c.draw();
+    ++frames;
+  }
+  EXPECT_EQ(c.store->updates.size(), updates + 6);
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+  EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied, fresh_composite(c.app));
 }
 
 TEST(CanvasDirect, ColoursOrderHiddenIdsAndEditedText) {

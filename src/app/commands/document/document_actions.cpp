@@ -160,6 +160,7 @@ InstallReport install_prepared_document(App& app, PreparedDocument prepared) {
   // the new document for the old one.
   ++app.document_generation;
   drop_document_pictures(app);
+  if (prepared.composed) adopt_composed_page(app, std::move(*prepared.composed));
   free_in_background(app, std::exchange(app.history, History{}));
   app.last_autosaved_revision = 0;
   // A document just opened, created or imported counts as saved; the restore

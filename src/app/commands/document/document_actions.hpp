@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 namespace morv {
 
 class App;
+struct CompositorCache;
 
 // What install_document could not decode: pixel texts of layer rasters and
 // masks, and image items, kept as stored so that the next save writes them back.
@@ -46,10 +48,12 @@ Document make_blank_document(uint32_t width, uint32_t height);
 // indices held, layers renumbered, stored pixels decoded (reporting layers
 // done; a cancelled one stops early and is thrown away). Opening and the
 // imports run it in the background and hand the result to
-// install_prepared_document on the interface thread.
+// install_prepared_document on the interface thread, with the canvas's
+// composite of the document when the job made it too (compose_page_in_job).
 struct PreparedDocument {
   Document document;
   InstallReport report;
+  std::shared_ptr<CompositorCache> composed;
 };
 PreparedDocument prepare_document(Document document, ProgressSpan progress = {});
 [[nodiscard]] InstallReport install_prepared_document(App& app, PreparedDocument prepared);

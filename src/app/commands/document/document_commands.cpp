@@ -285,11 +285,18 @@ void resize_canvas(App& app, uint32_t width, uint32_t height, uint8_t anchor_x, 
     start_long_job(
         app, {std::string(tr("Taille du canevas", "Canvas size")), out_of_memory_error(failure),
               [copy = app.document, w, h, dx, dy](ProgressSpan progress) mutable -> JobApply {
-                if (!translate_document(copy, dx, dy, progress)) return nullptr;
+                if (!translate_document(copy, dx, dy, progress.part(0.0, 0.5))) return nullptr;
                 copy.size = {w, h};
-                return [prepared = prepare_snapshot(std::move(copy)), w, h](App& app) mutable {
+                // As for a resize: the frame that shows the page only
+                // writes it into its texture.
+                std::shared_ptr<CompositorCache> composed = compose_page_in_job(copy);
+                if (progress.stopped()) return nullptr;
+                progress.report(1, 1);
+                return [prepared = prepare_snapshot(std::move(copy)),
+                        composed = std::move(composed), w, h](App& app) mutable {
                   commit_prepared_snapshot(app, std::move(prepared),
                                        std::string(tr("Taille du canevas", "Canvas size")));
+                  if (composed) adopt_composed_page(app, std::move(*composed));
                   app.set_status(std::string(tr("Canevas", "Canvas")) + " : " + size_text(w, h));
                 };
               }});

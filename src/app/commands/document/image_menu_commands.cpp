@@ -1,10 +1,12 @@
 #include "app/commands/document/image_menu_commands.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <span>
 
 #include "app/app.hpp"
+#include "app/canvas/canvas_document.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/prepared_snapshot.hpp"
 #include "app/commands/document/document_commands.hpp"
@@ -117,13 +119,19 @@ void trim_empty_borders(App& app) {
         // other frames would no longer line up with this one and the guides
         // would point beside the content they were placed on.
         if (!translate_document(copy, -static_cast<float>(box.left), -static_cast<float>(box.top),
-                                progress.part(0.7, 1.0))) {
+                                progress.part(0.7, 0.8))) {
           return nullptr;
         }
         copy.size = {width, height};
-        return [prepared = prepare_snapshot(std::move(copy)), width, height](App& app) mutable {
+        // The trimmed page composed here, not in the frame that shows it.
+        std::shared_ptr<CompositorCache> composed = compose_page_in_job(copy);
+        if (progress.stopped()) return nullptr;
+        progress.report(1, 1);
+        return [prepared = prepare_snapshot(std::move(copy)), composed = std::move(composed), width,
+                height](App& app) mutable {
           commit_prepared_snapshot(app, std::move(prepared),
                                std::string(tr("Rogner les bords vides", "Trim empty borders")));
+          if (composed) adopt_composed_page(app, std::move(*composed));
           app.set_status(std::string(tr("Canevas rogné", "Canvas trimmed")) + " : " +
                          std::to_string(width) + "×" + std::to_string(height));
         };

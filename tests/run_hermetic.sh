@@ -10,11 +10,10 @@
 # MORV_HERMETIC_IGNORE: an extended regular expression of /tmp or home
 # entries that other programs on a shared machine may create meanwhile.
 # MORV_WINDOW_JOBS: how many window scripts run at once; by default half
-# the processors this run may use, at least three. Each has its own X server
+# the processors this run may use, at least two. Each has its own X server
 # and waits for the editor to draw what it sent before it looks, so that
 # scripts side by side only take longer; a script rarely keeps a processor
-# busy, but its editor, X server and screenshot tools take one in bursts
-# (two scripts on two processors left them idle half the time).
+# busy, but its editor, X server and screenshot tools take one in bursts.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
@@ -44,7 +43,7 @@ listing() {
 before=$(listing | sort)
 
 cores=$(nproc)
-slots=${MORV_WINDOW_JOBS:-$((cores / 2 > 3 ? cores / 2 : 3))}
+slots=${MORV_WINDOW_JOBS:-$((cores / 2 > 2 ? cores / 2 : 2))}
 cat > "$area/resources.json" << JSON
 {"version": {"major": 1, "minor": 0},
  "local": [{"display": [{"id": "slots", "slots": $slots}]}]}

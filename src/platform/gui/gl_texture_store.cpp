@@ -86,25 +86,14 @@ GlTextureStore::~GlTextureStore() {
   }
 }
 
-Result<TextureInfo> GlTextureStore::upload(std::string_view name, uint32_t width, uint32_t height,
-                                           std::span<const uint8_t> rgba, SourceAlpha alpha,
-                                           TextureFiltering filtering) {
-  if (max_side_ == 0)
-    return Error{std::string(tr("pas de contexte graphique", "no graphics context"))};
-  if (auto ok = check_texture_upload(width, height, rgba.size(), max_side_); !ok) {
-    return Error{ok.error()};
-  }
-  std::vector<uint8_t> premultiplied;
-  if (alpha == SourceAlpha::Straight) {
-    premultiplied = premultiply_rgba(rgba);
-    rgba = premultiplied;
-  }
-  auto it = live_.find(name);
+// The texture of that name (made if new) bound, with its filtering set;
+// the caller fills it and binds `previous` back.
+Result<GlTextureStore::Bound> GlTextureStore::bind_named(std::string_view name,
+                                                         TextureFiltering filtering) {
+  const auto it = live_.find(name);
   GLuint id = 0;
-  bool same_size = false;
   if (it != live_.end()) {
     id = gl_name(it->second.info.handle);
-    same_size = it->second.info.width == width && it->second.info.height == height;
   } else {
     glGenTextures(1, &id);
     if (id == 0) return Error{std::string(tr("texture refusée", "texture refused"))};
@@ -118,6 +107,28 @@ Result<TextureInfo> GlTextureStore::upload(std::string_view name, uint32_t width
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return Bound{id, previous, mipmaps};
+}
+
+Result<TextureInfo> GlTextureStore::upload(std::string_view name, uint32_t width, uint32_t height,
+                                           std::span<const uint8_t> rgba, SourceAlpha alpha,
+                                           TextureFiltering filtering) {
+  if (max_side_ == 0)
+    return Error{std::string(tr("pas de contexte graphique", "no graphics context"))};
+  if (auto ok = check_texture_upload(width, height, rgba.size(), max_side_); !ok) {
+    return Error{ok.error()};
+  }
+  std::vector<uint8_t> premultiplied;
+  if (alpha == SourceAlpha::Straight) {
+    premultiplied = premultiply_rgba(rgba);
+    rgba = premultiplied;
+  }
+  const auto it = live_.find(name);
+  const bool same_size = it != live_.end() && it->second.info.width == width &&
+                         it->second.info.height == height;
+  const Result<Bound> bound = bind_named(name, filtering);
+  if (!bound) return Error{bound.error()};
+  const auto [id, previous, mipmaps] = *bound;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   if (same_size) {
@@ -162,23 +173,9 @@ Result<TextureInfo> GlTextureStore::allocate(std::string_view name, uint32_t wid
   if (auto ok = check_texture_upload(width, height, size_t{width} * height * 4, max_side_); !ok) {
     return Error{ok.error()};
   }
-  auto it = live_.find(name);
-  GLuint id = 0;
-  if (it != live_.end()) {
-    id = gl_name(it->second.info.handle);
-  } else {
-    glGenTextures(1, &id);
-    if (id == 0) return Error{std::string(tr("texture refusée", "texture refused"))};
-  }
-  GLint previous = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  glBindTexture(GL_TEXTURE_2D, id);
-  const bool mipmaps = filtering == TextureFiltering::LinearMipmaps && generate_mipmap_ != nullptr;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const Result<Bound> bound = bind_named(name, filtering);
+  if (!bound) return Error{bound.error()};
+  const auto [id, previous, mipmaps] = *bound;
   // Every level is made empty here: generating them would filter the whole
   // undefined picture, the very work the pieces spread over frames.
   auto w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);

@@ -42,6 +42,12 @@ class GlTextureStore final : public TextureStore {
   // Brings the smaller levels up to date over `stale` alone; false when the
   // device cannot, and nothing was written.
   bool refresh_mipmaps_over(const Held& held);
+  struct Bound {
+    unsigned int id;
+    int previous;
+    bool mipmaps;
+  };
+  Result<Bound> bind_named(std::string_view name, TextureFiltering filtering);
   std::map<std::string, Held, std::less<>> live_;
   uint32_t max_side_ = 0;
   void (*generate_mipmap_)(unsigned int target) = nullptr;

@@ -14,6 +14,16 @@ mkdir -p "$HOME"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-session-bus"
 # Where the editor notes the time it last went to wait with all input taken in.
 export MORV_IDLE_MARK=$WORK/idle-mark
+# A process costs tens of milliseconds of processor time to start on a
+# virtual machine, and the scripts' waits, which started several every tenth
+# of a second, cost more than the editor they waited for. What they do
+# between inputs uses the shell's own builtins: sleep is a read that times
+# out on a pipe that nobody writes to.
+mkfifo "$WORK/nap"
+exec {NAP_FD}<> "$WORK/nap"
+sleep() { read -rt "$1" -u "$NAP_FD" || true; }
+# The wall time in microseconds.
+now_us() { NOW_US=${EPOCHREALTIME//[!0-9]/}; }
 # Where the editor keeps the settings and the recovery file for this HOME.
 CONFIG_DIR="$HOME/.config/morvantine"
 STATE_DIR="$HOME/.local/state/morvantine"
@@ -30,17 +40,23 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts the editor with the arguments given, in place of the calling
 # (background) subshell, so that $! is the editor's own process id. In the
-# sanitizer build the software GL driver is loaded for the whole run: the GL
-# library unloads it at exit otherwise, and the leak checker then cannot tell
-# whose allocations remain. Only there: every program the editor starts
-# inherits the preload, and a clipboard tool that loads the GL driver first
-# takes seconds on a busy machine, past the editor's wait for it.
+# sanitizer build the software GL driver, the GL library and its vendor
+# library are loaded for the whole run: SDL unloads the GL library when the
+# last window goes, which unloads the other two, and the leak checker then
+# cannot tell whose allocations remain (a GL test that makes and ends a
+# context per case reported the driver's own 1.6 kB as ours). Only there:
+# every program the editor starts inherits the preload, and a clipboard tool
+# that loads the GL driver first takes seconds on a busy machine, past the
+# editor's wait for it.
 run_editor() {
-  local driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+  local lib=/usr/lib/x86_64-linux-gnu preload=() path
+  for path in "$lib/dri/swrast_dri.so" "$lib/libGL.so.1" "$lib/libGLX_mesa.so.0"; do
+    [[ -e $path ]] && preload+=("$path")
+  done
   # grep reads to the end: with pipefail, a grep -q that stops at the first
   # match can leave the lister killed by SIGPIPE and the test false.
-  if [[ -e $driver ]] && ldd "$BIN" 2> /dev/null | grep libasan > /dev/null; then
-    LD_PRELOAD=$driver ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" exec "$BIN" "$@"
+  if [[ ${#preload[@]} -gt 0 ]] && ldd "$BIN" 2> /dev/null | grep libasan > /dev/null; then
+    LD_PRELOAD="${preload[*]}" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" exec "$BIN" "$@"
   else
     exec "$BIN" "$@"
   fi
@@ -101,7 +117,15 @@ wait_window() {
   echo "$id"
 }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# read_ticks PID: the process's processor time (user and system, in clock
+# ticks) in TICKS. Its name, which may hold spaces, ends at the last ")".
+read_ticks() {
+  local stat fields
+  read -r stat < "/proc/$1/stat" 2> /dev/null || return 1
+  read -ra fields <<< "${stat##*) }"
+  TICKS=$((fields[11] + fields[12]))
+}
+cpu_ticks() { read_ticks "$1" && echo "$TICKS"; }
 # editor_idle: the editor ($PID) has handled the input it was sent and drawn
 # the frames that woke: every thread of it asleep, before and after 0.3 s in
 # which it took no processor time. A starved editor that still has work is
@@ -111,28 +135,45 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # event pending (its MORV_IDLE_MARK) at least 50 ms after this look began,
 # which input sent before the look would have reached, and none of its own
 # threads but the one that draws and the GL driver's has work.
-threads_asleep() { awk '$3 != "S" { busy = 1 } END { exit busy }' /proc/"$PID"/task/*/stat 2> /dev/null; }
+threads_asleep() {
+  local task state seen=0
+  for task in /proc/"$PID"/task/*/stat; do
+    read -r state < "$task" 2> /dev/null || return 1
+    state=${state##*) }
+    [[ ${state:0:1} == S ]] || return 1
+    seen=1
+  done
+  ((seen))
+}
 workers_asleep() {
   local task state comm
   for task in /proc/"$PID"/task/*; do
     [[ ${task##*/} != "$PID" ]] || continue
-    comm=$(< "$task/comm") 2> /dev/null || continue
+    read -r comm < "$task/comm" 2> /dev/null || continue
     [[ $comm != llvmpipe-* ]] || continue
-    state=$(< "$task/stat") 2> /dev/null || continue
+    read -r state < "$task/stat" 2> /dev/null || continue
     state=${state##*) }
-    [[ ${state%% *} == S ]] || return 1
+    [[ ${state:0:1} == S ]] || return 1
   done
 }
+# marked_idle_since MICROSECONDS: the editor's mark ("seconds.nanoseconds")
+# is at least 50 ms later.
 marked_idle_since() {
-  [[ -s $MORV_IDLE_MARK ]] && awk -v t="$1" '{ exit !($1 >= t + 0.05) }' "$MORV_IDLE_MARK" 2> /dev/null
+  local mark
+  read -r mark < "$MORV_IDLE_MARK" 2> /dev/null || return 1
+  [[ $mark =~ ^([0-9]+)\.([0-9]{6}) ]] || return 1
+  ((BASH_REMATCH[1] * 1000000 + 10#${BASH_REMATCH[2]} >= $1 + 50000))
 }
 editor_idle() {
-  local t0 since
-  since=$(date +%s.%N)
+  local t0
+  now_us
+  local since=$NOW_US
   threads_asleep || return 1
-  t0=$(cpu_ticks "$PID")
+  read_ticks "$PID" || return 1
+  t0=$TICKS
   sleep 0.3
-  { threads_asleep && (($(cpu_ticks "$PID") == t0)); } || { marked_idle_since "$since" && workers_asleep; }
+  { threads_asleep && read_ticks "$PID" && ((TICKS == t0)); } ||
+    { marked_idle_since "$since" && workers_asleep; }
 }
 # firm_click [BUTTON]: a click whose press the editor has drawn before the
 # release comes, so that no slow frame takes in both at once and sees none.
@@ -140,10 +181,10 @@ editor_idle() {
 # frame's worth of processor time after the press, then sleep, will do.
 firm_click() {
   local t0=0
-  [[ -z ${PID:-} ]] || t0=$(cpu_ticks "$PID")
+  [[ -z ${PID:-} ]] || ! read_ticks "$PID" || t0=$TICKS
   xdotool mousedown "${1:-1}"
   if [[ -n ${PID:-} ]]; then
-    poll 5 'editor_idle || { threads_asleep && (($(cpu_ticks "$PID") > t0)); }' || true
+    poll 5 'editor_idle || { threads_asleep && read_ticks "$PID" && ((TICKS > t0)); }' || true
   fi
   xdotool mouseup "${1:-1}"
 }
@@ -152,10 +193,10 @@ firm_click() {
 # the toolkit as no key at all.
 firm_key() {
   local t0=0
-  [[ -z ${PID:-} ]] || t0=$(cpu_ticks "$PID")
+  [[ -z ${PID:-} ]] || ! read_ticks "$PID" || t0=$TICKS
   xdotool keydown "$1"
   if [[ -n ${PID:-} ]]; then
-    poll 5 'editor_idle || { threads_asleep && (($(cpu_ticks "$PID") > t0)); }' || true
+    poll 5 'editor_idle || { threads_asleep && read_ticks "$PID" && ((TICKS > t0)); }' || true
   else
     sleep 0.3
   fi
@@ -218,7 +259,8 @@ label_rect() {
 
 # wait_for CONDITION: evaluates it every 0.1 s, for 15 s at most.
 wait_for() {
-  for _ in $(seq 150); do
+  local try
+  for ((try = 0; try < 150; try++)); do
     if eval "$1"; then return 0; fi
     sleep 0.1
   done

@@ -56,14 +56,16 @@ done
 ! grep -q 'Récupération de session' "$MORV_UI_TRACE" || fail "the window did not close"
 wait_idle
 # The restored page shows fitted; at 100 % (Ctrl+0) it is the 480 × 320
-# page (its edges may blend).
-xdotool key ctrl+0
-restored_at_100() {
+# page (its edges may blend). The restore reads the file in the background:
+# a zoom sent before the page is shown goes to the view it replaces.
+page_shown() {
   import -window "$WIN" "$WORK/restored.png"
   page=$(page_pixels "$WORK/restored.png")
-  (( page > 145000 && page <= 153600 ))
+  (( page > 145000 ))
 }
-poll 10 restored_at_100 || fail "page of $page pixels, not 480 × 320"
+restored_at_100() { page_shown && (( page <= 153600 )); }
+poll 30 page_shown || fail "the restored page is not shown"
+input_until restored_at_100 xdotool key ctrl+0
 grep -q '"size":\[480,320\]' "$RECOVERY" || fail "the restore did not keep the file"
 
 # A clean exit with this never-saved document keeps it for the next start.

@@ -121,7 +121,7 @@ wait_window() {
 # ticks) in TICKS. Its name, which may hold spaces, ends at the last ")".
 read_ticks() {
   local stat fields
-  read -r stat < "/proc/$1/stat" 2> /dev/null || return 1
+  read -r stat 2> /dev/null < "/proc/$1/stat" || return 1
   read -ra fields <<< "${stat##*) }"
   TICKS=$((fields[11] + fields[12]))
 }
@@ -135,10 +135,12 @@ cpu_ticks() { read_ticks "$1" && echo "$TICKS"; }
 # event pending (its MORV_IDLE_MARK) at least 50 ms after this look began,
 # which input sent before the look would have reached, and none of its own
 # threads but the one that draws and the GL driver's has work.
+# The error redirections come first: a file gone (a thread ended) fails the
+# input redirection, which would otherwise speak before they take effect.
 threads_asleep() {
   local task state seen=0
   for task in /proc/"$PID"/task/*/stat; do
-    read -r state < "$task" 2> /dev/null || return 1
+    read -r state 2> /dev/null < "$task" || return 1
     state=${state##*) }
     [[ ${state:0:1} == S ]] || return 1
     seen=1
@@ -149,9 +151,9 @@ workers_asleep() {
   local task state comm
   for task in /proc/"$PID"/task/*; do
     [[ ${task##*/} != "$PID" ]] || continue
-    read -r comm < "$task/comm" 2> /dev/null || continue
+    read -r comm 2> /dev/null < "$task/comm" || continue
     [[ $comm != llvmpipe-* ]] || continue
-    read -r state < "$task/stat" 2> /dev/null || continue
+    read -r state 2> /dev/null < "$task/stat" || continue
     state=${state##*) }
     [[ ${state:0:1} == S ]] || return 1
   done
@@ -160,7 +162,7 @@ workers_asleep() {
 # is at least 50 ms later.
 marked_idle_since() {
   local mark
-  read -r mark < "$MORV_IDLE_MARK" 2> /dev/null || return 1
+  read -r mark 2> /dev/null < "$MORV_IDLE_MARK" || return 1
   [[ $mark =~ ^([0-9]+)\.([0-9]{6}) ]] || return 1
   ((BASH_REMATCH[1] * 1000000 + 10#${BASH_REMATCH[2]} >= $1 + 50000))
 }

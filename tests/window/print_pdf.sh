@@ -1,6 +1,7 @@
 # Ctrl+P prints through a PDF handed to the desktop's viewer: a stand-in
-# xdg-open first on PATH copies the file it is given and then stays open for
-# 10 s, as a viewer does. The status says the viewer has it at once, the
+# xdg-open first on PATH copies the file it is given and then stays open, as
+# a viewer does, until the script closes it (or its folder goes; ten minutes
+# at most). The status says the viewer has it at once, the
 # window goes on drawing while the viewer is open, the viewer is no child of
 # the editor, and the copy is a one-page PDF of the document with the stroke
 # drawn before. With MORV_SCREENSHOT_DIR set the screenshot and the rendered
@@ -18,7 +19,8 @@ echo "\$1" > "$WORK/got/path"
 cp "\$1" "$WORK/got/printed.pdf"
 echo "\$\$" > "$WORK/got/pid.tmp"
 mv "$WORK/got/pid.tmp" "$WORK/got/pid"
-exec sleep 10
+i=0
+while [ -d "$WORK" ] && [ \$i -lt 600 ]; do sleep 1; i=\$((i + 1)); done
 STANDIN
 chmod +x "$WORK/bin/xdg-open"
 export PATH="$WORK/bin:$PATH"
@@ -52,7 +54,11 @@ kill -0 "$viewer" 2> /dev/null || fail "the stand-in viewer is not open"
 ((SECONDS - started < 8)) || fail "Print waited $((SECONDS - started)) s for the viewer"
 # The window keeps drawing while the viewer is open: a second stroke lands.
 xdotool mousemove "$X0" "$Y1"
+wait_idle
 xdotool mousedown 1
+# Drawn before the moves come: a press, its moves and the release taken in
+# by one slow frame are a click, not a stroke.
+wait_idle
 for ((i = 1; i <= 6; i++)); do
   xdotool mousemove $((X0 + (X1 - X0) * i / 6)) "$Y1"
   sleep 0.05

@@ -49,9 +49,10 @@ expect_overlap() {
 }
 
 wait_for '[[ -n "$(traced "Restore")" && -n "$(window_origin)" ]]'
-wait_idle
-click_traced "Restore"
-wait_for '! grep -q "Session recovery" "$TRACE"'
+# Clicked once the question's window has taken its place, and again if the
+# click reached a window just mapped that did not take it yet.
+settled "Restore" > /dev/null
+input_until '! grep -q "Session recovery" "$TRACE"' click_traced "Restore"
 wait_for '[[ -n "$(traced "Select (V)")" ]]'
 click_traced "Select (V)"
 shot 0-restored.png

@@ -3,6 +3,7 @@
 // runs under ThreadSanitizer, where the bands run on plain threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tools/adjustments.hpp"
@@ -48,10 +49,12 @@ std::vector<Case> cases() {
   return out;
 }
 
-Bytes applied(const Adjustment& a, Bytes px) {
-  apply_adjustment(a, px, kW, kH);
+Bytes applied_to(const Adjustment& a, Bytes px, uint32_t w, uint32_t h) {
+  apply_adjustment(a, px, w, h);
   return px;
 }
+
+Bytes applied(const Adjustment& a, const Bytes& px) { return applied_to(a, px, kW, kH); }
 
 TEST(FilterBands, EveryCutGivesTheBytesOfTheOneThreadPath) {
   const Bytes px = reference::random_picture(kW, kH, 57);
@@ -94,6 +97,32 @@ TEST(FilterBands, CannyEdgesFollowWeakPathsAcrossEveryCut) {
     SCOPED_TRACE(units);
     const ScopedRowBands cut(units);
     EXPECT_EQ(canny_edges_from_suppressed(n, w, h), expected);
+  }
+}
+
+// The whole filter on a picture: a faint vertical step (grey 50 | 150, weak)
+// down every band, strong (0 | 255) only in the last rows, stays an edge to
+// the top whatever the cuts.
+TEST(FilterBands, CannyFollowsAFaintEdgeDownEveryBand) {
+  constexpr uint32_t w = 12, h = 23;
+  Bytes px(w * h * 4, 255);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const bool strong = y >= h - 3, right = x >= w / 2;
+      const uint8_t grey = strong ? (right ? 255 : 0) : (right ? 150 : 50);
+      std::fill_n(px.begin() + (y * w + x) * 4, 3, grey);
+    }
+  }
+  Bytes one_thread;
+  {
+    const ScopedRowBands here(ScopedRowBands::kOneThread);
+    one_thread = applied_to(Adjustment::Preset{AdjustmentPreset::Canny}, px, w, h);
+  }
+  ASSERT_EQ(one_thread[(w / 2) * 4], 0) << "the faint step is an edge in the top row";
+  for (size_t units : {1, 4}) {
+    SCOPED_TRACE(units);
+    const ScopedRowBands cut(units);
+    EXPECT_EQ(applied_to(Adjustment::Preset{AdjustmentPreset::Canny}, px, w, h), one_thread);
   }
 }
 

@@ -4,6 +4,7 @@
 # times the editor writes (MORV_FRAME_TIMES) and the widget trace (to know
 # when the document is open and the stroke committed).
 #   bash scripts/measure_stroke_frames.sh build/release/morvantine build/release/send_close
+# The reference is the same stroke drawn on an empty document ("empty").
 # Prints, per path: the frames while the stroke is drawn (count, mean,
 # 95th percentile, longest, and the frames per second the mean allows) and
 # the longest frame from the release to the commit (the pen-up).
@@ -38,15 +39,19 @@ PY
 now_ns() { python3 -c 'import time; print(time.monotonic_ns())'; }
 
 measure() {
-  local mode=$1 frames=$WORK/frames-$1.txt
+  local mode=$1 frames=$WORK/frames-$1.txt strokes=1000
   rm -f "$frames"
   export MORV_STROKE_TEXTURES=$mode MORV_FRAME_TIMES=$frames
   start_traced_editor
   wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
   read_canvas
   local cx=$((ox + (cx0 + cx1) / 2)) cy=$((oy + (cy0 + cy1) / 2))
-  "$DROP" "$WIN" "$cx" "$cy" "$WORK/strokes.json" || fail "the editor did not take the drop"
-  wait_for 'grep -q "Strokes : 1000" "$TRACE"'
+  if [[ $mode == empty ]]; then
+    strokes=0
+  else
+    "$DROP" "$WIN" "$cx" "$cy" "$WORK/strokes.json" || fail "the editor did not take the drop"
+  fi
+  wait_for 'grep -q "Strokes : $strokes" "$TRACE"'
   wait_idle
   local x0=$((ox + cx0 + (cx1 - cx0) / 4)) x1=$((ox + cx0 + (cx1 - cx0) * 3 / 4))
   xdotool mousemove "$x0" "$cy"
@@ -60,7 +65,7 @@ measure() {
   done
   up=$(now_ns)
   xdotool mouseup 1
-  wait_for 'grep -q "Strokes : 1001" "$TRACE"'
+  wait_for 'grep -q "Strokes : $((strokes + 1))" "$TRACE"'
   wait_idle
   sleep 0.5
   kill -KILL "$PID"
@@ -73,7 +78,7 @@ drawing = sorted((e - s) / 1e6 for s, e in frames if down <= s < up)
 after = [(e - s) / 1e6 for s, e in frames if s >= up]
 mean = sum(drawing) / len(drawing)
 p95 = drawing[int(0.95 * (len(drawing) - 1))]
-name = "texture" if mode == "1" else "chunks"
+name = {"1": "texture", "0": "chunks"}.get(mode, mode)
 print("%-8s drawing: %d frames, mean %.1f ms, p95 %.1f ms, longest %.1f ms (%.0f fps); "
       "pen-up: longest frame %.1f ms" % (name, len(drawing), mean, p95, drawing[-1], 1000 / mean,
                                         max(after)))
@@ -81,4 +86,4 @@ PY
   PID=
 }
 
-for mode in ${MORV_MEASURE_MODES:-1 0}; do measure "$mode"; done
+for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do measure "$mode"; done

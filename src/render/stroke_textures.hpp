@@ -90,8 +90,8 @@ class StrokeTextureCache {
   void begin_frame(PixelRect canvas, const ViewTransform& view, bool scaling = false);
   // Brings the texture of layer `layer_id` up to date with `run` (its
   // strokes in drawing order) and adds it to `painter` as one quad; false
-  // when the device has no texture for it (the caller draws the run another
-  // way).
+  // when the device has no texture for it or the run holds a bright
+  // translucent stroke (the caller draws the run another way).
   bool add_run(uint64_t layer_id, std::span<const RunStroke> run, Painter& painter);
   // Frees the textures of layers no run of this frame asked for.
   void end_frame();

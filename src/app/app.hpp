@@ -62,6 +62,7 @@
 #include "render/composite_job.hpp"
 #include "render/compositor.hpp"
 #include "render/stroke_chunks.hpp"
+#include "render/stroke_textures.hpp"
 #include "render/stroke_mesh.hpp"
 
 namespace morv {
@@ -323,6 +324,15 @@ class App {
   // without a graphics context, and the canvas then maps meshes itself.
   std::unique_ptr<StrokeChunkCache> stroke_chunks;
   StrokeBufferDrawer* stroke_drawer = nullptr;
+  // Each layer's committed strokes drawn once into a texture of the canvas's
+  // size, for a device that maps vertices on the processor; none where
+  // drawing the chunks every frame is cheaper.
+  std::unique_ptr<StrokeTextureCache> stroke_textures;
+  // The zoom of the last frame and when it last changed: while it keeps
+  // changing (a zoom gesture) the stroke textures are drawn scaled.
+  float texture_zoom = 0.0f;
+  double texture_zoom_changed_at = -1.0e9;
+  bool view_zooming = false;
   // The canvas_key at which drawing element by element or composing ran out
   // of memory: the canvas does not try that way again until the document
   // changes, and says so once.

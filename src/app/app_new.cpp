@@ -4,6 +4,7 @@
 #include "io/recovery.hpp"
 #include "platform/gui/file_chooser.hpp"
 #include "platform/gui/gl_stroke_buffers.hpp"
+#include "platform/gui/gl_stroke_textures.hpp"
 #include "platform/gui/gl_texture_store.hpp"
 #include "platform/gui/native_menu.hpp"
 #include "platform/os/file_io.hpp"
@@ -78,6 +79,16 @@ std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts
   app->textures = std::make_shared<GlTextureStore>();
   if (auto strokes = std::make_shared<GlStrokeBuffers>(); strokes->ready()) {
     app->stroke_drawer = strokes.get();
+    // MORV_STROKE_TEXTURES=1 or 0 forces the choice either way (the window
+    // tests compare both pictures on one driver).
+    const std::optional<std::string> forced = env.get("MORV_STROKE_TEXTURES");
+    const bool textured =
+        forced ? *forced == "1" : GlStrokeTextures::renderer_is_software();
+    if (textured) {
+      if (auto device = std::make_shared<GlStrokeTextures>(strokes); device->ready()) {
+        app->stroke_textures = std::make_unique<StrokeTextureCache>(std::move(device));
+      }
+    }
     app->stroke_chunks = std::make_unique<StrokeChunkCache>(std::move(strokes));
   }
   load_settings_state(*app, env, std::move(fonts));

@@ -219,11 +219,14 @@ bool is_plain_document(const Document& document) {
 
 namespace {
 
-// Draws a run of consecutive strokes: as device chunks when the painter and
-// the cache can, else mesh by mesh mapped here.
+// Draws a run of consecutive strokes: from the layer's stroke texture when
+// given one, else as device chunks when the painter and the cache can, else
+// mesh by mesh mapped here.
 void paint_stroke_run(Painter& painter, std::span<const RunStroke> run, const ViewTransform& view,
-                      StrokeChunkCache* chunks, std::vector<StrokeBufferHandle>& handles) {
+                      StrokeChunkCache* chunks, std::vector<StrokeBufferHandle>& handles,
+                      StrokeTextureCache* textures, uint64_t layer_id) {
   if (run.empty()) return;
+  if (textures != nullptr && textures->add_run(layer_id, run, painter)) return;
   if (chunks != nullptr && painter.draws_stroke_buffers()) {
     handles.clear();
     if (chunks->add_run(run, handles)) {
@@ -238,7 +241,8 @@ void paint_stroke_run(Painter& painter, std::span<const RunStroke> run, const Vi
 
 void paint_document_directly(Painter& painter, const Document& document, const ViewTransform& view,
                              StrokeMeshCache& meshes, const CanvasText& text,
-                             DirectDrawChoices& choices, StrokeChunkCache* chunks) {
+                             DirectDrawChoices& choices, StrokeChunkCache* chunks,
+                             StrokeTextureCache* textures) {
   // Every text first: a layout may grow the atlas, and the texture
   // coordinates of the glyphs drawn before it would then be computed for the
   // old size while the texture shows the new one.
@@ -257,13 +261,41 @@ void paint_document_directly(Painter& painter, const Document& document, const V
   for (const Layer& layer : document.layers) {
     if (!layer.visible || !(layer.opacity > 0.0f)) continue;
     const float opacity = nan_min(layer.opacity, 1.0f);
-    for (const DrawOrderEntry& e : layer.draw_order()) {
+    const std::vector<DrawOrderEntry> order = layer.draw_order();
+    // One texture a layer: where texts or images split its strokes into
+    // several runs, the longest run has it and the others go as before.
+    size_t textured_run = 0;
+    if (textures != nullptr) {
+      size_t best = 0, length = 0, index = 0;
+      for (const DrawOrderEntry& e : order) {
+        if (e.kind == ElementKind::Stroke) {
+          if (++length > best) {
+            best = length;
+            textured_run = index;
+          }
+        } else if (length > 0) {
+          length = 0;
+          ++index;
+        }
+      }
+    }
+    size_t run_index = 0;
+    const auto flush = [&] {
+      if (run.empty()) return;
+      paint_stroke_run(painter, run, view, chunks, handles,
+                       run_index == textured_run ? textures : nullptr, layer.id);
+      run.clear();
+    };
+    bool in_run = false;
+    for (const DrawOrderEntry& e : order) {
       if (e.kind != ElementKind::Stroke) {
-        paint_stroke_run(painter, run, view, chunks, handles);
-        run.clear();
+        flush();
+        if (in_run) ++run_index;
+        in_run = false;
       }
       switch (e.kind) {
         case ElementKind::Stroke: {
+          in_run = true;
           const Stroke& stroke = layer.strokes[e.index];
           const std::optional<Rgba> color = choices.stroke_color(layer, stroke, opacity);
           if (!color) break;
@@ -286,8 +318,7 @@ void paint_document_directly(Painter& painter, const Document& document, const V
         }
       }
     }
-    paint_stroke_run(painter, run, view, chunks, handles);
-    run.clear();
+    flush();
   }
   if (chunks != nullptr) chunks->end_frame();
 }

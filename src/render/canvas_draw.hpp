@@ -13,6 +13,7 @@
 #include "render/painter.hpp"
 #include "render/stroke_chunks.hpp"
 #include "render/stroke_mesh.hpp"
+#include "render/stroke_textures.hpp"
 #include "render/text_context.hpp"
 #include "render/view_transform.hpp"
 
@@ -91,9 +92,12 @@ class DirectDrawChoices {
 // missing), image items and text items at the layer's opacity (at most 1).
 // With `chunks` and a painter that draws device buffers, the strokes go as
 // the chunks kept on the device; the frame frees the chunks it no longer
-// draws. Pointers into `meshes` are held for the call only.
+// draws. With `textures` (begun for this frame by the caller, who also ends
+// it), each layer's strokes are drawn from its stroke texture instead.
+// Pointers into `meshes` are held for the call only.
 void paint_document_directly(Painter& painter, const Document& document, const ViewTransform& view,
                              StrokeMeshCache& meshes, const CanvasText& text,
-                             DirectDrawChoices& choices, StrokeChunkCache* chunks = nullptr);
+                             DirectDrawChoices& choices, StrokeChunkCache* chunks = nullptr,
+                             StrokeTextureCache* textures = nullptr);
 
 }  // namespace morv

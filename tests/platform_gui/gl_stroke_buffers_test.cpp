@@ -8,12 +8,14 @@
 // driver loaded for the whole run so that the sanitizer build's leak checker
 // can tell the driver's allocations from ours.
 #include "platform/gui/gl_stroke_buffers.hpp"
+#include "platform/gui/gl_stroke_textures.hpp"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -55,6 +57,7 @@ Document many_strokes() {
 
 // One frame: the document through the canvas painter (clipped), then a
 // straight-alpha rectangle on the same list and a triangle on a later list.
+// The App's stroke textures, if any, draw its strokes.
 std::vector<uint8_t> draw(App& app, const ViewTransform& view, bool on_device) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(kWidth, kHeight);
@@ -64,7 +67,8 @@ std::vector<uint8_t> draw(App& app, const ViewTransform& view, bool on_device) {
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   {
     ImGuiPainter painter(list, on_device ? app.stroke_drawer : nullptr);
-    ImGuiClippedPainter content(painter, {20, 10}, {620, 470});
+    app.canvas_rect = {{20, 10}, {620, 470}};
+    ImGuiClippedPainter content(painter, app.canvas_rect.min, app.canvas_rect.max);
     draw_document_directly(app, content, view);
   }
   list->AddRectFilled(ImVec2(100, 100), ImVec2(300, 200), IM_COL32(255, 0, 0, 128));
@@ -114,6 +118,90 @@ TEST(GlStrokeBuffers, ChunksDrawTheSamePictureAsMappedMeshes) {
     std::printf("%s: %zu of %zu channel values differ, largest difference %d\n", c.name, differing,
                 mapped.size(), largest);
     EXPECT_EQ(largest, 0);
+  }
+}
+
+struct Difference {
+  size_t differing = 0;
+  int largest = 0;
+};
+
+Difference compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  Difference d;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const int v = std::abs(int(a[i]) - int(b[i]));
+    d.differing += v != 0 ? 1 : 0;
+    d.largest = std::max(d.largest, v);
+  }
+  return d;
+}
+
+// Strokes drawn once into textures and kept there through pans, zooms,
+// turns and edits give the picture the chunks drawn every frame give, to
+// within the rounding of blending through a texture (±1).
+TEST(GlStrokeTextures, TexturesDrawTheSamePictureAsChunks) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
+  GlContext gl;
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+  App app;
+  app.textures = std::make_shared<FakeTextureStore>();
+  auto buffers = std::make_shared<GlStrokeBuffers>();
+  ASSERT_TRUE(buffers->ready());
+  auto device = std::make_shared<GlStrokeTextures>(buffers);
+  ASSERT_TRUE(device->ready());
+  app.stroke_drawer = buffers.get();
+  app.stroke_chunks = std::make_unique<StrokeChunkCache>(buffers);
+  std::unique_ptr<StrokeTextureCache> textures = std::make_unique<StrokeTextureCache>(device);
+  app.document = many_strokes();
+  // Translucent strokes dark enough to blend in any order, but for one
+  // bright one on the upper layer, which keeps that layer out of a texture.
+  for (Layer& layer : app.document.layers) {
+    for (Stroke& s : layer.strokes) {
+      if (s.color[3] < 255) s.color = {uint8_t(s.color[0] / 4), 30, 60, s.color[3]};
+    }
+  }
+  app.document.layers[1].strokes[5].color = {250, 240, 100, 120};
+
+  struct Case {
+    const char* name;
+    ViewTransform view;
+    std::function<void(Document&)> edit;
+  };
+  const auto none = [](Document&) {};
+  const ViewTransform unit{{-300.0f, -200.5f}, 1.0f, 0.0f};
+  const std::vector<Case> cases = {
+      {"zoom 0.25", {{30.3f, 20.7f}, 0.25f, 0.0f}, none},
+      {"zoom 1", unit, none},
+      {"zoom 1 panned", {{-337.0f, -151.5f}, 1.0f, 0.0f}, none},
+      {"a stroke added on top", {{-337.0f, -151.5f}, 1.0f, 0.0f},
+       [](Document& d) {
+         Stroke s{.id = 900, .color = {20, 200, 90, 200}, .z = 1000.0};
+         s.points = {{{400, 300}, 12}, {{700, 500}, 20}, {{900, 320}, 6}};
+         d.layers[0].strokes.push_back(s);
+       }},
+      {"strokes removed and recoloured", {{-337.0f, -151.5f}, 1.0f, 0.0f},
+       [](Document& d) {
+         std::erase_if(d.layers[0].strokes, [](const Stroke& s) { return s.id % 5 == 0; });
+         for (Stroke& s : d.layers[0].strokes) {
+           if (s.color[3] == 255) s.color[0] = uint8_t(255 - s.color[0]);
+         }
+       }},
+      {"panned back", unit, none},
+      {"zoom 8", {{-6000.4f, -4000.1f}, 8.0f, 0.0f}, none},
+      {"zoom 0.6 turned", {{300.0f, -100.0f}, 0.6f, 0.4f}, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit(app.document);
+    const std::vector<uint8_t> chunked = draw(app, c.view, true);
+    app.stroke_textures = std::move(textures);
+    const std::vector<uint8_t> textured = draw(app, c.view, true);
+    textures = std::move(app.stroke_textures);
+    EXPECT_EQ(textures->texture_count(), 1u);
+    const Difference d = compare(chunked, textured);
+    std::printf("%s: %zu of %zu channel values differ, largest difference %d\n", c.name,
+                d.differing, chunked.size(), d.largest);
+    EXPECT_LE(d.largest, 1);
   }
 }
 

@@ -363,9 +363,10 @@ uint32_t rows_to_draw(const CompositeUpload& up, float zoom) {
 }  // namespace
 
 void draw_composite(App& app, Painter& content, const ViewTransform& view) {
-  // The stroke chunks of the direct path are not drawn while the document
-  // goes through the compositor.
+  // The stroke chunks and textures of the direct path are not drawn while
+  // the document goes through the compositor.
   if (app.stroke_chunks) app.stroke_chunks->clear();
+  if (app.stroke_textures) app.stroke_textures->clear();
   CompositorCache& cache = app.compositor_cache;
   const Size2u size = app.document.size;
   if (!app.textures) return;
@@ -474,12 +475,29 @@ bool draws_directly(App& app) {
   return false;
 }
 
+// The stroke textures begun for this frame's canvas, or none when the
+// strokes go another way this frame.
+StrokeTextureCache* stroke_textures_for_frame(App& app, const ViewTransform& view) {
+  if (!app.stroke_textures) return nullptr;
+  const ScreenRect r = app.canvas_rect;
+  const PixelRect canvas{floor_to<int32_t>(r.min.x), floor_to<int32_t>(r.min.y),
+                         ceil_to<int32_t>(r.max.x), ceil_to<int32_t>(r.max.y)};
+  if (canvas.empty()) {
+    app.stroke_textures->clear();
+    return nullptr;
+  }
+  app.stroke_textures->begin_frame(canvas, view, app.view_zooming);
+  return app.stroke_textures.get();
+}
+
 void draw_document_directly(App& app, Painter& content, const ViewTransform& view) {
   const std::unordered_set<uint64_t> hidden = hidden_ids(app);
   CanvasChoices choices(app, hidden);
   TextAtlasUpload atlas(app);
+  StrokeTextureCache* textures = stroke_textures_for_frame(app, view);
   paint_document_directly(content, app.document, view, app.stroke_mesh_cache, atlas.canvas_text(),
-                          choices, app.stroke_chunks.get());
+                          choices, app.stroke_chunks.get(), textures);
+  if (textures != nullptr) textures->end_frame();
 }
 
 void draw_moving_preview(App& app, Painter& content, const ViewTransform& view) {
@@ -520,9 +538,28 @@ void draw_moving_preview(App& app, Painter& content, const ViewTransform& view) 
   }
 }
 
+namespace {
+
+// A zoom gesture lasts while the zoom keeps changing; one more frame is
+// asked for once it rests, to draw the stroke textures at the new zoom.
+void note_zoom_gesture(App& app, const ViewTransform& view, double clock_seconds) {
+  constexpr double kRest = 0.2;
+  if (!app.stroke_textures) return;
+  if (view.zoom != app.texture_zoom) {
+    if (app.texture_zoom != 0.0f) app.texture_zoom_changed_at = clock_seconds;
+    app.texture_zoom = view.zoom;
+  }
+  const double since = clock_seconds - app.texture_zoom_changed_at;
+  app.view_zooming = since >= 0.0 && since < kRest;
+  if (app.view_zooming) request_repaint_after(kRest - since);
+}
+
+}  // namespace
+
 void draw_document_content(App& app, Painter& canvas, Painter& content, const ViewTransform& view,
                            double input_clock_seconds, double last_input_seconds) {
   prune_canvas_caches(app);
+  note_zoom_gesture(app, view, input_clock_seconds);
   if (!draws_directly(app)) {
     draw_composite(app, content, view);
   } else {
@@ -530,6 +567,7 @@ void draw_document_content(App& app, Painter& canvas, Painter& content, const Vi
       draw_document_directly(app, content, view);
     } catch (const std::bad_alloc&) {
       if (app.stroke_chunks) app.stroke_chunks->clear();
+      if (app.stroke_textures) app.stroke_textures->clear();
       app.stroke_mesh_cache.clear();
       app.direct_draw_failed_key = canvas_key(app);
       draw_composite(app, content, view);

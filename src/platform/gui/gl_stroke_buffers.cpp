@@ -225,6 +225,48 @@ void GlStrokeBuffers::add_draw(ImDrawList* list, std::span<const StrokeBufferHan
   list->AddCallback(&GlStrokeBuffers::run_batch, batches_.back().get());
 }
 
+void GlStrokeBuffers::set_uniforms(const ViewTransform& v, float left, float top, float width,
+                                   float height) const {
+  const Gl& gl = *gl_;
+  const float L = left, R = left + width;
+  const float T = top, B = top + height;
+  const float ortho[4][4] = {
+      {2.0f / (R - L), 0.0f, 0.0f, 0.0f},
+      {0.0f, 2.0f / (T - B), 0.0f, 0.0f},
+      {0.0f, 0.0f, -1.0f, 0.0f},
+      {(R + L) / (L - R), (T + B) / (B - T), 0.0f, 1.0f},
+  };
+  gl.use_program(gl.program);
+  gl.uniform_matrix4fv(gl.proj, 1, GL_FALSE, &ortho[0][0]);
+  gl.uniform2f(gl.origin, v.origin.x, v.origin.y);
+  gl.uniform1f(gl.zoom, v.zoom);
+  // The same cos and sin the CPU mapping takes; none for an unturned view.
+  gl.uniform1i(gl.turned, v.rotation == 0.0f ? 0 : 1);
+  gl.uniform2f(gl.cos_sin, std::cos(v.rotation), std::sin(v.rotation));
+}
+
+void GlStrokeBuffers::draw_buffers(std::span<const StrokeBufferHandle> buffers) const {
+  for (const StrokeBufferHandle h : buffers) {
+    const auto it = live_.find(h);
+    if (it == live_.end() || it->second.index_count == 0) continue;
+    gl_->bind_vertex_array(it->second.vertex_array);
+    glDrawElements(GL_TRIANGLES, it->second.index_count, GL_UNSIGNED_INT, nullptr);
+  }
+}
+
+void GlStrokeBuffers::draw_now(std::span<const StrokeBufferHandle> buffers,
+                               const ViewTransform& view, float display_width,
+                               float display_height) const {
+  if (!gl_) return;
+  GLint program = 0, vertex_array = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertex_array);
+  set_uniforms(view, 0.0f, 0.0f, display_width, display_height);
+  draw_buffers(buffers);
+  gl_->use_program(static_cast<GLuint>(program));
+  gl_->bind_vertex_array(static_cast<GLuint>(vertex_array));
+}
+
 void GlStrokeBuffers::run_batch(const ImDrawList*, const ImDrawCmd* command) {
   const auto& batch = *static_cast<const Batch*>(command->UserCallbackData);
   const GlStrokeBuffers& self = *batch.owner;
@@ -250,28 +292,9 @@ void GlStrokeBuffers::run_batch(const ImDrawList*, const ImDrawCmd* command) {
   glScissor(static_cast<int>(clip_min.x),
             static_cast<int>(static_cast<float>(fb_height) - clip_max.y),
             static_cast<int>(clip_max.x - clip_min.x), static_cast<int>(clip_max.y - clip_min.y));
-  const float L = data->DisplayPos.x, R = data->DisplayPos.x + data->DisplaySize.x;
-  const float T = data->DisplayPos.y, B = data->DisplayPos.y + data->DisplaySize.y;
-  const float ortho[4][4] = {
-      {2.0f / (R - L), 0.0f, 0.0f, 0.0f},
-      {0.0f, 2.0f / (T - B), 0.0f, 0.0f},
-      {0.0f, 0.0f, -1.0f, 0.0f},
-      {(R + L) / (L - R), (T + B) / (B - T), 0.0f, 1.0f},
-  };
-  gl.use_program(gl.program);
-  gl.uniform_matrix4fv(gl.proj, 1, GL_FALSE, &ortho[0][0]);
-  const ViewTransform& v = batch.view;
-  gl.uniform2f(gl.origin, v.origin.x, v.origin.y);
-  gl.uniform1f(gl.zoom, v.zoom);
-  // The same cos and sin the CPU mapping takes; none for an unturned view.
-  gl.uniform1i(gl.turned, v.rotation == 0.0f ? 0 : 1);
-  gl.uniform2f(gl.cos_sin, std::cos(v.rotation), std::sin(v.rotation));
-  for (const StrokeBufferHandle h : batch.buffers) {
-    const auto it = self.live_.find(h);
-    if (it == self.live_.end() || it->second.index_count == 0) continue;
-    gl.bind_vertex_array(it->second.vertex_array);
-    glDrawElements(GL_TRIANGLES, it->second.index_count, GL_UNSIGNED_INT, nullptr);
-  }
+  self.set_uniforms(batch.view, data->DisplayPos.x, data->DisplayPos.y, data->DisplaySize.x,
+                    data->DisplaySize.y);
+  self.draw_buffers(batch.buffers);
   gl.use_program(static_cast<GLuint>(program));
   gl.bind_vertex_array(static_cast<GLuint>(vertex_array));
   gl.bind_buffer(GL_ARRAY_BUFFER, static_cast<GLuint>(array_buffer));

@@ -45,6 +45,12 @@ class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDraw
   void destroy(StrokeBufferHandle handle) override;
   void add_draw(ImDrawList* list, std::span<const StrokeBufferHandle> buffers,
                 const ViewTransform& view) override;
+  // Draws `buffers` at once into the bound framebuffer, through `view` and
+  // the toolkit's projection of a display of `display_width` ×
+  // `display_height` points, with the viewport, scissor and blending as the
+  // caller set them; the program and vertex array bound before are bound again.
+  void draw_now(std::span<const StrokeBufferHandle> buffers, const ViewTransform& view,
+                float display_width, float display_height) const;
 
   struct Gl;  // the entry points and program, loaded once
 
@@ -63,6 +69,11 @@ class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDraw
   };
   // The toolkit's callback: the command's data is a Batch.
   static void run_batch(const ImDrawList* list, const ImDrawCmd* command);
+  // Binds the program with the view and the toolkit's projection of the
+  // display rectangle given.
+  void set_uniforms(const ViewTransform& view, float left, float top, float width,
+                    float height) const;
+  void draw_buffers(std::span<const StrokeBufferHandle> buffers) const;
 
   std::unique_ptr<Gl> gl_;
   std::unordered_map<StrokeBufferHandle, Buffer> live_;

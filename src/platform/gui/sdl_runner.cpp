@@ -408,6 +408,38 @@ void write_first_frame_stamp(const std::string& path) {
   (void)write_file_atomically(path, std::to_string(ns) + "\n");
 }
 
+// The frame-time seam of the measuring scripts: with MORV_FRAME_TIMES naming
+// a file, the start and end of every frame (monotonic nanoseconds, from the
+// end of the wait for input to the end of the swap) are written there, one
+// frame a line, whenever the loop goes back to waiting.
+class FrameTimes {
+ public:
+  static std::optional<FrameTimes> from_environment() {
+    auto path = process_env().get("MORV_FRAME_TIMES");
+    if (!path || path->empty()) return std::nullopt;
+    return FrameTimes(std::move(*path));
+  }
+  static long long now_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+  }
+  void add(long long start, long long end) {
+    text_ += std::to_string(start) + " " + std::to_string(end) + "\n";
+    dirty_ = true;
+  }
+  void flush() {
+    if (dirty_) (void)write_file_atomically(path_, text_);
+    dirty_ = false;
+  }
+
+ private:
+  explicit FrameTimes(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+  std::string text_;
+  bool dirty_ = false;
+};
+
 }  // namespace
 
 void request_font_texture_rebuild() { g_rebuild_fonts.store(true); }
@@ -495,6 +527,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   CursorOutput cursor_output;
   const std::optional<IdleMark> idle_mark = IdleMark::from_environment();
   std::optional<std::string> first_frame_stamp = process_env().get("MORV_FIRST_FRAME_STAMP");
+  std::optional<FrameTimes> frame_times = FrameTimes::from_environment();
   int frames_due = 1;
   for (;;) {
     SDL_Event e;
@@ -508,6 +541,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
         got = SDL_PollEvent(&e) != 0;
       } else {
         if (idle_mark) idle_mark->note_waiting();
+        if (frame_times) frame_times->flush();
         got = wait > 1e6 ? SDL_WaitEvent(&e) != 0
                          : SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000.0))) != 0;
       }
@@ -535,6 +569,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     if (frames_due == 0) continue;
     --frames_due;
     clear_due_repaints();
+    const long long frame_start = frame_times ? FrameTimes::now_ns() : 0;
 
     app->between_frames();
     if (g_rebuild_fonts.exchange(false)) {
@@ -575,6 +610,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     }
     SDL_GL_SwapWindow(win.window);
     if (first_frame_stamp) write_first_frame_stamp(*std::exchange(first_frame_stamp, {}));
+    if (frame_times) frame_times->add(frame_start, FrameTimes::now_ns());
     feed.input.keys.presses.clear();
     feed.input.dropped_files.clear();
     feed.input.touch_forces.clear();

@@ -14,6 +14,7 @@
 #include "app/canvas/canvas_selection.hpp"
 #include "app/commands/document/document_commands.hpp"
 #include "app/commands/document/image_menu_commands.hpp"
+#include "app/commands/layers/layer_commands.hpp"
 #include "app/document_text.hpp"
 #include "app/long_job.hpp"
 #include "model/image.hpp"
@@ -388,6 +389,36 @@ TEST(CanvasDirect, StrokeChunksFollowTheDocumentAndGoWithTheCompositor) {
   layer.blend = BlendMode::Multiply;
   c.draw();
   EXPECT_TRUE(device->live().empty());
+}
+
+// With stroke textures, each layer that has strokes holds one texture of the
+// canvas's size and a frame paints one quad for it; the texture goes with
+// the layer, with the strokes, and when the document is composed.
+TEST(CanvasDirect, StrokeTexturesOnePerLayerWithStrokes) {
+  Canvas c;
+  auto device = std::make_shared<MemoryStrokeTextures>();
+  c.app.stroke_textures = std::make_unique<StrokeTextureCache>(device);
+  c.app.canvas_rect = {{0, 0}, {80, 60}};
+  c.app.document.layers[0].strokes = {line_stroke(1, {200, 0, 0, 255}, 1)};
+  c.app.document.layers[1].strokes = {line_stroke(2, {0, 200, 0, 255}, 2),
+                                      line_stroke(3, {0, 0, 200, 255}, 3)};
+  c.draw();
+  EXPECT_EQ(device->live(), 2u);
+  ASSERT_EQ(c.content.meshes.size(), 2u);
+  EXPECT_NE(c.content.meshes[0].texture, kNoTexture);
+
+  c.app.document.active_layer = 0;
+  delete_active_layer(c.app);
+  c.draw();
+  EXPECT_EQ(device->live(), 1u) << "released with its layer";
+  c.app.document.layers[0].strokes.clear();
+  c.draw();
+  EXPECT_EQ(device->live(), 0u);
+  c.app.document.layers[0].strokes = {line_stroke(2, {0, 200, 0, 255}, 2)};
+  c.draw();
+  c.app.document.layers[0].blend = BlendMode::Multiply;
+  c.draw();
+  EXPECT_EQ(device->live(), 0u) << "the compositor path holds none";
 }
 
 TEST(CanvasDirect, ImagesAreUploadedOnceAndBadBuffersSkipped) {

@@ -1,0 +1,89 @@
+# Frame times of the running editor drawing on a plain document of 1,000
+# strokes under Xvfb, with the committed strokes kept in textures and drawn
+# every frame as chunks (MORV_STROKE_TEXTURES=1 and 0), read from the frame
+# times the editor writes (MORV_FRAME_TIMES) and the widget trace (to know
+# when the document is open and the stroke committed).
+#   bash scripts/measure_stroke_frames.sh build/release/morvantine build/release/send_close
+# The reference is the same stroke drawn on an empty document ("empty").
+# Prints, per path: the frames while the stroke is drawn (count, mean,
+# 95th percentile, longest, and the frames per second the mean allows) and
+# the longest frame from the release to the commit (the pen-up).
+source "$(dirname "$0")/../tests/window/common.sh"
+under_xvfb "$@"
+DROP=$(dirname "$SEND_CLOSE")/drop_files
+mkdir -p "$CONFIG_DIR"
+echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
+
+python3 - "$(dirname "$0")/../tests/window/drop_project.json" "$WORK/strokes.json" << 'PY'
+import copy, json, random, sys
+base = json.load(open(sys.argv[1]))
+layer = copy.deepcopy(base["layers"][0])
+layer.update(id=1, name="strokes", fill=None, strokes=[], texts=[], images=[], raster_png="",
+             mask_png="", styles=[])
+rng = random.Random(7)
+for sid in range(1, 1001):
+    x, y = rng.uniform(0, 2000), rng.uniform(0, 1500)
+    points = []
+    for _ in range(40):
+        points.append({"pos": [x, y], "width": 6.0})
+        x, y = x + rng.uniform(-20, 20), y + rng.uniform(-20, 20)
+    layer["strokes"].append({"id": sid, "points": points, "color": [sid % 256, 80, 160, 255],
+                             "base_width": 6.0, "tool": "Brush", "fill": False, "z": float(sid),
+                             "gradient": None, "anchors": None, "smooth": False})
+doc = copy.deepcopy(base)
+doc.update(size=[2000, 1500], layers=[layer], active_layer=0, next_layer_id=2,
+           named_selections=[], guides=[], frames=[], active_frame=0)
+json.dump(doc, open(sys.argv[2], "w"), separators=(",", ":"))
+PY
+
+now_ns() { python3 -c 'import time; print(time.monotonic_ns())'; }
+
+measure() {
+  local mode=$1 frames=$WORK/frames-$1.txt strokes=1000
+  rm -f "$frames"
+  export MORV_STROKE_TEXTURES=$mode MORV_FRAME_TIMES=$frames
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  read_canvas
+  local cx=$((ox + (cx0 + cx1) / 2)) cy=$((oy + (cy0 + cy1) / 2))
+  if [[ $mode == empty ]]; then
+    strokes=0
+  else
+    "$DROP" "$WIN" "$cx" "$cy" "$WORK/strokes.json" || fail "the editor did not take the drop"
+  fi
+  wait_for 'grep -q "Strokes : $strokes" "$TRACE"'
+  wait_idle
+  local x0=$((ox + cx0 + (cx1 - cx0) / 4)) x1=$((ox + cx0 + (cx1 - cx0) * 3 / 4))
+  xdotool mousemove "$x0" "$cy"
+  wait_idle
+  xdotool mousedown 1
+  local down up
+  down=$(now_ns)
+  for ((i = 1; i <= 90; i++)); do
+    xdotool mousemove $((x0 + (x1 - x0) * i / 90)) $((cy + (i % 20) * 3))
+    sleep 0.012
+  done
+  up=$(now_ns)
+  xdotool mouseup 1
+  wait_for 'grep -q "Strokes : $((strokes + 1))" "$TRACE"'
+  wait_idle
+  sleep 0.5
+  kill -KILL "$PID"
+  wait "$PID" 2> /dev/null || true
+  python3 - "$frames" "$down" "$up" "$mode" << 'PY'
+import sys
+path, down, up, mode = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+frames = [tuple(map(int, l.split())) for l in open(path) if l.strip()]
+drawing = sorted((e - s) / 1e6 for s, e in frames if down <= s < up)
+after = [(e - s) / 1e6 for s, e in frames if s >= up]
+mean = sum(drawing) / len(drawing)
+p95 = drawing[int(0.95 * (len(drawing) - 1))]
+name = {"1": "texture", "0": "chunks"}.get(mode, mode)
+print("%-8s drawing: %d frames, mean %.1f ms, p95 %.1f ms, longest %.1f ms (%.0f fps); "
+      "pen-up: longest frame %.1f ms" % (name, len(drawing), mean, p95, drawing[-1], 1000 / mean,
+                                        max(after)))
+PY
+  PID=
+}
+
+for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do measure "$mode"; done

@@ -1,0 +1,52 @@
+// Stroke textures on the OpenGL context of the window: each texture is
+// drawn into through one framebuffer, with the stroke program of
+// GlStrokeBuffers and the toolkit's projection, so that a stroke lands on
+// the texture's pixels exactly where it would land on the screen's.
+// Drawing happens at once, while the frame's draw list is built; the state
+// it touches is given back.
+#pragma once
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/gui/gl_stroke_buffers.hpp"
+#include "render/stroke_textures.hpp"
+
+namespace morv {
+
+class GlStrokeTextures final : public StrokeTextureDevice {
+ public:
+  // Without framebuffer objects every create is refused.
+  explicit GlStrokeTextures(std::shared_ptr<GlStrokeBuffers> buffers);
+  ~GlStrokeTextures() override;
+  GlStrokeTextures(const GlStrokeTextures&) = delete;
+  GlStrokeTextures& operator=(const GlStrokeTextures&) = delete;
+
+  bool ready() const { return framebuffer_ != 0; }
+
+  TextureHandle create(uint32_t width, uint32_t height) override;
+  void destroy(TextureHandle texture) override;
+  void draw(const StrokeTextureTile& tile, PixelRect area, bool clear,
+            std::span<const RunStroke> strokes, const ViewTransform& view) override;
+
+  // The vertex stage of the driver runs on the processor (the renderer's
+  // own name says so): there a stroke costs every frame what it costs once
+  // in a texture.
+  static bool renderer_is_software();
+
+ private:
+  struct Fns;
+  // Draws `strokes` in pieces of a bounded number of vertices.
+  void draw_strokes(std::span<const RunStroke> strokes, const ViewTransform& view, float display_w,
+                    float display_h);
+
+  std::shared_ptr<GlStrokeBuffers> buffers_;
+  std::unique_ptr<Fns> fns_;
+  unsigned framebuffer_ = 0;
+  std::unordered_set<unsigned> live_;
+  std::vector<ChunkVertex> vertices_;
+  std::vector<uint32_t> indices_;
+};
+
+}  // namespace morv

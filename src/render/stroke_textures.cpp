@@ -1,0 +1,308 @@
+#include "render/stroke_textures.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "num.hpp"
+
+namespace morv {
+
+TextureHandle MemoryStrokeTextures::create(uint32_t, uint32_t) {
+  if (refuse) return kNoTexture;
+  ++live_;
+  return next_++;
+}
+
+void MemoryStrokeTextures::destroy(TextureHandle) { --live_; }
+
+void MemoryStrokeTextures::draw(const StrokeTextureTile&, PixelRect area, bool clear,
+                                std::span<const RunStroke> strokes, const ViewTransform&) {
+  Draw d{area, clear, {}};
+  for (const RunStroke& s : strokes) d.stroke_ids.push_back(s.stroke_id);
+  draws.push_back(std::move(d));
+}
+
+namespace {
+
+// a − b as up to four rectangles; b lies within a.
+std::array<PixelRect, 4> subtract(PixelRect a, PixelRect b) {
+  if (b.empty()) return {a, {}, {}, {}};
+  return {PixelRect{a.x0, a.y0, a.x1, b.y0}, PixelRect{a.x0, b.y1, a.x1, a.y1},
+          PixelRect{a.x0, b.y0, b.x0, b.y1}, PixelRect{b.x1, b.y0, a.x1, b.y1}};
+}
+
+int32_t floor_div(int32_t a, int32_t b) {
+  const int32_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// A pan moves the picture by whole pixels only when the origin moved by
+// them; a smaller remainder than a sub-pixel step of the rasteriser moves
+// no edge.
+bool whole_pixels(float d) { return std::fabs(d - std::round(d)) < 1.0f / 512.0f; }
+
+// Whether strokes blended first among themselves, then over what lies
+// beneath, give what they give blended one by one over it. A colour
+// premultiplied in linear light may exceed its alpha (a bright translucent
+// stroke); blended over a light page it then saturates at every stroke,
+// where among transparent pixels it does not, and a texture of the run would
+// show overlaps brighter than the screen does. Such runs are not kept in a
+// texture.
+bool blends_in_any_order(std::span<const RunStroke> run) {
+  for (const RunStroke& s : run) {
+    if (s.color[0] > s.color[3] || s.color[1] > s.color[3] || s.color[2] > s.color[3]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void StrokeTextureCache::begin_frame(PixelRect canvas, const ViewTransform& view, bool scaling) {
+  canvas_ = canvas;
+  view_ = view;
+  scaling_ = scaling;
+  for (auto& [id, e] : entries_) e.used = false;
+}
+
+void StrokeTextureCache::end_frame() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.used) {
+      ++it;
+      continue;
+    }
+    device_->destroy(it->second.texture);
+    it = entries_.erase(it);
+  }
+}
+
+void StrokeTextureCache::clear() {
+  for (auto& [id, e] : entries_) device_->destroy(e.texture);
+  entries_.clear();
+}
+
+bool StrokeTextureCache::add_run(uint64_t layer_id, std::span<const RunStroke> run,
+                                 Painter& painter) {
+  if (canvas_.empty() || !(view_.zoom > 0.0f) || !blends_in_any_order(run)) return false;
+  const auto w = static_cast<uint32_t>(canvas_.width());
+  const auto h = static_cast<uint32_t>(canvas_.height());
+  Entry& e = entries_[layer_id];
+  if (e.texture != kNoTexture && (e.width != w || e.height != h)) {
+    device_->destroy(e.texture);
+    e = Entry{};
+  }
+  if (e.texture == kNoTexture) {
+    e.texture = device_->create(w, h);
+    if (e.texture == kNoTexture) {
+      entries_.erase(layer_id);
+      return false;
+    }
+    e.width = w;
+    e.height = h;
+  }
+  e.used = true;
+  update(e, run);
+  paint(e, painter);
+  return true;
+}
+
+namespace {
+
+StrokeTextureCache::Bounds stroke_bounds(const RunStroke& s) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  float x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
+  for (const Vec2& p : s.mesh->positions) {
+    x0 = std::fmin(x0, p.x);
+    y0 = std::fmin(y0, p.y);
+    x1 = std::fmax(x1, p.x);
+    y1 = std::fmax(y1, p.y);
+  }
+  return {x0, y0, x1, y1};
+}
+
+}  // namespace
+
+PixelRect StrokeTextureCache::screen_box(const Bounds& b) const {
+  if (!(b.x0 <= b.x1 && b.y0 <= b.y1)) return {};
+  float x0 = std::numeric_limits<float>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+  for (const Vec2 corner : {Vec2{b.x0, b.y0}, Vec2{b.x1, b.y0}, Vec2{b.x1, b.y1}, Vec2{b.x0, b.y1}}) {
+    const Vec2 s = view_.doc_to_screen(corner);
+    x0 = std::fmin(x0, s.x);
+    y0 = std::fmin(y0, s.y);
+    x1 = std::fmax(x1, s.x);
+    y1 = std::fmax(y1, s.y);
+  }
+  // A pixel whose centre a triangle only grazes is still the stroke's.
+  const PixelRect box{floor_to<int32_t>(x0) - 2, floor_to<int32_t>(y0) - 2,
+                      ceil_to<int32_t>(x1) + 2, ceil_to<int32_t>(y1) + 2};
+  return intersect(box, canvas_);
+}
+
+std::span<const RunStroke> StrokeTextureCache::strokes_in(const Entry& e,
+                                                          std::span<const RunStroke> run,
+                                                          PixelRect area, size_t first) {
+  scratch_.clear();
+  for (size_t i = first; i < run.size(); ++i) {
+    if (!intersect(screen_box(e.key[i].bounds), area).empty()) scratch_.push_back(run[i]);
+  }
+  return scratch_;
+}
+
+void StrokeTextureCache::draw_area(const Entry& e, PixelRect area, bool clear,
+                                   std::span<const RunStroke> strokes) {
+  area = intersect(area, canvas_);
+  if (area.empty() || (!clear && strokes.empty())) return;
+  const auto w = static_cast<int32_t>(e.width), h = static_cast<int32_t>(e.height);
+  // The area lies within the canvas, which is one texture wide and high: it
+  // crosses at most two tiles each way.
+  const int32_t kx0 = floor_div(area.x0 - e.anchor_x, w), kx1 = floor_div(area.x1 - 1 - e.anchor_x, w);
+  const int32_t ky0 = floor_div(area.y0 - e.anchor_y, h), ky1 = floor_div(area.y1 - 1 - e.anchor_y, h);
+  for (int32_t ky = ky0; ky <= ky1; ++ky) {
+    for (int32_t kx = kx0; kx <= kx1; ++kx) {
+      const StrokeTextureTile tile{e.texture, e.width, e.height, e.anchor_x + kx * w,
+                                   e.anchor_y + ky * h};
+      const PixelRect piece = intersect(area, {tile.x0, tile.y0, tile.x0 + w, tile.y0 + h});
+      if (!piece.empty()) device_->draw(tile, piece, clear, strokes, view_);
+    }
+  }
+}
+
+void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
+  // The key of the run, with the bounds kept from the old key where the
+  // stroke is the same.
+  const std::vector<KeyStroke>& old = e.key;
+  size_t prefix = 0;
+  while (prefix < old.size() && prefix < run.size() && old[prefix].same(run[prefix])) ++prefix;
+  const bool same_strokes = prefix == old.size() && prefix == run.size();
+  size_t suffix = 0;
+  while (suffix < old.size() - prefix && suffix < run.size() - prefix &&
+         old[old.size() - 1 - suffix].same(run[run.size() - 1 - suffix])) {
+    ++suffix;
+  }
+
+  const bool rendered = !e.valid.empty();
+  const bool same_frame = rendered && e.canvas == canvas_ && e.view.rotation == view_.rotation;
+  if (same_frame && scaling_ && e.view.zoom != view_.zoom && same_strokes) return;
+
+  std::vector<KeyStroke> key;
+  if (!same_strokes) {
+    std::unordered_map<uint64_t, const KeyStroke*> old_middle;
+    for (size_t i = prefix; i < old.size() - suffix; ++i) old_middle[old[i].stroke_id] = &old[i];
+    key.reserve(run.size());
+    key.insert(key.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(prefix));
+    for (size_t i = prefix; i < run.size() - suffix; ++i) {
+      const RunStroke& s = run[i];
+      const auto it = old_middle.find(s.stroke_id);
+      const bool kept = it != old_middle.end() && it->second->generation == s.mesh->generation;
+      key.push_back({s.stroke_id, s.mesh->generation, s.color,
+                     kept ? it->second->bounds : stroke_bounds(s)});
+    }
+    key.insert(key.end(), old.end() - static_cast<std::ptrdiff_t>(suffix), old.end());
+  }
+
+  // What the texture holds that is still right, seen through this view.
+  PixelRect kept_area;
+  if (same_frame && e.view.zoom == view_.zoom) {
+    const Vec2 d = view_.origin - e.view.origin;
+    const float limit = static_cast<float>(std::max(e.width, e.height));
+    if (whole_pixels(d.x) && whole_pixels(d.y) && std::fabs(d.x) < limit &&
+        std::fabs(d.y) < limit) {
+      const auto dx = static_cast<int32_t>(std::round(d.x));
+      const auto dy = static_cast<int32_t>(std::round(d.y));
+      e.anchor_x += dx;
+      e.anchor_y += dy;
+      kept_area = intersect({e.valid.x0 + dx, e.valid.y0 + dy, e.valid.x1 + dx, e.valid.y1 + dy},
+                            canvas_);
+    }
+  }
+
+  // Which part of the kept area the change of strokes reaches.
+  PixelRect changed;
+  bool appended = false;
+  if (!same_strokes && !kept_area.empty()) {
+    appended = prefix == old.size();
+    if (!appended) {
+      std::unordered_map<uint64_t, size_t> in_new, in_old;
+      const size_t old_end = old.size() - suffix, new_end = key.size() - suffix;
+      for (size_t i = prefix; i < new_end; ++i) in_new[key[i].stroke_id] = i;
+      for (size_t i = prefix; i < old_end; ++i) in_old[old[i].stroke_id] = i;
+      const auto same_key = [](const KeyStroke& a, const KeyStroke& b) {
+        return a.generation == b.generation && a.color == b.color;
+      };
+      // Strokes kept in both but in another order change what overlaps.
+      std::vector<uint64_t> kept_old, kept_new;
+      for (size_t i = prefix; i < old_end; ++i) {
+        const auto it = in_new.find(old[i].stroke_id);
+        if (it == in_new.end() || !same_key(old[i], key[it->second])) {
+          changed = unite(changed, screen_box(old[i].bounds));
+        } else {
+          kept_old.push_back(old[i].stroke_id);
+        }
+      }
+      for (size_t i = prefix; i < new_end; ++i) {
+        const auto it = in_old.find(key[i].stroke_id);
+        if (it == in_old.end() || !same_key(old[it->second], key[i])) {
+          changed = unite(changed, screen_box(key[i].bounds));
+        } else {
+          kept_new.push_back(key[i].stroke_id);
+        }
+      }
+      if (kept_old != kept_new) {
+        for (size_t i = prefix; i < new_end; ++i) changed = unite(changed, screen_box(key[i].bounds));
+      }
+      changed = intersect(changed, kept_area);
+    }
+  }
+
+  if (!same_strokes) e.key = std::move(key);
+  e.view = view_;
+  e.canvas = canvas_;
+  if (kept_area.empty()) {
+    // Drawn anew from its top-left corner.
+    e.anchor_x = canvas_.x0;
+    e.anchor_y = canvas_.y0;
+    e.valid = canvas_;
+    draw_area(e, canvas_, true, run);
+    return;
+  }
+  for (const PixelRect& strip : subtract(canvas_, kept_area)) {
+    if (!strip.empty()) draw_area(e, strip, true, strokes_in(e, run, strip));
+  }
+  e.valid = canvas_;
+  if (appended) {
+    draw_area(e, kept_area, false, strokes_in(e, run, kept_area, prefix));
+  } else if (!changed.empty()) {
+    draw_area(e, changed, true, strokes_in(e, run, changed));
+  }
+}
+
+void StrokeTextureCache::paint(const Entry& e, Painter& painter) const {
+  // The texture's view may differ from this frame's by its zoom alone (a
+  // zoom gesture): its picture is then scaled about the origin.
+  const float k = view_.zoom / e.view.zoom;
+  const auto place = [&](float x, float y) {
+    const Vec2 p{x, y};
+    return k == 1.0f ? p : view_.origin + (p - e.view.origin) * k;
+  };
+  const float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
+  const PixelRect c = e.canvas;
+  std::array<PaintVertex, 4> quad;
+  const std::array<std::array<int32_t, 2>, 4> corners{
+      {{c.x0, c.y0}, {c.x1, c.y0}, {c.x1, c.y1}, {c.x0, c.y1}}};
+  for (size_t i = 0; i < 4; ++i) {
+    const auto x = static_cast<float>(corners[i][0]), y = static_cast<float>(corners[i][1]);
+    // Rows are kept bottom-up, as the device's framebuffer writes them.
+    quad[i] = PaintVertex{place(x, y),
+                          {(x - static_cast<float>(e.anchor_x)) / w,
+                           1.0f - (y - static_cast<float>(e.anchor_y)) / h},
+                          Rgba{255, 255, 255, 255}};
+  }
+  const std::array<uint32_t, 6> indices{0, 1, 2, 0, 2, 3};
+  painter.add_mesh(quad, indices, e.texture);
+}
+
+}  // namespace morv

@@ -401,11 +401,14 @@ class CursorOutput {
 // The start-up benchmark's seam: with MORV_FIRST_FRAME_STAMP naming a file,
 // the monotonic clock (nanoseconds, a system-wide clock the starting process
 // reads too) at the end of the first frame swapped is written there.
-void write_first_frame_stamp(const std::string& path) {
+long long monotonic_ns() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-  (void)write_file_atomically(path, std::to_string(ns) + "\n");
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+void write_first_frame_stamp(const std::string& path) {
+  (void)write_file_atomically(path, std::to_string(monotonic_ns()) + "\n");
 }
 
 // The frame-time seam of the measuring scripts: with MORV_FRAME_TIMES naming
@@ -418,11 +421,6 @@ class FrameTimes {
     auto path = process_env().get("MORV_FRAME_TIMES");
     if (!path || path->empty()) return std::nullopt;
     return FrameTimes(std::move(*path));
-  }
-  static long long now_ns() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
   }
   void add(long long start, long long end) {
     text_ += std::to_string(start) + " " + std::to_string(end) + "\n";
@@ -569,7 +567,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     if (frames_due == 0) continue;
     --frames_due;
     clear_due_repaints();
-    const long long frame_start = frame_times ? FrameTimes::now_ns() : 0;
+    const long long frame_start = frame_times ? monotonic_ns() : 0;
 
     app->between_frames();
     if (g_rebuild_fonts.exchange(false)) {
@@ -610,7 +608,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     }
     SDL_GL_SwapWindow(win.window);
     if (first_frame_stamp) write_first_frame_stamp(*std::exchange(first_frame_stamp, {}));
-    if (frame_times) frame_times->add(frame_start, FrameTimes::now_ns());
+    if (frame_times) frame_times->add(frame_start, monotonic_ns());
     feed.input.keys.presses.clear();
     feed.input.dropped_files.clear();
     feed.input.touch_forces.clear();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <new>
 #include <span>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "io/base64.hpp"
 #include "io/codecs/image_decoder.hpp"
 #include "model/image_size.hpp"
+#include "platform/os/slot_blocks.hpp"
 
 namespace morv {
 namespace {
@@ -54,6 +56,9 @@ class RasterSink final : public PixelRowSink {
   uint8_t* tile_bytes(int32_t x, int32_t y) {
     const TileKey key = tile_key_of(x, y);
     if (!tile_ || key != key_) {
+      if (!raster_.find_tile(key)) {
+        raster_.put_tile(key, std::allocate_shared<Tile>(SlotBlocks::Allocator<Tile>(slots_)));
+      }
       tile_ = &raster_.tile_for_write(key);
       key_ = key;
     }
@@ -92,6 +97,9 @@ class RasterSink final : public PixelRowSink {
   }
 
   IVec2 origin_;
+  // A picture's tiles are made together, hundreds of megabytes for a photo
+  // document: cut from huge pages, they cost a fault per 2 MiB, not 4 KiB.
+  SlotBlocks slots_;
   Raster raster_;
   Tile* tile_ = nullptr;
   TileKey key_;

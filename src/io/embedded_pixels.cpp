@@ -12,6 +12,7 @@
 #include "i18n.hpp"
 #include "io/base64.hpp"
 #include "io/codecs/image_decoder.hpp"
+#include "io/codecs/png_written_form.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/slot_blocks.hpp"
 
@@ -146,6 +147,23 @@ class TileRowSource {
 
 Result<Raster> decode_raster(std::string_view text, IVec2 origin);
 
+// The pictures this program wrote take the PNG reader that inflates and
+// unfilters at once; any other picture, or one that reader does not find
+// sound, goes through the general decoders, which word the failure.
+Result<Raster> raster_from_bytes(std::span<const uint8_t> bytes, IVec2 origin) {
+  {
+    RasterSink sink(origin);
+    if (std::optional<Status> done = decode_written_png(bytes, sink)) {
+      if (!*done) return Error{done->error()};
+      return sink.take();
+    }
+  }
+  RasterSink sink(origin);
+  Status decoded = decode_image(bytes, sink);
+  if (!decoded) return Error{decoded.error()};
+  return sink.take();
+}
+
 const PngEncoder& default_encoder() {
   static const PngEncoder encoder = [](uint32_t width, uint32_t height, const PngRowSource& rows) {
     return encode_png_rgba(width, height, rows);
@@ -230,12 +248,11 @@ Result<Raster> raster_from_stored_text(std::string& text, IVec2 origin) {
   // From here the text holds the picture's bytes; every way out gives it
   // back (nothing to allocate for that).
   try {
-    RasterSink sink(origin);
-    Status decoded =
-        decode_image(std::span(reinterpret_cast<const uint8_t*>(text.data()), *bytes), sink);
-    if (decoded) return sink.take();
+    Result<Raster> decoded =
+        raster_from_bytes(std::span(reinterpret_cast<const uint8_t*>(text.data()), *bytes), origin);
+    if (decoded) return decoded;
     base64_encode_back_in_place(text, *bytes);
-    return Error{decoded.error()};
+    return decoded;
   } catch (const std::bad_alloc&) {
     base64_encode_back_in_place(text, *bytes);
     return unreadable_image(tr("mémoire insuffisante", "out of memory"));
@@ -247,10 +264,7 @@ namespace {
 Result<Raster> decode_raster(std::string_view text, IVec2 origin) {
   auto bytes = base64_decode(text);
   if (!bytes) return Error{bytes.error()};
-  RasterSink sink(origin);
-  Status decoded = decode_image(*bytes, sink);
-  if (!decoded) return Error{decoded.error()};
-  return sink.take();
+  return raster_from_bytes(*bytes, origin);
 }
 
 }  // namespace

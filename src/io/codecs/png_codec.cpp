@@ -354,7 +354,10 @@ class WrittenPngRows {
   }
 
  private:
-  static constexpr size_t kBandBytes = size_t{1} << 20;
+  // Small enough that the allocator serves the bands from memory it already
+  // touched (pictures are opened by the dozen), large enough that handing a
+  // band over costs nothing beside inflating it.
+  static constexpr size_t kBandBytes = size_t{256} << 10;
   static constexpr size_t kSlots = 3;
 
   uint32_t rows_of(uint32_t band) const {

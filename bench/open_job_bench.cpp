@@ -38,6 +38,7 @@
 #include "io/project_file.hpp"
 #include "photo_document.hpp"
 #include "platform/os/env.hpp"
+#include "platform/os/slot_blocks.hpp"
 #include "render/compositor.hpp"
 
 namespace morv {
@@ -159,9 +160,10 @@ double status_bytes(const std::string& key) {
   return 0.0;
 }
 
+// The allocator's bytes in use and the blocks decoded tiles are cut from.
 double live_heap_bytes() {
   const struct mallinfo2 info = mallinfo2();
-  return double(info.uordblks) + double(info.hblkhd);
+  return double(info.uordblks) + double(info.hblkhd) + double(slot_block_bytes());
 }
 
 // The resident high-water mark starts again from the current size.

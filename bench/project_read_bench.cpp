@@ -36,6 +36,7 @@
 #include "io/snapshot_writer.hpp"
 #include "photo_document.hpp"
 #include "platform/os/file_io.hpp"
+#include "platform/os/slot_blocks.hpp"
 #include "render/compositor.hpp"
 
 namespace morv {
@@ -71,10 +72,11 @@ const TempProject& project() {
   return p;
 }
 
-// Bytes the allocator hands out now (its own and mapped blocks).
+// Bytes the allocator hands out now (its own and mapped blocks), and the
+// blocks the decoded tiles are cut from.
 double heap_bytes() {
   const struct mallinfo2 m = mallinfo2();
-  return static_cast<double>(m.uordblks + m.hblkhd);
+  return static_cast<double>(m.uordblks + m.hblkhd + slot_block_bytes());
 }
 
 double status_kb(const char* field) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <new>
 #include <span>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "i18n.hpp"
 #include "io/base64.hpp"
 #include "io/codecs/image_decoder.hpp"
+#include "io/codecs/png_written_form.hpp"
 #include "model/image_size.hpp"
+#include "platform/os/slot_blocks.hpp"
 
 namespace morv {
 namespace {
@@ -54,6 +57,9 @@ class RasterSink final : public PixelRowSink {
   uint8_t* tile_bytes(int32_t x, int32_t y) {
     const TileKey key = tile_key_of(x, y);
     if (!tile_ || key != key_) {
+      if (!raster_.find_tile(key)) {
+        raster_.put_tile(key, std::allocate_shared<Tile>(SlotBlocks::Allocator<Tile>(slots_)));
+      }
       tile_ = &raster_.tile_for_write(key);
       key_ = key;
     }
@@ -92,6 +98,9 @@ class RasterSink final : public PixelRowSink {
   }
 
   IVec2 origin_;
+  // A picture's tiles are made together, hundreds of megabytes for a photo
+  // document: cut from huge pages, they cost a fault per 2 MiB, not 4 KiB.
+  SlotBlocks slots_;
   Raster raster_;
   Tile* tile_ = nullptr;
   TileKey key_;
@@ -137,6 +146,23 @@ class TileRowSource {
 };
 
 Result<Raster> decode_raster(std::string_view text, IVec2 origin);
+
+// The pictures this program wrote take the PNG reader that inflates and
+// unfilters at once; any other picture, or one that reader does not find
+// sound, goes through the general decoders, which word the failure.
+Result<Raster> raster_from_bytes(std::span<const uint8_t> bytes, IVec2 origin) {
+  {
+    RasterSink sink(origin);
+    if (std::optional<Status> done = decode_written_png(bytes, sink)) {
+      if (!*done) return Error{done->error()};
+      return sink.take();
+    }
+  }
+  RasterSink sink(origin);
+  Status decoded = decode_image(bytes, sink);
+  if (!decoded) return Error{decoded.error()};
+  return sink.take();
+}
 
 const PngEncoder& default_encoder() {
   static const PngEncoder encoder = [](uint32_t width, uint32_t height, const PngRowSource& rows) {
@@ -222,12 +248,11 @@ Result<Raster> raster_from_stored_text(std::string& text, IVec2 origin) {
   // From here the text holds the picture's bytes; every way out gives it
   // back (nothing to allocate for that).
   try {
-    RasterSink sink(origin);
-    Status decoded =
-        decode_image(std::span(reinterpret_cast<const uint8_t*>(text.data()), *bytes), sink);
-    if (decoded) return sink.take();
+    Result<Raster> decoded =
+        raster_from_bytes(std::span(reinterpret_cast<const uint8_t*>(text.data()), *bytes), origin);
+    if (decoded) return decoded;
     base64_encode_back_in_place(text, *bytes);
-    return Error{decoded.error()};
+    return decoded;
   } catch (const std::bad_alloc&) {
     base64_encode_back_in_place(text, *bytes);
     return unreadable_image(tr("mémoire insuffisante", "out of memory"));
@@ -239,10 +264,7 @@ namespace {
 Result<Raster> decode_raster(std::string_view text, IVec2 origin) {
   auto bytes = base64_decode(text);
   if (!bytes) return Error{bytes.error()};
-  RasterSink sink(origin);
-  Status decoded = decode_image(*bytes, sink);
-  if (!decoded) return Error{decoded.error()};
-  return sink.take();
+  return raster_from_bytes(*bytes, origin);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ struct PngLayout {
   uint16_t grey_key_value = 0;
   bool rgb_key = false;  // tRNS of an RGB picture
   png_color_16 rgb_key_value{};
+  // libpng's row filters (PNG_FILTER_*); its own choice when 0.
+  int filters = 0;
   // Packed rows in the stored form (row bytes as libpng expects them, 16-bit
   // samples big-endian). One row given for a taller picture is repeated.
   std::vector<std::vector<uint8_t>> rows;
@@ -69,6 +71,7 @@ inline std::vector<uint8_t> write_png(const PngLayout& layout) {
     png_color_16 key = layout.rgb_key_value;
     png_set_tRNS(png, info, nullptr, 0, &key);
   }
+  if (layout.filters != 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, layout.filters);
   png_write_info(png, info);
   for (uint32_t y = 0; y < layout.height; ++y) {
     const auto& row = layout.rows.size() == 1 ? layout.rows[0] : layout.rows.at(y);

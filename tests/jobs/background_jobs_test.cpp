@@ -1,7 +1,8 @@
 // The background jobs and parallel loops, with the live document changing
-// while they run: the encoded-pixel cache against the plain encoder, a
-// write that sees only its snapshot, and layer pictures of a snapshot taken
-// during a drag. These also run under ThreadSanitizer (`make test`).
+// while they run: layers decoded at once, the encoded-pixel cache against
+// the plain encoder, a write that sees only its snapshot, and layer
+// pictures of a snapshot taken during a drag. These also run under
+// ThreadSanitizer (`make test`).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "io/embedded_pixels.hpp"
 #include "io/pixel_encode_cache.hpp"
 #include "io/snapshot_writer.hpp"
+#include "parallel.hpp"
 #include "render/compositor.hpp"
 #include "render/thumbnail_job.hpp"
 
@@ -47,6 +49,32 @@ Document sample_document() {
 std::string stored(Document doc) {
   EXPECT_TRUE(encode_document_pixels(doc));
   return write_document_json(doc, Layout::Compact);
+}
+
+// Layers decoded at once, each inflated and unfiltered on two threads, give
+// the pixels written; their tiles are then given back on another thread.
+TEST(OpenDecode, LayersDecodedAtOnceGiveThePixelsWritten) {
+  std::vector<Raster> written;
+  std::vector<EncodedRaster> texts;
+  for (uint64_t i = 1; i <= 4; ++i) {
+    written.push_back(painted_layer(i, int32_t(i) * 60, uint8_t(i * 40)).raster);
+    auto encoded = raster_to_png(written.back());
+    ASSERT_TRUE(encoded);
+    texts.push_back(std::move(*encoded));
+  }
+  std::vector<Raster> read(texts.size());
+  std::atomic<int> failures{0};
+  parallel_each(texts.size(), [&](size_t i) {
+    auto decoded = raster_from_stored_text(texts[i].png_base64, texts[i].origin);
+    if (decoded) {
+      read[i] = std::move(*decoded);
+    } else {
+      failures.fetch_add(1);
+    }
+  });
+  EXPECT_EQ(failures.load(), 0);
+  for (size_t i = 0; i < read.size(); ++i) EXPECT_TRUE(read[i] == written[i]) << i;
+  std::thread([dropped = std::move(read)]() mutable { dropped.clear(); }).join();
 }
 
 TEST(EncodedPixelCache, GivesThePlainEncodersTextsAndEncodesOnlyWhatChanged) {

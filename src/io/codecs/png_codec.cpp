@@ -9,13 +9,19 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "i18n.hpp"
+#include "io/codecs/png_written_form.hpp"
+#include "parallel_pipeline.hpp"
 
 namespace morv {
 namespace {
@@ -218,10 +224,246 @@ Outcome write_png(WriteState& state, uint32_t width, uint32_t height, const PngR
 
 Error encode_error(const char* detail) { return Error{detail}; }
 
+// --- The written form, read in two overlapping stages ---
+
+uint32_t be32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+struct PngChunk {
+  const uint8_t* type;
+  const uint8_t* data;
+  uint32_t length;
+  bool is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
+  bool crc_ok() const { return crc32_z(0, type, size_t{length} + 4) == be32(data + length); }
+};
+
+// The chunk at `at` when it lies wholly within the bytes with a length libpng
+// accepts, moving `at` past it.
+bool take_chunk(std::span<const uint8_t> bytes, size_t& at, PngChunk& chunk) {
+  if (bytes.size() - at < 12) return false;
+  const uint32_t length = be32(bytes.data() + at);
+  if (length > PNG_UINT_31_MAX || bytes.size() - at - 12 < length) return false;
+  chunk = {bytes.data() + at + 4, bytes.data() + at + 8, length};
+  at += size_t{length} + 12;
+  return true;
+}
+
+struct WrittenPng {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<PngChunk> idat;  // CRCs checked as they are inflated
+};
+
+// The chunks of the written form, found from their lengths alone, with the
+// header checked whole before any pixel is asked for.
+std::optional<WrittenPng> find_written_form(std::span<const uint8_t> bytes) {
+  if (!is_png(bytes)) return std::nullopt;
+  size_t at = 8;
+  PngChunk chunk{};
+  if (!take_chunk(bytes, at, chunk) || !chunk.is("IHDR") || chunk.length != 13 || !chunk.crc_ok()) {
+    return std::nullopt;
+  }
+  const uint8_t* h = chunk.data;
+  WrittenPng png{be32(h), be32(h + 4), {}};
+  if (png.width == 0 || png.height == 0 || png.width > kMaxPngSide || png.height > kMaxPngSide) {
+    return std::nullopt;
+  }
+  // 8 bits, RGBA, deflate, adaptive filters, not interlaced.
+  if (h[8] != 8 || h[9] != 6 || h[10] != 0 || h[11] != 0 || h[12] != 0) return std::nullopt;
+  for (;;) {
+    if (!take_chunk(bytes, at, chunk)) return std::nullopt;
+    if (!chunk.is("IDAT")) break;
+    png.idat.push_back(chunk);
+  }
+  if (png.idat.empty() || !chunk.is("IEND") || chunk.length != 0 || !chunk.crc_ok()) {
+    return std::nullopt;
+  }
+  return png;
+}
+
+// Undoes one row's filter in place (4 bytes per pixel); `prev` is the row
+// above, already unfiltered, zeros for the first.
+void unfilter_row(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
+  switch (filter) {
+    case 1:
+      for (size_t i = 4; i < n; ++i) cur[i] = static_cast<uint8_t>(cur[i] + cur[i - 4]);
+      break;
+    case 2:
+      for (size_t i = 0; i < n; ++i) cur[i] = static_cast<uint8_t>(cur[i] + prev[i]);
+      break;
+    case 3:
+      for (size_t i = 0; i < 4; ++i) cur[i] = static_cast<uint8_t>(cur[i] + (prev[i] >> 1));
+      for (size_t i = 4; i < n; ++i) {
+        cur[i] = static_cast<uint8_t>(cur[i] + ((cur[i - 4] + prev[i]) >> 1));
+      }
+      break;
+    case 4:
+      // Left and upper-left are 0 for the first pixel, so the up byte wins.
+      for (size_t i = 0; i < 4; ++i) cur[i] = static_cast<uint8_t>(cur[i] + prev[i]);
+      for (size_t i = 4; i < n; ++i) {
+        const int a = cur[i - 4], b = prev[i], c = prev[i - 4];
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        const int predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        cur[i] = static_cast<uint8_t>(cur[i] + predicted);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Inflates bands of rows on one side and unfilters them into the sink on the
+// other; the zlib stream is serial, the rows need only the row above.
+class WrittenPngRows {
+ public:
+  WrittenPngRows(const WrittenPng& png, PixelRowSink& sink)
+      : png_(png),
+        sink_(sink),
+        row_bytes_(size_t{png.width} * 4),
+        band_rows_(static_cast<uint32_t>(std::max<size_t>(1, kBandBytes / (row_bytes_ + 1)))),
+        above_(row_bytes_, 0) {
+    for (auto& band : bands_) band.resize(size_t{band_rows_} * (row_bytes_ + 1));
+  }
+  ~WrittenPngRows() {
+    if (zlib_ready_) inflateEnd(&zlib_);
+  }
+  WrittenPngRows(const WrittenPngRows&) = delete;
+  WrittenPngRows& operator=(const WrittenPngRows&) = delete;
+
+  // True when every row reached the sink and the stream and chunks ended
+  // exactly with them.
+  bool run() {
+    if (inflateInit(&zlib_) != Z_OK) return false;
+    zlib_ready_ = true;
+    const uint32_t band_count = (png_.height + band_rows_ - 1) / band_rows_;
+    pipeline_in_order(
+        kSlots,
+        [&](size_t i) {
+          if (i >= band_count || failed_.load(std::memory_order_relaxed)) return false;
+          if (!inflate_band(static_cast<uint32_t>(i))) {
+            failed_.store(true, std::memory_order_relaxed);
+            return false;
+          }
+          return true;
+        },
+        [&](size_t i) {
+          if (!failed_.load(std::memory_order_relaxed)) unfilter_band(static_cast<uint32_t>(i));
+        });
+    return !failed_.load(std::memory_order_relaxed) && finished_;
+  }
+
+ private:
+  // Small enough that the allocator serves the bands from memory it already
+  // touched (pictures are opened by the dozen), large enough that handing a
+  // band over costs nothing beside inflating it.
+  static constexpr size_t kBandBytes = size_t{256} << 10;
+  static constexpr size_t kSlots = 3;
+
+  uint32_t rows_of(uint32_t band) const {
+    return std::min(band_rows_, png_.height - band * band_rows_);
+  }
+
+  // Feeds the next IDAT chunks with bytes, each once its CRC is checked;
+  // false on a wrong CRC. Without chunks left zlib still runs on the bits
+  // it holds, and says when it lacks input.
+  bool feed() {
+    while (zlib_.avail_in == 0 && next_chunk_ < png_.idat.size()) {
+      const PngChunk& chunk = png_.idat[next_chunk_++];
+      if (!chunk.crc_ok()) return false;
+      zlib_.next_in = const_cast<Bytef*>(chunk.data);
+      zlib_.avail_in = chunk.length;
+    }
+    return true;
+  }
+
+  // Fills `out` wholly; the stream may end only on its last byte.
+  bool inflate_into(uint8_t* out, size_t bytes) {
+    zlib_.next_out = out;
+    zlib_.avail_out = static_cast<uInt>(bytes);
+    while (zlib_.avail_out > 0) {
+      if (stream_ended_ || !feed()) return false;
+      const int rc = inflate(&zlib_, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END) {
+        stream_ended_ = true;
+      } else if (rc != Z_OK) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool inflate_band(uint32_t band) {
+    const size_t bytes = size_t{rows_of(band)} * (row_bytes_ + 1);
+    if (!inflate_into(bands_[band % kSlots].data(), bytes)) return false;
+    if (band_rows_ * (band + 1) < png_.height) return true;
+    // After the last row: the stream's end (its check value included) and
+    // no byte of any chunk left over.
+    uint8_t extra = 0;
+    while (!stream_ended_) {
+      zlib_.next_out = &extra;
+      zlib_.avail_out = 1;
+      if (!feed()) return false;
+      const int rc = inflate(&zlib_, Z_NO_FLUSH);
+      if (zlib_.avail_out == 0 || (rc != Z_OK && rc != Z_STREAM_END)) return false;
+      stream_ended_ = rc == Z_STREAM_END;
+    }
+    // Empty chunks after the stream hold nothing left over.
+    while (next_chunk_ < png_.idat.size() && png_.idat[next_chunk_].length == 0 &&
+           png_.idat[next_chunk_].crc_ok()) {
+      ++next_chunk_;
+    }
+    finished_ = zlib_.avail_in == 0 && next_chunk_ == png_.idat.size();
+    return finished_;
+  }
+
+  void unfilter_band(uint32_t band) {
+    uint8_t* row = bands_[band % kSlots].data();
+    const uint8_t* above = above_.data();
+    const uint32_t rows = rows_of(band);
+    for (uint32_t r = 0; r < rows; ++r, row += row_bytes_ + 1) {
+      if (row[0] > 4) {
+        failed_.store(true, std::memory_order_relaxed);
+        return;
+      }
+      unfilter_row(row[0], row + 1, above, row_bytes_);
+      sink_.put_pixels(band * band_rows_ + r, 0, 1, row + 1, png_.width);
+      above = row + 1;
+    }
+    // The next band's slot is refilled while this one is given back.
+    std::memcpy(above_.data(), above, row_bytes_);
+  }
+
+  const WrittenPng& png_;
+  PixelRowSink& sink_;
+  const size_t row_bytes_;
+  const uint32_t band_rows_;
+  std::vector<uint8_t> bands_[kSlots];
+  std::vector<uint8_t> above_;
+  z_stream zlib_{};
+  bool zlib_ready_ = false;
+  size_t next_chunk_ = 0;
+  bool stream_ended_ = false;
+  bool finished_ = false;
+  std::atomic<bool> failed_{false};
+};
+
+
 }  // namespace
 
 bool is_png(std::span<const uint8_t> bytes) {
   return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
+std::optional<Status> decode_written_png(std::span<const uint8_t> bytes, PixelRowSink& sink) {
+  const std::optional<WrittenPng> png = find_written_form(bytes);
+  if (!png) return std::nullopt;
+  Status accepted = sink.accept_decoded_bytes(packed_picture_bytes(png->width, png->height, 4, 8));
+  if (accepted.ok()) accepted = sink.begin(png->width, png->height);
+  if (!accepted.ok()) return accepted;
+  WrittenPngRows rows(*png, sink);
+  if (!rows.run()) return std::nullopt;
+  return Status::success();
 }
 
 Status decode_png(ByteSource& source, PixelRowSink& sink) {

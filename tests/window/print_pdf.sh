@@ -1,8 +1,8 @@
 # Ctrl+P prints through a PDF handed to the desktop's viewer: a stand-in
 # xdg-open first on PATH copies the file it is given and then stays open, as
-# a viewer does, until the script closes it (or its folder goes; ten minutes
-# at most). The status says the viewer has it at once, the
-# window goes on drawing while the viewer is open, the viewer is no child of
+# a viewer does, until the script closes it (or ends, failed or not). The
+# status says the viewer has it at once, the window goes on drawing while
+# the viewer is open, the viewer is no child of
 # the editor, and the copy is a one-page PDF of the document with the stroke
 # drawn before. With MORV_SCREENSHOT_DIR set the screenshot and the rendered
 # page are kept there.
@@ -19,10 +19,11 @@ echo "\$1" > "$WORK/got/path"
 cp "\$1" "$WORK/got/printed.pdf"
 echo "\$\$" > "$WORK/got/pid.tmp"
 mv "$WORK/got/pid.tmp" "$WORK/got/pid"
-i=0
-while [ -d "$WORK" ] && [ \$i -lt 600 ]; do sleep 1; i=\$((i + 1)); done
+exec tail -f /dev/null
 STANDIN
 chmod +x "$WORK/bin/xdg-open"
+trap 'end_editor; if [[ -s $WORK/got/pid ]]; then kill "$(cat "$WORK/got/pid")" 2> /dev/null || true; fi
+  rm -rf "$WORK"' EXIT
 export PATH="$WORK/bin:$PATH"
 # The print file's private folder, inside this test's folder.
 mkdir -m 700 "$WORK/run"

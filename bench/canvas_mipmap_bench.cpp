@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "backends/imgui_impl_opengl3.h"
+#include "platform_gui/gl_context.hpp"
 #include "imgui.h"
 #include "platform/gui/gl_texture_store.hpp"
 
@@ -30,20 +31,8 @@ constexpr int32_t kDab = 64;
 class DeviceCanvas {
  public:
   DeviceCanvas() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window_ = SDL_CreateWindow("bench", 0, 0, kWindowWidth, kWindowHeight,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) return;
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_ == nullptr) return;
-    imgui_ = ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
+    if (!gl_.ok()) return;
     ImGui::GetIO().DisplaySize = ImVec2(float(kWindowWidth), float(kWindowHeight));
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return;
-    backend_ = true;
     generate_mipmap_ =
         reinterpret_cast<void (*)(GLenum)>(SDL_GL_GetProcAddress("glGenerateMipmap"));
     store_ = std::make_unique<GlTextureStore>();
@@ -68,17 +57,12 @@ class DeviceCanvas {
   }
   ~DeviceCanvas() {
     store_.reset();
-    if (backend_) ImGui_ImplOpenGL3_Shutdown();
-    if (imgui_ != nullptr) ImGui::DestroyContext(imgui_);
-    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_Quit();
   }
   DeviceCanvas(const DeviceCanvas&) = delete;
   DeviceCanvas& operator=(const DeviceCanvas&) = delete;
 
   bool updates_ok() const { return updates_ok_; }
-  bool ready() const { return backend_ && texture_ != kNoTexture && generate_mipmap_ != nullptr; }
+  bool ready() const { return gl_.ok() && texture_ != kNoTexture && generate_mipmap_ != nullptr; }
 
   // One dab's rectangle written, walking over the page from frame to frame.
   void write_dab() {
@@ -117,10 +101,8 @@ class DeviceCanvas {
   }
 
  private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  ImGuiContext* imgui_ = nullptr;
-  bool backend_ = false;
+  // First, so that it ends after everything drawn with it.
+  GlContext gl_{kWindowWidth, kWindowHeight};
   void (*generate_mipmap_)(GLenum) = nullptr;
   std::unique_ptr<GlTextureStore> store_;
   std::vector<uint8_t> pixels_;

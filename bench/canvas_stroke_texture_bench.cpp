@@ -18,6 +18,7 @@
 #include "app/canvas/canvas_document.hpp"
 #include "app/canvas/imgui_painter.hpp"
 #include "backends/imgui_impl_opengl3.h"
+#include "platform_gui/gl_context.hpp"
 #include "imgui.h"
 #include "platform/gui/gl_stroke_buffers.hpp"
 #include "platform/gui/gl_stroke_textures.hpp"
@@ -47,20 +48,8 @@ void fill_document(Document& doc) {
 class DeviceCanvas {
  public:
   explicit DeviceCanvas(bool textured) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window_ = SDL_CreateWindow("bench", 0, 0, kWindowWidth, kWindowHeight,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) return;
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_ == nullptr) return;
-    imgui_ = ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
+    if (!gl_.ok()) return;
     ImGui::GetIO().DisplaySize = ImVec2(float(kWindowWidth), float(kWindowHeight));
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return;
-    backend_ = true;
     app_ = std::make_unique<App>();
     app_->textures = std::make_shared<FakeTextureStore>();
     auto buffers = std::make_shared<GlStrokeBuffers>();
@@ -78,11 +67,6 @@ class DeviceCanvas {
   }
   ~DeviceCanvas() {
     app_.reset();
-    if (backend_) ImGui_ImplOpenGL3_Shutdown();
-    if (imgui_ != nullptr) ImGui::DestroyContext(imgui_);
-    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_Quit();
   }
   DeviceCanvas(const DeviceCanvas&) = delete;
   DeviceCanvas& operator=(const DeviceCanvas&) = delete;
@@ -116,10 +100,8 @@ class DeviceCanvas {
   }
 
  private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  ImGuiContext* imgui_ = nullptr;
-  bool backend_ = false;
+  // First, so that it ends after everything drawn with it.
+  GlContext gl_{kWindowWidth, kWindowHeight};
   bool ready_ = false;
   std::unique_ptr<App> app_;
 };

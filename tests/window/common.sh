@@ -40,17 +40,19 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts the editor with the arguments given, in place of the calling
 # (background) subshell, so that $! is the editor's own process id. In the
-# sanitizer build the software GL driver, the GL library and its vendor
-# library are loaded for the whole run: SDL unloads the GL library when the
-# last window goes, which unloads the other two, and the leak checker then
+# sanitizer build every library that SDL loads and unloads by itself is
+# loaded for the whole run: the software GL driver, the GL and EGL libraries
+# and their vendor libraries (on a busy machine SDL sometimes loads EGL too)
+# and D-Bus. Once such a library is unloaded the leak checker
 # cannot tell whose allocations remain (a GL test that makes and ends a
-# context per case reported the driver's own 1.6 kB as ours). Only there:
+# context per case reported EGL's own 1.6 kB as ours). Only there:
 # every program the editor starts inherits the preload, and a clipboard tool
 # that loads the GL driver first takes seconds on a busy machine, past the
 # editor's wait for it.
 run_editor() {
   local lib=/usr/lib/x86_64-linux-gnu preload=() path
-  for path in "$lib/dri/swrast_dri.so" "$lib/libGL.so.1" "$lib/libGLX_mesa.so.0"; do
+  for path in "$lib/dri/swrast_dri.so" "$lib/libGL.so.1" "$lib/libGLX_mesa.so.0" \
+    "$lib/libEGL.so.1" "$lib/libEGL_mesa.so.0" "$lib/libdbus-1.so.3"; do
     [[ -e $path ]] && preload+=("$path")
   done
   # grep reads to the end: with pipefail, a grep -q that stops at the first

@@ -295,11 +295,10 @@ shot_until() {
 }
 # double_click_until CONDITION [AIM]: a double click where the pointer rests,
 # repeated (twelve times at most) while CONDITION does not follow within
-# 5 s: a frame late enough to take in both clicks at once sees a single
-# press, and clicks in frames more than 0.3 s apart are two single ones.
+# 5 s: SDL times the clicks when it reads them, between frames, so frames
+# of more than half a second on a starved machine make two single clicks.
 # Each try starts on an idle editor, whose first frame then follows the
-# first press at once, and spaces its clicks differently, so that one of
-# them falls between frames; a starved machine draws slow frames in bursts.
+# first press at once, and spaces its clicks differently.
 # With AIM, a command that puts the pointer on the target, each try aims
 # anew: a single click may move what it clicked (a row picked, say, shows
 # another row above it).

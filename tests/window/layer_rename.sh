@@ -1,12 +1,18 @@
 # Renaming a layer at the panel's default width: the field stays inside the
 # side panel and the panel neither scrolls sideways nor shifts while the
-# field has the keyboard; Enter keeps the new name. With MORV_SCREENSHOT_DIR
-# set the two screenshots are kept there.
+# field has the keyboard; Enter keeps the new name. A double click still
+# opens the field when slow frames come between or around its clicks. With
+# MORV_SCREENSHOT_DIR set the two screenshots are kept there.
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
 mkdir -p "$CONFIG_DIR"
 echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
+# The editor judges a double click by SDL's pace between the events; a long
+# double-click time keeps a starved machine from deciding the checks below,
+# and a small radius keeps a press a few points from the last one from
+# counting as its third click.
+export SDL_MOUSE_DOUBLE_CLICK_TIME=5000 SDL_MOUSE_DOUBLE_CLICK_RADIUS=2
 start_traced_editor
 xdotool windowmove "$WIN" 0 0
 
@@ -22,8 +28,8 @@ shot 1-before.png
 # click picks the layer, and the picked-layers row then moves the list down.
 aim_at_name() {
   local name
-  name=($(settled "Calque 1 (0)" "##morv_side"))
-  xdotool mousemove --window "$WIN" $(((name[0] + name[2]) / 2)) $(((name[1] + name[3]) / 2))
+  name=($(settled "${1:-Calque 1 (0)}" "##morv_side"))
+  xdotool mousemove --window "$WIN" $(((name[0] + name[2]) / 2 + ${2:-0})) $(((name[1] + name[3]) / 2))
   wait_idle
 }
 # Each click held until the editor draws its press would take the two past
@@ -47,6 +53,28 @@ xdotool type "Ciel"
 firm_key Return
 wait_for '[[ -n "$(rect "Ciel (0)")" ]]'
 [[ "$(rect "Calques")" == "${heading[*]}" ]] || fail "the panel moved after the rename"
+
+# Slow frames, made by stopping the editor: both clicks reach one frame, and
+# then two frames further apart than the toolkit's double-click time.
+firm_key Return
+wait_for '[[ -z "$(rect "rename:1")" ]]'
+aim_at_name "Ciel (0)"
+kill -STOP "$PID"
+xdotool click --repeat 2 --delay 50 1
+kill -CONT "$PID"
+poll 10 '[[ -n "$(rect "rename:1")" ]]' || fail "a double click within one frame was lost"
+firm_key Return
+wait_for '[[ -z "$(rect "rename:1")" ]]'
+aim_at_name "Ciel (0)" 6
+xdotool click 1
+wait_idle
+kill -STOP "$PID"
+sleep 0.5
+xdotool click 1
+kill -CONT "$PID"
+poll 10 '[[ -n "$(rect "rename:1")" ]]' || fail "a double click split by a slow frame was lost"
+firm_key Return
+wait_for '[[ -n "$(rect "Ciel (0)")" ]]'
 
 "$SEND_CLOSE" "$WIN"
 timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"

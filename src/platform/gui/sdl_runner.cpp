@@ -188,11 +188,16 @@ SDL_Window* create_window(const WindowOptions& options, int samples) {
 // withheld from a pinch on until the next touch press, so that two fingers
 // never draw; the buttons are kept from the events (the toolkit's backend
 // would poll the emulated ones), a press shorter than a frame still showing
-// for one frame.
+// for one frame. A second press that comes before the toolkit has seen the
+// first one released waits for the next frame, and a press counts as a
+// double click by the time between the events (SDL's count), not between
+// the frames that show them: on a slow frame, a double click is still one.
 struct PointerState {
   std::optional<ImVec2> pos;  // window position from motion events; none outside
   bool down[3] = {false, false, false};
   bool pressed[3] = {false, false, false};  // went down since the last frame
+  int clicks[3] = {0, 0, 0};                // SDL's count for the latest press
+  bool shown_down[3] = {false, false, false};  // as the toolkit last saw it
   bool touch_withheld = false;
   bool touch_pointer = false;  // the latest button event came from a finger
 };
@@ -216,7 +221,18 @@ struct InputFeed {
   TouchGestures gestures;
   TouchForceFilter forces;
   FrameModifiers modifiers;
+  std::optional<SDL_Event> held;  // a press kept for the next frame
 };
+
+// A press the toolkit would merge with the one before: that one is to be
+// shown this frame, or was shown last frame and its release has come since
+// (a press while the button is still down means a release was lost: it is
+// read at once).
+bool press_for_next_frame(const SDL_Event& e, const PointerState& pointer) {
+  if (e.type != SDL_MOUSEBUTTONDOWN) return false;
+  const int b = button_index(e.button.button);
+  return b >= 0 && !pointer.down[b] && (pointer.pressed[b] || pointer.shown_down[b]);
+}
 
 ModifierState modifier_state(uint16_t mods) {
   return {(mods & KMOD_CTRL) != 0, (mods & KMOD_GUI) != 0, (mods & KMOD_ALT) != 0,
@@ -296,7 +312,10 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
       if (const int b = button_index(e.button.button); b >= 0) {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         feed.pointer.down[b] = down;
-        if (down) feed.pointer.pressed[b] = true;
+        if (down) {
+          feed.pointer.pressed[b] = true;
+          feed.pointer.clicks[b] = e.button.clicks;
+        }
         feed.pointer.touch_pointer = e.button.which == SDL_TOUCH_MOUSEID;
       }
       break;
@@ -359,6 +378,14 @@ void override_toolkit_pointer(PointerState& pointer) {
   if (pointer.pos && io.MousePos.x > -FLT_MAX) io.MousePos = *pointer.pos;
   for (int b = 0; b < 3; ++b) {
     io.MouseDown[b] = pointer.down[b] || pointer.pressed[b];
+    // The toolkit counts a click as repeated when the last one is less than
+    // its double-click time before this frame: give it SDL's verdict.
+    if (pointer.pressed[b] && !pointer.shown_down[b]) {
+      const int clicks = pointer.clicks[b];
+      io.MouseClickedLastCount[b] = static_cast<ImU16>(clicks > 1 ? clicks - 1 : 0);
+      io.MouseClickedTime[b] = clicks > 1 ? ImGui::GetTime() + io.DeltaTime : -1e9;
+    }
+    pointer.shown_down[b] = io.MouseDown[b];
     pointer.pressed[b] = false;
   }
 }
@@ -530,7 +557,16 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   for (;;) {
     SDL_Event e;
     bool got;
-    if (frames_due > 0) {
+    if (feed.held) {
+      // Held until a frame has shown the toolkit the release before it.
+      got = !press_for_next_frame(*feed.held, feed.pointer);
+      if (got) {
+        e = *feed.held;
+        feed.held.reset();
+      } else {
+        frames_due = std::max(frames_due, 1);
+      }
+    } else if (frames_due > 0) {
       got = SDL_PollEvent(&e) != 0;
     } else {
       const double wait = seconds_until_repaint();
@@ -549,10 +585,18 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     // A wake only ends the wait: whoever woke set the deadline first, and a
     // deadline still ahead (an animation's next step, asked for by the frame
     // that just ran) is waited for rather than drawn at once.
-    if (got) {
-      keep_running = take_event(e, win.window, feed, had_input);
-      while (keep_running && SDL_PollEvent(&e)) {
-        keep_running = take_event(e, win.window, feed, had_input);
+    // Reads one event, or holds it and ends the batch; false once it ends.
+    const auto read_event = [&](const SDL_Event& event) {
+      if (press_for_next_frame(event, feed.pointer)) {
+        feed.held = event;
+        had_input = true;
+        return false;
+      }
+      keep_running = take_event(event, win.window, feed, had_input);
+      return keep_running;
+    };
+    if (got && read_event(e)) {
+      while (SDL_PollEvent(&e) && read_event(e)) {
       }
     }
     if (!keep_running) {

@@ -30,8 +30,9 @@ Document make_document(size_t total_bytes) {
   doc.size = {4096, 4096};
   for (size_t i = 0; i < kLayers; ++i) {
     Layer layer("Layer " + std::to_string(i + 1), i + 1);
-    layer.raster_png.resize(per_layer * 9 / 10 / 4 * 4);
-    for (char& c : layer.raster_png) c = kBase64[rng() % 64];
+    std::string png(per_layer * 9 / 10 / 4 * 4, '\0');
+    for (char& c : png) c = kBase64[rng() % 64];
+    layer.raster_png = std::move(png);
     // A point writes about 40 bytes compact.
     const size_t strokes = std::max<size_t>(1, per_layer / 10 / (kPointsPerStroke * 40));
     for (size_t s = 0; s < strokes; ++s) {

@@ -128,14 +128,17 @@ void ProjectRead_ParseAndDecode(benchmark::State& state) {
     }
     decode = std::min(decode, ms_since(t0));
     // As the open does it: over the parsed text's own buffer.
+    // The texts are freed after the timing, as the open frees them later.
+    std::vector<std::string> texts(doc->layers.size());
     t0 = Clock::now();
-    for (Layer& layer : doc->layers) {
-      auto png = base64_decode_in_place(layer.raster_png);
+    for (size_t i = 0; i < doc->layers.size(); ++i) {
+      std::string& text = texts[i] = doc->layers[i].raster_png.take();
+      auto png = base64_decode_in_place(text);
       if (!png) {
         state.SkipWithError(png.error().c_str());
         return;
       }
-      benchmark::DoNotOptimize(layer.raster_png.data());
+      benchmark::DoNotOptimize(text.data());
     }
     in_place = std::min(in_place, ms_since(t0));
   }

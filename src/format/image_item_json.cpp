@@ -19,7 +19,7 @@ constexpr Field<ImageItem> kImageItemFields[] = {
      [](JsonWriter& w, const ImageItem& i) { w.f32(i.rot); }},
     {"z", Need::Default, [](JsonReader& r, ImageItem& i) { return r.read_f64(i.z); },
      [](JsonWriter& w, const ImageItem& i) { w.f64(i.z); }},
-    {"png", Need::Required, [](JsonReader& r, ImageItem& i) { return r.read_string(i.png); },
+    {"png", Need::Required, [](JsonReader& r, ImageItem& i) { return read_stored_text(r, i.png); },
      [](JsonWriter& w, const ImageItem& i) { w.string(i.png); }},
 };
 constexpr RecordKind<ImageItem> kImageItem{"struct ImageItem", kImageItemFields};

@@ -49,6 +49,13 @@ void write_pen_path(JsonWriter& w, const std::optional<PenPath>& path);
 
 // --- readers (see record_reader.hpp for the bool convention) ------------------
 bool read_gradient(JsonReader& r, Gradient& out);
+// A string into stored pixel text: the string read is moved in, not copied.
+inline bool read_stored_text(JsonReader& r, StoredText& out) {
+  std::string text;
+  if (!r.read_string(text)) return false;
+  out = std::move(text);
+  return true;
+}
 bool read_optional_gradient(JsonReader& r, std::optional<Gradient>& out);
 bool read_layer_fill(JsonReader& r, std::optional<LayerFill>& out);
 bool read_text_shadow(JsonReader& r, std::optional<TextShadow>& out);

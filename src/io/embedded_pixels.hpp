@@ -21,7 +21,7 @@ namespace morv {
 
 // Text of a raster: the base64 PNG of its tile box and the box's top-left.
 struct EncodedRaster {
-  std::string png_base64;
+  StoredText png_base64;
   IVec2 origin;
 };
 

@@ -16,7 +16,7 @@ namespace {
 // What one layer's encoding found or made, merged after the parallel loop.
 struct LayerPass {
   std::vector<std::pair<uint64_t, std::shared_ptr<const EncodedRaster>>> rasters;
-  std::vector<std::pair<uint64_t, std::shared_ptr<const std::string>>> images;
+  std::vector<std::pair<uint64_t, StoredText>> images;
   uint64_t encoded = 0;
   Status status = Status::success();
 };
@@ -63,7 +63,7 @@ void encode_layer(Layer& layer, const EncodedPixelCache& cache, const PngEncoder
       return;
     }
     const auto found = cache.images.find(px.generation);
-    std::shared_ptr<const std::string> text;
+    StoredText text;
     if (found != cache.images.end()) {
       text = found->second;
     } else {
@@ -74,11 +74,11 @@ void encode_layer(Layer& layer, const EncodedPixelCache& cache, const PngEncoder
                               std::to_string(image.id), png.error());
         return;
       }
-      text = std::make_shared<const std::string>(base64_encode(*png));
+      text = base64_encode(*png);
       ++pass.encoded;
     }
     pass.images.emplace_back(px.generation, text);
-    image.png = *text;
+    image.png = text;
   }
 
   std::string error;

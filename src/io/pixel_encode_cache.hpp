@@ -1,7 +1,9 @@
 // Encoded pixel texts kept between saves by the generation of what they
 // encode, so that a save after a stroke on one layer encodes only that
 // layer, and the encoding of a document snapshot with its layers in
-// parallel. Gives the very texts encode_document_pixels gives.
+// parallel. Gives the very texts encode_document_pixels gives, lent to the
+// document (shared, never copied): at the peak of a save each text is held
+// once.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,7 @@ struct EncodedPixelCache {
   // By raster (or mask) generation.
   std::unordered_map<uint64_t, std::shared_ptr<const EncodedRaster>> rasters;
   // By image pixel-buffer generation: the base64 PNG.
-  std::unordered_map<uint64_t, std::shared_ptr<const std::string>> images;
+  std::unordered_map<uint64_t, StoredText> images;
   // Encodings made (not found) by all passes so far, for tests and benchmarks.
   uint64_t encoded = 0;
 };

@@ -8,22 +8,20 @@
 namespace morv {
 namespace {
 
-void drop_text(std::string& text) { std::string().swap(text); }
-
 void drop_stored_texts(std::vector<Layer>& layers) {
   for (Layer& layer : layers) {
-    drop_text(layer.raster_png);
-    drop_text(layer.mask_png);
-    drop_text(layer.undecoded_raster_png);
-    drop_text(layer.undecoded_mask_png);
-    for (ImageItem& image : layer.images) drop_text(image.png);
+    layer.raster_png.clear();
+    layer.mask_png.clear();
+    layer.undecoded_raster_png.clear();
+    layer.undecoded_mask_png.clear();
+    for (ImageItem& image : layer.images) image.png.clear();
   }
 }
 
-// The snapshot's stored texts are its own copies (one per layer, as large as
-// the layer's PNG, written by the encoding): they are freed on the job's
-// thread, so that the thread that takes the result only lets go of shared
-// references, not of hundreds of megabytes.
+// The snapshot's stored texts are lent by the encode cache (or shared with
+// the live document): they are let go of on the job's thread, where a text
+// the cache no longer holds is freed, so that the thread that takes the
+// result never frees one of them (tens of megabytes each).
 void drop_stored_texts(Document& snapshot) {
   drop_stored_texts(snapshot.layers);
   for (AnimationFrame& frame : snapshot.frames) drop_stored_texts(frame.layers);

@@ -43,7 +43,9 @@ std::optional<std::string> image_data_url(const ImageItem& image) {
   };
   const char* type = starts_with(kPng) ? "png" : starts_with(kJpeg) ? "jpeg" : nullptr;
   if (!type) return std::nullopt;
-  return "data:image/" + std::string(type) + ";base64," + image.png;
+  std::string url = "data:image/" + std::string(type) + ";base64,";
+  url += image.png.view();
+  return url;
 }
 
 bool image_written(const ImageItem& image) {

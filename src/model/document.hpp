@@ -19,6 +19,7 @@
 #include "model/adjustment.hpp"
 #include "model/image.hpp"
 #include "model/raster.hpp"
+#include "model/stored_text.hpp"
 #include "model/types.hpp"
 
 namespace morv {
@@ -141,7 +142,7 @@ struct ImageItem {
   Vec2 size;  // displayed width and height
   float rot = 0.0f;
   double z = 0.0;
-  std::string png;  // base64 PNG
+  StoredText png;  // base64 PNG
   // Held in memory only: the decoded straight RGBA8 pixels (shared, immutable).
   SharedPixels pixels;
 
@@ -239,11 +240,11 @@ struct Layer {
   std::vector<Stroke> strokes;
   std::vector<TextItem> texts;
   std::vector<ImageItem> images;
-  std::string raster_png;  // stored form; empty while the document is open
+  StoredText raster_png;  // stored form; empty while the document is open
   IVec2 raster_origin;
   std::optional<Adjustment> adjustment;
   std::optional<LayerFill> fill;
-  std::string mask_png;  // stored form; empty while the document is open
+  StoredText mask_png;  // stored form; empty while the document is open
   IVec2 mask_origin;
   std::vector<LayerStyle> styles;
   bool locked = false;
@@ -259,9 +260,9 @@ struct Layer {
   // decode when the document was installed. It is written back unchanged while
   // the raster (or the mask) holds no tile, so that saving never drops pixels
   // this program could not read. Empty text: nothing kept.
-  std::string undecoded_raster_png;
+  StoredText undecoded_raster_png;
   IVec2 undecoded_raster_origin;
-  std::string undecoded_mask_png;
+  StoredText undecoded_mask_png;
   IVec2 undecoded_mask_origin;
 
   Layer() = default;

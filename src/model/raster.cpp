@@ -119,6 +119,30 @@ Tile& Raster::tile_for_write(TileKey key) {
   return *it->second;
 }
 
+Tile& Raster::tile_for_write(TileKey key, std::vector<std::shared_ptr<Tile>>& spares) {
+  if (spares.empty() || tiles().contains(key)) return tile_for_write(key);
+  std::shared_ptr<Tile>& slot = own_tiles()[key];
+  slot = std::move(spares.back());
+  spares.pop_back();
+  slot->bytes.fill(0);
+  slot->generation_ = next_generation();
+  changed_ = true;
+  return *slot;
+}
+
+std::vector<std::shared_ptr<Tile>> Raster::take_unshared_tiles() {
+  std::vector<std::shared_ptr<Tile>> spares;
+  // A table shared with a copy still shows its tiles there.
+  if (tiles_ && tiles_.use_count() == 1) {
+    for (auto& [key, tile] : *tiles_) {
+      if (tile.use_count() == 1) spares.push_back(std::move(tile));
+    }
+  }
+  if (tiles_) changed_ = true;
+  tiles_.reset();
+  return spares;
+}
+
 SharedTile Raster::shared_tile(TileKey key) const {
   const TileMap& tiles = this->tiles();
   auto it = tiles.find(key);

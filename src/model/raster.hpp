@@ -130,6 +130,13 @@ class Raster {
   // The tile at key ready for writing: created zeroed when absent, cloned
   // first when shared. Valid until the next write through this Raster.
   Tile& tile_for_write(TileKey key);
+  // The same, except that a tile made where none was takes the memory of a
+  // spare (zeroed, with a new generation) while any are left: pages already
+  // touched, where a large raster made anew faults in fresh pages one by one.
+  Tile& tile_for_write(TileKey key, std::vector<std::shared_ptr<Tile>>& spares);
+  // Takes out the tiles nothing else holds (as spares for the call above),
+  // leaving the raster empty.
+  std::vector<std::shared_ptr<Tile>> take_unshared_tiles();
   // Shared handle of a tile (for edits that keep tiles before and after).
   SharedTile shared_tile(TileKey key) const;
   // Puts a tile in place (it becomes shared with the caller), or removes it.

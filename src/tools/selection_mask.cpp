@@ -125,8 +125,12 @@ void merge_spans(std::vector<Span>& spans) {
 constexpr uint8_t kClear[4] = {255, 255, 255, 0};
 constexpr uint8_t kFull[4] = {255, 255, 255, 255};
 
-// Sets pixels [a, b) of row y to `value` wherever their alpha differs.
-void write_run(Raster& mask, int32_t y, int32_t a, int32_t b, const uint8_t (&value)[4]) {
+using Spares = std::vector<std::shared_ptr<Tile>>;
+
+// Sets pixels [a, b) of row y to `value` wherever their alpha differs. A
+// tile made takes the memory of a spare while there are any.
+void write_run(Raster& mask, int32_t y, int32_t a, int32_t b, const uint8_t (&value)[4],
+               Spares& spares) {
   const uint8_t target = value[3];
   while (a < b) {
     const TileKey key = tile_key_of(a, y);
@@ -134,7 +138,7 @@ void write_run(Raster& mask, int32_t y, int32_t a, int32_t b, const uint8_t (&va
     const Tile* tile = mask.find_tile(key);
     if (!tile) {
       if (target != 0) {
-        uint8_t* p = mask.tile_for_write(key).bytes.data() + tile_offset(a, y);
+        uint8_t* p = mask.tile_for_write(key, spares).bytes.data() + tile_offset(a, y);
         std::memset(p, 0xFF, static_cast<size_t>(seg_end - a) * 4);
       }
     } else {
@@ -156,38 +160,38 @@ void write_run(Raster& mask, int32_t y, int32_t a, int32_t b, const uint8_t (&va
 }
 
 void apply_row(Raster& mask, int32_t y, const PixelBox& box, const std::vector<Span>& spans,
-               SelectionMode mode) {
+               SelectionMode mode, Spares& spares) {
   switch (mode) {
     case SelectionMode::Replace:
     case SelectionMode::Add:
-      for (const Span& s : spans) write_run(mask, y, s.a, s.b, kFull);
+      for (const Span& s : spans) write_run(mask, y, s.a, s.b, kFull, spares);
       return;
     case SelectionMode::Subtract:
-      for (const Span& s : spans) write_run(mask, y, s.a, s.b, kClear);
+      for (const Span& s : spans) write_run(mask, y, s.a, s.b, kClear, spares);
       return;
     case SelectionMode::Intersect: {
       int32_t x = box.x0;
       for (const Span& s : spans) {
-        write_run(mask, y, x, s.a, kClear);
+        write_run(mask, y, x, s.a, kClear, spares);
         x = s.b;
       }
-      write_run(mask, y, x, box.x1, kClear);
+      write_run(mask, y, x, box.x1, kClear, spares);
       return;
     }
   }
 }
 
 // Intersect clears everything the new area's box does not reach.
-void clear_outside(Raster& mask, const PixelBox& box) {
+void clear_outside(Raster& mask, const PixelBox& box, Spares& spares) {
   for (const TileKey key : mask.sorted_keys()) {
     const int32_t tx0 = key.tx * kTileSize, ty0 = key.ty * kTileSize;
     for (int32_t y = ty0; y < ty0 + kTileSize; ++y) {
       if (box.empty() || y < box.y0 || y >= box.y1) {
-        write_run(mask, y, tx0, tx0 + kTileSize, kClear);
+        write_run(mask, y, tx0, tx0 + kTileSize, kClear, spares);
         continue;
       }
-      write_run(mask, y, tx0, std::clamp(box.x0, tx0, tx0 + kTileSize), kClear);
-      write_run(mask, y, std::clamp(box.x1, tx0, tx0 + kTileSize), tx0 + kTileSize, kClear);
+      write_run(mask, y, tx0, std::clamp(box.x0, tx0, tx0 + kTileSize), kClear, spares);
+      write_run(mask, y, std::clamp(box.x1, tx0, tx0 + kTileSize), tx0 + kTileSize, kClear, spares);
     }
   }
 }
@@ -224,9 +228,16 @@ bool polygon_contains(std::span<const Vec2> pts, Vec2 p) {
 void update_selection_mask(Raster& mask, uint32_t width, uint32_t height, Vec2 min, Vec2 max,
                            const MaskCoverage& coverage, SelectionMode mode) {
   if (static_cast<uint8_t>(mode) > 3) mode = SelectionMode::Replace;
-  if (mode == SelectionMode::Replace) mask = Raster{};
+  // The mask replaced lends its tiles' memory to the new one: repeated
+  // clicks of a large area would otherwise fault in tens of megabytes of
+  // fresh pages each time.
+  Spares spares;
+  if (mode == SelectionMode::Replace) {
+    spares = mask.take_unshared_tiles();
+    mask = Raster{};
+  }
   const PixelBox box = pixel_box_of(min, max, width, height);
-  if (mode == SelectionMode::Intersect) clear_outside(mask, box);
+  if (mode == SelectionMode::Intersect) clear_outside(mask, box, spares);
   if (box.empty()) return;
 
   std::vector<Span> spans;
@@ -263,7 +274,7 @@ void update_selection_mask(Raster& mask, uint32_t width, uint32_t height, Vec2 m
       }
       merge_spans(spans);
     }
-    apply_row(mask, y, box, spans, mode);
+    apply_row(mask, y, box, spans, mode, spares);
   }
 }
 

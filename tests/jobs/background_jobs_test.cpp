@@ -65,7 +65,8 @@ TEST(OpenDecode, LayersDecodedAtOnceGiveThePixelsWritten) {
   std::vector<Raster> read(texts.size());
   std::atomic<int> failures{0};
   parallel_each(texts.size(), [&](size_t i) {
-    auto decoded = raster_from_stored_text(texts[i].png_base64, texts[i].origin);
+    std::string text = texts[i].png_base64.take();
+    auto decoded = raster_from_stored_text(text, texts[i].origin);
     if (decoded) {
       read[i] = std::move(*decoded);
     } else {
@@ -84,7 +85,8 @@ TEST(EncodedPixelCache, GivesThePlainEncodersTextsAndEncodesOnlyWhatChanged) {
   settle_pixel_generations(doc);
   Document first = doc;
   ASSERT_TRUE(encode_document_pixels_cached(first, cache));
-  EXPECT_EQ(write_document_json(first, Layout::Compact), stored(doc));
+  const std::string first_text = write_document_json(first, Layout::Compact);
+  EXPECT_EQ(first_text, stored(doc));
   EXPECT_EQ(cache.encoded, 6u) << "four rasters, a mask, an image";
 
   doc.layers[2].raster.set_pixel(1, 1, 0xff00ff00u);
@@ -93,6 +95,15 @@ TEST(EncodedPixelCache, GivesThePlainEncodersTextsAndEncodesOnlyWhatChanged) {
   ASSERT_TRUE(encode_document_pixels_cached(second, cache));
   EXPECT_EQ(write_document_json(second, Layout::Compact), stored(doc));
   EXPECT_EQ(cache.encoded, 7u) << "only the painted raster again";
+  // The texts are lent, not copied: what did not change is the very text the
+  // first pass gave (held once however many snapshots show it), and the
+  // first snapshot still reads as it was written.
+  EXPECT_EQ(second.layers[0].raster_png.view().data(), first.layers[0].raster_png.view().data());
+  EXPECT_EQ(second.layers[1].mask_png.view().data(), first.layers[1].mask_png.view().data());
+  EXPECT_EQ(second.layers[2].images[0].png.view().data(),
+            first.layers[2].images[0].png.view().data());
+  EXPECT_NE(second.layers[2].raster_png, first.layers[2].raster_png);
+  EXPECT_EQ(write_document_json(first, Layout::Compact), first_text);
 
   // A failure names the first failing layer, as the plain encoder does.
   const PngEncoder failing = [](uint32_t, uint32_t, const PngRowSource&) {

@@ -114,15 +114,21 @@ TEST(SelectionMask, RowSpansMatchThePerPixelRuleInEveryMode) {
     };
     for (const Shape& s : shapes) {
       for (int m = 0; m < 4; ++m) {
-        SCOPED_TRACE(::testing::Message() << "round " << round << ' ' << s.name << " mode " << m);
-        std::mt19937 start_rng(static_cast<unsigned>(round * 7 + m));
-        Raster fast = starting_mask(start_rng);
-        Raster ref = fast;
-        const auto mode = static_cast<SelectionMode>(m);
-        update_selection_mask(fast, kW, kH, s.min, s.max, s.coverage, mode);
-        reference_update(ref, kW, kH, s.min, s.max, s.coverage, mode);
-        EXPECT_EQ(fast.sorted_keys(), ref.sorted_keys());
-        EXPECT_TRUE(fast == ref);
+        // A mask holding its tiles alone lends their memory to the one that
+        // replaces it; tiles shared with a copy must stay as the copy shows them.
+        for (const bool alone : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << "round " << round << ' ' << s.name << " mode " << m
+                                            << (alone ? " alone" : " shared"));
+          std::mt19937 start_rng(static_cast<unsigned>(round * 7 + m));
+          std::mt19937 again = start_rng;
+          Raster fast = starting_mask(start_rng);
+          Raster ref = alone ? starting_mask(again) : fast;
+          const auto mode = static_cast<SelectionMode>(m);
+          update_selection_mask(fast, kW, kH, s.min, s.max, s.coverage, mode);
+          reference_update(ref, kW, kH, s.min, s.max, s.coverage, mode);
+          EXPECT_EQ(fast.sorted_keys(), ref.sorted_keys());
+          EXPECT_TRUE(fast == ref);
+        }
       }
     }
   }

@@ -64,10 +64,9 @@ void free_in_background(App& app, T value) {
 
 // Decodes one stored raster text into `target`; text that does not decode is
 // kept beside the empty result so that the next save writes it back.
-void decode_stored(std::string& text, IVec2 origin, Raster& target, std::string& kept,
+void decode_stored(StoredText& text, IVec2 origin, Raster& target, StoredText& kept,
                    IVec2& kept_origin, InstallReport& report) {
-  std::string stored = std::move(text);
-  text.clear();
+  std::string stored = text.take();
   auto decoded = raster_from_stored_text(stored, origin);
   if (decoded) {
     target = std::move(*decoded);

@@ -74,10 +74,13 @@ void push_unless_last(std::vector<Vec2>& points, Vec2 p) {
   if (points.empty() || !(points.back() == p)) points.push_back(p);
 }
 
-// The samples of each curve, by its segment's index, in the filled list and
-// in its outline: counted once, read again when the curve is sampled.
-struct CurveSamples {
+// What count_samples() finds of a path, read again by flatten(): the
+// samples of each curve, by its segment's index, in the filled list and in
+// its outline, and each segment's points in document pixels, three slots a
+// segment. Kept from path to path so that its lists are allocated once.
+struct MeasuredPath {
   std::vector<uint8_t> filled, outline;
+  std::vector<Vec2> mapped;
 };
 
 // The path's points in document pixels in two forms: `filled`, one list that
@@ -88,29 +91,27 @@ struct CurveSamples {
 struct Flattened {
   std::vector<Vec2> filled;
   std::vector<std::vector<Vec2>> outlines;
-  bool finite = true;
 };
 
-// `filled_size` is the filled list's size as counted, reserved at once;
-// `per_curve` what count_samples() found for the same path.
-Flattened flatten(const svg::Path& path, const CurveSamples& per_curve, bool filled, bool outlines,
-                  size_t filled_size = 0) {
-  Flattened out;
+// Into `out`, emptied first; `filled_size` is the filled list's size as
+// counted, reserved at once; `measured` what count_samples() found for the
+// same path, every point finite.
+void flatten(const svg::Path& path, const MeasuredPath& measured, bool filled, bool outlines,
+             size_t filled_size, Flattened& out) {
+  out.filled.clear();
+  out.outlines.clear();
   std::vector<Vec2>& pts = out.filled;
   if (filled) pts.reserve(filled_size);
   Vec2 first_point, sub_start;
   size_t sub_paths = 0;
-  auto map = [&](Vec2 p) {
-    const Vec2 q = path.transform.apply(p.x, p.y);
-    if (!finite(q)) out.finite = false;
-    return q;
-  };
   for (const svg::Segment& seg : path.segments) {
     // Outlines always open with a move; anything before one has no start.
     if (sub_paths == 0 && seg.kind != svg::SegmentKind::Move) continue;
+    const size_t at = static_cast<size_t>(&seg - path.segments.data());
+    const Vec2* mapped = measured.mapped.data() + 3 * at;
     switch (seg.kind) {
       case svg::SegmentKind::Move: {
-        const Vec2 p = map(seg.p[0]);
+        const Vec2 p = mapped[0];
         if (sub_paths > 0) {
           if (filled) push_unless_last(pts, sub_start);
           if (filled && sub_paths > 1) push_unless_last(pts, first_point);
@@ -124,7 +125,7 @@ Flattened flatten(const svg::Path& path, const CurveSamples& per_curve, bool fil
         break;
       }
       case svg::SegmentKind::Line: {
-        const Vec2 p = map(seg.p[0]);
+        const Vec2 p = mapped[0];
         if (filled) pts.push_back(p);
         if (outlines) out.outlines.back().push_back(p);
         break;
@@ -132,11 +133,10 @@ Flattened flatten(const svg::Path& path, const CurveSamples& per_curve, bool fil
       case svg::SegmentKind::Quad:
       case svg::SegmentKind::Cubic: {
         const int controls = seg.kind == svg::SegmentKind::Quad ? 1 : 2;
-        Vec2 c[2] = {map(seg.p[0]), controls == 2 ? map(seg.p[1]) : Vec2{}};
-        const Vec2 end = map(seg.p[controls]);
+        const Vec2 c[2] = {mapped[0], controls == 2 ? mapped[1] : Vec2{}};
+        const Vec2 end = mapped[controls];
         const size_t before = pts.size();
-        const size_t at = static_cast<size_t>(&seg - path.segments.data());
-        if (filled) sample_curve(pts, c, controls, end, per_curve.filled[at]);
+        if (filled) sample_curve(pts, c, controls, end, measured.filled[at]);
         if (!outlines) break;
         std::vector<Vec2>& outline = out.outlines.back();
         // Both lists start the curve at the same point but after a close
@@ -144,7 +144,7 @@ Flattened flatten(const svg::Path& path, const CurveSamples& per_curve, bool fil
         if (filled && outline.back() == pts[before - 1]) {
           outline.insert(outline.end(), pts.begin() + static_cast<ptrdiff_t>(before), pts.end());
         } else {
-          sample_curve(outline, c, controls, end, per_curve.outline[at]);
+          sample_curve(outline, c, controls, end, measured.outline[at]);
         }
         break;
       }
@@ -155,10 +155,8 @@ Flattened flatten(const svg::Path& path, const CurveSamples& per_curve, bool fil
         out.outlines.push_back({sub_start});
         break;
     }
-    if (!out.finite) return out;
   }
   if (filled && sub_paths > 1) push_unless_last(pts, sub_start);
-  return out;
 }
 
 // What flatten() will make of a path, counted before it makes anything: a
@@ -170,17 +168,20 @@ struct SampleCount {
 };
 
 
-SampleCount count_samples(const svg::Path& path, CurveSamples& per_curve) {
+SampleCount count_samples(const svg::Path& path, MeasuredPath& measured) {
   SampleCount count;
-  per_curve.filled.resize(path.segments.size());
-  per_curve.outline.resize(path.segments.size());
+  measured.filled.resize(path.segments.size());
+  measured.outline.resize(path.segments.size());
+  measured.mapped.resize(3 * path.segments.size());
   Vec2 first_point, sub_start, last_filled, last_outline;
   uint64_t outline_size = 0;
   size_t sub_paths = 0;
   bool is_finite = true;
-  auto map = [&](Vec2 p) {
+  Vec2* mapped = nullptr;  // the slots of the segment at hand
+  auto map = [&](int slot, Vec2 p) {
     const Vec2 q = path.transform.apply(p.x, p.y);
     if (!finite(q)) is_finite = false;
+    mapped[slot] = q;
     return q;
   };
   auto push_filled_unless_last = [&](Vec2 p) {
@@ -194,9 +195,11 @@ SampleCount count_samples(const svg::Path& path, CurveSamples& per_curve) {
   };
   for (const svg::Segment& seg : path.segments) {
     if (sub_paths == 0 && seg.kind != svg::SegmentKind::Move) continue;
+    const size_t at = static_cast<size_t>(&seg - path.segments.data());
+    mapped = measured.mapped.data() + 3 * at;
     switch (seg.kind) {
       case svg::SegmentKind::Move: {
-        const Vec2 p = map(seg.p[0]);
+        const Vec2 p = map(0, seg.p[0]);
         if (sub_paths > 0) {
           push_filled_unless_last(sub_start);
           if (sub_paths > 1) push_filled_unless_last(first_point);
@@ -211,7 +214,7 @@ SampleCount count_samples(const svg::Path& path, CurveSamples& per_curve) {
         break;
       }
       case svg::SegmentKind::Line: {
-        const Vec2 p = map(seg.p[0]);
+        const Vec2 p = map(0, seg.p[0]);
         ++count.filled;
         last_filled = p;
         ++outline_size;
@@ -221,15 +224,14 @@ SampleCount count_samples(const svg::Path& path, CurveSamples& per_curve) {
       case svg::SegmentKind::Quad:
       case svg::SegmentKind::Cubic: {
         const int controls = seg.kind == svg::SegmentKind::Quad ? 1 : 2;
-        for (int i = 0; i < controls; ++i) map(seg.p[i]);
-        const Vec2 end = map(seg.p[controls]);
+        for (int i = 0; i < controls; ++i) map(i, seg.p[i]);
+        const Vec2 end = map(controls, seg.p[controls]);
         // After a close, outlines sample the curve again from their own start.
         const int samples = curve_samples(last_filled, end);
         const int outline_samples =
             last_outline == last_filled ? samples : curve_samples(last_outline, end);
-        const size_t at = static_cast<size_t>(&seg - path.segments.data());
-        per_curve.filled[at] = static_cast<uint8_t>(samples);
-        per_curve.outline[at] = static_cast<uint8_t>(outline_samples);
+        measured.filled[at] = static_cast<uint8_t>(samples);
+        measured.outline[at] = static_cast<uint8_t>(outline_samples);
         count.filled += static_cast<uint64_t>(samples);
         outline_size += static_cast<uint64_t>(outline_samples);
         last_filled = last_outline = end;
@@ -305,7 +307,9 @@ struct Converter {
   uint64_t points = 0;
 
   uint64_t text_bytes = 0;
-  CurveSamples per_curve;  // of the path at hand, kept for the next
+  // Of the path at hand, kept for the next with their lists' room.
+  MeasuredPath measured;
+  Flattened flat;
   // Measured once: a drawing may hold a million paths.
   MemoryBudget budget = MemoryBudget::process();
 
@@ -330,18 +334,16 @@ struct Converter {
 
   Status path(const svg::Path& path, float o) {
     if (!path.fill && !path.stroke) return {};
-    const SampleCount count = count_samples(path, per_curve);
+    const SampleCount count = count_samples(path, measured);
     if (Status s = check_samples(path, count); !s) return s;
     // The count is the filled list's size; 0 when a point is not finite.
     if (count.filled < 2) return {};
     // Filling reads the outlines only when it joins them for even-odd.
-    Flattened flat = flatten(path, per_curve, path.fill.has_value(),
-                             !path.fill || path.fill->even_odd, static_cast<size_t>(count.filled));
-    if (!flat.finite) return {};
+    flatten(path, measured, path.fill.has_value(), !path.fill || path.fill->even_odd,
+            static_cast<size_t>(count.filled), flat);
     const bool outline = !path.fill || (path.stroke && is_flat(flat.filled));
-    if (outline && path.fill && !path.fill->even_odd) {
-      flat.outlines = flatten(path, per_curve, false, true).outlines;
-    }
+    // Outlines only from here on: the filled list has served.
+    if (outline && path.fill && !path.fill->even_odd) flatten(path, measured, false, true, 0, flat);
     if (!outline) {
       if (path.fill->even_odd && flat.outlines.size() > 1) {
         auto joined = even_odd_as_non_zero(flat.outlines);

@@ -170,9 +170,14 @@ struct SampleCount {
 
 SampleCount count_samples(const svg::Path& path, MeasuredPath& measured) {
   SampleCount count;
-  measured.filled.resize(path.segments.size());
-  measured.outline.resize(path.segments.size());
-  measured.mapped.resize(3 * path.segments.size());
+  // The lists only grow: every slot read is written first, and one filled
+  // on growing is work for nothing on each of a thousand paths.
+  const size_t segments = path.segments.size();
+  if (measured.filled.size() < segments) {
+    measured.filled.resize(segments);
+    measured.outline.resize(segments);
+    measured.mapped.resize(3 * segments);
+  }
   Vec2 first_point, sub_start, last_filled, last_outline;
   uint64_t outline_size = 0;
   size_t sub_paths = 0;

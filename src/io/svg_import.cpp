@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 #include <new>
+#include <optional>
+#include <span>
 
 #include "i18n.hpp"
 #include "io/document_memory.hpp"
@@ -36,15 +38,12 @@ int curve_samples(Vec2 p0, Vec2 end) {
 
 using F4 = float __attribute__((vector_size(16)));
 
-// Appends the samples of a curve from the last point of `out` to its end.
-// Points are in document pixels already. Four samples at a time: each lane
-// is the same expression as the sample on its own, so the same float.
-// `n` is curve_samples() from that last point, as counted before.
-void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end, int n) {
-  const Vec2 p0 = out.back();
-  const size_t first = out.size();
-  out.resize(first + static_cast<size_t>(n));
-  Vec2* samples = out.data() + first - 1;
+// Writes the `n` samples of a curve from `p0` to its end, the end last, at
+// `out`. Points are in document pixels already. Four samples at a time: each
+// lane is the same expression as the sample on its own, so the same float.
+// `n` is curve_samples() from `p0`, as counted before.
+void sample_curve_at(Vec2* out, Vec2 p0, const Vec2* controls, int count, Vec2 end, int n) {
+  Vec2* samples = out - 1;
   const float fn = static_cast<float>(n);
   const Vec2 c1 = controls[0], c2 = count == 2 ? controls[1] : Vec2{};
   auto at = [&](auto t) {
@@ -70,9 +69,44 @@ void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 
   samples[n] = end;
 }
 
-void push_unless_last(std::vector<Vec2>& points, Vec2 p) {
-  if (points.empty() || !(points.back() == p)) points.push_back(p);
+// Appends the samples of a curve from the last point of `out` to its end.
+void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end, int n) {
+  const Vec2 p0 = out.back();
+  const size_t first = out.size();
+  out.resize(first + static_cast<size_t>(n));
+  sample_curve_at(out.data() + first, p0, controls, count, end, n);
 }
+
+// A list of points whose storage is kept from path to path and only grows:
+// each point is written once, where a vector resized for a curve's samples
+// writes zeros first.
+class PointList {
+ public:
+  void clear() { size_ = 0; }
+  size_t size() const { return size_; }
+  const Vec2* data() const { return storage_.data(); }
+  Vec2 back() const { return storage_[size_ - 1]; }
+  std::span<const Vec2> points() const { return {storage_.data(), size_}; }
+  // Room for `n` points in all, made at once.
+  void reserve(size_t n) {
+    if (storage_.size() < n) storage_.resize(n);
+  }
+  // The next `n` slots, to be written.
+  Vec2* extend(size_t n) {
+    if (storage_.size() - size_ < n) storage_.resize(size_ + n);
+    Vec2* at = storage_.data() + size_;
+    size_ += n;
+    return at;
+  }
+  void push(Vec2 p) { *extend(1) = p; }
+  void push_unless_last(Vec2 p) {
+    if (size_ == 0 || !(back() == p)) push(p);
+  }
+
+ private:
+  std::vector<Vec2> storage_;
+  size_t size_ = 0;
+};
 
 // What count_samples() finds of a path, read again by flatten(): the
 // samples of each curve, by its segment's index, in the filled list and in
@@ -89,18 +123,18 @@ struct MeasuredPath {
 // sub-path with a close returning to its start. Each is made only when asked
 // for: most paths draw one of them only.
 struct Flattened {
-  std::vector<Vec2> filled;
+  PointList filled;
   std::vector<std::vector<Vec2>> outlines;
 };
 
 // Into `out`, emptied first; `filled_size` is the filled list's size as
-// counted, reserved at once; `measured` what count_samples() found for the
-// same path, every point finite.
+// counted, made room for at once; `measured` what count_samples() found for
+// the same path, every point finite.
 void flatten(const svg::Path& path, const MeasuredPath& measured, bool filled, bool outlines,
              size_t filled_size, Flattened& out) {
   out.filled.clear();
   out.outlines.clear();
-  std::vector<Vec2>& pts = out.filled;
+  PointList& pts = out.filled;
   if (filled) pts.reserve(filled_size);
   Vec2 first_point, sub_start;
   size_t sub_paths = 0;
@@ -113,20 +147,20 @@ void flatten(const svg::Path& path, const MeasuredPath& measured, bool filled, b
       case svg::SegmentKind::Move: {
         const Vec2 p = mapped[0];
         if (sub_paths > 0) {
-          if (filled) push_unless_last(pts, sub_start);
-          if (filled && sub_paths > 1) push_unless_last(pts, first_point);
+          if (filled) pts.push_unless_last(sub_start);
+          if (filled && sub_paths > 1) pts.push_unless_last(first_point);
         } else {
           first_point = p;
         }
         ++sub_paths;
         sub_start = p;
-        if (filled) pts.push_back(p);
+        if (filled) pts.push(p);
         if (outlines) out.outlines.push_back({p});
         break;
       }
       case svg::SegmentKind::Line: {
         const Vec2 p = mapped[0];
-        if (filled) pts.push_back(p);
+        if (filled) pts.push(p);
         if (outlines) out.outlines.back().push_back(p);
         break;
       }
@@ -136,13 +170,17 @@ void flatten(const svg::Path& path, const MeasuredPath& measured, bool filled, b
         const Vec2 c[2] = {mapped[0], controls == 2 ? mapped[1] : Vec2{}};
         const Vec2 end = mapped[controls];
         const size_t before = pts.size();
-        if (filled) sample_curve(pts, c, controls, end, measured.filled[at]);
+        if (filled) {
+          const int n = measured.filled[at];
+          const Vec2 p0 = pts.back();
+          sample_curve_at(pts.extend(static_cast<size_t>(n)), p0, c, controls, end, n);
+        }
         if (!outlines) break;
         std::vector<Vec2>& outline = out.outlines.back();
         // Both lists start the curve at the same point but after a close
         // that no move follows: the samples serve twice.
-        if (filled && outline.back() == pts[before - 1]) {
-          outline.insert(outline.end(), pts.begin() + static_cast<ptrdiff_t>(before), pts.end());
+        if (filled && outline.back() == pts.data()[before - 1]) {
+          outline.insert(outline.end(), pts.data() + before, pts.data() + pts.size());
         } else {
           sample_curve(outline, c, controls, end, measured.outline[at]);
         }
@@ -156,7 +194,7 @@ void flatten(const svg::Path& path, const MeasuredPath& measured, bool filled, b
         break;
     }
   }
-  if (filled && sub_paths > 1) push_unless_last(pts, sub_start);
+  if (filled && sub_paths > 1) pts.push_unless_last(sub_start);
 }
 
 // What flatten() will make of a path, counted before it makes anything: a
@@ -254,7 +292,7 @@ SampleCount count_samples(const svg::Path& path, MeasuredPath& measured) {
   return count;
 }
 
-bool is_flat(const std::vector<Vec2>& points) {
+bool is_flat(std::span<const Vec2> points) {
   if (points.size() == 2) return true;
   double sum = 0.0;
   for (size_t i = 0; i < points.size(); ++i) {
@@ -290,7 +328,7 @@ struct WidenedPoints {
   friend bool operator==(const WidenedPoints& a, const WidenedPoints& b) { return a.at == b.at; }
 };
 
-Stroke make_stroke(uint64_t id, const std::vector<Vec2>& points, Rgba color, float width,
+Stroke make_stroke(uint64_t id, std::span<const Vec2> points, Rgba color, float width,
                    bool filled) {
   Stroke stroke;
   stroke.id = id;
@@ -346,18 +384,20 @@ struct Converter {
     // Filling reads the outlines only when it joins them for even-odd.
     flatten(path, measured, path.fill.has_value(), !path.fill || path.fill->even_odd,
             static_cast<size_t>(count.filled), flat);
-    const bool outline = !path.fill || (path.stroke && is_flat(flat.filled));
+    const bool outline = !path.fill || (path.stroke && is_flat(flat.filled.points()));
     // Outlines only from here on: the filled list has served.
     if (outline && path.fill && !path.fill->even_odd) flatten(path, measured, false, true, 0, flat);
     if (!outline) {
+      std::span<const Vec2> filled = flat.filled.points();
+      std::optional<std::vector<Vec2>> joined;
       if (path.fill->even_odd && flat.outlines.size() > 1) {
-        auto joined = even_odd_as_non_zero(flat.outlines);
+        joined = even_odd_as_non_zero(flat.outlines);
         if (!joined) return {};
         if (joined->size() < 3) return {};
-        flat.filled = std::move(*joined);
+        filled = *joined;
       }
-      if (!take(flat.filled.size())) return too_many();
-      layer.strokes.push_back(make_stroke(next_id++, flat.filled,
+      if (!take(filled.size())) return too_many();
+      layer.strokes.push_back(make_stroke(next_id++, filled,
                                           paint_color(path.fill->paint, path.fill->opacity * o),
                                           1.0f, true));
       return {};

@@ -458,9 +458,11 @@ struct Converter {
     return {};
   }
 
-  static std::string too_heavy() {
-    return std::string(tr("SVG trop lourd pour la mémoire de cet ordinateur",
-                          "SVG too large for this computer's memory"));
+  // A literal: the budget is asked for every path, and builds its message
+  // only when it refuses.
+  static std::string_view too_heavy() {
+    return tr("SVG trop lourd pour la mémoire de cet ordinateur",
+              "SVG too large for this computer's memory");
   }
 
   static Error too_many() {

@@ -31,7 +31,13 @@ bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // The samples a curve from `p0` to `end` becomes.
 int curve_samples(Vec2 p0, Vec2 end) {
-  const float chord = std::hypot(end.x - p0.x, end.y - p0.y);
+  // The chord as the C library's hypotf gives it, without a call per curve:
+  // the squares (exact in double) summed in double, one square root, one
+  // rounding to float; a side that overflowed gives infinity as there. Only
+  // a side that is not a number differs, and such a path is left out.
+  const float dx = end.x - p0.x, dy = end.y - p0.y;
+  const float chord = static_cast<float>(
+      std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
   const float raw = std::ceil(std::fmax(chord, 1.0f) * 0.25f);
   return raw >= 160.0f ? 160 : raw <= 2.0f ? 2 : static_cast<int>(raw);
 }

@@ -210,7 +210,7 @@ void handle_pixel_brush(App& app, const CanvasResponse& r, const FrameInput&,
       // a slow frame may have taken in the whole movement.
       if (!r.drag_started || !r.interact_pos) return;
       const Vec2 now = view.screen_to_doc(*r.interact_pos);
-      if (now.x == p->x && now.y == p->y) return;
+      if (now == *p) return;
       paint_pixel_segment(app, *p, now, eraser);
       app.paint.last_dab_point = now;
       return;

@@ -67,17 +67,6 @@ void halve_on_cpu(const uint32_t* src, int32_t src_width, int32_t src_height, ui
   }
 }
 
-// Whether the context is one of the software rasterisers. There a blit is a
-// pass of the rasteriser's threads, waited for, and reading a level back is
-// a copy; on a device the blits run on their own and a read back would stall.
-bool draws_on_cpu() {
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (renderer == nullptr) return false;
-  const std::string_view name(renderer);
-  return name.find("llvmpipe") != std::string_view::npos ||
-         name.find("softpipe") != std::string_view::npos;
-}
-
 // Whether halve_on_cpu gives what the driver's rebuild gives, on noise
 // halved down to one pixel through a side of one. Drivers round their
 // filter differently, and a rebuild over a rectangle must match a whole one.
@@ -122,6 +111,17 @@ bool cpu_filter_matches_driver(void (*generate_mipmap)(unsigned int)) {
 }
 
 }  // namespace
+
+bool gl_renderer_is_software() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return false;
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name == nullptr) return false;
+  const std::string_view renderer(name);
+  for (const std::string_view soft : {"llvmpipe", "softpipe", "swrast"}) {
+    if (renderer.find(soft) != std::string_view::npos) return true;
+  }
+  return false;
+}
 
 // Two framebuffers through which one level of a texture is filtered into
 // the next over a rectangle, as the whole-texture rebuild does for every
@@ -305,7 +305,11 @@ bool GlTextureStore::refresh_mipmaps_over(const Held& held) {
     if (!framebuffers_->open()) {
       framebuffers_->blit = nullptr;
     } else {
-      framebuffers_->cpu_filter = draws_on_cpu() && cpu_filter_matches_driver(generate_mipmap_);
+      // On a software rasteriser a blit is a pass of its threads, waited
+      // for, and reading a level back is a copy; on a device the blits run
+      // on their own and a read back would stall.
+      framebuffers_->cpu_filter =
+          gl_renderer_is_software() && cpu_filter_matches_driver(generate_mipmap_);
     }
   }
   Framebuffers& fb = *framebuffers_;

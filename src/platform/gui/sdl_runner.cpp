@@ -198,7 +198,6 @@ struct PointerState {
   bool down[3] = {false, false, false};
   bool pressed[3] = {false, false, false};  // went down since the last frame
   int clicks[3] = {0, 0, 0};                // SDL's count for the latest press
-  bool shown_down[3] = {false, false, false};  // as the toolkit last saw it
   bool touch_withheld = false;
   bool touch_pointer = false;  // the latest button event came from a finger
 };
@@ -375,14 +374,14 @@ void override_toolkit_pointer(PointerState& pointer) {
   if (pointer.pos && io.MousePos.x > -FLT_MAX) io.MousePos = *pointer.pos;
   for (int b = 0; b < 3; ++b) {
     io.MouseDown[b] = pointer.down[b] || pointer.pressed[b];
-    // The toolkit counts a click as repeated when the last one is less than
-    // its double-click time before this frame: give it SDL's verdict.
-    if (pointer.pressed[b] && !pointer.shown_down[b]) {
+    // A press the toolkit takes as a click (the button was up last frame):
+    // it counts it as repeated when the last one is less than its
+    // double-click time before this frame, so it is given SDL's verdict.
+    if (pointer.pressed[b] && io.MouseDownDuration[b] < 0.0f) {
       const int clicks = pointer.clicks[b];
       io.MouseClickedLastCount[b] = static_cast<ImU16>(clicks > 1 ? clicks - 1 : 0);
       io.MouseClickedTime[b] = clicks > 1 ? ImGui::GetTime() + io.DeltaTime : -1e9;
     }
-    pointer.shown_down[b] = io.MouseDown[b];
     pointer.pressed[b] = false;
   }
 }

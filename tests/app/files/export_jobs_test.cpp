@@ -76,6 +76,17 @@ struct ExportJobFixture : ::testing::Test {
     return *encode(pictures);
   }
 
+  // The environment with a job gate whose file `point` ("before" or
+  // "after") holds every job there until it is removed or the job cancelled.
+  FakeEnv held_at(const char* point) {
+    const std::string gate = home / "gate";
+    fs::create_directories(gate);
+    EXPECT_TRUE(write_file_atomically(gate + "/" + point, ""));
+    FakeEnv gated = env;
+    gated.set("MORV_JOB_GATE", gate);
+    return gated;
+  }
+
   testing::TempFolder home;
   FakeEnv env;
   FakeClock clock;
@@ -121,11 +132,7 @@ TEST_F(ExportJobFixture, FinishedGiveTheEncodersBytesCancelledLeaveTheFileAlone)
   };
   // The cancelled jobs are held before their work until the cancel reaches
   // them: on a busy machine a job could otherwise end before it.
-  const std::string gate = home / "gate";
-  fs::create_directories(gate);
-  ASSERT_TRUE(write_file_atomically(gate + "/before", ""));
-  FakeEnv gated = env;
-  gated.set("MORV_JOB_GATE", gate);
+  FakeEnv gated = held_at("before");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool dialog_path = c.path == chosen;
@@ -224,11 +231,7 @@ TEST(AnimationExportJob, FramesWithTextComeOutAsTheAppDrawsThem) {
 // A cancel that comes once the file is written cannot take it back: the
 // export says it saved it rather than leave a file nobody was told about.
 TEST_F(ExportJobFixture, ACancelAfterTheFileIsWrittenReportsTheFile) {
-  const std::string gate = home / "gate";
-  fs::create_directories(gate);
-  ASSERT_TRUE(write_file_atomically(gate + "/after", ""));
-  FakeEnv gated = env;
-  gated.set("MORV_JOB_GATE", gate);
+  FakeEnv gated = held_at("after");
   app.env = &gated;
   export_vector_pdf(app, env, clock);
   const std::string path = home / "Desktop/Morvantine-1700000000-vector.pdf";

@@ -49,9 +49,7 @@ shows() {
 # recovery prompt closes); prints the page's top-left corner "X Y".
 restored_page() {
   rm -f "$MORV_UI_TRACE"
-  run_editor > /dev/null 2> "$WORK/err.log" &
-  PID=$!
-  WIN=$(wait_window)
+  start_editor
   click_settled_until "$WIN" "Restaurer" "! grep -q 'Récupération de session' '$MORV_UI_TRACE'"
   # The restored page shows fitted: at 100 % its pixels are the document's.
   wait_idle

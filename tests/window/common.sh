@@ -219,29 +219,37 @@ ctrl_click() {
 # goes idle, and is left to the caller's own checks.
 wait_idle() { [[ -z ${PID:-} ]] || poll 5 editor_idle || true; }
 
+# start_editor [ERROR_LOG]: starts the editor in this environment, its
+# output in $WORK/out.log and its errors in ERROR_LOG ($WORK/err.log), and
+# sets PID and WIN once its window shows.
+start_editor() {
+  local errors=${1:-$WORK/err.log}
+  run_editor > "$WORK/out.log" 2> "$errors" &
+  PID=$!
+  WIN=$(wait_window "$PID") || true
+  # An editor that could not reach the X server says so and ends; seen once
+  # in hundreds of starts on a loaded machine, with the server serving the
+  # script's own tools. One more start, said in the log.
+  if [[ -z $WIN ]] && ! kill -0 "$PID" 2> /dev/null && grep -q "not available" "$errors"; then
+    echo "the editor could not reach the X server ($(tail -1 "$errors")); started again" >&2
+    run_editor > "$WORK/out.log" 2> "$errors" &
+    PID=$!
+    WIN=$(wait_window "$PID") || true
+  fi
+  [[ -n $WIN ]] || {
+    tail -20 "$errors" >&2
+    where_editor_waits
+    fail "the editor did not show its window"
+  }
+}
+
 # Starts the editor with its interface trace in $TRACE (one line a widget:
 # window, label, rectangle) and sets PID and WIN; screenshots go to $SHOTS.
 start_traced_editor() {
   TRACE=$WORK/trace.txt
   SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
   mkdir -p "$SHOTS"
-  MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-  PID=$!
-  WIN=$(wait_window "$PID") || true
-  # An editor that could not reach the X server says so and ends; seen once
-  # in hundreds of starts on a loaded machine, with the server serving the
-  # script's own tools. One more start, said in the log.
-  if [[ -z $WIN ]] && ! kill -0 "$PID" 2> /dev/null && grep -q "not available" "$WORK/err.log"; then
-    echo "the editor could not reach the X server ($(tail -1 "$WORK/err.log")); started again" >&2
-    MORV_UI_TRACE=$TRACE run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-    PID=$!
-    WIN=$(wait_window "$PID") || true
-  fi
-  [[ -n $WIN ]] || {
-    tail -20 "$WORK/err.log" >&2
-    where_editor_waits
-    fail "the editor did not show its window"
-  }
+  MORV_UI_TRACE=$TRACE start_editor
 }
 
 # Where a running editor that does not answer is: its threads' stacks, for

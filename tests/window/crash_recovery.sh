@@ -24,9 +24,7 @@ page_pixels() {
 }
 
 # First run: answer the question, then die without any clean-exit work.
-run_editor > /dev/null 2> "$WORK/err1.log" &
-PID=$!
-WIN=$(wait_window)
+start_editor "$WORK/err1.log"
 settled_traced "$CRASHED" > /dev/null || fail "the first start does not speak of an interruption"
 click_settled "$WIN" "Restaurer"
 for ((i = 0; i < 450; i++)); do
@@ -41,9 +39,7 @@ grep -q '"size":\[480,320\]' "$RECOVERY" || fail "the recovery file lost the doc
 
 # Second run: the question is on the screen; Restore brings the document back.
 rm -f "$MORV_UI_TRACE"
-run_editor > /dev/null 2> "$WORK/err2.log" &
-PID=$!
-WIN=$(wait_window)
+start_editor "$WORK/err2.log"
 settled_traced "Récupération de session" > /dev/null || fail "no recovery window"
 settled_traced "$CRASHED" > /dev/null || fail "a killed run is not called an interruption"
 wait_idle
@@ -80,9 +76,7 @@ grep -q '"size":\[480,320\]' "$RECOVERY" || fail "the clean exit dropped the uns
 # Third run: the kept changes are offered as such, not as a crash; Discard
 # drops them and the marker.
 rm -f "$MORV_UI_TRACE"
-run_editor > /dev/null 2> "$WORK/err3.log" &
-PID=$!
-WIN=$(wait_window)
+start_editor "$WORK/err3.log"
 settled_traced "$KEPT" > /dev/null || fail "the start after a clean exit does not say the changes were kept"
 grep -qF "$CRASHED" "$MORV_UI_TRACE" && fail "a clean exit is called an interruption"
 wait_idle

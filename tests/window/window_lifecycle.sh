@@ -6,9 +6,7 @@ under_xvfb "$@"
 
 mkdir -p "$HOME/.local/state/morvantine"
 echo '{}' > "$HOME/.local/state/morvantine/recovery.json"
-run_editor > "$WORK/out.log" 2> "$WORK/err.log" &
-PID=$!
-WIN=$(wait_window)
+start_editor
 geometry=$(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ {print $2}')
 [[ "$geometry" == "1100x760" ]] || fail "geometry $geometry"
 

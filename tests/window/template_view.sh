@@ -31,11 +31,24 @@ TEMPLATE='Post promo Instagram\n1080×1080'
 
 wait_for 'has_label "$TEMPLATE" "Nouveau depuis un modèle"'
 wait_for 'first=$(label_rect "$TEMPLATE"); sleep 0.3; [[ "$(label_rect "$TEMPLATE")" == "$first" ]]'
-read -r x0 y0 x1 y1 <<< "$(label_rect "$TEMPLATE")"
-xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
-wait_idle
-# A press and release taken in one slow frame are no click at all.
-firm_click
+click_template() {
+  read -r x0 y0 x1 y1 <<< "$(label_rect "$TEMPLATE")"
+  xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
+  wait_idle
+  # A press and release taken in one slow frame are no click at all.
+  firm_click
+}
+click_template
+# A window just mapped can lose a click that reaches it before it takes the
+# pointer: clicked again while the chooser stays open with the editor idle
+# (an editor busy making the page is not asked twice).
+for ((try = 1; try < 3; try++)); do
+  poll 5 '! has_label "$TEMPLATE" "Nouveau depuis un modèle"' && break
+  poll 60 editor_idle || break
+  has_label "$TEMPLATE" "Nouveau depuis un modèle" || break
+  echo "the click on the template was lost; clicked again" >&2
+  click_template
+done
 # Making the page from the template can take long on a starved machine.
 poll 90 'status_has "Modèle chargé avec du contenu à personnaliser."' ||
   fail "the template was not loaded"

@@ -274,7 +274,12 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
   }
   e.valid = canvas_;
   if (appended) {
-    draw_area(e, kept_area, false, strokes_in(e, run, kept_area, prefix));
+    // Drawn over where the added strokes reach alone: a device may copy
+    // what the texture holds there before drawing on it.
+    PixelRect reach;
+    for (size_t i = prefix; i < e.key.size(); ++i) reach = unite(reach, screen_box(e.key[i].bounds));
+    reach = intersect(reach, kept_area);
+    draw_area(e, reach, false, strokes_in(e, run, reach, prefix));
   } else if (!changed.empty()) {
     draw_area(e, changed, true, strokes_in(e, run, changed));
   }

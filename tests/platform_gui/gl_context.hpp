@@ -1,8 +1,14 @@
 // A hidden window with an OpenGL 3.3 core context and the toolkit's
-// renderer on it, for the tests that draw on a real device.
+// renderer on it, for the tests that draw on a real device. Its framebuffer
+// is made as the editor's window asks for its own (4 samples a pixel), so
+// that what is drawn on it has the edges the editor shows.
 #pragma once
 
 #include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "backends/imgui_impl_opengl3.h"
 #include "imgui.h"
@@ -16,6 +22,11 @@ class GlContext {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
     window_ = SDL_CreateWindow("gl", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return;
     context_ = SDL_GL_CreateContext(window_);
@@ -32,6 +43,40 @@ class GlContext {
     SDL_Quit();
   }
   bool ok() const { return backend_; }
+
+  // The window's bottom-up RGBA rows as the screen shows them: the samples
+  // of each pixel averaged, as the driver does when it shows the frame (a
+  // plain read of a multisampled window may return one sample instead).
+  std::vector<uint8_t> read_pixels(int width, int height) const {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    const auto gen = reinterpret_cast<void (*)(GLsizei, GLuint*)>(
+        SDL_GL_GetProcAddress("glGenFramebuffers"));
+    const auto remove = reinterpret_cast<void (*)(GLsizei, const GLuint*)>(
+        SDL_GL_GetProcAddress("glDeleteFramebuffers"));
+    const auto bind =
+        reinterpret_cast<void (*)(GLenum, GLuint)>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    const auto attach = reinterpret_cast<void (*)(GLenum, GLenum, GLenum, GLuint, GLint)>(
+        SDL_GL_GetProcAddress("glFramebufferTexture2D"));
+    const auto blit = reinterpret_cast<void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint,
+                                                GLint, GLbitfield, GLenum)>(
+        SDL_GL_GetProcAddress("glBlitFramebuffer"));
+    GLuint framebuffer = 0, texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    gen(1, &framebuffer);
+    bind(GL_DRAW_FRAMEBUFFER, framebuffer);
+    attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    bind(GL_READ_FRAMEBUFFER, 0);
+    blit(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    bind(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    bind(GL_FRAMEBUFFER, 0);
+    remove(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    return pixels;
+  }
 
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;

@@ -81,8 +81,9 @@ TEST(StrokeTextures, EachFrameDrawsOnlyWhatChanged) {
   const std::vector<Step> steps = {
       {"first frame", [](Session&) {}, {{{0, 0, 200, 100}, true, {1, 2, 3}}}},
       {"nothing changed", [](Session&) {}, {}},
+      // Drawn over its own box alone, not the whole texture.
       {"a stroke added on top", [](Session& s) { s.add(4, 100, 60, 10); },
-       {{{0, 0, 200, 100}, false, {4}}}},
+       {{{98, 58, 112, 72}, false, {4}}}},
       // The texture's pixel (0, 0) now shows screen pixel (5, −3): the strip
       // below crosses its wrapped edge and goes in two pieces.
       {"a pan by whole pixels", [](Session& s) { s.view.origin = {5, -3}; },

@@ -47,11 +47,17 @@ GlStrokeTextures::GlStrokeTextures(std::shared_ptr<GlStrokeBuffers> buffers)
   if (!fns->open()) return;
   fns->gen(1, &framebuffer_);
   fns_ = std::move(fns);
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  fns_->bind(GL_DRAW_FRAMEBUFFER, 0);
+  scratch_ = GlStrokeScratch::make();
+  fns_->bind(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
 GlStrokeTextures::~GlStrokeTextures() {
   if (framebuffer_ == 0 || SDL_GL_GetCurrentContext() == nullptr) return;
   for (const GLuint id : live_) glDeleteTextures(1, &id);
+  scratch_.reset();
   fns_->remove(1, &framebuffer_);
 }
 
@@ -91,7 +97,7 @@ void GlStrokeTextures::destroy(TextureHandle texture) {
 }
 
 void GlStrokeTextures::draw_strokes(std::span<const RunStroke> strokes, const ViewTransform& view,
-                                    float display_w, float display_h) {
+                                    float display_w, float display_h, bool upside_down) {
   const auto flush = [&] {
     if (indices_.empty()) return;
     const StrokeBufferHandle h = buffers_->create(vertices_, indices_);
@@ -99,7 +105,7 @@ void GlStrokeTextures::draw_strokes(std::span<const RunStroke> strokes, const Vi
     indices_.clear();
     if (h == kNoStrokeBuffer) return;
     const StrokeBufferHandle one[1] = {h};
-    buffers_->draw_now(one, view, display_w, display_h);
+    buffers_->draw_now(one, view, display_w, display_h, upside_down);
     buffers_->destroy(h);
   };
   vertices_.clear();
@@ -111,6 +117,47 @@ void GlStrokeTextures::draw_strokes(std::span<const RunStroke> strokes, const Vi
     for (const uint32_t i : s.mesh->indices) indices_.push_back(base + i);
   }
   flush();
+}
+
+bool GlStrokeTextures::draw_through_scratch(const StrokeTextureTile& tile, PixelRect area,
+                                            bool clear, std::span<const RunStroke> strokes,
+                                            const ViewTransform& view) {
+  if (!scratch_->bind(tile.width, tile.height)) {
+    // Left to draw straight into the textures, edges unsmoothed, rather
+    // than ask for the memory again on every draw.
+    scratch_.reset();
+    fns_->bind(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    return false;
+  }
+  const ImGuiIO& io = ImGui::GetIO();
+  const float display_w = io.DisplaySize.x, display_h = io.DisplaySize.y;
+  const auto th = static_cast<GLint>(tile.height);
+  const bool flip = scratch_->upside_down();
+  const GLint x = area.x0 - tile.x0, y = th - (area.y1 - tile.y0);
+  glScissor(x, flip ? area.y0 - tile.y0 : y, area.width(), area.height());
+  if (clear) {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  } else {
+    // Strokes added on top blend over what the texture holds.
+    scratch_->fill_from(gl_name(tile.texture), tile.height);
+  }
+  // The display's viewport moved as in draw(); turned over, it puts the
+  // tile's top row, screen row y0, on the scratch's row 0.
+  if (flip) {
+    glViewport(-tile.x0, -tile.y0, static_cast<GLsizei>(display_w),
+               static_cast<GLsizei>(display_h));
+  } else {
+    glViewport(-tile.x0, th - static_cast<GLint>(display_h) + tile.y0,
+               static_cast<GLsizei>(display_w), static_cast<GLsizei>(display_h));
+  }
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  draw_strokes(strokes, view, display_w, display_h, flip);
+  fns_->bind(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  glScissor(x, y, area.width(), area.height());
+  scratch_->resolve_into(tile.height);
+  return true;
 }
 
 void GlStrokeTextures::draw(const StrokeTextureTile& tile, PixelRect area, bool clear,
@@ -137,20 +184,22 @@ void GlStrokeTextures::draw(const StrokeTextureTile& tile, PixelRect area, bool 
   fns_->bind(GL_DRAW_FRAMEBUFFER, framebuffer_);
   fns_->attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_name(tile.texture), 0);
   if (fns_->status(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-    // The display's viewport moved so that the tile's screen pixels fall on
-    // the texture's: the mapping to window coordinates is the screen's own
-    // plus whole pixels, and no edge rounds otherwise.
-    glViewport(-tile.x0, th - static_cast<GLint>(display_h) + tile.y0,
-               static_cast<GLsizei>(display_w), static_cast<GLsizei>(display_h));
     glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x0 - tile.x0, th - (area.y1 - tile.y0), area.width(), area.height());
-    if (clear) {
-      glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
+    if (!scratch_ || !draw_through_scratch(tile, area, clear, strokes, view)) {
+      // The display's viewport moved so that the tile's screen pixels fall
+      // on the texture's: the mapping to window coordinates is the screen's
+      // own plus whole pixels, and no edge rounds otherwise.
+      glViewport(-tile.x0, th - static_cast<GLint>(display_h) + tile.y0,
+                 static_cast<GLsizei>(display_w), static_cast<GLsizei>(display_h));
+      glScissor(area.x0 - tile.x0, th - (area.y1 - tile.y0), area.width(), area.height());
+      if (clear) {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      draw_strokes(strokes, view, display_w, display_h, false);
     }
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    draw_strokes(strokes, view, display_w, display_h);
   }
   fns_->attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   fns_->bind(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));

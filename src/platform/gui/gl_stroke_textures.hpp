@@ -3,7 +3,9 @@
 // GlStrokeBuffers and the toolkit's projection, so that a stroke lands on
 // the texture's pixels exactly where it would land on the screen's.
 // Drawing happens at once, while the frame's draw list is built; the state
-// it touches is given back.
+// it touches is given back. On a multisampled window the strokes are drawn
+// on a scratch with the window's samples and averaged into the texture, so
+// that their edges are smoothed as the window smooths them.
 #pragma once
 
 #include <memory>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/gui/gl_stroke_buffers.hpp"
+#include "platform/gui/gl_stroke_scratch.hpp"
 #include "render/stroke_textures.hpp"
 
 namespace morv {
@@ -35,11 +38,18 @@ class GlStrokeTextures final : public StrokeTextureDevice {
   struct Fns;
   // Draws `strokes` in pieces of a bounded number of vertices.
   void draw_strokes(std::span<const RunStroke> strokes, const ViewTransform& view, float display_w,
-                    float display_h);
+                    float display_h, bool upside_down);
+  // Draws into the texture bound to the framebuffer through the scratch;
+  // false, with nothing drawn, when the scratch cannot hold the tile.
+  bool draw_through_scratch(const StrokeTextureTile& tile, PixelRect area, bool clear,
+                            std::span<const RunStroke> strokes, const ViewTransform& view);
 
   std::shared_ptr<GlStrokeBuffers> buffers_;
   std::unique_ptr<Fns> fns_;
   unsigned framebuffer_ = 0;
+  // One for every texture, freed with the device; none without
+  // multisampling, or once it could not grow.
+  std::unique_ptr<GlStrokeScratch> scratch_;
   std::unordered_set<unsigned> live_;
   std::vector<ChunkVertex> vertices_;
   std::vector<uint32_t> indices_;

@@ -1,0 +1,245 @@
+#include "platform/gui/gl_stroke_scratch.hpp"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <array>
+
+namespace morv {
+namespace {
+
+// A quad over the whole viewport, as a strip of two triangles; each
+// fragment reads the texel of its own pixel, turned over when FlipRows
+// (the rows of the texture read) is set, so no filtering moves a value.
+constexpr const char* kVertexShader = R"(#version 330 core
+void main() {
+  gl_Position = vec4((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0,
+                     0.0, 1.0);
+}
+)";
+
+// Every sample of a pixel gets the same texel: a fragment covering the
+// pixel writes all its samples.
+constexpr const char* kFillShader = R"(#version 330 core
+uniform sampler2D Source;
+uniform int FlipRows;
+layout (location = 0) out vec4 Out_Color;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  if (FlipRows > 0) p.y = FlipRows - 1 - p.y;
+  Out_Color = texelFetch(Source, p, 0);
+}
+)";
+
+// The mean the driver's own resolve takes: the sum of the samples over
+// their count, in floating point, rounded once when written.
+constexpr const char* kResolveShader = R"(#version 330 core
+uniform sampler2DMS Source;
+uniform int Samples;
+uniform int FlipRows;
+layout (location = 0) out vec4 Out_Color;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  if (FlipRows > 0) p.y = FlipRows - 1 - p.y;
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < Samples; ++i) sum += texelFetch(Source, p, i);
+  Out_Color = sum / float(Samples);
+}
+)";
+
+template <typename F>
+bool load(F& f, const char* name) {
+  f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+  return f != nullptr;
+}
+
+void clear_errors() {
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
+}  // namespace
+
+struct GlStrokeScratch::Gl {
+  void (*gen_framebuffers)(GLsizei, GLuint*) = nullptr;
+  void (*delete_framebuffers)(GLsizei, const GLuint*) = nullptr;
+  void (*bind_framebuffer)(GLenum, GLuint) = nullptr;
+  void (*attach)(GLenum, GLenum, GLenum, GLuint, GLint) = nullptr;
+  GLenum (*status)(GLenum) = nullptr;
+  void (*image_multisample)(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLboolean) = nullptr;
+  void (*sample_position)(GLenum, GLuint, GLfloat*) = nullptr;
+  void (*active_texture)(GLenum) = nullptr;
+  void (*gen_vertex_arrays)(GLsizei, GLuint*) = nullptr;
+  void (*delete_vertex_arrays)(GLsizei, const GLuint*) = nullptr;
+  void (*bind_vertex_array)(GLuint) = nullptr;
+  GLuint (*create_shader)(GLenum) = nullptr;
+  void (*shader_source)(GLuint, GLsizei, const char* const*, const GLint*) = nullptr;
+  void (*compile_shader)(GLuint) = nullptr;
+  void (*get_shader_iv)(GLuint, GLenum, GLint*) = nullptr;
+  void (*delete_shader)(GLuint) = nullptr;
+  GLuint (*create_program)() = nullptr;
+  void (*attach_shader)(GLuint, GLuint) = nullptr;
+  void (*link_program)(GLuint) = nullptr;
+  void (*get_program_iv)(GLuint, GLenum, GLint*) = nullptr;
+  void (*delete_program)(GLuint) = nullptr;
+  void (*use_program)(GLuint) = nullptr;
+  GLint (*get_uniform_location)(GLuint, const char*) = nullptr;
+  void (*uniform1i)(GLint, GLint) = nullptr;
+
+  GLuint fill = 0, resolve = 0;
+
+  bool load_all() {
+    return load(gen_framebuffers, "glGenFramebuffers") &&
+           load(delete_framebuffers, "glDeleteFramebuffers") &&
+           load(bind_framebuffer, "glBindFramebuffer") &&
+           load(attach, "glFramebufferTexture2D") && load(status, "glCheckFramebufferStatus") &&
+           load(image_multisample, "glTexImage2DMultisample") &&
+           load(sample_position, "glGetMultisamplefv") &&
+           load(active_texture, "glActiveTexture") &&
+           load(gen_vertex_arrays, "glGenVertexArrays") &&
+           load(delete_vertex_arrays, "glDeleteVertexArrays") &&
+           load(bind_vertex_array, "glBindVertexArray") && load(create_shader, "glCreateShader") &&
+           load(shader_source, "glShaderSource") && load(compile_shader, "glCompileShader") &&
+           load(get_shader_iv, "glGetShaderiv") && load(delete_shader, "glDeleteShader") &&
+           load(create_program, "glCreateProgram") && load(attach_shader, "glAttachShader") &&
+           load(link_program, "glLinkProgram") && load(get_program_iv, "glGetProgramiv") &&
+           load(delete_program, "glDeleteProgram") && load(use_program, "glUseProgram") &&
+           load(get_uniform_location, "glGetUniformLocation") && load(uniform1i, "glUniform1i");
+  }
+
+  GLuint compile(GLenum kind, const char* source) {
+    const GLuint shader = create_shader(kind);
+    shader_source(shader, 1, &source, nullptr);
+    compile_shader(shader);
+    GLint ok = 0;
+    get_shader_iv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    delete_shader(shader);
+    return 0;
+  }
+
+  GLuint build(const char* fragment_source) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_source);
+    GLuint program = 0;
+    if (vs != 0 && fs != 0) {
+      program = create_program();
+      attach_shader(program, vs);
+      attach_shader(program, fs);
+      link_program(program);
+      GLint ok = 0;
+      get_program_iv(program, GL_LINK_STATUS, &ok);
+      if (ok != GL_TRUE) {
+        delete_program(program);
+        program = 0;
+      }
+    }
+    if (vs != 0) delete_shader(vs);
+    if (fs != 0) delete_shader(fs);
+    return program;
+  }
+};
+
+std::unique_ptr<GlStrokeScratch> GlStrokeScratch::make() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return nullptr;
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  if (samples < 2) return nullptr;
+  auto gl = std::make_unique<Gl>();
+  if (!gl->load_all()) return nullptr;
+  std::array<std::array<GLfloat, 2>, 32> window{};
+  const auto count = static_cast<GLuint>(std::min<GLint>(samples, window.size()));
+  for (GLuint i = 0; i < count; ++i) gl->sample_position(GL_SAMPLE_POSITION, i, window[i].data());
+
+  std::unique_ptr<GlStrokeScratch> s(new GlStrokeScratch);
+  s->samples_ = samples;
+  gl->fill = gl->build(kFillShader);
+  gl->resolve = gl->build(kResolveShader);
+  gl->gen_framebuffers(1, &s->framebuffer_);
+  glGenTextures(1, &s->texture_);
+  gl->gen_vertex_arrays(1, &s->vertex_array_);
+  s->gl_ = std::move(gl);
+  if (s->gl_->fill == 0 || s->gl_->resolve == 0 || !s->bind(1, 1)) return nullptr;
+
+  bool same = true, mirrored = true;
+  for (GLuint i = 0; i < count; ++i) {
+    GLfloat mine[2] = {0.0f, 0.0f};
+    s->gl_->sample_position(GL_SAMPLE_POSITION, i, mine);
+    same = same && mine[0] == window[i][0] && mine[1] == window[i][1];
+    mirrored = mirrored && mine[0] == window[i][0] && 1.0f - mine[1] == window[i][1];
+  }
+  s->upside_down_ = mirrored && !same;
+  s->gl_->bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  return s;
+}
+
+GlStrokeScratch::~GlStrokeScratch() {
+  if (!gl_ || SDL_GL_GetCurrentContext() == nullptr) return;
+  if (gl_->fill != 0) gl_->delete_program(gl_->fill);
+  if (gl_->resolve != 0) gl_->delete_program(gl_->resolve);
+  gl_->delete_vertex_arrays(1, &vertex_array_);
+  glDeleteTextures(1, &texture_);
+  gl_->delete_framebuffers(1, &framebuffer_);
+}
+
+bool GlStrokeScratch::bind(uint32_t width, uint32_t height) {
+  if (width > width_ || height > height_) {
+    const uint32_t w = std::max(width, width_), h = std::max(height, height_);
+    clear_errors();
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &previous);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture_);
+    gl_->image_multisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, static_cast<GLsizei>(w),
+                           static_cast<GLsizei>(h), GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(previous));
+    if (glGetError() != GL_NO_ERROR) return false;
+    width_ = w;
+    height_ = h;
+    gl_->bind_framebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    gl_->attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, texture_, 0);
+  } else {
+    gl_->bind_framebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  }
+  return gl_->status(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void GlStrokeScratch::draw_quad(unsigned program, unsigned target, unsigned texture,
+                                uint32_t height) {
+  const GLenum binding =
+      target == GL_TEXTURE_2D ? GL_TEXTURE_BINDING_2D : GL_TEXTURE_BINDING_2D_MULTISAMPLE;
+  GLint previous_program = 0, vertex_array = 0, unit = 0, bound = 0, viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_CURRENT_PROGRAM, &previous_program);
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertex_array);
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const GLboolean blend = glIsEnabled(GL_BLEND);
+  // The programs' samplers read unit 0.
+  gl_->active_texture(GL_TEXTURE0);
+  glGetIntegerv(binding, &bound);
+  glBindTexture(target, texture);
+  glDisable(GL_BLEND);
+  glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(std::max(height_, height)));
+  gl_->use_program(program);
+  gl_->uniform1i(gl_->get_uniform_location(program, "FlipRows"),
+                 upside_down_ ? static_cast<GLint>(height) : 0);
+  if (program == gl_->resolve) gl_->uniform1i(gl_->get_uniform_location(program, "Samples"), samples_);
+  gl_->bind_vertex_array(vertex_array_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  gl_->bind_vertex_array(static_cast<GLuint>(vertex_array));
+  gl_->use_program(static_cast<GLuint>(previous_program));
+  glBindTexture(target, static_cast<GLuint>(bound));
+  gl_->active_texture(static_cast<GLenum>(unit));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  if (blend == GL_TRUE) glEnable(GL_BLEND);
+}
+
+void GlStrokeScratch::fill_from(unsigned texture, uint32_t height) {
+  draw_quad(gl_->fill, GL_TEXTURE_2D, texture, height);
+}
+
+void GlStrokeScratch::resolve_into(uint32_t height) {
+  draw_quad(gl_->resolve, GL_TEXTURE_2D_MULTISAMPLE, texture_, height);
+}
+
+}  // namespace morv

@@ -71,8 +71,9 @@ void draw_document_directly(App& app, Painter& content, const ViewTransform& vie
 // snap lines.
 void draw_moving_preview(App& app, Painter& content, const ViewTransform& view);
 
-// The image's "img<id>" texture from the cache, uploaded on first use; none
-// when its pixels are missing or do not match their size.
+// The image's "img<id>" texture from the cache, uploaded on first use (over
+// the next frames for a large picture, none meanwhile); none when its pixels
+// are missing or do not match their size.
 std::optional<TextureHandle> image_item_texture(App& app, const ImageItem& item, bool upload);
 
 }  // namespace morv

@@ -120,5 +120,11 @@ Result<void> check_texture_upload(uint32_t width, uint32_t height, size_t byte_c
                                   uint32_t max_side);
 // Straight RGBA8 to premultiplied, ⌊c · a / 255 + 0.5⌋ per colour byte.
 std::vector<uint8_t> premultiply_rgba(std::span<const uint8_t> rgba);
+// The same into `out`, of the same length, for a picture premultiplied a
+// band at a time.
+void premultiply_rgba_into(std::span<const uint8_t> rgba, std::span<uint8_t> out);
+// Whether every pixel's alpha is 255: such straight bytes are premultiplied
+// already.
+bool rgba_opaque(std::span<const uint8_t> rgba);
 
 }  // namespace morv

@@ -189,6 +189,9 @@ void place_picture(benchmark::State& state, bool banded) {
   test::RecordingPainter frame, content;
   const float zoom = float(kWindowHeight - 40) / float(kSide);
   const ViewTransform view{{20, 20}, zoom, 0.0f};
+  // The first frame of an App sets up its text services: not the picture's.
+  draw_document_content(app, frame, content, view, 0.0, 0.0);
+  glFinish();
   double longest = 0.0;
   int frames = 0;
   uint64_t id = 1;

@@ -5,6 +5,10 @@
 # when the document is open and the stroke committed).
 #   bash scripts/measure_stroke_frames.sh build/release/morvantine build/release/send_close
 # The reference is the same stroke drawn on an empty document ("empty").
+# MORV_MEASURE_MODES picks the runs (default "empty 1 0"); "photos" draws on
+# a project of ten 4096² photo-like raster layers instead (made with
+# ImageMagick on first use), where the stroke textures must cost nothing;
+# "photos:0" draws there with the textures off.
 # Prints, per path: the frames while the stroke is drawn (count, mean,
 # 95th percentile, longest, and the frames per second the mean allows) and
 # the longest frame from the release to the commit (the pen-up).
@@ -36,18 +40,52 @@ doc.update(size=[2000, 1500], layers=[layer], active_layer=0, next_layer_id=2,
 json.dump(doc, open(sys.argv[2], "w"), separators=(",", ":"))
 PY
 
+# Ten 4096² layers of soft gradients under fine noise, as PNG in a project.
+make_photos() {
+  [[ -s $WORK/photos.json ]] && return
+  local i pids=()
+  for ((i = 1; i <= 10; i++)); do
+    convert -size 4096x4096 "gradient:rgb($((20 * i)),60,90)-rgb(230,$((200 - 10 * i)),60)" \
+      -attenuate 0.4 +noise Uniform -alpha set "PNG32:$WORK/photo$i.png" &
+    pids+=($!)
+  done
+  # Not a bare wait: the editor runs in the background too.
+  wait "${pids[@]}"
+  python3 - "$(dirname "$0")/../tests/window/drop_project.json" "$WORK" << 'PY'
+import base64, copy, json, sys
+base, work = json.load(open(sys.argv[1])), sys.argv[2]
+layers = []
+for i in range(1, 11):
+    layer = copy.deepcopy(base["layers"][0])
+    png = base64.b64encode(open("%s/photo%d.png" % (work, i), "rb").read()).decode()
+    layer.update(id=i, name="Photo %d" % i, fill=None, strokes=[], texts=[], images=[],
+                 raster_png=png, raster_origin=[0, 0], mask_png="", styles=[])
+    layers.append(layer)
+doc = copy.deepcopy(base)
+doc.update(size=[4096, 4096], layers=layers, active_layer=9, next_layer_id=11,
+           named_selections=[], guides=[], frames=[], active_frame=0)
+json.dump(doc, open(work + "/photos.json", "w"), separators=(",", ":"))
+PY
+}
+
 now_ns() { python3 -c 'import time; print(time.monotonic_ns())'; }
 
 measure() {
-  local mode=$1 frames=$WORK/frames-$1.txt strokes=1000
+  local mode=${1%:*} frames=$WORK/frames-${1/:/-}.txt strokes=1000 textures=${1#*:}
   rm -f "$frames"
-  export MORV_STROKE_TEXTURES=$mode MORV_FRAME_TIMES=$frames
+  [[ $textures == photos ]] && textures=1
+  export MORV_STROKE_TEXTURES=$textures MORV_FRAME_TIMES=$frames
   start_traced_editor
   wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
   read_canvas
   local cx=$((ox + (cx0 + cx1) / 2)) cy=$((oy + (cy0 + cy1) / 2))
   if [[ $mode == empty ]]; then
     strokes=0
+  elif [[ $mode == photos ]]; then
+    strokes=0
+    make_photos
+    "$DROP" "$WIN" "$cx" "$cy" "$WORK/photos.json" || fail "the editor did not take the drop"
+    wait_for 'has "Layer 10 · 4096×4096"'
   else
     "$DROP" "$WIN" "$cx" "$cy" "$WORK/strokes.json" || fail "the editor did not take the drop"
   fi
@@ -70,7 +108,7 @@ measure() {
   sleep 0.5
   kill -KILL "$PID"
   wait "$PID" 2> /dev/null || true
-  python3 - "$frames" "$down" "$up" "$mode" << 'PY'
+  python3 - "$frames" "$down" "$up" "$1" << 'PY'
 import sys
 path, down, up, mode = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 frames = [tuple(map(int, l.split())) for l in open(path) if l.strip()]
@@ -78,7 +116,7 @@ drawing = sorted((e - s) / 1e6 for s, e in frames if down <= s < up)
 after = [(e - s) / 1e6 for s, e in frames if s >= up]
 mean = sum(drawing) / len(drawing)
 p95 = drawing[int(0.95 * (len(drawing) - 1))]
-name = {"1": "texture", "0": "chunks"}.get(mode, mode)
+name = {"1": "texture", "0": "chunks", "photos:0": "photos (chunks)"}.get(mode, mode)
 print("%-8s drawing: %d frames, mean %.1f ms, p95 %.1f ms, longest %.1f ms (%.0f fps); "
       "pen-up: longest frame %.1f ms" % (name, len(drawing), mean, p95, drawing[-1], 1000 / mean,
                                         max(after)))

@@ -79,11 +79,12 @@ std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts
   app->textures = std::make_shared<GlTextureStore>();
   if (auto strokes = std::make_shared<GlStrokeBuffers>(); strokes->ready()) {
     app->stroke_drawer = strokes.get();
-    // MORV_STROKE_TEXTURES=1 or 0 forces the choice either way (the window
-    // tests compare both pictures on one driver).
+    // Where the driver's vertex stage runs on the processor, a stroke costs
+    // every frame what it costs once in a texture. MORV_STROKE_TEXTURES=1
+    // or 0 forces the choice either way (the window tests compare both
+    // pictures on one driver).
     const std::optional<std::string> forced = env.get("MORV_STROKE_TEXTURES");
-    const bool textured =
-        forced ? *forced == "1" : GlStrokeTextures::renderer_is_software();
+    const bool textured = forced ? *forced == "1" : gl_renderer_is_software();
     if (textured) {
       if (auto device = std::make_shared<GlStrokeTextures>(strokes); device->ready()) {
         app->stroke_textures = std::make_unique<StrokeTextureCache>(std::move(device));

@@ -34,7 +34,7 @@ void settle(App& app) {
   LongJob& job = app.long_job;
   const std::shared_ptr<LongJob::Shared> shared = std::move(job.running);
   job.running.reset();
-  if (shared->progress.cancelled()) return;
+  if (shared->progress.cancelled() && !(job.done_outside_document && shared->apply)) return;
   if (shared->out_of_memory) {
     app.set_error(job.out_of_memory);
     return;
@@ -74,6 +74,7 @@ bool start_long_job(App& app, LongJobRequest request) {
   job.name = std::move(request.name);
   job.out_of_memory = std::move(request.out_of_memory);
   job.waits_for_user = request.waits_for_user;
+  job.done_outside_document = request.done_outside_document;
   job.started_at = app.clock->monotonic_seconds();
   job.document_generation = app.document_generation;
   // The status line is the job's until it ends: what a command says while

@@ -36,6 +36,11 @@ struct LongJobRequest {
   // chooser): no progress line and no Cancel, since that window's own Cancel
   // ends it; the document is held all the same.
   bool waits_for_user = false;
+  // The work does what it is for outside the document (a file written): a
+  // cancel that comes once that is done cannot undo it, so the result it
+  // then gives (its report) is applied all the same; a work stopped by the
+  // cancel gives none.
+  bool done_outside_document = false;
 };
 
 // The running job as the interface thread sees it. One at a time; the
@@ -53,6 +58,7 @@ struct LongJob {
   std::string out_of_memory;
   double started_at = 0.0;  // the App clock's monotonic seconds
   bool waits_for_user = false;
+  bool done_outside_document = false;
   // The document the job was started on: a result for another is dropped.
   uint64_t document_generation = 0;
   std::unique_ptr<BackgroundJob> worker;
@@ -62,7 +68,8 @@ struct LongJob {
 // ends; refused (false, with the waiting status) while a job runs.
 bool start_long_job(App& app, LongJobRequest request);
 // Every frame, never waiting: applies the result of a job that ended, or
-// reports its failure; a cancelled job's result is dropped.
+// reports its failure; a cancelled job's result is dropped (but see
+// done_outside_document).
 void poll_long_job(App& app);
 // Asks the running job to stop; false when none runs or it waits for the user.
 bool cancel_long_job(App& app);

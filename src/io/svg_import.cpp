@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 #include <new>
+#include <optional>
+#include <span>
 
 #include "i18n.hpp"
 #include "io/document_memory.hpp"
@@ -29,22 +31,25 @@ bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // The samples a curve from `p0` to `end` becomes.
 int curve_samples(Vec2 p0, Vec2 end) {
-  const float chord = std::hypot(end.x - p0.x, end.y - p0.y);
+  // The chord as the C library's hypotf gives it, without a call per curve:
+  // the squares (exact in double) summed in double, one square root, one
+  // rounding to float; a side that overflowed gives infinity as there. Only
+  // a side that is not a number differs, and such a path is left out.
+  const float dx = end.x - p0.x, dy = end.y - p0.y;
+  const float chord = static_cast<float>(
+      std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
   const float raw = std::ceil(std::fmax(chord, 1.0f) * 0.25f);
   return raw >= 160.0f ? 160 : raw <= 2.0f ? 2 : static_cast<int>(raw);
 }
 
 using F4 = float __attribute__((vector_size(16)));
 
-// Appends the samples of a curve from the last point of `out` to its end.
-// Points are in document pixels already. Four samples at a time: each lane
-// is the same expression as the sample on its own, so the same float.
-// `n` is curve_samples() from that last point, as counted before.
-void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end, int n) {
-  const Vec2 p0 = out.back();
-  const size_t first = out.size();
-  out.resize(first + static_cast<size_t>(n));
-  Vec2* samples = out.data() + first - 1;
+// Writes the `n` samples of a curve from `p0` to its end, the end last, at
+// `out`. Points are in document pixels already. Four samples at a time: each
+// lane is the same expression as the sample on its own, so the same float.
+// `n` is curve_samples() from `p0`, as counted before.
+void sample_curve_at(Vec2* out, Vec2 p0, const Vec2* controls, int count, Vec2 end, int n) {
+  Vec2* samples = out - 1;
   const float fn = static_cast<float>(n);
   const Vec2 c1 = controls[0], c2 = count == 2 ? controls[1] : Vec2{};
   auto at = [&](auto t) {
@@ -70,14 +75,52 @@ void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 
   samples[n] = end;
 }
 
-void push_unless_last(std::vector<Vec2>& points, Vec2 p) {
-  if (points.empty() || !(points.back() == p)) points.push_back(p);
+// Appends the samples of a curve from the last point of `out` to its end.
+void sample_curve(std::vector<Vec2>& out, const Vec2* controls, int count, Vec2 end, int n) {
+  const Vec2 p0 = out.back();
+  const size_t first = out.size();
+  out.resize(first + static_cast<size_t>(n));
+  sample_curve_at(out.data() + first, p0, controls, count, end, n);
 }
 
-// The samples of each curve, by its segment's index, in the filled list and
-// in its outline: counted once, read again when the curve is sampled.
-struct CurveSamples {
+// A list of points whose storage is kept from path to path and only grows:
+// each point is written once, where a vector resized for a curve's samples
+// writes zeros first.
+class PointList {
+ public:
+  void clear() { size_ = 0; }
+  size_t size() const { return size_; }
+  const Vec2* data() const { return storage_.data(); }
+  Vec2 back() const { return storage_[size_ - 1]; }
+  std::span<const Vec2> points() const { return {storage_.data(), size_}; }
+  // Room for `n` points in all, made at once.
+  void reserve(size_t n) {
+    if (storage_.size() < n) storage_.resize(n);
+  }
+  // The next `n` slots, to be written.
+  Vec2* extend(size_t n) {
+    if (storage_.size() - size_ < n) storage_.resize(size_ + n);
+    Vec2* at = storage_.data() + size_;
+    size_ += n;
+    return at;
+  }
+  void push(Vec2 p) { *extend(1) = p; }
+  void push_unless_last(Vec2 p) {
+    if (size_ == 0 || !(back() == p)) push(p);
+  }
+
+ private:
+  std::vector<Vec2> storage_;
+  size_t size_ = 0;
+};
+
+// What count_samples() finds of a path, read again by flatten(): the
+// samples of each curve, by its segment's index, in the filled list and in
+// its outline, and each segment's points in document pixels, three slots a
+// segment. Kept from path to path so that its lists are allocated once.
+struct MeasuredPath {
   std::vector<uint8_t> filled, outline;
+  std::vector<Vec2> mapped;
 };
 
 // The path's points in document pixels in two forms: `filled`, one list that
@@ -86,65 +129,66 @@ struct CurveSamples {
 // sub-path with a close returning to its start. Each is made only when asked
 // for: most paths draw one of them only.
 struct Flattened {
-  std::vector<Vec2> filled;
+  PointList filled;
   std::vector<std::vector<Vec2>> outlines;
-  bool finite = true;
 };
 
-// `filled_size` is the filled list's size as counted, reserved at once;
-// `per_curve` what count_samples() found for the same path.
-Flattened flatten(const svg::Path& path, const CurveSamples& per_curve, bool filled, bool outlines,
-                  size_t filled_size = 0) {
-  Flattened out;
-  std::vector<Vec2>& pts = out.filled;
+// Into `out`, emptied first; `filled_size` is the filled list's size as
+// counted, made room for at once; `measured` what count_samples() found for
+// the same path, every point finite.
+void flatten(const svg::Path& path, const MeasuredPath& measured, bool filled, bool outlines,
+             size_t filled_size, Flattened& out) {
+  out.filled.clear();
+  out.outlines.clear();
+  PointList& pts = out.filled;
   if (filled) pts.reserve(filled_size);
   Vec2 first_point, sub_start;
   size_t sub_paths = 0;
-  auto map = [&](Vec2 p) {
-    const Vec2 q = path.transform.apply(p.x, p.y);
-    if (!finite(q)) out.finite = false;
-    return q;
-  };
   for (const svg::Segment& seg : path.segments) {
     // Outlines always open with a move; anything before one has no start.
     if (sub_paths == 0 && seg.kind != svg::SegmentKind::Move) continue;
+    const size_t at = static_cast<size_t>(&seg - path.segments.data());
+    const Vec2* mapped = measured.mapped.data() + 3 * at;
     switch (seg.kind) {
       case svg::SegmentKind::Move: {
-        const Vec2 p = map(seg.p[0]);
+        const Vec2 p = mapped[0];
         if (sub_paths > 0) {
-          if (filled) push_unless_last(pts, sub_start);
-          if (filled && sub_paths > 1) push_unless_last(pts, first_point);
+          if (filled) pts.push_unless_last(sub_start);
+          if (filled && sub_paths > 1) pts.push_unless_last(first_point);
         } else {
           first_point = p;
         }
         ++sub_paths;
         sub_start = p;
-        if (filled) pts.push_back(p);
+        if (filled) pts.push(p);
         if (outlines) out.outlines.push_back({p});
         break;
       }
       case svg::SegmentKind::Line: {
-        const Vec2 p = map(seg.p[0]);
-        if (filled) pts.push_back(p);
+        const Vec2 p = mapped[0];
+        if (filled) pts.push(p);
         if (outlines) out.outlines.back().push_back(p);
         break;
       }
       case svg::SegmentKind::Quad:
       case svg::SegmentKind::Cubic: {
         const int controls = seg.kind == svg::SegmentKind::Quad ? 1 : 2;
-        Vec2 c[2] = {map(seg.p[0]), controls == 2 ? map(seg.p[1]) : Vec2{}};
-        const Vec2 end = map(seg.p[controls]);
+        const Vec2 c[2] = {mapped[0], controls == 2 ? mapped[1] : Vec2{}};
+        const Vec2 end = mapped[controls];
         const size_t before = pts.size();
-        const size_t at = static_cast<size_t>(&seg - path.segments.data());
-        if (filled) sample_curve(pts, c, controls, end, per_curve.filled[at]);
+        if (filled) {
+          const int n = measured.filled[at];
+          const Vec2 p0 = pts.back();
+          sample_curve_at(pts.extend(static_cast<size_t>(n)), p0, c, controls, end, n);
+        }
         if (!outlines) break;
         std::vector<Vec2>& outline = out.outlines.back();
         // Both lists start the curve at the same point but after a close
         // that no move follows: the samples serve twice.
-        if (filled && outline.back() == pts[before - 1]) {
-          outline.insert(outline.end(), pts.begin() + static_cast<ptrdiff_t>(before), pts.end());
+        if (filled && outline.back() == pts.data()[before - 1]) {
+          outline.insert(outline.end(), pts.data() + before, pts.data() + pts.size());
         } else {
-          sample_curve(outline, c, controls, end, per_curve.outline[at]);
+          sample_curve(outline, c, controls, end, measured.outline[at]);
         }
         break;
       }
@@ -155,10 +199,8 @@ Flattened flatten(const svg::Path& path, const CurveSamples& per_curve, bool fil
         out.outlines.push_back({sub_start});
         break;
     }
-    if (!out.finite) return out;
   }
-  if (filled && sub_paths > 1) push_unless_last(pts, sub_start);
-  return out;
+  if (filled && sub_paths > 1) pts.push_unless_last(sub_start);
 }
 
 // What flatten() will make of a path, counted before it makes anything: a
@@ -170,17 +212,25 @@ struct SampleCount {
 };
 
 
-SampleCount count_samples(const svg::Path& path, CurveSamples& per_curve) {
+SampleCount count_samples(const svg::Path& path, MeasuredPath& measured) {
   SampleCount count;
-  per_curve.filled.resize(path.segments.size());
-  per_curve.outline.resize(path.segments.size());
+  // The lists only grow: every slot read is written first, and one filled
+  // on growing is work for nothing on each of a thousand paths.
+  const size_t segments = path.segments.size();
+  if (measured.filled.size() < segments) {
+    measured.filled.resize(segments);
+    measured.outline.resize(segments);
+    measured.mapped.resize(3 * segments);
+  }
   Vec2 first_point, sub_start, last_filled, last_outline;
   uint64_t outline_size = 0;
   size_t sub_paths = 0;
   bool is_finite = true;
-  auto map = [&](Vec2 p) {
+  Vec2* mapped = nullptr;  // the slots of the segment at hand
+  auto map = [&](int slot, Vec2 p) {
     const Vec2 q = path.transform.apply(p.x, p.y);
     if (!finite(q)) is_finite = false;
+    mapped[slot] = q;
     return q;
   };
   auto push_filled_unless_last = [&](Vec2 p) {
@@ -194,9 +244,11 @@ SampleCount count_samples(const svg::Path& path, CurveSamples& per_curve) {
   };
   for (const svg::Segment& seg : path.segments) {
     if (sub_paths == 0 && seg.kind != svg::SegmentKind::Move) continue;
+    const size_t at = static_cast<size_t>(&seg - path.segments.data());
+    mapped = measured.mapped.data() + 3 * at;
     switch (seg.kind) {
       case svg::SegmentKind::Move: {
-        const Vec2 p = map(seg.p[0]);
+        const Vec2 p = map(0, seg.p[0]);
         if (sub_paths > 0) {
           push_filled_unless_last(sub_start);
           if (sub_paths > 1) push_filled_unless_last(first_point);
@@ -211,7 +263,7 @@ SampleCount count_samples(const svg::Path& path, CurveSamples& per_curve) {
         break;
       }
       case svg::SegmentKind::Line: {
-        const Vec2 p = map(seg.p[0]);
+        const Vec2 p = map(0, seg.p[0]);
         ++count.filled;
         last_filled = p;
         ++outline_size;
@@ -221,15 +273,14 @@ SampleCount count_samples(const svg::Path& path, CurveSamples& per_curve) {
       case svg::SegmentKind::Quad:
       case svg::SegmentKind::Cubic: {
         const int controls = seg.kind == svg::SegmentKind::Quad ? 1 : 2;
-        for (int i = 0; i < controls; ++i) map(seg.p[i]);
-        const Vec2 end = map(seg.p[controls]);
+        for (int i = 0; i < controls; ++i) map(i, seg.p[i]);
+        const Vec2 end = map(controls, seg.p[controls]);
         // After a close, outlines sample the curve again from their own start.
         const int samples = curve_samples(last_filled, end);
         const int outline_samples =
             last_outline == last_filled ? samples : curve_samples(last_outline, end);
-        const size_t at = static_cast<size_t>(&seg - path.segments.data());
-        per_curve.filled[at] = static_cast<uint8_t>(samples);
-        per_curve.outline[at] = static_cast<uint8_t>(outline_samples);
+        measured.filled[at] = static_cast<uint8_t>(samples);
+        measured.outline[at] = static_cast<uint8_t>(outline_samples);
         count.filled += static_cast<uint64_t>(samples);
         outline_size += static_cast<uint64_t>(outline_samples);
         last_filled = last_outline = end;
@@ -247,7 +298,7 @@ SampleCount count_samples(const svg::Path& path, CurveSamples& per_curve) {
   return count;
 }
 
-bool is_flat(const std::vector<Vec2>& points) {
+bool is_flat(std::span<const Vec2> points) {
   if (points.size() == 2) return true;
   double sum = 0.0;
   for (size_t i = 0; i < points.size(); ++i) {
@@ -283,7 +334,7 @@ struct WidenedPoints {
   friend bool operator==(const WidenedPoints& a, const WidenedPoints& b) { return a.at == b.at; }
 };
 
-Stroke make_stroke(uint64_t id, const std::vector<Vec2>& points, Rgba color, float width,
+Stroke make_stroke(uint64_t id, std::span<const Vec2> points, Rgba color, float width,
                    bool filled) {
   Stroke stroke;
   stroke.id = id;
@@ -305,7 +356,9 @@ struct Converter {
   uint64_t points = 0;
 
   uint64_t text_bytes = 0;
-  CurveSamples per_curve;  // of the path at hand, kept for the next
+  // Of the path at hand, kept for the next with their lists' room.
+  MeasuredPath measured;
+  Flattened flat;
   // Measured once: a drawing may hold a million paths.
   MemoryBudget budget = MemoryBudget::process();
 
@@ -330,27 +383,27 @@ struct Converter {
 
   Status path(const svg::Path& path, float o) {
     if (!path.fill && !path.stroke) return {};
-    const SampleCount count = count_samples(path, per_curve);
+    const SampleCount count = count_samples(path, measured);
     if (Status s = check_samples(path, count); !s) return s;
     // The count is the filled list's size; 0 when a point is not finite.
     if (count.filled < 2) return {};
     // Filling reads the outlines only when it joins them for even-odd.
-    Flattened flat = flatten(path, per_curve, path.fill.has_value(),
-                             !path.fill || path.fill->even_odd, static_cast<size_t>(count.filled));
-    if (!flat.finite) return {};
-    const bool outline = !path.fill || (path.stroke && is_flat(flat.filled));
-    if (outline && path.fill && !path.fill->even_odd) {
-      flat.outlines = flatten(path, per_curve, false, true).outlines;
-    }
+    flatten(path, measured, path.fill.has_value(), !path.fill || path.fill->even_odd,
+            static_cast<size_t>(count.filled), flat);
+    const bool outline = !path.fill || (path.stroke && is_flat(flat.filled.points()));
+    // Outlines only from here on: the filled list has served.
+    if (outline && path.fill && !path.fill->even_odd) flatten(path, measured, false, true, 0, flat);
     if (!outline) {
+      std::span<const Vec2> filled = flat.filled.points();
+      std::optional<std::vector<Vec2>> joined;
       if (path.fill->even_odd && flat.outlines.size() > 1) {
-        auto joined = even_odd_as_non_zero(flat.outlines);
+        joined = even_odd_as_non_zero(flat.outlines);
         if (!joined) return {};
         if (joined->size() < 3) return {};
-        flat.filled = std::move(*joined);
+        filled = *joined;
       }
-      if (!take(flat.filled.size())) return too_many();
-      layer.strokes.push_back(make_stroke(next_id++, flat.filled,
+      if (!take(filled.size())) return too_many();
+      layer.strokes.push_back(make_stroke(next_id++, filled,
                                           paint_color(path.fill->paint, path.fill->opacity * o),
                                           1.0f, true));
       return {};
@@ -411,9 +464,11 @@ struct Converter {
     return {};
   }
 
-  static std::string too_heavy() {
-    return std::string(tr("SVG trop lourd pour la mémoire de cet ordinateur",
-                          "SVG too large for this computer's memory"));
+  // A literal: the budget is asked for every path, and builds its message
+  // only when it refuses.
+  static std::string_view too_heavy() {
+    return tr("SVG trop lourd pour la mémoire de cet ordinateur",
+              "SVG too large for this computer's memory");
   }
 
   static Error too_many() {

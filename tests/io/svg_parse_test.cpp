@@ -214,6 +214,25 @@ TEST(SvgGrammar, ElementStartsCountedToTheBound) {
   }
 }
 
+// A byte outside UTF-8 is refused wherever it falls: in the blocks read
+// sixteen bytes at a time, in the bytes after the last block, or last; a
+// well-formed character in a drawing's text is read.
+TEST(SvgGrammar, BytesOutsideUtf8RefusedAtEveryOffset) {
+  const std::string accented = doc("<text>caf\xc3\xa9</text>");
+  Result<Tree> tree =
+      parse_svg({reinterpret_cast<const uint8_t*>(accented.data()), accented.size()});
+  EXPECT_TRUE(tree) << tree.error();
+  const std::string text = doc("<text>cafe</text>");
+  for (size_t at = 0; at <= text.size(); ++at) {
+    SCOPED_TRACE(at);
+    std::string bad = text;
+    bad.insert(at, 1, '\xff');
+    Result<Tree> refused = parse_svg({reinterpret_cast<const uint8_t*>(bad.data()), bad.size()});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), kErrorNotUtf8);
+  }
+}
+
 TEST(SvgGrammar, UseSymbolAndNestedViewport) {
   Tree tree = parse(doc(
       "<defs><symbol id='s' viewBox='0 0 10 10'><rect width='10' height='10'/></symbol>"

@@ -1,9 +1,9 @@
 // Mipmaps brought up to date over a changed rectangle hold what a whole
 // rebuild gives, level by level, on a real OpenGL context: sides that halve
-// evenly, odd sides met on the way down, and an odd side at the top; and a
-// texture made empty then written in bands holds what one upload gives. Runs
-// only when MORV_GL_TEST is set (the window test runs it under Xvfb on the
-// software driver).
+// evenly, odd sides met on the way down, an odd side at the top, and sides
+// of one reached long before the last level; and a texture made empty then
+// written in bands holds what one upload gives. Runs only when MORV_GL_TEST
+// is set (the window test runs it under Xvfb on the software driver).
 #include "platform/gui/gl_texture_store.hpp"
 
 #include <SDL_opengl.h>
@@ -66,6 +66,8 @@ TEST(GlTextureStore, MipmapsRebuiltOverChangedRectanglesMatchAWholeRebuild) {
       {"odd sides below", 300, 200, {{149, 99, 151, 101}, {0, 190, 7, 200}}},
       {"odd side on top", 257, 130, {{250, 1, 257, 3}}},
       {"a column", 64, 96, {{63, 0, 64, 96}}},
+      {"a side of one early, across", 128, 4, {{61, 1, 67, 2}, {127, 3, 128, 4}}},
+      {"a side of one early, down", 2, 256, {{1, 99, 2, 104}}},
   };
   std::mt19937 rng(5);
   for (const Case& c : cases) {

@@ -369,11 +369,12 @@ void route_select_tool(App& app, const CanvasResponse& r, const FrameInput& inpu
 void route_freehand_tool(App& app, const CanvasResponse& r, const FrameInput& input,
                          const ViewTransform& view) {
   const std::optional<Vec2> p = doc_point(r, view);
-  // The press frame samples nothing: its point is the stroke's first one.
-  if (r.drag_started) {
-    if (p) press_freehand_stroke(app, *p, input);
-  } else if (r.dragged && p) {
-    sample_stroke_point(app, *p, input);
+  // The first frame of a drag is a press (at the press point) and a drag (to
+  // where the pointer is now): a slow frame may have taken in the whole
+  // movement, and a release may follow at once.
+  if (r.drag_started && p) press_freehand_stroke(app, *p, input);
+  if (r.dragged && r.interact_pos) {
+    sample_stroke_point(app, view.screen_to_doc(*r.interact_pos), input);
   }
   if (r.drag_stopped) commit_freehand_stroke(app);
 }

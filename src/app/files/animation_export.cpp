@@ -55,8 +55,9 @@ void write_animation_in_background(App& app, const AnimationFormat& format,
   const std::string failed(format.failed());
   start_long_job(
       app,
-      {std::string(format.job_name()), out_of_memory_error(failed),
-       [frames, encode = format.encode, path, failed,
+      {.name = std::string(format.job_name()),
+       .out_of_memory = out_of_memory_error(failed),
+       .work = [frames, encode = format.encode, path, failed,
         saved = std::string(format.saved()) + " : "](ProgressSpan progress) -> JobApply {
          JobDocumentText text(frames->document);
          CompositorCache cache;
@@ -90,7 +91,8 @@ void write_animation_in_background(App& app, const AnimationFormat& format,
              app.set_error(failed + " : " + outcome->error());
            }
          };
-       }});
+       },
+       .done_outside_document = true});
 }
 
 void export_animation(App& app, FileDialogs& dialogs, const Clock& clock,

@@ -127,8 +127,9 @@ void export_svg(App& app, const Env& env, const Clock& clock) {
   auto snapshot = std::make_shared<Document>(app.document);
   start_long_job(
       app,
-      {std::string(tr("SVG (vectoriel)", "SVG (vector)")), out_of_memory_error(failed),
-       [snapshot, failed, page = page_colour(app), folder = export_folder(env),
+      {.name = std::string(tr("SVG (vectoriel)", "SVG (vector)")),
+       .out_of_memory = out_of_memory_error(failed),
+       .work = [snapshot, failed, page = page_colour(app), folder = export_folder(env),
         stem = "Morvantine-" + whole_seconds(clock)](ProgressSpan progress) -> JobApply {
          auto outcome = std::make_shared<Result<SvgWritten>>(Error{""});
          const auto fail = [&](std::string reason) {
@@ -163,7 +164,8 @@ void export_svg(App& app, const Env& env, const Clock& clock) {
              app.set_error(failed + " : " + outcome->error());
            }
          };
-       }});
+       },
+       .done_outside_document = true});
 }
 
 Result<std::string> write_vector_pdf_file(const Document& document, Rgb background,

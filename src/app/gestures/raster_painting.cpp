@@ -205,9 +205,17 @@ void handle_pixel_brush(App& app, const CanvasResponse& r, const FrameInput&,
     if (r.drag_started || !app.paint.last_dab_point) {
       begin_raster_stroke(app, tool, kind);
       paint_pixel_dab(app, *p, eraser);
-    } else {
-      paint_pixel_segment(app, *app.paint.last_dab_point, *p, eraser);
+      app.paint.last_dab_point = *p;
+      // The first frame of a drag also paints to where the pointer is now:
+      // a slow frame may have taken in the whole movement.
+      if (!r.drag_started || !r.interact_pos) return;
+      const Vec2 now = view.screen_to_doc(*r.interact_pos);
+      if (now == *p) return;
+      paint_pixel_segment(app, *p, now, eraser);
+      app.paint.last_dab_point = now;
+      return;
     }
+    paint_pixel_segment(app, *app.paint.last_dab_point, *p, eraser);
     app.paint.last_dab_point = *p;
     return;
   }

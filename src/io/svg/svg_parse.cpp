@@ -107,15 +107,22 @@ Bytes16 lanes(Mask mask) {
 }
 
 // Element starts and attribute signs counted before the XML reader builds
-// its nodes: the reader spends tens of bytes per node, so a file of tiny
-// elements is refused here rather than after gigabytes of nodes. Sixteen
+// its nodes, and whether any byte lies outside ASCII, in the same pass.
+struct Signs {
+  uint64_t starts = 0, equals = 0;
+  bool ascii = true;
+};
+
+// The reader spends tens of bytes per node, so a file of tiny elements is
+// refused from these counts rather than after gigabytes of nodes. Sixteen
 // bytes at a time, each lane counting its signs up to 255 before they are
 // summed: a search per sign costs more than the sign.
-std::optional<Error> prescan(std::string_view text) {
-  uint64_t starts = 0, equals = 0;
+Signs count_signs(std::string_view text) {
+  Signs signs;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   size_t i = 0;
+  Bytes16 seen{};  // every byte or-ed together, for its top bit
   // Whole blocks leave a byte after them, for the test of the name's start.
   while (i + 17 <= n) {
     Bytes16 eq_lanes{}, lt_lanes{};
@@ -123,6 +130,7 @@ std::optional<Error> prescan(std::string_view text) {
       Bytes16 v, next;
       std::memcpy(&v, bytes + i, 16);
       std::memcpy(&next, bytes + i + 1, 16);
+      seen |= v;
       const Bytes16 lowered = (next | 0x20) - 'a';
       const Bytes16 name = lanes(lowered < 26) | lanes(next == '_') | lanes(next == ':') |
                            lanes(next >= 0x80);
@@ -130,17 +138,19 @@ std::optional<Error> prescan(std::string_view text) {
       lt_lanes -= lanes(v == '<') & name;
     }
     for (int lane = 0; lane < 16; ++lane) {
-      equals += eq_lanes[lane];
-      starts += lt_lanes[lane];
+      signs.equals += eq_lanes[lane];
+      signs.starts += lt_lanes[lane];
     }
   }
+  uint8_t high = 0;
+  for (int lane = 0; lane < 16; ++lane) high |= seen[lane];
   for (; i < n; ++i) {
-    equals += bytes[i] == '=';
-    if (bytes[i] == '<' && i + 1 < n && starts_name(bytes[i + 1])) ++starts;
+    high |= bytes[i];
+    signs.equals += bytes[i] == '=';
+    if (bytes[i] == '<' && i + 1 < n && starts_name(bytes[i + 1])) ++signs.starts;
   }
-  if (starts > kMaxSvgElements) return Error{kErrorTooManyElements};
-  if (equals > 16 * kMaxSvgElements) return parse_error("too many attributes");
-  return std::nullopt;
+  signs.ascii = high < 0x80;
+  return signs;
 }
 
 // Eight bytes at a time: most files are ASCII throughout.
@@ -188,11 +198,13 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
     if (bytes.size() > kMaxSvgBytes) return parse_error(too_large_text("the data"));
     text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
+  const Signs signs = count_signs(text);
   // Only what follows the first byte outside ASCII needs the full check.
-  if (!is_valid_utf8(std::string_view(text).substr(first_non_ascii(text)))) {
+  if (!signs.ascii && !is_valid_utf8(std::string_view(text).substr(first_non_ascii(text)))) {
     return Error{kErrorNotUtf8};
   }
-  if (auto refused = prescan(text)) return *refused;
+  if (signs.starts > kMaxSvgElements) return Error{kErrorTooManyElements};
+  if (signs.equals > 16 * kMaxSvgElements) return parse_error("too many attributes");
 
   // White-space-only text is kept: it separates the words of a text's spans.
   // Only the predefined entities and character references are expanded; a

@@ -38,6 +38,27 @@ namespace {
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+// The number of `text` from `start` (its sign included) to `end` when it is
+// too long for the quick reading or has an exponent; false when it does not
+// read. Kept out of the reader of every number, whose registers it would
+// otherwise take (six saved and restored per number).
+[[gnu::noinline]] bool read_long_number(std::string_view text, size_t start, size_t end,
+                                        bool negative, double& value) {
+  // from_chars takes no '+' sign.
+  if (text[start] == '+') ++start;
+  value = 0.0;
+  auto [stop, ec] = std::from_chars(text.data() + start, text.data() + end, value);
+  // Out of range: the magnitude is too large or too small for a double.
+  if (ec == std::errc::result_out_of_range) {
+    const size_t e = text.find_first_of("eE", start);
+    const bool tiny = e < end && text[e + 1] == '-';
+    value = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+  } else if (ec != std::errc()) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool NumberScanner::read_number(double& value) {
@@ -70,7 +91,6 @@ bool NumberScanner::read_number(double& value) {
       exponent = true;
     }
   }
-  value = 0.0;
   if (!exponent && digits <= 15) {
     // Both the digits (below 10^15 < 2^53) and the power of ten are exact,
     // so one division rounds once: the correctly rounded value, which is
@@ -79,22 +99,17 @@ bool NumberScanner::read_number(double& value) {
     value = fraction == 0 ? static_cast<double>(mantissa)
                           : static_cast<double>(mantissa) / kPowersOfTen[fraction];
     if (negative) value = -value;
-  } else {
-    // from_chars takes no '+' sign.
-    size_t start = pos_;
-    if (text_[start] == '+') ++start;
-    auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + i, value);
-    // Out of range: the magnitude is too large or too small for a double.
-    if (ec == std::errc::result_out_of_range) {
-      const size_t e = text_.find_first_of("eE", start);
-      const bool tiny = e < i && text_[e + 1] == '-';
-      value = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
-    } else if (ec != std::errc()) {
-      return false;
-    }
+  } else if (!read_long_number(text_, pos_, i, negative, value)) {
+    return false;
+  }
+  // The separators after it, as skip_separators() passes them, without a
+  // call per number.
+  while (i < n && is_space(text_[i])) ++i;
+  if (i < n && text_[i] == ',') {
+    ++i;
+    while (i < n && is_space(text_[i])) ++i;
   }
   pos_ = i;
-  skip_separators();
   return true;
 }
 

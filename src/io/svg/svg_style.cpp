@@ -445,8 +445,15 @@ std::optional<double> parse_font_size(std::string_view value, const LengthContex
 
 void apply_property(ComputedStyle& style, const ComputedStyle& parent, std::string_view name,
                     std::string_view value, const LengthContext& ctx) {
-  // Most attributes are not style properties: leave them before any work.
-  if (name.empty() || std::string_view("cdfosv").find(name[0]) == std::string_view::npos) return;
+  // Most attributes are not style properties: leave them before any work,
+  // a library search included.
+  if (name.empty()) return;
+  switch (name[0]) {
+    case 'c': case 'd': case 'f': case 'o': case 's': case 'v':
+      break;
+    default:
+      return;
+  }
   const std::string_view trimmed = trim(value);
   const bool inherit = equals_lowered(trimmed, "inherit");
   if (name == "fill") {

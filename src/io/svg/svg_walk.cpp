@@ -15,11 +15,20 @@ namespace {
 
 constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 
-std::string_view local_name(pugi::xml_node el) {
-  std::string_view name = el.name();
-  size_t colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+// An element's name as written, split once at its colon.
+struct QualifiedName {
+  std::string_view prefix;  // empty without a colon
+  std::string_view local;
+};
+
+QualifiedName split_name(pugi::xml_node el) {
+  const std::string_view name = el.name();
+  const size_t colon = name.find(':');
+  if (colon == std::string_view::npos) return {{}, name};
+  return {name.substr(0, colon), name.substr(colon + 1)};
 }
+
+std::string_view local_name(pugi::xml_node el) { return split_name(el).local; }
 
 Transform translation(double x, double y) { return {1.0, 0.0, 0.0, 1.0, x, y}; }
 
@@ -104,10 +113,7 @@ bool Walker::take_points(size_t count) {
   return true;
 }
 
-bool Walker::is_svg_element(pugi::xml_node el, const NamespaceScope* ns) const {
-  std::string_view name = el.name();
-  size_t colon = name.find(':');
-  std::string_view prefix = colon == std::string_view::npos ? "" : name.substr(0, colon);
+bool Walker::is_svg_prefix(std::string_view prefix, const NamespaceScope* ns) const {
   for (const NamespaceScope* s = ns; s; s = s->parent) {
     for (const auto& [p, uri] : s->declarations) {
       if (p == prefix) return uri == kSvgNamespace;
@@ -244,8 +250,9 @@ void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) 
     scopes_.push_back(std::make_unique<NamespaceScope>(std::move(declared)));
     ctx.ns = scopes_.back().get();
   }
-  if (!is_svg_element(el, ctx.ns)) return;
-  const std::string_view name = local_name(el);
+  const QualifiedName qualified = split_name(el);
+  if (!is_svg_prefix(qualified.prefix, ctx.ns)) return;
+  const std::string_view name = qualified.local;
   if (!is_drawn(name)) return;
   Picked picked;
   ctx.style = compute_style(el, name, parent.style, parent.lengths, &picked);
@@ -416,7 +423,8 @@ void Walker::collect_runs(pugi::xml_node el, const Context& ctx, bool preserve, 
       continue;
     }
     if (child.type() != pugi::node_element) continue;
-    const std::string_view name = local_name(child);
+    const QualifiedName qualified = split_name(child);
+    const std::string_view name = qualified.local;
     if (name != "tspan" && name != "a" && name != "textPath") continue;
     if (!count_element()) return;
     if (ctx.depth + 1 > kMaxSvgDepth) {
@@ -424,7 +432,7 @@ void Walker::collect_runs(pugi::xml_node el, const Context& ctx, bool preserve, 
                std::to_string(kMaxSvgDepth) + " levels";
       return;
     }
-    if (!is_svg_element(child, ctx.ns)) continue;
+    if (!is_svg_prefix(qualified.prefix, ctx.ns)) continue;
     Context inner = ctx;
     inner.depth = ctx.depth + 1;
     inner.style = compute_style(child, name, ctx.style, ctx.lengths);

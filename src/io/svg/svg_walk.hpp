@@ -56,7 +56,9 @@ class Walker {
 
   void walk_children(pugi::xml_node parent, const Context& ctx, Group& out, bool first_only);
   void walk_element(pugi::xml_node el, const Context& parent, Group& out);
-  bool is_svg_element(pugi::xml_node el, const NamespaceScope* ns) const;
+  // Whether an element whose name has this prefix (empty for none) is an
+  // SVG one under the declarations in force.
+  bool is_svg_prefix(std::string_view prefix, const NamespaceScope* ns) const;
   // Attributes besides the style's that the walk reads, found in the same
   // pass (the first of each name, as a lookup by name finds).
   struct Picked {

@@ -4,7 +4,6 @@
 #include <SDL_opengl.h>
 
 #include <cstring>
-#include <string_view>
 
 #include "imgui.h"
 
@@ -40,17 +39,6 @@ struct GlStrokeTextures::Fns {
            load(blend_func_separate, "glBlendFuncSeparate");
   }
 };
-
-bool GlStrokeTextures::renderer_is_software() {
-  if (SDL_GL_GetCurrentContext() == nullptr) return false;
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (name == nullptr) return false;
-  const std::string_view renderer(name);
-  for (const std::string_view soft : {"llvmpipe", "softpipe", "swrast"}) {
-    if (renderer.find(soft) != std::string_view::npos) return true;
-  }
-  return false;
-}
 
 GlStrokeTextures::GlStrokeTextures(std::shared_ptr<GlStrokeBuffers> buffers)
     : buffers_(std::move(buffers)) {

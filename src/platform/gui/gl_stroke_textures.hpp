@@ -30,10 +30,6 @@ class GlStrokeTextures final : public StrokeTextureDevice {
   void draw(const StrokeTextureTile& tile, PixelRect area, bool clear,
             std::span<const RunStroke> strokes, const ViewTransform& view) override;
 
-  // The vertex stage of the driver runs on the processor (the renderer's
-  // own name says so): there a stroke costs every frame what it costs once
-  // in a texture.
-  static bool renderer_is_software();
 
  private:
   struct Fns;

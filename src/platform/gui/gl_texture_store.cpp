@@ -4,6 +4,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "i18n.hpp"
@@ -36,7 +37,91 @@ Span halve(int32_t side, int32_t from, int32_t to) {
   return {2 * d0, 2 * d1, d0, d1};
 }
 
+// The driver's filter for a halving on both sides (or a side of one, read
+// as a pixel beside itself): the mean of each pair across, rounded up,
+// then the rounded-up mean of the two. Only used where the driver was seen
+// to give exactly this (cpu_filter_matches_driver).
+uint32_t mean_up(uint32_t a, uint32_t b) {
+  // Byte by byte, (a + b + 1) / 2 is a | b less half of a ^ b: no byte
+  // carries into the next.
+  return (a | b) - (((a ^ b) & 0xfefefefeu) >> 1);
+}
+
+// Filters `src` (src_width × src_height pixels, packed rows) into the level
+// below; a side of one stays one.
+void halve_on_cpu(const uint32_t* src, int32_t src_width, int32_t src_height, uint32_t* dst) {
+  const int32_t width = std::max(src_width / 2, 1), height = std::max(src_height / 2, 1);
+  const size_t down = src_height == 1 ? 0 : size_t(src_width);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint32_t* top = src + 2 * down * size_t(y);
+    const uint32_t* bottom = top + down;
+    uint32_t* out = dst + size_t(y) * size_t(width);
+    if (src_width == 1) {
+      out[0] = mean_up(top[0], bottom[0]);
+      continue;
+    }
+    for (int32_t x = 0; x < width; ++x) {
+      out[x] =
+          mean_up(mean_up(top[2 * x], top[2 * x + 1]), mean_up(bottom[2 * x], bottom[2 * x + 1]));
+    }
+  }
+}
+
+// Whether halve_on_cpu gives what the driver's rebuild gives, on noise
+// halved down to one pixel through a side of one. Drivers round their
+// filter differently, and a rebuild over a rectangle must match a whole one.
+bool cpu_filter_matches_driver(void (*generate_mipmap)(unsigned int)) {
+  constexpr int32_t kWidth = 64, kHeight = 16;
+  std::vector<uint32_t> level(size_t(kWidth) * kHeight);
+  uint32_t state = 0x2545f491u;
+  for (uint32_t& pixel : level) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    pixel = state;
+  }
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  if (id == 0) return false;
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               level.data());
+  generate_mipmap(GL_TEXTURE_2D);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  bool same = true;
+  std::vector<uint32_t> mine, driver;
+  for (int32_t w = kWidth, h = kHeight, i = 1; same && (w > 1 || h > 1); ++i) {
+    mine.resize(size_t(std::max(w / 2, 1)) * size_t(std::max(h / 2, 1)));
+    halve_on_cpu(level.data(), w, h, mine.data());
+    driver.assign(mine.size(), 0);
+    glGetTexImage(GL_TEXTURE_2D, i, GL_RGBA, GL_UNSIGNED_BYTE, driver.data());
+    same = mine == driver;
+    level.swap(mine);
+    w = std::max(w / 2, 1);
+    h = std::max(h / 2, 1);
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  glDeleteTextures(1, &id);
+  return same && glGetError() == GL_NO_ERROR;
+}
+
 }  // namespace
+
+bool gl_renderer_is_software() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return false;
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name == nullptr) return false;
+  const std::string_view renderer(name);
+  for (const std::string_view soft : {"llvmpipe", "softpipe", "swrast"}) {
+    if (renderer.find(soft) != std::string_view::npos) return true;
+  }
+  return false;
+}
 
 // Two framebuffers through which one level of a texture is filtered into
 // the next over a rectangle, as the whole-texture rebuild does for every
@@ -50,6 +135,11 @@ struct GlTextureStore::Framebuffers {
   void (*blit)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield,
                GLenum) = nullptr;
   GLuint read = 0, draw = 0;
+  // Levels halved on both sides are filtered on the processor: on a
+  // software driver each blit waits for the rasteriser's threads, about
+  // 0.2 ms a level whatever its size, more than a dab's pixels cost.
+  bool cpu_filter = false;
+  std::vector<uint32_t> source, filtered;  // RGBA8 pixels, kept between refreshes
 
   bool open() {
     if (!(load(gen, "glGenFramebuffers") && load(remove, "glDeleteFramebuffers") &&
@@ -212,34 +302,65 @@ void GlTextureStore::refresh_mipmaps(std::string_view name) {
 bool GlTextureStore::refresh_mipmaps_over(const Held& held) {
   if (!framebuffers_) {
     framebuffers_ = std::make_unique<Framebuffers>();
-    if (!framebuffers_->open()) framebuffers_->blit = nullptr;
+    if (!framebuffers_->open()) {
+      framebuffers_->blit = nullptr;
+    } else {
+      // On a software rasteriser a blit is a pass of its threads, waited
+      // for, and reading a level back is a copy; on a device the blits run
+      // on their own and a read back would stall.
+      framebuffers_->cpu_filter =
+          gl_renderer_is_software() && cpu_filter_matches_driver(generate_mipmap_);
+    }
   }
   Framebuffers& fb = *framebuffers_;
   if (fb.blit == nullptr) return false;
-  GLint read_before = 0, draw_before = 0;
+  GLint read_before = 0, draw_before = 0, texture_before = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_before);
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_before);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_before);
   const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
   // The scissor box of the last draw would clip the copy.
   glDisable(GL_SCISSOR_TEST);
   fb.bind(GL_READ_FRAMEBUFFER, fb.read);
   fb.bind(GL_DRAW_FRAMEBUFFER, fb.draw);
   const GLuint id = gl_name(held.info.handle);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   auto w = static_cast<int32_t>(held.info.width), h = static_cast<int32_t>(held.info.height);
   PixelRect stale = held.stale;
+  // Once a level is blitted the rest are too: reading it back would wait
+  // for the rasteriser.
+  bool on_cpu = fb.cpu_filter;
   bool done = true;
   for (GLint level = 1; w > 1 || h > 1; ++level) {
+    on_cpu = on_cpu && (w == 1 || w % 2 == 0) && (h == 1 || h % 2 == 0);
     fb.attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, level - 1);
-    fb.attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, level);
+    if (!on_cpu) {
+      fb.attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, level);
+    }
     if (fb.status(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
-        fb.status(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        (!on_cpu && fb.status(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)) {
       // The whole rebuild that follows writes every level again.
       done = false;
       break;
     }
     const Span x = halve(w, stale.x0, stale.x1), y = halve(h, stale.y0, stale.y1);
-    fb.blit(x.src0, y.src0, x.src1, y.src1, x.dst0, y.dst0, x.dst1, y.dst1, GL_COLOR_BUFFER_BIT,
-            GL_LINEAR);
+    if (on_cpu) {
+      const int32_t src_width = x.src1 - x.src0, src_height = y.src1 - y.src0;
+      fb.source.resize(size_t(src_width) * size_t(src_height));
+      fb.filtered.resize(size_t(x.dst1 - x.dst0) * size_t(y.dst1 - y.dst0));
+      glReadPixels(x.src0, y.src0, src_width, src_height, GL_RGBA, GL_UNSIGNED_BYTE,
+                   fb.source.data());
+      halve_on_cpu(fb.source.data(), src_width, src_height, fb.filtered.data());
+      glTexSubImage2D(GL_TEXTURE_2D, level, x.dst0, y.dst0, x.dst1 - x.dst0, y.dst1 - y.dst0,
+                      GL_RGBA, GL_UNSIGNED_BYTE, fb.filtered.data());
+    } else {
+      fb.blit(x.src0, y.src0, x.src1, y.src1, x.dst0, y.dst0, x.dst1, y.dst1, GL_COLOR_BUFFER_BIT,
+              GL_LINEAR);
+    }
     stale = {x.dst0, y.dst0, x.dst1, y.dst1};
     w = std::max(w / 2, 1);
     h = std::max(h / 2, 1);
@@ -248,6 +369,7 @@ bool GlTextureStore::refresh_mipmaps_over(const Held& held) {
   fb.attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   fb.bind(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_before));
   fb.bind(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_before));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_before));
   if (scissor == GL_TRUE) glEnable(GL_SCISSOR_TEST);
   return done;
 }

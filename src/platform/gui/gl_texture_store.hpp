@@ -12,6 +12,10 @@
 
 namespace morv {
 
+// Whether the current GL context draws on the processor (the renderer's own
+// name says so: llvmpipe, softpipe, swrast); false without a context.
+bool gl_renderer_is_software();
+
 class GlTextureStore final : public TextureStore {
  public:
   // Reads the device's largest side from the current context; without one

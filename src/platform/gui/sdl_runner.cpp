@@ -188,16 +188,16 @@ SDL_Window* create_window(const WindowOptions& options, int samples) {
 // withheld from a pinch on until the next touch press, so that two fingers
 // never draw; the buttons are kept from the events (the toolkit's backend
 // would poll the emulated ones), a press shorter than a frame still showing
-// for one frame. A second press that comes before the toolkit has seen the
-// first one released waits for the next frame, and a press counts as a
-// double click by the time between the events (SDL's count), not between
-// the frames that show them: on a slow frame, a double click is still one.
+// for one frame. Each press and release is read in a batch of its own, so
+// that a slow frame taking in a whole drag or a double click still shows the
+// toolkit each press where it happened, the moves after it and then the
+// release; and a press counts as a double click by the time between the
+// events (SDL's count), not between the frames that show them.
 struct PointerState {
   std::optional<ImVec2> pos;  // window position from motion events; none outside
   bool down[3] = {false, false, false};
   bool pressed[3] = {false, false, false};  // went down since the last frame
   int clicks[3] = {0, 0, 0};                // SDL's count for the latest press
-  bool shown_down[3] = {false, false, false};  // as the toolkit last saw it
   bool touch_withheld = false;
   bool touch_pointer = false;  // the latest button event came from a finger
 };
@@ -221,17 +221,13 @@ struct InputFeed {
   TouchGestures gestures;
   TouchForceFilter forces;
   FrameModifiers modifiers;
-  std::optional<SDL_Event> held;  // a press kept for the next frame
+  std::optional<SDL_Event> held;  // a button event kept for the next frame
+  bool batch_has_pointer = false;  // a pointer event was read since the last frame
 };
 
-// A press the toolkit would merge with the one before: that one is to be
-// shown this frame, or was shown last frame and its release has come since
-// (a press while the button is still down means a release was lost: it is
-// read at once).
-bool press_for_next_frame(const SDL_Event& e, const PointerState& pointer) {
-  if (e.type != SDL_MOUSEBUTTONDOWN) return false;
-  const int b = button_index(e.button.button);
-  return b >= 0 && !pointer.down[b] && (pointer.pressed[b] || pointer.shown_down[b]);
+bool is_button_event(const SDL_Event& e) {
+  return (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
+         button_index(e.button.button) >= 0;
 }
 
 ModifierState modifier_state(uint16_t mods) {
@@ -378,14 +374,14 @@ void override_toolkit_pointer(PointerState& pointer) {
   if (pointer.pos && io.MousePos.x > -FLT_MAX) io.MousePos = *pointer.pos;
   for (int b = 0; b < 3; ++b) {
     io.MouseDown[b] = pointer.down[b] || pointer.pressed[b];
-    // The toolkit counts a click as repeated when the last one is less than
-    // its double-click time before this frame: give it SDL's verdict.
-    if (pointer.pressed[b] && !pointer.shown_down[b]) {
+    // A press the toolkit takes as a click (the button was up last frame):
+    // it counts it as repeated when the last one is less than its
+    // double-click time before this frame, so it is given SDL's verdict.
+    if (pointer.pressed[b] && io.MouseDownDuration[b] < 0.0f) {
       const int clicks = pointer.clicks[b];
       io.MouseClickedLastCount[b] = static_cast<ImU16>(clicks > 1 ? clicks - 1 : 0);
       io.MouseClickedTime[b] = clicks > 1 ? ImGui::GetTime() + io.DeltaTime : -1e9;
     }
-    pointer.shown_down[b] = io.MouseDown[b];
     pointer.pressed[b] = false;
   }
 }
@@ -558,14 +554,9 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     SDL_Event e;
     bool got;
     if (feed.held) {
-      // Held until a frame has shown the toolkit the release before it.
-      got = !press_for_next_frame(*feed.held, feed.pointer);
-      if (got) {
-        e = *feed.held;
-        feed.held.reset();
-      } else {
-        frames_due = std::max(frames_due, 1);
-      }
+      e = *feed.held;
+      feed.held.reset();
+      got = true;
     } else if (frames_due > 0) {
       got = SDL_PollEvent(&e) != 0;
     } else {
@@ -586,14 +577,17 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     // deadline still ahead (an animation's next step, asked for by the frame
     // that just ran) is waited for rather than drawn at once.
     // Reads one event, or holds it and ends the batch; false once it ends.
+    // A button event is read alone in its batch.
     const auto read_event = [&](const SDL_Event& event) {
-      if (press_for_next_frame(event, feed.pointer)) {
+      const bool button = is_button_event(event);
+      if (button && feed.batch_has_pointer) {
         feed.held = event;
         had_input = true;
         return false;
       }
+      if (button || event.type == SDL_MOUSEMOTION) feed.batch_has_pointer = true;
       keep_running = take_event(event, win.window, feed, had_input);
-      return keep_running;
+      return keep_running && !button;
     };
     if (got && read_event(e)) {
       while (SDL_PollEvent(&e) && read_event(e)) {
@@ -626,6 +620,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     override_toolkit_pointer(feed.pointer);
+    feed.batch_has_pointer = false;
     ImGui::NewFrame();
     feed.input.time = ImGui::GetTime();
     if (had_input) feed.input.last_input_time = feed.input.time;

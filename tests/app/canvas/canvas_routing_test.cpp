@@ -178,6 +178,30 @@ TEST(CanvasDispatch, TheFirstDragFrameActsAtThePressPoint) {
   EXPECT_EQ(select.selection_drag, (Vec2{10, 10}));
 }
 
+// A slow frame can take in a whole drag, its release following in the next:
+// the first drag frame also reaches where the pointer is.
+TEST(CanvasDispatch, ADragTakenInByOneFrameKeepsItsPath) {
+  const ViewTransform view{{0, 0}, 2.0f, 0.0f};
+  CanvasResponse started = press_frame({80, 20});
+  started.press_origin = Vec2{20, 20};
+
+  App brush;
+  route_canvas_pointer(brush, started, input_at(0.0), view);
+  route_canvas_pointer(brush, release_frame({80, 20}), input_at(0.1), view);
+  ASSERT_EQ(brush.document.layers[0].strokes.size(), 1u);
+  const std::vector<StrokePoint>& points = brush.document.layers[0].strokes[0].points;
+  EXPECT_EQ(points.front().pos, (Vec2{10, 10}));
+  EXPECT_GT(points.back().pos.x, 20.0f) << "the stroke ends at the press point";
+
+  App pixels;
+  pixels.tool = Tool::PixelBrush;
+  route_canvas_pointer(pixels, started, input_at(0.0), view);
+  route_canvas_pointer(pixels, release_frame({80, 20}), input_at(0.1), view);
+  for (const int32_t x : {10, 25, 39}) {
+    EXPECT_GT(pixels.document.layers[0].raster.get_pixel(x, 10) >> 24, 0u) << x;
+  }
+}
+
 TEST(SelectRouting, PressOnElementsAndOnEmptyCanvas) {
   const ViewTransform view;
   struct Case {

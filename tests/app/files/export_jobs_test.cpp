@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "app/app.hpp"
 #include "app/commands/document/animation_frames.hpp"
@@ -74,6 +76,17 @@ struct ExportJobFixture : ::testing::Test {
     return *encode(pictures);
   }
 
+  // The environment with a job gate whose file `point` ("before" or
+  // "after") holds every job there until it is removed or the job cancelled.
+  FakeEnv held_at(const char* point) {
+    const std::string gate = home / "gate";
+    fs::create_directories(gate);
+    EXPECT_TRUE(write_file_atomically(gate + "/" + point, ""));
+    FakeEnv gated = env;
+    gated.set("MORV_JOB_GATE", gate);
+    return gated;
+  }
+
   testing::TempFolder home;
   FakeEnv env;
   FakeClock clock;
@@ -117,6 +130,9 @@ TEST_F(ExportJobFixture, FinishedGiveTheEncodersBytesCancelledLeaveTheFileAlone)
       {"pdf", [&] { export_vector_pdf(app, env, clock); }, desktop + "-vector.pdf",
        [&] { return build_vector_pdf(app.document, page, app.jpeg_quality); }},
   };
+  // The cancelled jobs are held before their work until the cancel reaches
+  // them: on a busy machine a job could otherwise end before it.
+  FakeEnv gated = held_at("before");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool dialog_path = c.path == chosen;
@@ -125,10 +141,12 @@ TEST_F(ExportJobFixture, FinishedGiveTheEncodersBytesCancelledLeaveTheFileAlone)
     ASSERT_TRUE(write_file_atomically(c.path, "older"));
     dialogs->script(dialog_path ? chosen : home.path());
     app.status = {};
+    app.env = &gated;
     c.run();
     ASSERT_TRUE(long_job_running(app));
     ASSERT_TRUE(cancel_long_job(app));
     finish_long_job(app);
+    app.env = &env;
     EXPECT_EQ(file_text(c.path), "older");
     EXPECT_FALSE(app.status.message);
     EXPECT_EQ(std::distance(fs::directory_iterator(home / "Desktop"), fs::directory_iterator()),
@@ -208,6 +226,26 @@ TEST(AnimationExportJob, FramesWithTextComeOutAsTheAppDrawsThem) {
     ASSERT_FALSE(app.status.error) << app.status.message.value_or("");
     EXPECT_TRUE(file_text(path) == text_of(*c.encode(pictures)));
   }
+}
+
+// A cancel that comes once the file is written cannot take it back: the
+// export says it saved it rather than leave a file nobody was told about.
+TEST_F(ExportJobFixture, ACancelAfterTheFileIsWrittenReportsTheFile) {
+  FakeEnv gated = held_at("after");
+  app.env = &gated;
+  export_vector_pdf(app, env, clock);
+  const std::string path = home / "Desktop/Morvantine-1700000000-vector.pdf";
+  // The job waits at the gate after its work: the file comes, then the cancel.
+  for (int i = 0; i < 3000 && !fs::exists(path); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(path));
+  ASSERT_TRUE(cancel_long_job(app));
+  finish_long_job(app);
+  app.env = &env;
+  EXPECT_FALSE(app.status.error);
+  EXPECT_NE(app.status.message.value_or("").find(path), std::string::npos)
+      << app.status.message.value_or("");
 }
 
 }  // namespace

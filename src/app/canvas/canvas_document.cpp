@@ -162,27 +162,36 @@ std::unordered_set<uint64_t> hidden_ids(const App& app) {
 }  // namespace
 
 std::optional<TextureHandle> image_item_texture(App& app, const ImageItem& item, bool upload) {
+  // What is drawn until the texture of these pixels is whole: the texture
+  // of the pixels they replace (a filter's result, an undo), where both
+  // have one size, so that the picture never blinks out.
+  std::optional<TextureHandle> meanwhile;
   if (const auto it = app.image_texture_cache.find(item.id); it != app.image_texture_cache.end()) {
-    return it->second;
+    const ImageTexture& held = it->second;
+    if (held.pixels == item.pixels) return held.handle;
+    if (held.pixels && item.pixels && held.pixels->width == item.pixels->width &&
+        held.pixels->height == item.pixels->height) {
+      meanwhile = held.handle;
+    }
   }
   if (const auto it = app.image_uploads.find(item.id); it != app.image_uploads.end()) {
-    if (it->second.pixels == item.pixels) return std::nullopt;
+    if (it->second.pixels == item.pixels) return meanwhile;
     drop_image_upload(app, item.id);
   }
-  if (!upload || !app.textures || !item.pixels) return std::nullopt;
+  if (!upload || !app.textures || !item.pixels) return meanwhile;
   const PixelBuffer& px = *item.pixels;
   // A buffer that does not match its size is never read.
   if (px.width == 0 || px.height == 0 || px.bytes.size() != size_t{px.width} * px.height * 4) {
-    return std::nullopt;
+    return meanwhile;
   }
   // A picture larger than one frame's writes (a photograph of 4096² holds
   // 64 MB, premultiplied and filtered into mipmaps) fills its texture over
   // the next frames.
-  if (begin_image_upload(app, item)) return std::nullopt;
+  if (begin_image_upload(app, item)) return meanwhile;
   const auto info = app.textures->upload(image_texture_name(item.id), px.width, px.height, px.bytes,
                                          SourceAlpha::Straight, TextureFiltering::LinearMipmaps);
-  if (!info) return std::nullopt;
-  app.image_texture_cache[item.id] = info->handle;
+  if (!info) return meanwhile;
+  app.image_texture_cache[item.id] = ImageTexture{info->handle, item.pixels};
   return info->handle;
 }
 
@@ -213,11 +222,6 @@ void drop_document_pictures(App& app) {
   cache.spatial = {};
 }
 
-void drop_image_texture(App& app, uint64_t image_id) {
-  drop_image_upload(app, image_id);
-  app.image_texture_cache.erase(image_id);
-  if (app.textures) app.textures->release(image_texture_name(image_id));
-}
 
 void prune_canvas_caches(App& app) {
   prune_stroke_mesh_cache(app.stroke_mesh_cache, app.document.layers);

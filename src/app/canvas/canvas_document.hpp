@@ -37,9 +37,6 @@ void clear_image_textures(App& app);
 // textures, the composite and the onion skin's frames. The compositor's
 // per-layer images stay: they are keyed by content.
 void drop_document_pictures(App& app);
-// Drops one image's cached texture (entry and stored texture), after its
-// pixels were replaced.
-void drop_image_texture(App& app, uint64_t image_id);
 
 // Algorithm 1.1 housekeeping: stroke meshes of deleted strokes, and image
 // textures of deleted images once the cache outgrows the image items.

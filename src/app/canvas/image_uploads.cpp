@@ -52,11 +52,13 @@ bool write_band(TextureStore& store, const std::string& name, ImageUpload& up, u
 
 std::string image_texture_name(uint64_t image_id) { return "img" + std::to_string(image_id); }
 
+std::string image_upload_name(uint64_t image_id) { return image_texture_name(image_id) + "+"; }
+
 bool begin_image_upload(App& app, const ImageItem& item) {
   if (!app.textures || !item.pixels) return false;
   const PixelBuffer& px = *item.pixels;
   if (uint64_t{px.width} * px.height * 4 <= app.compositor_cache.upload_piece_bytes) return false;
-  const auto info = app.textures->allocate(image_texture_name(item.id), px.width, px.height,
+  const auto info = app.textures->allocate(image_upload_name(item.id), px.width, px.height,
                                            TextureFiltering::LinearMipmaps);
   if (!info) return false;
   app.image_uploads.insert_or_assign(item.id, ImageUpload{item.pixels, info->handle, 0, nullptr});
@@ -74,7 +76,7 @@ void write_image_bands(App& app) {
   uint64_t budget = app.compositor_cache.upload_piece_bytes;
   for (auto it = app.image_uploads.begin(); it != app.image_uploads.end();) {
     ImageUpload& up = it->second;
-    const std::string name = image_texture_name(it->first);
+    const std::string name = image_upload_name(it->first);
     const ImageItem* item = find_image(app.document, it->first);
     const bool held = holds_texture(store, name, up);
     if (item == nullptr || item->pixels != up.pixels || !held) {
@@ -103,7 +105,8 @@ void write_image_bands(App& app) {
       continue;
     }
     if (up.rows_written == px.height) {
-      app.image_texture_cache[it->first] = up.texture;
+      store.rename(name, image_texture_name(it->first));
+      app.image_texture_cache[it->first] = ImageTexture{up.texture, up.pixels};
       it = app.image_uploads.erase(it);
     } else {
       ++it;
@@ -116,7 +119,7 @@ void write_image_bands(App& app) {
 void drop_image_upload(App& app, uint64_t image_id) {
   const auto it = app.image_uploads.find(image_id);
   if (it == app.image_uploads.end()) return;
-  const std::string name = image_texture_name(image_id);
+  const std::string name = image_upload_name(image_id);
   if (app.textures && holds_texture(*app.textures, name, it->second)) app.textures->release(name);
   app.image_uploads.erase(it);
 }

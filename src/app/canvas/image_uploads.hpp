@@ -1,7 +1,8 @@
 // Placed pictures too large for one frame's upload, written into their
 // textures a band of rows per frame. A picture is drawn once its texture is
-// whole; until then the canvas draws it as any picture without a texture
-// (not at all), never half of it.
+// whole, never half of it; until then the canvas draws the texture of the
+// pixels it replaces, if of the same size, or nothing, as for any picture
+// without a texture.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,9 @@ namespace morv {
 class App;
 struct ImageItem;
 
-// One picture's texture being filled, under the name "img<id>" of the
-// store, which it releases when dropped before the end. It holds the
+// One picture's texture being filled, under the name "img<id>+" of the
+// store (renamed "img<id>" when whole, in place of the texture it
+// replaces), which it releases when dropped before the end. It holds the
 // picture's straight pixels, so a picture deleted or replaced meanwhile is
 // never read freed; its upload is dropped then all the same.
 struct ImageUpload {
@@ -34,6 +36,7 @@ struct ImageUpload {
 using ImageUploads = std::map<uint64_t, ImageUpload>;  // by image id
 
 std::string image_texture_name(uint64_t image_id);
+std::string image_upload_name(uint64_t image_id);
 
 // Starts filling `item`'s texture over the next frames when its pixels are
 // more than one frame writes; false when they fit in one frame or the store
@@ -42,7 +45,8 @@ bool begin_image_upload(App& app, const ImageItem& item);
 
 // The frame's share of the uploads under way: at most one frame's bytes,
 // in bands of whole rows from the top, each band's mipmaps brought up to
-// date. A finished texture goes into the image texture cache; the upload of
+// date. A finished texture goes into the image texture cache, replacing
+// (and releasing) the one the picture had; the upload of
 // a picture no longer in the document, or whose pixels changed, is dropped
 // with its texture.
 void write_image_bands(App& app);

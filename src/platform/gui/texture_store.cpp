@@ -143,6 +143,18 @@ void FakeTextureStore::release(std::string_view name) {
   releases.emplace_back(name);
 }
 
+void FakeTextureStore::rename(std::string_view from, std::string_view to) {
+  const auto it = live_.find(from);
+  if (it == live_.end()) return;
+  const TextureInfo info = it->second;
+  live_.erase(it);
+  release(to);
+  live_[std::string(to)] = info;
+  for (Upload& u : uploads) {
+    if (u.name == from) u.name = to;
+  }
+}
+
 size_t FakeTextureStore::upload_count(std::string_view name) const {
   return static_cast<size_t>(std::count_if(uploads.begin(), uploads.end(),
                                            [&](const Upload& u) { return u.name == name; }));

@@ -58,6 +58,10 @@ class TextureStore {
   virtual std::optional<TextureInfo> find(std::string_view name) const = 0;
   // Frees the texture of `name`; an unknown name is ignored.
   virtual void release(std::string_view name) = 0;
+  // Gives the texture of `from` the name `to`, freeing what `to` held, so
+  // that a texture made beside another takes its place at once; an unknown
+  // `from` is ignored.
+  virtual void rename(std::string_view from, std::string_view to) = 0;
 };
 
 // Checks an update against the texture it writes into.
@@ -99,6 +103,8 @@ class FakeTextureStore final : public TextureStore {
   void refresh_mipmaps(std::string_view name) override;
   std::optional<TextureInfo> find(std::string_view name) const override;
   void release(std::string_view name) override;
+  // The uploads recorded under `from` are recorded under `to` from then on.
+  void rename(std::string_view from, std::string_view to) override;
 
   // Uploads (allocations included) of `name` so far.
   size_t upload_count(std::string_view name) const;

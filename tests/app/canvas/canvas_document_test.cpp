@@ -490,9 +490,9 @@ TEST(CanvasDirect, ALargePictureFillsItsTextureOverFramesAndShowsOnlyWhole) {
   item.pixels = photo_pixels(side, side, 3, 0);
   c.app.document.layers[1].images = {item};
   c.draw();
-  ASSERT_EQ(c.store->upload_count("img7"), 1u);
-  const TextureHandle texture = c.store->find("img7")->handle;
-  EXPECT_TRUE(c.store->last_upload("img7")->premultiplied.empty()) << "uploaded whole";
+  ASSERT_EQ(c.store->upload_count("img7+"), 1u);
+  const TextureHandle texture = c.store->find("img7+")->handle;
+  EXPECT_TRUE(c.store->last_upload("img7+")->premultiplied.empty()) << "uploaded whole";
   EXPECT_FALSE(draws_texture(c.content, texture));
 
   const uint64_t frames_needed = (uint64_t{side} * side * 4 + piece - 1) / piece;
@@ -536,12 +536,6 @@ TEST(CanvasDirect, APictureGoneOrReplacedWhileItsTextureFills) {
          clear_image_textures(app);
        },
        false},
-      {"filtered",
-       [&](App& app) {
-         app.document.layers[1].images[0].pixels = replacement;
-         drop_image_texture(app, 7);
-       },
-       true},
       {"pixels swapped", [&](App& app) { app.document.layers[1].images[0].pixels = replacement; },
        true},
   };
@@ -556,12 +550,13 @@ TEST(CanvasDirect, APictureGoneOrReplacedWhileItsTextureFills) {
     c.draw();
     c.draw();
     ASSERT_TRUE(c.app.image_uploads.contains(7));
-    const TextureHandle first = c.store->find("img7")->handle;
+    const TextureHandle first = c.store->find("img7+")->handle;
     k.change(c.app);
     const size_t writes_before = c.store->updates.size();
     for (int i = 0; i < 20; ++i) c.draw();
     EXPECT_TRUE(c.app.image_uploads.empty());
-    EXPECT_EQ(std::count(c.store->releases.begin(), c.store->releases.end(), "img7"), 1);
+    EXPECT_EQ(std::count(c.store->releases.begin(), c.store->releases.end(), "img7+"), 1);
+    EXPECT_FALSE(c.store->find("img7+"));
     if (!k.replaced) {
       EXPECT_FALSE(c.store->find("img7"));
       EXPECT_EQ(c.store->updates.size(), writes_before);
@@ -570,9 +565,44 @@ TEST(CanvasDirect, APictureGoneOrReplacedWhileItsTextureFills) {
     ASSERT_TRUE(c.store->find("img7"));
     const TextureHandle second = c.store->find("img7")->handle;
     EXPECT_NE(second, first);
-    EXPECT_EQ(c.app.image_texture_cache.at(7), second);
+    EXPECT_EQ(c.app.image_texture_cache.at(7).handle, second);
     EXPECT_TRUE(draws_texture(c.content, second));
     EXPECT_EQ(c.store->updates.size(), writes_before + 6) << "48 rows, eight a frame";
+    EXPECT_EQ(c.store->last_upload("img7")->premultiplied, whole_upload_bytes(*replacement));
+  }
+}
+
+// New pixels under a picture whose texture is whole (a filter's result, an
+// undo): the old texture is drawn until the new one is, where both have one
+// size, then released; of another size (a crop), nothing is drawn meanwhile.
+TEST(CanvasDirect, NewPixelsKeepTheOldTextureDrawnUntilTheirsIsWhole) {
+  for (const uint32_t height : {48u, 40u}) {
+    SCOPED_TRACE(height);
+    Canvas c;
+    c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
+    ImageItem item = image_item(7, 1, 1, 4);
+    item.pixels = photo_pixels(64, 48, 20, 0);
+    c.app.document.layers[1].images = {item};
+    for (int i = 0; i < 10 && !c.app.image_texture_cache.contains(7); ++i) c.draw();
+    ASSERT_TRUE(c.app.image_texture_cache.contains(7));
+    const TextureHandle old = c.app.image_texture_cache.at(7).handle;
+
+    const SharedPixels replacement = photo_pixels(64, height, 10, 90);
+    c.app.document.layers[1].images[0].pixels = replacement;
+    int frames = 0;
+    while (c.app.image_texture_cache.at(7).pixels != replacement && frames < 20) {
+      c.draw();
+      ++frames;
+      if (c.app.image_texture_cache.at(7).pixels == replacement) break;
+      EXPECT_EQ(draws_texture(c.content, old), height == 48) << "frame " << frames;
+      EXPECT_EQ(c.store->find("img7")->handle, old);
+    }
+    EXPECT_EQ(frames, int(height / 8) + 1) << "begun by the first frame, then a band a frame";
+    const TextureHandle now = c.store->find("img7")->handle;
+    EXPECT_NE(now, old);
+    EXPECT_TRUE(draws_texture(c.content, now));
+    EXPECT_FALSE(draws_texture(c.content, old));
+    EXPECT_EQ(std::count(c.store->releases.begin(), c.store->releases.end(), "img7"), 1);
     EXPECT_EQ(c.store->last_upload("img7")->premultiplied, whole_upload_bytes(*replacement));
   }
 }

@@ -8,13 +8,25 @@
 // inside it, and the times are wall-clock. Needs an X
 // display with OpenGL 3.3 (Xvfb, LIBGL_ALWAYS_SOFTWARE=1 for the software
 // driver); skipped without one.
+//
+// Placing a 4096² photograph: the canvas frames from the one that first
+// draws it to the one that shows it, on the device. "longest_ms" is the
+// longest of those frames, "frames" their count; the whole upload (one
+// frame premultiplying, writing and filtering all 64 MB) is the same code
+// with a frame's share of writes no picture exceeds.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "app/app.hpp"
+#include "app/canvas/canvas_document.hpp"
+#include "render/recording_painter.hpp"
 
 #include "backends/imgui_impl_opengl3.h"
 #include "platform_gui/gl_context.hpp"
@@ -155,6 +167,63 @@ void CanvasMipmaps_FittedFrameAfterADabWholeRebuild(benchmark::State& state) {
 BENCHMARK(CanvasMipmaps_FittedFrameAfterADabWholeRebuild)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void place_picture(benchmark::State& state, bool banded) {
+  GlContext gl{kWindowWidth, kWindowHeight};
+  if (!gl.ok()) {
+    state.SkipWithError("no OpenGL 3.3 display");
+    return;
+  }
+  App app;
+  app.document = Document{};
+  app.document.size = {kSide, kSide};
+  app.document.layers = {Layer("photo", 1)};
+  app.document.active_layer = 1;
+  app.textures = std::make_shared<GlTextureStore>();
+  if (!banded) app.compositor_cache.upload_piece_bytes = UINT64_MAX;
+  // Opaque but for a strip at the bottom, as a cut-out's edge would be.
+  std::vector<uint8_t> bytes(size_t(kSide) * kSide * 4);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 2654435761u >> 24);
+  for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = i > bytes.size() - kSide * 64 ? 128 : 255;
+  const SharedPixels pixels = make_pixels(kSide, kSide, std::move(bytes));
+  test::RecordingPainter frame, content;
+  const float zoom = float(kWindowHeight - 40) / float(kSide);
+  const ViewTransform view{{20, 20}, zoom, 0.0f};
+  // The first frame of an App sets up its text services: not the picture's.
+  draw_document_content(app, frame, content, view, 0.0, 0.0);
+  glFinish();
+  double longest = 0.0;
+  int frames = 0;
+  uint64_t id = 1;
+  for (auto _ : state) {
+    app.document.layers[0].images = {
+        ImageItem{.id = id, .pos = {0, 0}, .size = {float(kSide), float(kSide)}, .pixels = pixels}};
+    frames = 0;
+    do {
+      const auto start = std::chrono::steady_clock::now();
+      frame.meshes.clear();
+      content.meshes.clear();
+      draw_document_content(app, frame, content, view, 0.0, 0.0);
+      glFinish();
+      longest = std::max(
+          longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      ++frames;
+    } while (!app.image_texture_cache.contains(id) && frames < 1000);
+    clear_image_textures(app);
+    ++id;
+  }
+  state.counters["longest_ms"] = longest * 1000.0;
+  state.counters["frames"] = frames;
+}
+
+void CanvasPlacePicture_Banded(benchmark::State& state) { place_picture(state, true); }
+BENCHMARK(CanvasPlacePicture_Banded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void CanvasPlacePicture_WholeUpload(benchmark::State& state) { place_picture(state, false); }
+BENCHMARK(CanvasPlacePicture_WholeUpload)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace morv

@@ -21,6 +21,7 @@
 
 #include "app/canvas/canvas_view.hpp"
 #include "app/canvas/guide_drag.hpp"
+#include "app/canvas/image_uploads.hpp"
 #include "app/canvas/pointer_tracker.hpp"
 #include "app/command_hooks.hpp"
 #include "app/commands/direct_change_steps.hpp"
@@ -307,6 +308,7 @@ class App {
   uint64_t composite_job_generation = 0;
   StrokeMeshCache stroke_mesh_cache;
   ImageTextureCache image_texture_cache;
+  ImageUploads image_uploads;  // pictures whose textures are still being filled
   OnionTextures onion_textures;
   // The pixel selection on the canvas: the darkening texture and the outline
   // loops (document points), each with the mask generation it was built from.

@@ -6,12 +6,21 @@
 #include <map>
 #include <unordered_map>
 
+#include "model/image.hpp"
+
 namespace morv {
 
 using TextureHandle = uint64_t;
 
-// Image element id → the texture of its pixels, for the direct canvas drawing.
-using ImageTextureCache = std::unordered_map<uint64_t, TextureHandle>;
+// The texture of a placed picture and the pixels it was made from: pixels
+// are never changed in place, so other pixels under the same element (a
+// filter, an undo) mean another texture, and the same ones none.
+struct ImageTexture {
+  TextureHandle handle = 0;
+  SharedPixels pixels;
+};
+// Image element id → its texture, for the direct canvas drawing.
+using ImageTextureCache = std::unordered_map<uint64_t, ImageTexture>;
 
 // The picture of one neighbouring animation frame, with the document
 // (App::document_generation) it was made for, the fingerprint of the

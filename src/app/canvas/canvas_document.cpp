@@ -13,6 +13,7 @@
 #include "app/canvas/canvas_overlay.hpp"
 #include "app/canvas/canvas_paint.hpp"
 #include "app/canvas/canvas_selection.hpp"
+#include "app/canvas/image_uploads.hpp"
 #include "app/canvas/onion_skin.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/stroke_capture.hpp"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr Rgba kFrameLine{120, 120, 120, 255};
 constexpr Rgba kSnapLine{255, 0, 200, 255};
-
-std::string image_texture_name(uint64_t id) { return "img" + std::to_string(id); }
 
 uint8_t scale_byte(uint8_t b, float a) {
   return static_cast<uint8_t>(std::min(255.0f, std::floor(static_cast<float>(b) * a + 0.5f)));
@@ -163,23 +162,41 @@ std::unordered_set<uint64_t> hidden_ids(const App& app) {
 }  // namespace
 
 std::optional<TextureHandle> image_item_texture(App& app, const ImageItem& item, bool upload) {
+  // What is drawn until the texture of these pixels is whole: the texture
+  // of the pixels they replace (a filter's result, an undo), where both
+  // have one size, so that the picture never blinks out.
+  std::optional<TextureHandle> meanwhile;
   if (const auto it = app.image_texture_cache.find(item.id); it != app.image_texture_cache.end()) {
-    return it->second;
+    const ImageTexture& held = it->second;
+    if (held.pixels == item.pixels) return held.handle;
+    if (held.pixels && item.pixels && held.pixels->width == item.pixels->width &&
+        held.pixels->height == item.pixels->height) {
+      meanwhile = held.handle;
+    }
   }
-  if (!upload || !app.textures || !item.pixels) return std::nullopt;
+  if (const auto it = app.image_uploads.find(item.id); it != app.image_uploads.end()) {
+    if (it->second.pixels == item.pixels) return meanwhile;
+    drop_image_upload(app, item.id);
+  }
+  if (!upload || !app.textures || !item.pixels) return meanwhile;
   const PixelBuffer& px = *item.pixels;
   // A buffer that does not match its size is never read.
   if (px.width == 0 || px.height == 0 || px.bytes.size() != size_t{px.width} * px.height * 4) {
-    return std::nullopt;
+    return meanwhile;
   }
+  // A picture larger than one frame's writes (a photograph of 4096² holds
+  // 64 MB, premultiplied and filtered into mipmaps) fills its texture over
+  // the next frames.
+  if (begin_image_upload(app, item)) return meanwhile;
   const auto info = app.textures->upload(image_texture_name(item.id), px.width, px.height, px.bytes,
                                          SourceAlpha::Straight, TextureFiltering::LinearMipmaps);
-  if (!info) return std::nullopt;
-  app.image_texture_cache[item.id] = info->handle;
+  if (!info) return meanwhile;
+  app.image_texture_cache[item.id] = ImageTexture{info->handle, item.pixels};
   return info->handle;
 }
 
 void clear_image_textures(App& app) {
+  drop_image_uploads(app);
   if (app.textures) {
     for (const auto& entry : app.image_texture_cache) {
       app.textures->release(image_texture_name(entry.first));
@@ -205,10 +222,6 @@ void drop_document_pictures(App& app) {
   cache.spatial = {};
 }
 
-void drop_image_texture(App& app, uint64_t image_id) {
-  app.image_texture_cache.erase(image_id);
-  if (app.textures) app.textures->release(image_texture_name(image_id));
-}
 
 void prune_canvas_caches(App& app) {
   prune_stroke_mesh_cache(app.stroke_mesh_cache, app.document.layers);
@@ -559,6 +572,8 @@ void note_zoom_gesture(App& app, const ViewTransform& view, double clock_seconds
 void draw_document_content(App& app, Painter& canvas, Painter& content, const ViewTransform& view,
                            double input_clock_seconds, double last_input_seconds) {
   prune_canvas_caches(app);
+  // Before the draws, so that the frame that finishes a picture shows it.
+  write_image_bands(app);
   note_zoom_gesture(app, view, input_clock_seconds);
   if (!draws_directly(app)) {
     draw_composite(app, content, view);

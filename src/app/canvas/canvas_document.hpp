@@ -37,9 +37,6 @@ void clear_image_textures(App& app);
 // textures, the composite and the onion skin's frames. The compositor's
 // per-layer images stay: they are keyed by content.
 void drop_document_pictures(App& app);
-// Drops one image's cached texture (entry and stored texture), after its
-// pixels were replaced.
-void drop_image_texture(App& app, uint64_t image_id);
 
 // Algorithm 1.1 housekeeping: stroke meshes of deleted strokes, and image
 // textures of deleted images once the cache outgrows the image items.
@@ -71,8 +68,9 @@ void draw_document_directly(App& app, Painter& content, const ViewTransform& vie
 // snap lines.
 void draw_moving_preview(App& app, Painter& content, const ViewTransform& view);
 
-// The image's "img<id>" texture from the cache, uploaded on first use; none
-// when its pixels are missing or do not match their size.
+// The image's "img<id>" texture from the cache, uploaded on first use (over
+// the next frames for a large picture, none meanwhile); none when its pixels
+// are missing or do not match their size.
 std::optional<TextureHandle> image_item_texture(App& app, const ImageItem& item, bool upload);
 
 }  // namespace morv

@@ -77,7 +77,6 @@ void replace_image(App& app, uint64_t layer_id, ImageItem before, ImageItem afte
   const uint64_t id = after.id;
   app.history.push_edit(app.document,
                         ReplaceImage{layer_id, id, std::move(before), std::move(after)});
-  drop_image_texture(app, id);
 }
 
 std::vector<uint8_t> straightened_pixels(const ImageItem& image, const DocRect& d, float sx,

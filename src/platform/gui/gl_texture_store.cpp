@@ -165,6 +165,11 @@ GlTextureStore::GlTextureStore() {
   max_side_ = side > 0 ? static_cast<uint32_t>(side) : 0;
   generate_mipmap_ =
       reinterpret_cast<void (*)(unsigned int)>(SDL_GL_GetProcAddress("glGenerateMipmap"));
+  // A name is not enough: a loader may hand out a stub for a function the
+  // context lacks.
+  if (SDL_GL_ExtensionSupported("GL_ARB_texture_storage") == SDL_TRUE) {
+    tex_storage_ = reinterpret_cast<decltype(tex_storage_)>(SDL_GL_GetProcAddress("glTexStorage2D"));
+  }
 }
 
 GlTextureStore::~GlTextureStore() {
@@ -213,9 +218,16 @@ Result<TextureInfo> GlTextureStore::upload(std::string_view name, uint32_t width
     premultiplied = premultiply_rgba(rgba);
     rgba = premultiplied;
   }
-  const auto it = live_.find(name);
+  auto it = live_.find(name);
   const bool same_size = it != live_.end() && it->second.info.width == width &&
                          it->second.info.height == height;
+  // Storage made once for all levels keeps its size: another size is
+  // another texture.
+  if (it != live_.end() && it->second.immutable && !same_size) {
+    release(name);
+    it = live_.end();
+  }
+  const bool immutable = same_size && it->second.immutable;
   const Result<Bound> bound = bind_named(name, filtering);
   if (!bound) return Error{bound.error()};
   const auto [id, previous, mipmaps] = *bound;
@@ -231,7 +243,7 @@ Result<TextureInfo> GlTextureStore::upload(std::string_view name, uint32_t width
   if (mipmaps) generate_mipmap_(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   const TextureInfo info{TextureHandle{id}, width, height};
-  live_[std::string(name)] = Held{info, mipmaps, {}};
+  live_[std::string(name)] = Held{info, mipmaps, {}, immutable};
   return info;
 }
 
@@ -263,21 +275,31 @@ Result<TextureInfo> GlTextureStore::allocate(std::string_view name, uint32_t wid
   if (auto ok = check_texture_upload(width, height, size_t{width} * height * 4, max_side_); !ok) {
     return Error{ok.error()};
   }
+  // Fresh storage: an immutable texture cannot be made again in place.
+  release(name);
   const Result<Bound> bound = bind_named(name, filtering);
   if (!bound) return Error{bound.error()};
   const auto [id, previous, mipmaps] = *bound;
   // Every level is made empty here: generating them would filter the whole
   // undefined picture, the very work the pieces spread over frames.
   auto w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);
-  for (GLint level = 0;; ++level) {
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    if (!mipmaps || (w == 1 && h == 1)) break;
-    w = std::max(w / 2, 1);
-    h = std::max(h / 2, 1);
+  GLsizei levels = 1;
+  while (mipmaps && (w >> levels > 0 || h >> levels > 0)) ++levels;
+  // Level by level, a driver may make the storage of the whole chain anew
+  // (and clear it) for each level: thirteen times for a 4096² picture.
+  const bool immutable = tex_storage_ != nullptr;
+  if (immutable) {
+    tex_storage_(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+  } else {
+    for (GLint level = 0; level < levels; ++level) {
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      w = std::max(w / 2, 1);
+      h = std::max(h / 2, 1);
+    }
   }
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   const TextureInfo info{TextureHandle{id}, width, height};
-  live_[std::string(name)] = Held{info, mipmaps, {}};
+  live_[std::string(name)] = Held{info, mipmaps, {}, immutable};
   return info;
 }
 
@@ -372,6 +394,15 @@ bool GlTextureStore::refresh_mipmaps_over(const Held& held) {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_before));
   if (scissor == GL_TRUE) glEnable(GL_SCISSOR_TEST);
   return done;
+}
+
+void GlTextureStore::rename(std::string_view from, std::string_view to) {
+  const auto it = live_.find(from);
+  if (it == live_.end()) return;
+  Held held = it->second;
+  live_.erase(it);
+  release(to);
+  live_[std::string(to)] = held;
 }
 
 std::optional<TextureInfo> GlTextureStore::find(std::string_view name) const {

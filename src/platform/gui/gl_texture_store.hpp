@@ -35,12 +35,14 @@ class GlTextureStore final : public TextureStore {
   void refresh_mipmaps(std::string_view name) override;
   std::optional<TextureInfo> find(std::string_view name) const override;
   void release(std::string_view name) override;
+  void rename(std::string_view from, std::string_view to) override;
 
  private:
   struct Held {
     TextureInfo info;
     bool mipmaps = false;  // filtered through mipmaps
     PixelRect stale;       // what updates wrote since the last rebuild
+    bool immutable = false;  // made by allocate: its size and levels are fixed
   };
   struct Framebuffers;
   // Brings the smaller levels up to date over `stale` alone; false when the
@@ -55,6 +57,8 @@ class GlTextureStore final : public TextureStore {
   std::map<std::string, Held, std::less<>> live_;
   uint32_t max_side_ = 0;
   void (*generate_mipmap_)(unsigned int target) = nullptr;
+  void (*tex_storage_)(unsigned int target, int levels, unsigned int format, int width,
+                       int height) = nullptr;
   std::unique_ptr<Framebuffers> framebuffers_;
 };
 

@@ -23,8 +23,9 @@ Result<void> check_texture_upload(uint32_t width, uint32_t height, size_t byte_c
   return {};
 }
 
-std::vector<uint8_t> premultiply_rgba(std::span<const uint8_t> rgba) {
-  std::vector<uint8_t> out(rgba.begin(), rgba.end());
+namespace {
+
+void premultiply_in_place(std::span<uint8_t> out) {
   for (size_t i = 0; i + 3 < out.size(); i += 4) {
     const uint32_t a = out[i + 3];
     if (a == 255) continue;
@@ -32,7 +33,26 @@ std::vector<uint8_t> premultiply_rgba(std::span<const uint8_t> rgba) {
       out[i + c] = static_cast<uint8_t>((out[i + c] * a + 127) / 255);
     }
   }
+}
+
+}  // namespace
+
+std::vector<uint8_t> premultiply_rgba(std::span<const uint8_t> rgba) {
+  std::vector<uint8_t> out(rgba.begin(), rgba.end());
+  premultiply_in_place(out);
   return out;
+}
+
+void premultiply_rgba_into(std::span<const uint8_t> rgba, std::span<uint8_t> out) {
+  std::copy(rgba.begin(), rgba.end(), out.begin());
+  premultiply_in_place(out.first(rgba.size()));
+}
+
+bool rgba_opaque(std::span<const uint8_t> rgba) {
+  uint8_t all = 255;
+  // Without an early exit the loop vectorises: a band is scanned whole.
+  for (size_t i = 3; i < rgba.size(); i += 4) all &= rgba[i];
+  return all == 255;
 }
 
 Result<TextureInfo> FakeTextureStore::upload(std::string_view name, uint32_t width, uint32_t height,
@@ -121,6 +141,18 @@ void FakeTextureStore::release(std::string_view name) {
   if (it == live_.end()) return;
   live_.erase(it);
   releases.emplace_back(name);
+}
+
+void FakeTextureStore::rename(std::string_view from, std::string_view to) {
+  const auto it = live_.find(from);
+  if (it == live_.end()) return;
+  const TextureInfo info = it->second;
+  live_.erase(it);
+  release(to);
+  live_[std::string(to)] = info;
+  for (Upload& u : uploads) {
+    if (u.name == from) u.name = to;
+  }
 }
 
 size_t FakeTextureStore::upload_count(std::string_view name) const {

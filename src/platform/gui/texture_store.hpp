@@ -58,6 +58,10 @@ class TextureStore {
   virtual std::optional<TextureInfo> find(std::string_view name) const = 0;
   // Frees the texture of `name`; an unknown name is ignored.
   virtual void release(std::string_view name) = 0;
+  // Gives the texture of `from` the name `to`, freeing what `to` held, so
+  // that a texture made beside another takes its place at once; an unknown
+  // `from` is ignored.
+  virtual void rename(std::string_view from, std::string_view to) = 0;
 };
 
 // Checks an update against the texture it writes into.
@@ -99,6 +103,8 @@ class FakeTextureStore final : public TextureStore {
   void refresh_mipmaps(std::string_view name) override;
   std::optional<TextureInfo> find(std::string_view name) const override;
   void release(std::string_view name) override;
+  // The uploads recorded under `from` are recorded under `to` from then on.
+  void rename(std::string_view from, std::string_view to) override;
 
   // Uploads (allocations included) of `name` so far.
   size_t upload_count(std::string_view name) const;
@@ -120,5 +126,11 @@ Result<void> check_texture_upload(uint32_t width, uint32_t height, size_t byte_c
                                   uint32_t max_side);
 // Straight RGBA8 to premultiplied, ⌊c · a / 255 + 0.5⌋ per colour byte.
 std::vector<uint8_t> premultiply_rgba(std::span<const uint8_t> rgba);
+// The same into `out`, of the same length, for a picture premultiplied a
+// band at a time.
+void premultiply_rgba_into(std::span<const uint8_t> rgba, std::span<uint8_t> out);
+// Whether every pixel's alpha is 255: such straight bytes are premultiplied
+// already.
+bool rgba_opaque(std::span<const uint8_t> rgba);
 
 }  // namespace morv

@@ -447,6 +447,166 @@ TEST(CanvasDirect, ImagesAreUploadedOnceAndBadBuffersSkipped) {
   EXPECT_EQ(c.store->releases, std::vector<std::string>{"img98"});
 }
 
+bool draws_texture(const RecordingPainter& painter, TextureHandle texture) {
+  return std::any_of(painter.meshes.begin(), painter.meshes.end(),
+                     [&](const auto& mesh) { return mesh.texture == texture; });
+}
+
+// Opaque but for the alpha of its last `straight_rows` rows, which varies
+// across the row.
+SharedPixels photo_pixels(uint32_t w, uint32_t h, uint32_t straight_rows, uint8_t seed) {
+  std::vector<uint8_t> bytes(size_t{w} * h * 4);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      uint8_t* p = &bytes[(size_t{y} * w + x) * 4];
+      p[0] = static_cast<uint8_t>(x + seed);
+      p[1] = static_cast<uint8_t>(y * 3 + seed);
+      p[2] = static_cast<uint8_t>(x ^ y);
+      p[3] = y + straight_rows >= h ? static_cast<uint8_t>(x * 7) : 255;
+    }
+  }
+  return make_pixels(w, h, std::move(bytes));
+}
+
+std::vector<uint8_t> whole_upload_bytes(const PixelBuffer& px) {
+  FakeTextureStore store;
+  return store.upload("whole", px.width, px.height, px.bytes, SourceAlpha::Straight,
+                      TextureFiltering::LinearMipmaps)
+                 .ok()
+             ? store.uploads[0].premultiplied
+             : std::vector<uint8_t>{};
+}
+
+// A 4096² photograph (64 MB) is not uploaded by the frame that first draws
+// it: its texture fills a band a frame, none larger than one frame's
+// writes, each with its mipmaps, and the picture is not drawn until the
+// texture is whole, which then holds the bytes a whole upload gives. Its
+// opaque rows are written as they are, with no premultiplied copy made.
+TEST(CanvasDirect, ALargePictureFillsItsTextureOverFramesAndShowsOnlyWhole) {
+  Canvas c;
+  const uint32_t side = 4096;
+  const uint64_t piece = c.app.compositor_cache.upload_piece_bytes;
+  ImageItem item = image_item(7, 1, 1, 4);
+  item.pixels = photo_pixels(side, side, 3, 0);
+  c.app.document.layers[1].images = {item};
+  c.draw();
+  ASSERT_EQ(c.store->upload_count("img7+"), 1u);
+  const TextureHandle texture = c.store->find("img7+")->handle;
+  EXPECT_TRUE(c.store->last_upload("img7+")->premultiplied.empty()) << "uploaded whole";
+  EXPECT_FALSE(draws_texture(c.content, texture));
+
+  const uint64_t frames_needed = (uint64_t{side} * side * 4 + piece - 1) / piece;
+  uint64_t frames = 1;
+  while (!c.app.image_texture_cache.contains(7) && frames < 1000) {
+    if (frames == 2) {
+      ASSERT_TRUE(c.app.image_uploads.contains(7));
+      EXPECT_EQ(c.app.image_uploads.at(7).premultiplied, nullptr) << "copied opaque rows";
+    }
+    EXPECT_FALSE(draws_texture(c.content, texture)) << "half a picture drawn at frame " << frames;
+    c.draw();
+    ++frames;
+  }
+  EXPECT_EQ(frames, frames_needed + 1);
+  EXPECT_TRUE(draws_texture(c.content, texture));
+  EXPECT_TRUE(c.app.image_uploads.empty());
+  EXPECT_EQ(c.store->upload_count("img7"), 1u);
+  for (const auto& update : c.store->updates) EXPECT_LE(update.bytes, piece);
+  EXPECT_EQ(c.store->mipmap_refreshes.size(), c.store->updates.size());
+  EXPECT_TRUE(c.store->last_upload("img7")->premultiplied == whole_upload_bytes(*item.pixels));
+  c.draw();
+  EXPECT_EQ(c.store->updates.size(), frames_needed) << "written again once whole";
+}
+
+// A picture deleted, replaced or dropped with its document while its
+// texture fills leaves no texture behind and nothing is written into the
+// released one; a replacement fills a texture of its own pixels.
+TEST(CanvasDirect, APictureGoneOrReplacedWhileItsTextureFills) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> change;
+    bool replaced;
+  };
+  const SharedPixels replacement = photo_pixels(64, 48, 10, 90);
+  const std::vector<Case> cases = {
+      {"deleted", [](App& app) { app.document.layers[1].images.clear(); }, false},
+      {"layer deleted", [](App& app) { app.document.layers.pop_back(); }, false},
+      {"document replaced",
+       [](App& app) {
+         app.document.layers[1].images.clear();
+         clear_image_textures(app);
+       },
+       false},
+      {"pixels swapped", [&](App& app) { app.document.layers[1].images[0].pixels = replacement; },
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas c;
+    c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
+    ImageItem item = image_item(7, 1, 1, 4);
+    item.pixels = photo_pixels(64, 48, 20, 0);
+    c.app.document.layers[1].images = {item};
+    c.draw();
+    c.draw();
+    c.draw();
+    ASSERT_TRUE(c.app.image_uploads.contains(7));
+    const TextureHandle first = c.store->find("img7+")->handle;
+    k.change(c.app);
+    const size_t writes_before = c.store->updates.size();
+    for (int i = 0; i < 20; ++i) c.draw();
+    EXPECT_TRUE(c.app.image_uploads.empty());
+    EXPECT_EQ(std::count(c.store->releases.begin(), c.store->releases.end(), "img7+"), 1);
+    EXPECT_FALSE(c.store->find("img7+"));
+    if (!k.replaced) {
+      EXPECT_FALSE(c.store->find("img7"));
+      EXPECT_EQ(c.store->updates.size(), writes_before);
+      continue;
+    }
+    ASSERT_TRUE(c.store->find("img7"));
+    const TextureHandle second = c.store->find("img7")->handle;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(c.app.image_texture_cache.at(7).handle, second);
+    EXPECT_TRUE(draws_texture(c.content, second));
+    EXPECT_EQ(c.store->updates.size(), writes_before + 6) << "48 rows, eight a frame";
+    EXPECT_EQ(c.store->last_upload("img7")->premultiplied, whole_upload_bytes(*replacement));
+  }
+}
+
+// New pixels under a picture whose texture is whole (a filter's result, an
+// undo): the old texture is drawn until the new one is, where both have one
+// size, then released; of another size (a crop), nothing is drawn meanwhile.
+TEST(CanvasDirect, NewPixelsKeepTheOldTextureDrawnUntilTheirsIsWhole) {
+  for (const uint32_t height : {48u, 40u}) {
+    SCOPED_TRACE(height);
+    Canvas c;
+    c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
+    ImageItem item = image_item(7, 1, 1, 4);
+    item.pixels = photo_pixels(64, 48, 20, 0);
+    c.app.document.layers[1].images = {item};
+    for (int i = 0; i < 10 && !c.app.image_texture_cache.contains(7); ++i) c.draw();
+    ASSERT_TRUE(c.app.image_texture_cache.contains(7));
+    const TextureHandle old = c.app.image_texture_cache.at(7).handle;
+
+    const SharedPixels replacement = photo_pixels(64, height, 10, 90);
+    c.app.document.layers[1].images[0].pixels = replacement;
+    int frames = 0;
+    while (c.app.image_texture_cache.at(7).pixels != replacement && frames < 20) {
+      c.draw();
+      ++frames;
+      if (c.app.image_texture_cache.at(7).pixels == replacement) break;
+      EXPECT_EQ(draws_texture(c.content, old), height == 48) << "frame " << frames;
+      EXPECT_EQ(c.store->find("img7")->handle, old);
+    }
+    EXPECT_EQ(frames, int(height / 8) + 1) << "begun by the first frame, then a band a frame";
+    const TextureHandle now = c.store->find("img7")->handle;
+    EXPECT_NE(now, old);
+    EXPECT_TRUE(draws_texture(c.content, now));
+    EXPECT_FALSE(draws_texture(c.content, old));
+    EXPECT_EQ(std::count(c.store->releases.begin(), c.store->releases.end(), "img7"), 1);
+    EXPECT_EQ(c.store->last_upload("img7")->premultiplied, whole_upload_bytes(*replacement));
+  }
+}
+
 TEST(CanvasDirect, MovingPreviewSnapLinesAndFrameLine) {
   Canvas c;
   c.view = ViewTransform{{10, 20}, 2.0f, 0.0f};

@@ -262,13 +262,11 @@ TEST(EditMenu, UndoOfARasterEditRefreshesTheElementState) {
                                                  {{key, nullptr, painted.shared_tile(key)}}});
   menu.layer().strokes = {box(1, 0, 0, 10, 10)};
   menu.select({1});
-  app.image_texture_cache[5] = 77;
   app.path_edit = PathEdit{.stroke_id = 1};
   menu.reopen();
   menu.ui.click("↶ Annuler (Ctrl+Z)");
   EXPECT_TRUE(menu.layer().raster.empty());
   EXPECT_TRUE(app.selection.empty());
-  EXPECT_TRUE(app.image_texture_cache.empty());
   EXPECT_FALSE(app.path_edit);
   EXPECT_FALSE(menu.open()) << "the entry closes the menu";
   menu.reopen();

@@ -39,7 +39,6 @@ void jump_to_history(App& app, size_t row) {
     history.redo(app.document);
   }
   app.stroke_mesh_cache.clear();
-  clear_image_textures(app);
   app.selection.clear();
   app.path_edit.reset();
   Document& doc = app.document;

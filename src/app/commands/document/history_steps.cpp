@@ -10,7 +10,6 @@ namespace {
 
 void refresh_after_history_step(App& app, bool geometry_changed, Size2u size_before) {
   if (geometry_changed) app.stroke_mesh_cache.clear();
-  clear_image_textures(app);
   app.selection.clear();
   app.path_edit.reset();
   // An area drawn on a page of another size no longer matches it.

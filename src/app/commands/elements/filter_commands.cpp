@@ -48,7 +48,6 @@ JobApply record_replacements(uint64_t layer_id, AdjustmentPreset preset,
       const uint64_t id = r.before.id;
       app.history.push_edit(app.document,
                             ReplaceImage{layer_id, id, std::move(r.before), std::move(r.after)});
-      drop_image_texture(app, id);
     }
     if (replacements.empty()) {
       app.set_error(

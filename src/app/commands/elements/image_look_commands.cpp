@@ -48,7 +48,6 @@ const ImageItem* single_selected_image(const App& app) {
 
 void replace_image(App& app, uint64_t layer_id, const ImageItem& before, ImageItem after) {
   app.history.push_edit(app.document, ReplaceImage{layer_id, before.id, before, std::move(after)});
-  drop_image_texture(app, before.id);
 }
 
 void refuse_aligned_corners(App& app) {

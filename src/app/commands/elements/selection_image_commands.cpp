@@ -185,7 +185,6 @@ void upscale_selected_images(App& app, uint32_t factor) {
                   const uint64_t id = r.before.id;
                   app.history.push_edit(
                       app.document, ReplaceImage{layer_id, id, std::move(r.before), std::move(r.after)});
-                  drop_image_texture(app, id);
                 }
                 // A refusal stays the outcome; images skipped for a broken
                 // buffer say nothing.

@@ -118,7 +118,7 @@ TEST(InstallDocument, ResetsHistorySelectionsCachesAndFitsTheView) {
   app.history.push_edit(app.document, AddText{1, TextItem{.id = 3}});
   app.last_autosaved_revision = 1;
   app.stroke_mesh_cache[3] = StrokeMesh{};
-  app.image_texture_cache[4] = 11;
+  app.image_texture_cache[4] = ImageTexture{11, nullptr};
   app.eraser_marks.insert(3);
   app.selection.insert(3);
   app.pixel_selection_mask.emplace();
@@ -287,7 +287,7 @@ TEST(PushRecentColor, MovesToFrontAndKeepsEight) {
 TEST(CommitSnapshotEdit, RecordsTheChangeAndFitsTheView) {
   App app;
   app.stroke_mesh_cache[1] = StrokeMesh{};
-  app.image_texture_cache[2] = 5;
+  app.image_texture_cache[2] = ImageTexture{5, nullptr};
   app.selection.insert(1);
   app.set_status("avant");
   Document bigger = app.document;

@@ -13,7 +13,7 @@ Stroke stroke(uint64_t id) { return Stroke{.id = id, .points = {{{1, 1}, 2.0f}}}
 
 void fill_caches(App& app) {
   app.stroke_mesh_cache[1] = StrokeMesh{};
-  app.image_texture_cache[5] = 9;
+  app.image_texture_cache[5] = ImageTexture{9, nullptr};
   app.selection.insert(1);
   app.path_edit = PathEdit{1, {}, false};
 }
@@ -44,7 +44,8 @@ TEST(HistorySteps, RefreshAfterEveryStepMeshesOnlyAfterGeometry) {
     app.set_status("avant");
     c.redo ? app.redo() : app.undo();
     EXPECT_EQ(app.stroke_mesh_cache.contains(1), c.meshes_kept);
-    EXPECT_TRUE(app.image_texture_cache.empty());
+    // Made again only for other pixels, which the canvas sees by itself.
+    EXPECT_TRUE(app.image_texture_cache.contains(5));
     EXPECT_TRUE(app.selection.empty());
     EXPECT_FALSE(app.path_edit);
     EXPECT_EQ(app.status.message, "avant") << "no status";
@@ -58,23 +59,26 @@ TEST(HistorySteps, EmptyListsStillRefresh) {
   app.redo();
   EXPECT_EQ(app.history.revision, 0u);
   EXPECT_TRUE(app.stroke_mesh_cache.contains(1));
-  EXPECT_TRUE(app.image_texture_cache.empty());
+  EXPECT_TRUE(app.image_texture_cache.contains(5));
   EXPECT_TRUE(app.selection.empty());
   EXPECT_FALSE(app.path_edit);
 }
 
-// The cached image textures go with the cache: a stale texture of an image
-// that an undo removed would otherwise stay on the device.
-TEST(HistorySteps, StepsFreeTheImageTexturesTheyForget) {
+// A step keeps the textures of the pictures: undoing a stroke beside a
+// photograph of 64 MB must not send it to the device again.
+TEST(HistorySteps, StepsKeepTheImageTextures) {
   App app;
   auto store = std::make_shared<FakeTextureStore>();
   app.textures = store;
-  const std::vector<uint8_t> px(4, 255);
-  ASSERT_TRUE(store->upload("img7", 1, 1, px, SourceAlpha::Straight, TextureFiltering::Linear));
-  app.image_texture_cache[7] = store->find("img7")->handle;
+  const SharedPixels px = make_pixels(1, 1, std::vector<uint8_t>(4, 255));
+  ASSERT_TRUE(
+      store->upload("img7", 1, 1, px->bytes, SourceAlpha::Straight, TextureFiltering::Linear));
+  app.image_texture_cache[7] = ImageTexture{store->find("img7")->handle, px};
+  app.history.push_edit(app.document, AddStroke{app.document.layers[0].id, stroke(1)});
   app.undo();
-  EXPECT_TRUE(app.image_texture_cache.empty());
-  EXPECT_FALSE(store->find("img7"));
+  app.redo();
+  EXPECT_EQ(app.image_texture_cache.at(7).handle, store->find("img7")->handle);
+  EXPECT_TRUE(store->releases.empty());
 }
 
 // Ctrl/⌘ + Z undoes and, with Shift, redoes, whatever has the keyboard focus;

@@ -38,7 +38,6 @@ struct FilterTest : ::testing::Test {
     Layer& top = app.document.layers[1];
     top.strokes.push_back(Stroke{.id = 5, .points = {{{1, 1}, 1}, {{9, 9}, 1}}});
     for (uint64_t id : {11, 12, 13}) top.images.push_back(image(id));
-    for (uint64_t id : {11, 12, 13, 21}) app.image_texture_cache[id] = id;
     app.history = History{};  // the added layer is not what the tests count
   }
   ~FilterTest() override { set_current_language(Language::Fr); }
@@ -108,9 +107,6 @@ TEST_F(FilterTest, SelectedImagesAreReplacedOneEditEachInLayerOrder) {
   EXPECT_EQ(top().images[1], before.layers[1].images[1]) << "not selected";
   EXPECT_EQ(top().strokes, before.layers[1].strokes);
   EXPECT_EQ(app.document.layers[0], before.layers[0]);
-  EXPECT_FALSE(app.image_texture_cache.contains(11));
-  EXPECT_FALSE(app.image_texture_cache.contains(13));
-  EXPECT_TRUE(app.image_texture_cache.contains(12));
 
   app.undo();
   app.undo();

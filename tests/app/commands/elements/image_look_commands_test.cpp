@@ -60,7 +60,6 @@ TEST_F(ImageLookTest, PerspectiveReplacesTheImageAsOneUndoableEdit) {
   app.selection.insert(4);
   app.perspective_open = true;
   app.perspective_corners[1] = {0.25f, 0.0f};
-  app.image_texture_cache[4] = 9;
   apply_perspective(app);
   finish_long_job(app);
   EXPECT_EQ(app.status.message, "Perspective applied.");
@@ -73,7 +72,6 @@ TEST_F(ImageLookTest, PerspectiveReplacesTheImageAsOneUndoableEdit) {
   EXPECT_EQ(now.size, (Vec2{500.0f, 50.0f}));
   EXPECT_EQ(now.z, 3.0);
   EXPECT_TRUE(now.png.empty());
-  EXPECT_FALSE(app.image_texture_cache.contains(4));
   EXPECT_EQ(app.perspective_corners, (std::array<Vec2, 4>{}));
   EXPECT_FALSE(app.perspective_open);
   app.undo();

@@ -132,7 +132,6 @@ TEST_F(ImageCommandsTest, UpscaleKeepsTheDisplayedImageAndItsPlaceInTheStack) {
   turned.z = 4.0;
   layer().images = {turned};
   layer().strokes = {Stroke{.id = 2, .points = {{{0, 0}, 2}}, .z = 2.0}};
-  app.image_texture_cache[1] = {};
   select({1, 2});
   upscale_selected_images(app, 2);
   finish_long_job(app);
@@ -147,7 +146,6 @@ TEST_F(ImageCommandsTest, UpscaleKeepsTheDisplayedImageAndItsPlaceInTheStack) {
   EXPECT_TRUE(up.png.empty());
   EXPECT_EQ(std::vector<uint8_t>(up.pixels->bytes.begin(), up.pixels->bytes.begin() + 4),
             (std::vector<uint8_t>{90, 120, 30, 255}));
-  EXPECT_FALSE(app.image_texture_cache.contains(1));
   EXPECT_EQ(status(), "Suréchantillonné à 2×.");
   EXPECT_FALSE(app.status.error);
   ASSERT_EQ(app.history.undo_list.size(), 1u);

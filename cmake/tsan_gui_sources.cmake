@@ -13,6 +13,7 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/canvas/canvas_routing.cpp
     src/app/canvas/canvas_selection.cpp
     src/app/canvas/canvas_view.cpp
+    src/app/canvas/image_uploads.cpp
     src/app/canvas/onion_skin.cpp
     src/app/canvas/pointer_tracker.cpp
     src/app/canvas/rulers_guides.cpp
@@ -78,4 +79,5 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/tool_actions.cpp
     src/app/view_actions.cpp
     src/platform/gui/repaint.cpp
+    src/platform/gui/texture_store.cpp
 )

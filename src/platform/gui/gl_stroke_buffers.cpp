@@ -8,6 +8,7 @@
 #include <new>
 
 #include "imgui.h"
+#include "platform/gui/gl_program.hpp"
 
 namespace morv {
 namespace {
@@ -49,12 +50,6 @@ layout (location = 0) out vec4 Out_Color;
 void main() { Out_Color = Frag_Color; }
 )";
 
-template <typename F>
-bool load(F& f, const char* name) {
-  f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
-  return f != nullptr;
-}
-
 }  // namespace
 
 struct GlStrokeBuffers::Gl {
@@ -67,15 +62,6 @@ struct GlStrokeBuffers::Gl {
   void (*bind_vertex_array)(GLuint) = nullptr;
   void (*vertex_attrib_pointer)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*) = nullptr;
   void (*enable_vertex_attrib_array)(GLuint) = nullptr;
-  GLuint (*create_shader)(GLenum) = nullptr;
-  void (*shader_source)(GLuint, GLsizei, const char* const*, const GLint*) = nullptr;
-  void (*compile_shader)(GLuint) = nullptr;
-  void (*get_shader_iv)(GLuint, GLenum, GLint*) = nullptr;
-  void (*delete_shader)(GLuint) = nullptr;
-  GLuint (*create_program)() = nullptr;
-  void (*attach_shader)(GLuint, GLuint) = nullptr;
-  void (*link_program)(GLuint) = nullptr;
-  void (*get_program_iv)(GLuint, GLenum, GLint*) = nullptr;
   void (*delete_program)(GLuint) = nullptr;
   void (*use_program)(GLuint) = nullptr;
   GLint (*get_uniform_location)(GLuint, const char*) = nullptr;
@@ -88,52 +74,25 @@ struct GlStrokeBuffers::Gl {
   GLint proj = -1, origin = -1, zoom = -1, turned = -1, cos_sin = -1;
 
   bool load_all() {
-    return load(gen_buffers, "glGenBuffers") && load(delete_buffers, "glDeleteBuffers") &&
-           load(bind_buffer, "glBindBuffer") && load(buffer_data, "glBufferData") &&
-           load(gen_vertex_arrays, "glGenVertexArrays") &&
-           load(delete_vertex_arrays, "glDeleteVertexArrays") &&
-           load(bind_vertex_array, "glBindVertexArray") &&
-           load(vertex_attrib_pointer, "glVertexAttribPointer") &&
-           load(enable_vertex_attrib_array, "glEnableVertexAttribArray") &&
-           load(create_shader, "glCreateShader") && load(shader_source, "glShaderSource") &&
-           load(compile_shader, "glCompileShader") && load(get_shader_iv, "glGetShaderiv") &&
-           load(delete_shader, "glDeleteShader") && load(create_program, "glCreateProgram") &&
-           load(attach_shader, "glAttachShader") && load(link_program, "glLinkProgram") &&
-           load(get_program_iv, "glGetProgramiv") && load(delete_program, "glDeleteProgram") &&
-           load(use_program, "glUseProgram") &&
-           load(get_uniform_location, "glGetUniformLocation") &&
-           load(uniform_matrix4fv, "glUniformMatrix4fv") && load(uniform2f, "glUniform2f") &&
-           load(uniform1f, "glUniform1f") && load(uniform1i, "glUniform1i");
-  }
-
-  GLuint compile(GLenum kind, const char* source) {
-    const GLuint shader = create_shader(kind);
-    shader_source(shader, 1, &source, nullptr);
-    compile_shader(shader);
-    GLint ok = 0;
-    get_shader_iv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
-    delete_shader(shader);
-    return 0;
+    return load_gl_function(gen_buffers, "glGenBuffers") &&
+           load_gl_function(delete_buffers, "glDeleteBuffers") &&
+           load_gl_function(bind_buffer, "glBindBuffer") &&
+           load_gl_function(buffer_data, "glBufferData") &&
+           load_gl_function(gen_vertex_arrays, "glGenVertexArrays") &&
+           load_gl_function(delete_vertex_arrays, "glDeleteVertexArrays") &&
+           load_gl_function(bind_vertex_array, "glBindVertexArray") &&
+           load_gl_function(vertex_attrib_pointer, "glVertexAttribPointer") &&
+           load_gl_function(enable_vertex_attrib_array, "glEnableVertexAttribArray") &&
+           load_gl_function(delete_program, "glDeleteProgram") &&
+           load_gl_function(use_program, "glUseProgram") &&
+           load_gl_function(get_uniform_location, "glGetUniformLocation") &&
+           load_gl_function(uniform_matrix4fv, "glUniformMatrix4fv") &&
+           load_gl_function(uniform2f, "glUniform2f") &&
+           load_gl_function(uniform1f, "glUniform1f") && load_gl_function(uniform1i, "glUniform1i");
   }
 
   bool build_program() {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vs != 0 && fs != 0) {
-      program = create_program();
-      attach_shader(program, vs);
-      attach_shader(program, fs);
-      link_program(program);
-      GLint ok = 0;
-      get_program_iv(program, GL_LINK_STATUS, &ok);
-      if (ok != GL_TRUE) {
-        delete_program(program);
-        program = 0;
-      }
-    }
-    if (vs != 0) delete_shader(vs);
-    if (fs != 0) delete_shader(fs);
+    program = build_gl_program(kVertexShader, kFragmentShader);
     if (program == 0) return false;
     proj = get_uniform_location(program, "ProjMtx");
     origin = get_uniform_location(program, "Origin");
@@ -160,8 +119,7 @@ StrokeBufferHandle GlStrokeBuffers::create(std::span<const ChunkVertex> vertices
                                            std::span<const uint32_t> indices) {
   if (!gl_) return kNoStrokeBuffer;
   // Errors left by earlier calls are not this buffer's.
-  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-  }
+  clear_gl_errors();
   Buffer b;
   b.index_count = static_cast<int>(indices.size());
   GLint previous_array = 0, previous_buffer = 0;
@@ -255,8 +213,8 @@ void GlStrokeBuffers::draw_buffers(std::span<const StrokeBufferHandle> buffers) 
 }
 
 void GlStrokeBuffers::draw_now(std::span<const StrokeBufferHandle> buffers,
-                               const ViewTransform& view, float display_width,
-                               float display_height, bool upside_down) const {
+                               const ViewTransform& view, float display_width, float display_height,
+                               bool upside_down) const {
   if (!gl_) return;
   GLint program = 0, vertex_array = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);

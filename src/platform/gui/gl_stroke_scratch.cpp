@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/gui/gl_program.hpp"
+
 namespace morv {
 namespace {
 
@@ -48,17 +50,6 @@ void main() {
 }
 )";
 
-template <typename F>
-bool load(F& f, const char* name) {
-  f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
-  return f != nullptr;
-}
-
-void clear_errors() {
-  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-  }
-}
-
 }  // namespace
 
 struct GlStrokeScratch::Gl {
@@ -73,15 +64,6 @@ struct GlStrokeScratch::Gl {
   void (*gen_vertex_arrays)(GLsizei, GLuint*) = nullptr;
   void (*delete_vertex_arrays)(GLsizei, const GLuint*) = nullptr;
   void (*bind_vertex_array)(GLuint) = nullptr;
-  GLuint (*create_shader)(GLenum) = nullptr;
-  void (*shader_source)(GLuint, GLsizei, const char* const*, const GLint*) = nullptr;
-  void (*compile_shader)(GLuint) = nullptr;
-  void (*get_shader_iv)(GLuint, GLenum, GLint*) = nullptr;
-  void (*delete_shader)(GLuint) = nullptr;
-  GLuint (*create_program)() = nullptr;
-  void (*attach_shader)(GLuint, GLuint) = nullptr;
-  void (*link_program)(GLuint) = nullptr;
-  void (*get_program_iv)(GLuint, GLenum, GLint*) = nullptr;
   void (*delete_program)(GLuint) = nullptr;
   void (*use_program)(GLuint) = nullptr;
   GLint (*get_uniform_location)(GLuint, const char*) = nullptr;
@@ -90,54 +72,25 @@ struct GlStrokeScratch::Gl {
   GLuint fill = 0, resolve = 0;
 
   bool load_all() {
-    return load(gen_framebuffers, "glGenFramebuffers") &&
-           load(delete_framebuffers, "glDeleteFramebuffers") &&
-           load(bind_framebuffer, "glBindFramebuffer") &&
-           load(attach, "glFramebufferTexture2D") && load(status, "glCheckFramebufferStatus") &&
-           load(image_multisample, "glTexImage2DMultisample") &&
-           load(sample_position, "glGetMultisamplefv") &&
-           load(active_texture, "glActiveTexture") &&
-           load(gen_vertex_arrays, "glGenVertexArrays") &&
-           load(delete_vertex_arrays, "glDeleteVertexArrays") &&
-           load(bind_vertex_array, "glBindVertexArray") && load(create_shader, "glCreateShader") &&
-           load(shader_source, "glShaderSource") && load(compile_shader, "glCompileShader") &&
-           load(get_shader_iv, "glGetShaderiv") && load(delete_shader, "glDeleteShader") &&
-           load(create_program, "glCreateProgram") && load(attach_shader, "glAttachShader") &&
-           load(link_program, "glLinkProgram") && load(get_program_iv, "glGetProgramiv") &&
-           load(delete_program, "glDeleteProgram") && load(use_program, "glUseProgram") &&
-           load(get_uniform_location, "glGetUniformLocation") && load(uniform1i, "glUniform1i");
-  }
-
-  GLuint compile(GLenum kind, const char* source) {
-    const GLuint shader = create_shader(kind);
-    shader_source(shader, 1, &source, nullptr);
-    compile_shader(shader);
-    GLint ok = 0;
-    get_shader_iv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
-    delete_shader(shader);
-    return 0;
+    return load_gl_function(gen_framebuffers, "glGenFramebuffers") &&
+           load_gl_function(delete_framebuffers, "glDeleteFramebuffers") &&
+           load_gl_function(bind_framebuffer, "glBindFramebuffer") &&
+           load_gl_function(attach, "glFramebufferTexture2D") &&
+           load_gl_function(status, "glCheckFramebufferStatus") &&
+           load_gl_function(image_multisample, "glTexImage2DMultisample") &&
+           load_gl_function(sample_position, "glGetMultisamplefv") &&
+           load_gl_function(active_texture, "glActiveTexture") &&
+           load_gl_function(gen_vertex_arrays, "glGenVertexArrays") &&
+           load_gl_function(delete_vertex_arrays, "glDeleteVertexArrays") &&
+           load_gl_function(bind_vertex_array, "glBindVertexArray") &&
+           load_gl_function(delete_program, "glDeleteProgram") &&
+           load_gl_function(use_program, "glUseProgram") &&
+           load_gl_function(get_uniform_location, "glGetUniformLocation") &&
+           load_gl_function(uniform1i, "glUniform1i");
   }
 
   GLuint build(const char* fragment_source) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_source);
-    GLuint program = 0;
-    if (vs != 0 && fs != 0) {
-      program = create_program();
-      attach_shader(program, vs);
-      attach_shader(program, fs);
-      link_program(program);
-      GLint ok = 0;
-      get_program_iv(program, GL_LINK_STATUS, &ok);
-      if (ok != GL_TRUE) {
-        delete_program(program);
-        program = 0;
-      }
-    }
-    if (vs != 0) delete_shader(vs);
-    if (fs != 0) delete_shader(fs);
-    return program;
+    return build_gl_program(kVertexShader, fragment_source);
   }
 };
 
@@ -186,7 +139,7 @@ GlStrokeScratch::~GlStrokeScratch() {
 bool GlStrokeScratch::bind(uint32_t width, uint32_t height) {
   if (width > width_ || height > height_) {
     const uint32_t w = std::max(width, width_), h = std::max(height, height_);
-    clear_errors();
+    clear_gl_errors();
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &previous);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture_);
@@ -223,7 +176,8 @@ void GlStrokeScratch::draw_quad(unsigned program, unsigned target, unsigned text
   gl_->use_program(program);
   gl_->uniform1i(gl_->get_uniform_location(program, "FlipRows"),
                  upside_down_ ? static_cast<GLint>(height) : 0);
-  if (program == gl_->resolve) gl_->uniform1i(gl_->get_uniform_location(program, "Samples"), samples_);
+  if (program == gl_->resolve)
+    gl_->uniform1i(gl_->get_uniform_location(program, "Samples"), samples_);
   gl_->bind_vertex_array(vertex_array_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   gl_->bind_vertex_array(static_cast<GLuint>(vertex_array));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imgui.h"
+#include "platform/gui/gl_program.hpp"
 
 namespace morv {
 namespace {
@@ -15,12 +16,6 @@ namespace {
 constexpr size_t kPieceVertices = 1u << 18;
 
 GLuint gl_name(TextureHandle handle) { return static_cast<GLuint>(handle); }
-
-template <typename F>
-bool load(F& f, const char* name) {
-  f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
-  return f != nullptr;
-}
 
 }  // namespace
 
@@ -33,10 +28,12 @@ struct GlStrokeTextures::Fns {
   void (*blend_func_separate)(GLenum, GLenum, GLenum, GLenum) = nullptr;
 
   bool open() {
-    return load(gen, "glGenFramebuffers") && load(remove, "glDeleteFramebuffers") &&
-           load(bind, "glBindFramebuffer") && load(attach, "glFramebufferTexture2D") &&
-           load(status, "glCheckFramebufferStatus") &&
-           load(blend_func_separate, "glBlendFuncSeparate");
+    return load_gl_function(gen, "glGenFramebuffers") &&
+           load_gl_function(remove, "glDeleteFramebuffers") &&
+           load_gl_function(bind, "glBindFramebuffer") &&
+           load_gl_function(attach, "glFramebufferTexture2D") &&
+           load_gl_function(status, "glCheckFramebufferStatus") &&
+           load_gl_function(blend_func_separate, "glBlendFuncSeparate");
   }
 };
 
@@ -65,8 +62,7 @@ TextureHandle GlStrokeTextures::create(uint32_t width, uint32_t height) {
   // Texture pixels are screen pixels only at a framebuffer scale of 1.
   const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
   if (framebuffer_ == 0 || scale.x != 1.0f || scale.y != 1.0f) return kNoTexture;
-  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-  }
+  clear_gl_errors();
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   GLuint id = 0;

@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "i18n.hpp"
+#include "platform/gui/gl_program.hpp"
 
 namespace morv {
 namespace {
 
 GLuint gl_name(TextureHandle handle) { return static_cast<GLuint>(handle); }
-
-template <typename F>
-bool load(F& f, const char* name) {
-  f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
-  return f != nullptr;
-}
 
 // One side of a level's changed span and the span of the next level it
 // changes. A halving of an even side (or a side of one) maps each smaller
@@ -142,9 +137,12 @@ struct GlTextureStore::Framebuffers {
   std::vector<uint32_t> source, filtered;  // RGBA8 pixels, kept between refreshes
 
   bool open() {
-    if (!(load(gen, "glGenFramebuffers") && load(remove, "glDeleteFramebuffers") &&
-          load(bind, "glBindFramebuffer") && load(attach, "glFramebufferTexture2D") &&
-          load(status, "glCheckFramebufferStatus") && load(blit, "glBlitFramebuffer"))) {
+    if (!(load_gl_function(gen, "glGenFramebuffers") &&
+          load_gl_function(remove, "glDeleteFramebuffers") &&
+          load_gl_function(bind, "glBindFramebuffer") &&
+          load_gl_function(attach, "glFramebufferTexture2D") &&
+          load_gl_function(status, "glCheckFramebufferStatus") &&
+          load_gl_function(blit, "glBlitFramebuffer"))) {
       return false;
     }
     gen(1, &read);
@@ -165,10 +163,11 @@ GlTextureStore::GlTextureStore() {
   max_side_ = side > 0 ? static_cast<uint32_t>(side) : 0;
   generate_mipmap_ =
       reinterpret_cast<void (*)(unsigned int)>(SDL_GL_GetProcAddress("glGenerateMipmap"));
-  // A name is not enough: a loader may hand out a stub for a function the
-  // context lacks.
+  // A name is not enough: a loader may hand out an address for a function
+  // the context lacks.
   if (SDL_GL_ExtensionSupported("GL_ARB_texture_storage") == SDL_TRUE) {
-    tex_storage_ = reinterpret_cast<decltype(tex_storage_)>(SDL_GL_GetProcAddress("glTexStorage2D"));
+    tex_storage_ =
+        reinterpret_cast<decltype(tex_storage_)>(SDL_GL_GetProcAddress("glTexStorage2D"));
   }
 }
 
@@ -219,8 +218,8 @@ Result<TextureInfo> GlTextureStore::upload(std::string_view name, uint32_t width
     rgba = premultiplied;
   }
   auto it = live_.find(name);
-  const bool same_size = it != live_.end() && it->second.info.width == width &&
-                         it->second.info.height == height;
+  const bool same_size =
+      it != live_.end() && it->second.info.width == width && it->second.info.height == height;
   // Storage made once for all levels keeps its size: another size is
   // another texture.
   if (it != live_.end() && it->second.immutable && !same_size) {

@@ -68,10 +68,14 @@ run_editor() {
 # and ends with its status. The server takes the first free display number
 # itself (-displayfd), so that scripts started at once never race for one,
 # as two xvfb-run -a can; it writes the number once it accepts clients.
+# By default the server resets when its last client leaves, and refuses
+# connections while it does: the readiness probe's own exit then made the
+# editor's start fail ("x11,wayland not available") about once in twenty
+# starts on a loaded machine. -noreset keeps it serving.
 under_xvfb() {
   [[ -z "${MORV_IN_XVFB:-}" ]] || return 0
   local server status=0
-  Xvfb -displayfd 3 -screen 0 "${MORV_XVFB_SCREEN:-1280x800x24}" -nolisten tcp \
+  Xvfb -displayfd 3 -noreset -screen 0 "${MORV_XVFB_SCREEN:-1280x800x24}" -nolisten tcp \
     3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
   server=$!
   poll 30 '[[ -s $WORK/display ]] || ! kill -0 $server 2> /dev/null'
@@ -227,9 +231,9 @@ start_editor() {
   run_editor > "$WORK/out.log" 2> "$errors" &
   PID=$!
   WIN=$(wait_window "$PID") || true
-  # An editor that could not reach the X server says so and ends; seen once
-  # in hundreds of starts on a loaded machine, with the server serving the
-  # script's own tools. One more start, said in the log.
+  # An editor that could not reach the X server says so and ends. The
+  # server's reset between clients caused that (under_xvfb now forbids it);
+  # should another cause appear, one more start, said in the log.
   if [[ -z $WIN ]] && ! kill -0 "$PID" 2> /dev/null && grep -q "not available" "$errors"; then
     echo "the editor could not reach the X server ($(tail -1 "$errors")); started again" >&2
     run_editor > "$WORK/out.log" 2> "$errors" &

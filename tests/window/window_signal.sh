@@ -5,9 +5,7 @@ under_xvfb "$@"
 
 mkdir -p "$HOME/.local/state/morvantine"
 echo '{}' > "$HOME/.local/state/morvantine/recovery.json"
-run_editor > /dev/null 2>&1 &
-PID=$!
-wait_window "$PID" > /dev/null
+start_editor
 kill -TERM "$PID"
 status=0
 wait "$PID" || status=$?

@@ -85,8 +85,10 @@ class XServer {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"Xvfb",    "-displayfd", "3",       "-screen",
-                                     "0",       "1280x800x24", "-nolisten", "tcp"};
+    // -noreset: a server that resets as the probe below leaves refuses the
+    // editor that connects meanwhile.
+    std::vector<std::string> args = {"Xvfb", "-displayfd",  "3",         "-noreset", "-screen",
+                                     "0",    "1280x800x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -55,9 +55,13 @@ click "$XM" "$Y"
 xdotool key ctrl+d
 strokes 2
 shot 1-duplicated.png
-expect_colour "$SHOTS/1-duplicated.png" "$XM" "$Y" "$INK" "the original"
-expect_colour "$SHOTS/1-duplicated.png" $((XM + 12)) $((Y + 12)) "$INK" "the copy"
-expect_colour "$SHOTS/1-duplicated.png" "$XM" $((Y + 24)) "$PAGE" "below the copy"
+# Looked at a sixth of the stroke left of its middle: the selected copy's
+# rotation stem and lower handle stand over its own middle, which moves with
+# where a loaded editor took the stroke's last point.
+XL=$((XM - (X1 - X0) / 6))
+expect_colour "$SHOTS/1-duplicated.png" "$XL" "$Y" "$INK" "the original"
+expect_colour "$SHOTS/1-duplicated.png" $((XL + 12)) $((Y + 12)) "$INK" "the copy"
+expect_colour "$SHOTS/1-duplicated.png" "$XL" $((Y + 24)) "$PAGE" "below the copy"
 
 xdotool key ctrl+c
 wait_idle

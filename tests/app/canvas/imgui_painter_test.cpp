@@ -71,8 +71,9 @@ TEST(ImGuiPainter, BigMeshesGoInPiecesBelowSixteenBitsAndKeepEveryTriangle) {
   }
 
   testing::HeadlessImGui gui;
-  for (const auto& [vertices, indices] :
-       {std::pair{&ribbon, &ribbon_idx}, std::pair{&fan, &fan_idx}}) {
+  for (const auto& mesh : {std::pair{&ribbon, &ribbon_idx}, std::pair{&fan, &fan_idx}}) {
+    const auto* vertices = mesh.first;
+    const auto* indices = mesh.second;
     std::vector<Triangle> drawn;
     gui.frame([&] {
       // A list of its own, set up as the toolkit sets up a window's.

@@ -111,7 +111,8 @@ std::optional<TextureInfo> empty_thumbnail(App& app, uint64_t layer_id, uint64_t
 // brings the layer back and its thumbnail is made again.
 void release_thumbnails_of_removed_layers(App& app) {
   std::vector<uint64_t> removed;
-  for (const auto& [id, entry] : app.layer_thumbnails) {
+  for (const auto& kept : app.layer_thumbnails) {
+    const uint64_t id = kept.first;
     const auto& layers = app.document.layers;
     if (std::none_of(layers.begin(), layers.end(), [id](const Layer& l) { return l.id == id; })) {
       removed.push_back(id);

@@ -56,8 +56,8 @@ class TextureStore {
   // so that no frame waits while a driver reserves a large picture's: the
   // texture is neither written nor drawn until storage_ready says it may
   // be. A store that makes it elsewhere asks for a repaint once it is made.
-  virtual Result<TextureInfo> allocate_later(std::string_view name, uint32_t width,
-                                             uint32_t height, TextureFiltering filtering) = 0;
+  virtual Result<TextureInfo> allocate_later(std::string_view name, uint32_t width, uint32_t height,
+                                             TextureFiltering filtering) = 0;
   // Whether the texture of `name` may be written; never waits. True for
   // any texture but one of allocate_later whose storage is still being
   // made; false for an unknown name.

@@ -10,10 +10,13 @@
 // driver); skipped without one.
 //
 // Placing a 4096² photograph: the canvas frames from the one that first
-// draws it to the one that shows it, on the device. "longest_ms" is the
-// longest of those frames, "frames" their count; the whole upload (one
-// frame premultiplying, writing and filtering all 64 MB) is the same code
-// with a frame's share of writes no picture exceeds.
+// draws it to the one that shows it, on the device, each drawn when one is
+// asked for, as the editor's loop does. "longest_ms" is the longest of
+// those frames, "frames" their count; the storage of the texture's levels
+// is made on the store's own thread, or by the first frame as before that
+// ("StorageHere"); the whole upload (one frame premultiplying, writing and
+// filtering all 64 MB) is the same code with a frame's share of writes no
+// picture exceeds.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/app.hpp"
@@ -32,6 +36,7 @@
 #include "platform_gui/gl_context.hpp"
 #include "imgui.h"
 #include "platform/gui/gl_texture_store.hpp"
+#include "platform/gui/repaint.hpp"
 
 namespace morv {
 namespace {
@@ -168,7 +173,51 @@ BENCHMARK(CanvasMipmaps_FittedFrameAfterADabWholeRebuild)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void place_picture(benchmark::State& state, bool banded) {
+// The editor's store but for the storage of a large picture, made by the
+// frame that asks for it.
+class StorageHereStore final : public TextureStore {
+ public:
+  Result<TextureInfo> upload(std::string_view name, uint32_t width, uint32_t height,
+                             std::span<const uint8_t> rgba, SourceAlpha alpha,
+                             TextureFiltering filtering) override {
+    return store_.upload(name, width, height, rgba, alpha, filtering);
+  }
+  Result<void> update(std::string_view name, PixelRect rect, std::span<const uint8_t> image,
+                      uint32_t image_width) override {
+    return store_.update(name, rect, image, image_width);
+  }
+  Result<TextureInfo> allocate(std::string_view name, uint32_t width, uint32_t height,
+                               TextureFiltering filtering) override {
+    return store_.allocate(name, width, height, filtering);
+  }
+  Result<TextureInfo> allocate_later(std::string_view name, uint32_t width, uint32_t height,
+                                     TextureFiltering filtering) override {
+    return store_.allocate(name, width, height, filtering);
+  }
+  bool storage_ready(std::string_view name) override { return store_.storage_ready(name); }
+  void refresh_mipmaps(std::string_view name) override { store_.refresh_mipmaps(name); }
+  std::optional<TextureInfo> find(std::string_view name) const override {
+    return store_.find(name);
+  }
+  void release(std::string_view name) override { store_.release(name); }
+  void rename(std::string_view from, std::string_view to) override { store_.rename(from, to); }
+
+ private:
+  GlTextureStore store_;
+};
+
+enum class Placing : uint8_t { Banded, BandedStorageHere, WholeUpload };
+
+// Until a frame is asked for, or a few seconds.
+void wait_for_repaint() {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (seconds_until_repaint() > 0.0 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  clear_due_repaints();
+}
+
+void place_picture(benchmark::State& state, Placing placing) {
   GlContext gl{kWindowWidth, kWindowHeight};
   if (!gl.ok()) {
     state.SkipWithError("no OpenGL 3.3 display");
@@ -179,8 +228,12 @@ void place_picture(benchmark::State& state, bool banded) {
   app.document.size = {kSide, kSide};
   app.document.layers = {Layer("photo", 1)};
   app.document.active_layer = 1;
-  app.textures = std::make_shared<GlTextureStore>();
-  if (!banded) app.compositor_cache.upload_piece_bytes = UINT64_MAX;
+  if (placing == Placing::BandedStorageHere) {
+    app.textures = std::make_shared<StorageHereStore>();
+  } else {
+    app.textures = std::make_shared<GlTextureStore>();
+  }
+  if (placing == Placing::WholeUpload) app.compositor_cache.upload_piece_bytes = UINT64_MAX;
   // Opaque but for a strip at the bottom, as a cut-out's edge would be.
   std::vector<uint8_t> bytes(size_t(kSide) * kSide * 4);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 2654435761u >> 24);
@@ -199,7 +252,9 @@ void place_picture(benchmark::State& state, bool banded) {
     app.document.layers[0].images = {
         ImageItem{.id = id, .pos = {0, 0}, .size = {float(kSide), float(kSide)}, .pixels = pixels}};
     frames = 0;
+    request_repaint();
     do {
+      wait_for_repaint();
       const auto start = std::chrono::steady_clock::now();
       frame.meshes.clear();
       content.meshes.clear();
@@ -216,10 +271,20 @@ void place_picture(benchmark::State& state, bool banded) {
   state.counters["frames"] = frames;
 }
 
-void CanvasPlacePicture_Banded(benchmark::State& state) { place_picture(state, true); }
+void CanvasPlacePicture_Banded(benchmark::State& state) { place_picture(state, Placing::Banded); }
 BENCHMARK(CanvasPlacePicture_Banded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void CanvasPlacePicture_WholeUpload(benchmark::State& state) { place_picture(state, false); }
+void CanvasPlacePicture_BandedStorageHere(benchmark::State& state) {
+  place_picture(state, Placing::BandedStorageHere);
+}
+BENCHMARK(CanvasPlacePicture_BandedStorageHere)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void CanvasPlacePicture_WholeUpload(benchmark::State& state) {
+  place_picture(state, Placing::WholeUpload);
+}
 BENCHMARK(CanvasPlacePicture_WholeUpload)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

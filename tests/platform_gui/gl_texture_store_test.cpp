@@ -9,8 +9,10 @@
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "gl_context.hpp"
@@ -151,6 +153,87 @@ TEST(GlTextureStore, TextureWrittenInBandsMatchesAWholeUpload) {
       EXPECT_TRUE(bands[i].rgba == whole[i].rgba);
     }
   }
+}
+
+// Storage made on the store's own thread, on a context sharing this one's
+// objects, then written in bands: every level ends as a whole upload gives
+// it, also where the name was asked for at another size just before, or
+// where storage asked for was released before it was made and the names
+// went to other textures, which the worker leaves alone. A store closed
+// while its storage is made waits for it and leaves no error behind.
+TEST(GlTextureStore, StorageMadeElsewhereThenWrittenInBandsMatchesAWholeUpload) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
+  GlContext gl;
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+  enum class Before : uint8_t { Nothing, AskedAtAnotherSize, ReleasedAndNamesGiven };
+  struct Case {
+    const char* name;
+    uint32_t width, height;
+    int32_t band;
+    Before before;
+  };
+  const Case cases[] = {
+      {"even sides", 256, 128, 16, Before::Nothing},
+      {"odd sides, a last band cut short", 300, 203, 32, Before::Nothing},
+      {"asked for at another size first", 512, 256, 64, Before::AskedAtAnotherSize},
+      {"released before made, names given again", 128, 96, 8, Before::ReleasedAndNamesGiven},
+  };
+  std::mt19937 rng(17);
+  const auto wait_ready = [](GlTextureStore& store, std::string_view name) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!store.storage_ready(name)) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlTextureStore store;
+    std::vector<uint8_t> other(64 * 64 * 4);
+    if (c.before == Before::AskedAtAnotherSize) {
+      ASSERT_TRUE(store.allocate_later("bands", 2048, 1024, TextureFiltering::LinearMipmaps));
+    } else if (c.before == Before::ReleasedAndNamesGiven) {
+      ASSERT_TRUE(store.allocate_later("made", 2048, 2048, TextureFiltering::LinearMipmaps));
+      ASSERT_TRUE(store.allocate_later("queued", 1024, 1024, TextureFiltering::LinearMipmaps));
+      store.release("queued");
+      store.release("made");
+      fill_noise(other, 64, {0, 0, 64, 64}, rng);
+      ASSERT_TRUE(store.upload("other", 64, 64, other, SourceAlpha::Premultiplied,
+                               TextureFiltering::LinearMipmaps));
+    }
+    std::vector<uint8_t> image(size_t(c.width) * c.height * 4);
+    fill_noise(image, c.width, {0, 0, int32_t(c.width), int32_t(c.height)}, rng);
+    ASSERT_TRUE(store.allocate_later("bands", c.width, c.height, TextureFiltering::LinearMipmaps));
+    ASSERT_TRUE(store.makes_storage_elsewhere()) << "no context shared with this one";
+    ASSERT_TRUE(wait_ready(store, "bands")) << "the storage was never made";
+    for (int32_t y = 0; y < int32_t(c.height); y += c.band) {
+      const PixelRect band{0, y, int32_t(c.width), std::min(y + c.band, int32_t(c.height))};
+      ASSERT_TRUE(store.update("bands", band, image, c.width));
+      store.refresh_mipmaps("bands");
+    }
+    ASSERT_TRUE(store.upload("whole", c.width, c.height, image, SourceAlpha::Premultiplied,
+                             TextureFiltering::LinearMipmaps));
+    const std::vector<Level> bands = read_levels(store, "bands");
+    const std::vector<Level> whole = read_levels(store, "whole");
+    ASSERT_EQ(bands.size(), whole.size());
+    ASSERT_GT(whole.size(), 1u);
+    for (size_t i = 0; i < whole.size(); ++i) {
+      SCOPED_TRACE("level " + std::to_string(i));
+      ASSERT_EQ(bands[i].width, whole[i].width);
+      ASSERT_EQ(bands[i].height, whole[i].height);
+      EXPECT_TRUE(bands[i].rgba == whole[i].rgba);
+    }
+    if (c.before == Before::ReleasedAndNamesGiven) {
+      EXPECT_TRUE(read_levels(store, "other")[0].rgba == other) << "written by the worker";
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  }
+  {
+    GlTextureStore store;
+    ASSERT_TRUE(store.allocate_later("closed", 4096, 4096, TextureFiltering::LinearMipmaps));
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "closed while its storage was made";
 }
 
 }  // namespace

@@ -58,8 +58,10 @@ bool begin_image_upload(App& app, const ImageItem& item) {
   if (!app.textures || !item.pixels) return false;
   const PixelBuffer& px = *item.pixels;
   if (uint64_t{px.width} * px.height * 4 <= app.compositor_cache.upload_piece_bytes) return false;
-  const auto info = app.textures->allocate(image_upload_name(item.id), px.width, px.height,
-                                           TextureFiltering::LinearMipmaps);
+  // Reserving the storage of every level (85 MB for 4096²) can take a
+  // driver longer than a frame: it is made elsewhere, the bands wait.
+  const auto info = app.textures->allocate_later(image_upload_name(item.id), px.width, px.height,
+                                                 TextureFiltering::LinearMipmaps);
   if (!info) return false;
   app.image_uploads.insert_or_assign(item.id, ImageUpload{item.pixels, info->handle, 0, nullptr});
   request_repaint();
@@ -74,6 +76,7 @@ void write_image_bands(App& app) {
   }
   TextureStore& store = *app.textures;
   uint64_t budget = app.compositor_cache.upload_piece_bytes;
+  bool only_waiting = true;
   for (auto it = app.image_uploads.begin(); it != app.image_uploads.end();) {
     ImageUpload& up = it->second;
     const std::string name = image_upload_name(it->first);
@@ -81,9 +84,15 @@ void write_image_bands(App& app) {
     const bool held = holds_texture(store, name, up);
     if (item == nullptr || item->pixels != up.pixels || !held) {
       if (held) store.release(name);
+      only_waiting = false;
       it = app.image_uploads.erase(it);
       continue;
     }
+    if (!store.storage_ready(name)) {
+      ++it;
+      continue;
+    }
+    only_waiting = false;
     if (budget == 0) {
       ++it;
       continue;
@@ -112,8 +121,9 @@ void write_image_bands(App& app) {
       ++it;
     }
   }
-  // The next band, or the first frame that draws a finished picture.
-  request_repaint();
+  // The next band, or the first frame that draws a finished picture. The
+  // store asks for the frame that finds storage ready.
+  if (!only_waiting) request_repaint();
 }
 
 void drop_image_upload(App& app, uint64_t image_id) {

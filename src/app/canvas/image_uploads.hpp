@@ -45,7 +45,7 @@ bool begin_image_upload(App& app, const ImageItem& item);
 
 // The frame's share of the uploads under way: at most one frame's bytes,
 // in bands of whole rows from the top, each band's mipmaps brought up to
-// date. A finished texture goes into the image texture cache, replacing
+// date, into textures whose storage the store has made. A finished texture goes into the image texture cache, replacing
 // (and releasing) the one the picture had; the upload of
 // a picture no longer in the document, or whose pixels changed, is dropped
 // with its texture.

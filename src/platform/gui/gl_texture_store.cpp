@@ -105,6 +105,13 @@ bool cpu_filter_matches_driver(void (*generate_mipmap)(unsigned int)) {
   return same && glGetError() == GL_NO_ERROR;
 }
 
+// The levels of a texture of that size: its whole chain with mipmaps.
+int level_count(uint32_t width, uint32_t height, bool mipmaps) {
+  int levels = 1;
+  while (mipmaps && (width >> levels > 0 || height >> levels > 0)) ++levels;
+  return levels;
+}
+
 }  // namespace
 
 bool gl_renderer_is_software() {
@@ -173,6 +180,9 @@ GlTextureStore::GlTextureStore() {
 
 GlTextureStore::~GlTextureStore() {
   if (SDL_GL_GetCurrentContext() == nullptr) return;
+  // Before the textures: the one whose storage is being made is finished
+  // first; every name held, made or not, is then deleted here.
+  worker_.reset();
   framebuffers_.reset();
   for (const auto& [name, held] : live_) {
     const GLuint id = gl_name(held.info.handle);
@@ -218,13 +228,14 @@ Result<TextureInfo> GlTextureStore::upload(std::string_view name, uint32_t width
     rgba = premultiplied;
   }
   auto it = live_.find(name);
-  const bool same_size =
+  bool same_size =
       it != live_.end() && it->second.info.width == width && it->second.info.height == height;
   // Storage made once for all levels keeps its size: another size is
-  // another texture.
-  if (it != live_.end() && it->second.immutable && !same_size) {
+  // another texture. Storage still being made is not written into.
+  if (it != live_.end() && it->second.immutable && (!same_size || it->second.pending)) {
     release(name);
     it = live_.end();
+    same_size = false;
   }
   const bool immutable = same_size && it->second.immutable;
   const Result<Bound> bound = bind_named(name, filtering);
@@ -250,6 +261,9 @@ Result<void> GlTextureStore::update(std::string_view name, PixelRect rect,
                                     std::span<const uint8_t> image, uint32_t image_width) {
   const auto it = live_.find(name);
   if (it == live_.end()) return Error{std::string(tr("texture inconnue", "unknown texture"))};
+  if (it->second.pending) {
+    return Error{std::string(tr("texture pas encore prête", "texture not ready yet"))};
+  }
   if (auto ok = check_texture_update(it->second.info, rect, image.size(), image_width); !ok) {
     return ok;
   }
@@ -279,27 +293,71 @@ Result<TextureInfo> GlTextureStore::allocate(std::string_view name, uint32_t wid
   const Result<Bound> bound = bind_named(name, filtering);
   if (!bound) return Error{bound.error()};
   const auto [id, previous, mipmaps] = *bound;
-  // Every level is made empty here: generating them would filter the whole
-  // undefined picture, the very work the pieces spread over frames.
-  auto w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);
-  GLsizei levels = 1;
-  while (mipmaps && (w >> levels > 0 || h >> levels > 0)) ++levels;
-  // Level by level, a driver may make the storage of the whole chain anew
-  // (and clear it) for each level: thirteen times for a 4096² picture.
-  const bool immutable = tex_storage_ != nullptr;
-  if (immutable) {
-    tex_storage_(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
-  } else {
-    for (GLint level = 0; level < levels; ++level) {
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-      w = std::max(w / 2, 1);
-      h = std::max(h / 2, 1);
-    }
-  }
+  make_storage(width, height, level_count(width, height, mipmaps));
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   const TextureInfo info{TextureHandle{id}, width, height};
-  live_[std::string(name)] = Held{info, mipmaps, {}, immutable};
+  live_[std::string(name)] = Held{info, mipmaps, {}, tex_storage_ != nullptr};
   return info;
+}
+
+// Every level is made empty here: generating them would filter the whole
+// undefined picture, the very work the pieces spread over frames.
+void GlTextureStore::make_storage(uint32_t width, uint32_t height, int levels) {
+  auto w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);
+  // Level by level, a driver may make the storage of the whole chain anew
+  // (and clear it) for each level: thirteen times for a 4096² picture.
+  if (tex_storage_ != nullptr) {
+    tex_storage_(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+    return;
+  }
+  for (GLint level = 0; level < levels; ++level) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    w = std::max(w / 2, 1);
+    h = std::max(h / 2, 1);
+  }
+}
+
+Result<TextureInfo> GlTextureStore::allocate_later(std::string_view name, uint32_t width,
+                                                   uint32_t height, TextureFiltering filtering) {
+  if (!worker_tried_ && max_side_ != 0) {
+    worker_tried_ = true;
+    worker_ = GlStorageWorker::open(tex_storage_);
+  }
+  if (!worker_ || !worker_->usable()) return allocate(name, width, height, filtering);
+  if (auto ok = check_texture_upload(width, height, size_t{width} * height * 4, max_side_); !ok) {
+    return Error{ok.error()};
+  }
+  release(name);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  if (id == 0) return Error{std::string(tr("texture refusée", "texture refused"))};
+  const bool mipmaps = filtering == TextureFiltering::LinearMipmaps && generate_mipmap_ != nullptr;
+  worker_->start(
+      {id, level_count(width, height, mipmaps), static_cast<int>(width), static_cast<int>(height)});
+  const TextureInfo info{TextureHandle{id}, width, height};
+  live_[std::string(name)] = Held{info, mipmaps, {}, true, true};
+  return info;
+}
+
+bool GlTextureStore::storage_ready(std::string_view name) {
+  const auto it = live_.find(name);
+  if (it == live_.end()) return false;
+  Held& held = it->second;
+  if (!held.pending) return true;
+  const GlStorageWorker::State state = worker_->poll(gl_name(held.info.handle));
+  if (state == GlStorageWorker::State::Pending) return false;
+  held.pending = false;
+  if (state == GlStorageWorker::State::Failed) {
+    // As allocate would have: the storage made here, once.
+    const Result<Bound> bound =
+        bind_named(name, held.mipmaps ? TextureFiltering::LinearMipmaps : TextureFiltering::Linear);
+    if (bound) {
+      make_storage(held.info.width, held.info.height,
+                   level_count(held.info.width, held.info.height, held.mipmaps));
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound->previous));
+    }
+  }
+  return true;
 }
 
 void GlTextureStore::refresh_mipmaps(std::string_view name) {
@@ -414,7 +472,11 @@ void GlTextureStore::release(std::string_view name) {
   const auto it = live_.find(name);
   if (it == live_.end()) return;
   const GLuint id = gl_name(it->second.info.handle);
-  glDeleteTextures(1, &id);
+  if (it->second.pending) {
+    worker_->cancel(id);
+  } else {
+    glDeleteTextures(1, &id);
+  }
   live_.erase(it);
 }
 

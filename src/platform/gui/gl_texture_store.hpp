@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gui/gl_storage_worker.hpp"
 #include "platform/gui/texture_store.hpp"
 
 namespace morv {
@@ -32,17 +33,26 @@ class GlTextureStore final : public TextureStore {
                       uint32_t image_width) override;
   Result<TextureInfo> allocate(std::string_view name, uint32_t width, uint32_t height,
                                TextureFiltering filtering) override;
+  // The storage made on a thread of its own, on a context sharing this
+  // one's objects (made by the first call); where the driver gives no such
+  // context, made here as allocate does.
+  Result<TextureInfo> allocate_later(std::string_view name, uint32_t width, uint32_t height,
+                                     TextureFiltering filtering) override;
+  bool storage_ready(std::string_view name) override;
   void refresh_mipmaps(std::string_view name) override;
   std::optional<TextureInfo> find(std::string_view name) const override;
   void release(std::string_view name) override;
   void rename(std::string_view from, std::string_view to) override;
+  // Whether allocate_later has made storage away from this thread so far.
+  bool makes_storage_elsewhere() const { return worker_ && worker_->usable(); }
 
  private:
   struct Held {
     TextureInfo info;
-    bool mipmaps = false;  // filtered through mipmaps
-    PixelRect stale;       // what updates wrote since the last rebuild
+    bool mipmaps = false;    // filtered through mipmaps
+    PixelRect stale;         // what updates wrote since the last rebuild
     bool immutable = false;  // made by allocate: its size and levels are fixed
+    bool pending = false;    // its storage is being made by the worker
   };
   struct Framebuffers;
   // Brings the smaller levels up to date over `stale` alone; false when the
@@ -54,12 +64,16 @@ class GlTextureStore final : public TextureStore {
     bool mipmaps;
   };
   Result<Bound> bind_named(std::string_view name, TextureFiltering filtering);
+  // The storage of every level of the bound texture.
+  void make_storage(uint32_t width, uint32_t height, int levels);
   std::map<std::string, Held, std::less<>> live_;
   uint32_t max_side_ = 0;
   void (*generate_mipmap_)(unsigned int target) = nullptr;
   void (*tex_storage_)(unsigned int target, int levels, unsigned int format, int width,
                        int height) = nullptr;
   std::unique_ptr<Framebuffers> framebuffers_;
+  std::unique_ptr<GlStorageWorker> worker_;
+  bool worker_tried_ = false;
 };
 
 }  // namespace morv

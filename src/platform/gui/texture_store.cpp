@@ -71,6 +71,7 @@ Result<TextureInfo> FakeTextureStore::upload(std::string_view name, uint32_t wid
             next_handle_++};
   const TextureInfo info{up.handle, width, height};
   live_[up.name] = info;
+  stop_waiting(up.name);
   uploads.push_back(std::move(up));
   return info;
 }
@@ -90,6 +91,7 @@ Result<void> FakeTextureStore::update(std::string_view name, PixelRect rect,
                                       std::span<const uint8_t> image, uint32_t image_width) {
   const auto it = live_.find(name);
   if (it == live_.end()) return Error{std::string("unknown texture")};
+  if (storage_checks_left_.contains(name)) return Error{std::string("texture not ready yet")};
   if (auto ok = check_texture_update(it->second, rect, image.size(), image_width); !ok) return ok;
   for (auto up = uploads.rbegin(); up != uploads.rend(); ++up) {
     if (up->name != name) continue;
@@ -122,8 +124,26 @@ Result<TextureInfo> FakeTextureStore::allocate(std::string_view name, uint32_t w
   up.premultiplied.reserve(bytes);
   const TextureInfo info{up.handle, width, height};
   live_[up.name] = info;
+  stop_waiting(up.name);
   uploads.push_back(std::move(up));
   return info;
+}
+
+Result<TextureInfo> FakeTextureStore::allocate_later(std::string_view name, uint32_t width,
+                                                     uint32_t height, TextureFiltering filtering) {
+  auto info = allocate(name, width, height, filtering);
+  if (info && storage_checks_before_ready > 0) {
+    storage_checks_left_[std::string(name)] = storage_checks_before_ready;
+  }
+  return info;
+}
+
+bool FakeTextureStore::storage_ready(std::string_view name) {
+  if (!live_.contains(name)) return false;
+  const auto it = storage_checks_left_.find(name);
+  if (it == storage_checks_left_.end()) return true;
+  if (--it->second == 0) storage_checks_left_.erase(it);
+  return false;
 }
 
 void FakeTextureStore::refresh_mipmaps(std::string_view name) {
@@ -140,6 +160,7 @@ void FakeTextureStore::release(std::string_view name) {
   const auto it = live_.find(name);
   if (it == live_.end()) return;
   live_.erase(it);
+  stop_waiting(name);
   releases.emplace_back(name);
 }
 
@@ -150,8 +171,18 @@ void FakeTextureStore::rename(std::string_view from, std::string_view to) {
   live_.erase(it);
   release(to);
   live_[std::string(to)] = info;
+  if (const auto waiting = storage_checks_left_.find(from); waiting != storage_checks_left_.end()) {
+    storage_checks_left_[std::string(to)] = waiting->second;
+    storage_checks_left_.erase(waiting);
+  }
   for (Upload& u : uploads) {
     if (u.name == from) u.name = to;
+  }
+}
+
+void FakeTextureStore::stop_waiting(std::string_view name) {
+  if (const auto it = storage_checks_left_.find(name); it != storage_checks_left_.end()) {
+    storage_checks_left_.erase(it);
   }
 }
 

@@ -52,6 +52,16 @@ class TextureStore {
   // (update, then refresh_mipmaps over each). Refused like upload.
   virtual Result<TextureInfo> allocate(std::string_view name, uint32_t width, uint32_t height,
                                        TextureFiltering filtering) = 0;
+  // As allocate, but the storage may be made away from the calling thread,
+  // so that no frame waits while a driver reserves a large picture's: the
+  // texture is neither written nor drawn until storage_ready says it may
+  // be. A store that makes it elsewhere asks for a repaint once it is made.
+  virtual Result<TextureInfo> allocate_later(std::string_view name, uint32_t width, uint32_t height,
+                                             TextureFiltering filtering) = 0;
+  // Whether the texture of `name` may be written; never waits. True for
+  // any texture but one of allocate_later whose storage is still being
+  // made; false for an unknown name.
+  virtual bool storage_ready(std::string_view name) = 0;
   // Rebuilds the mipmaps that updates left stale; for a texture drawn
   // smaller than its size. Nothing otherwise.
   virtual void refresh_mipmaps(std::string_view name) = 0;
@@ -72,7 +82,8 @@ Result<void> check_texture_update(const TextureInfo& texture, PixelRect rect, si
 // and release, and hands out handles 1, 2, 3, … in upload order. An
 // allocation is recorded as an upload whose bytes start empty and grow to
 // the last row an update wrote (rows skipped read as zero), as a driver's
-// storage is only touched where it is written.
+// storage is only touched where it is written. An allocation made later
+// refuses updates until its storage is reported ready.
 class FakeTextureStore final : public TextureStore {
  public:
   struct Upload {
@@ -100,6 +111,9 @@ class FakeTextureStore final : public TextureStore {
                       uint32_t image_width) override;
   Result<TextureInfo> allocate(std::string_view name, uint32_t width, uint32_t height,
                                TextureFiltering filtering) override;
+  Result<TextureInfo> allocate_later(std::string_view name, uint32_t width, uint32_t height,
+                                     TextureFiltering filtering) override;
+  bool storage_ready(std::string_view name) override;
   void refresh_mipmaps(std::string_view name) override;
   std::optional<TextureInfo> find(std::string_view name) const override;
   void release(std::string_view name) override;
@@ -115,9 +129,14 @@ class FakeTextureStore final : public TextureStore {
   std::vector<std::string> mipmap_refreshes;
   std::vector<std::string> releases;
   uint32_t max_side = 16384;  // larger sides are refused, like a device limit
+  // How many checks of storage_ready find an allocation made later not
+  // ready yet, as a frame finds storage made on another thread.
+  uint32_t storage_checks_before_ready = 0;
 
  private:
   std::map<std::string, TextureInfo, std::less<>> live_;
+  std::map<std::string, uint32_t, std::less<>> storage_checks_left_;
+  void stop_waiting(std::string_view name);
   TextureHandle next_handle_ = 1;
 };
 

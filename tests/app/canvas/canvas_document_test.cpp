@@ -607,6 +607,91 @@ TEST(CanvasDirect, NewPixelsKeepTheOldTextureDrawnUntilTheirsIsWhole) {
   }
 }
 
+// The storage of a large picture's texture is asked for by the frame that
+// first draws it and may be made elsewhere over several frames: no band is
+// written before it is ready, the old texture is drawn all the while, and
+// the bands then follow one a frame.
+TEST(CanvasDirect, BandsWaitForTheStorageMadeElsewhere) {
+  for (const uint32_t checks : {0u, 1u, 4u}) {
+    SCOPED_TRACE(checks);
+    Canvas c;
+    c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
+    ImageItem item = image_item(7, 1, 1, 4);
+    item.pixels = photo_pixels(64, 48, 20, 0);
+    c.app.document.layers[1].images = {item};
+    for (int i = 0; i < 10 && !c.app.image_texture_cache.contains(7); ++i) c.draw();
+    ASSERT_TRUE(c.app.image_texture_cache.contains(7));
+    const TextureHandle old = c.app.image_texture_cache.at(7).handle;
+    const size_t writes_before = c.store->updates.size();
+
+    c.store->storage_checks_before_ready = checks;
+    const SharedPixels replacement = photo_pixels(64, 48, 10, 90);
+    c.app.document.layers[1].images[0].pixels = replacement;
+    int frames = 0;
+    while (c.app.image_texture_cache.at(7).pixels != replacement && frames < 30) {
+      c.draw();
+      ++frames;
+      if (c.app.image_texture_cache.at(7).pixels == replacement) break;
+      EXPECT_TRUE(draws_texture(c.content, old)) << "frame " << frames;
+      const size_t bands = size_t(std::max(0, frames - 1 - int(checks)));
+      EXPECT_EQ(c.store->updates.size(), writes_before + bands) << "frame " << frames;
+    }
+    EXPECT_EQ(frames, 1 + int(checks) + 6) << "asked for, waited for, then 48 rows eight a frame";
+    EXPECT_EQ(c.store->last_upload("img7")->premultiplied, whole_upload_bytes(*replacement));
+    EXPECT_TRUE(draws_texture(c.content, c.store->find("img7")->handle));
+  }
+}
+
+// A picture deleted, replaced or dropped with its document while the
+// storage of its texture is still being made: the texture is released,
+// once, and never written; new pixels ask for storage of their own.
+TEST(CanvasDirect, APictureGoneOrReplacedWhileItsStorageIsMade) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> change;
+    bool replaced;
+  };
+  const SharedPixels replacement = photo_pixels(64, 48, 10, 90);
+  const std::vector<Case> cases = {
+      {"deleted", [](App& app) { app.document.layers[1].images.clear(); }, false},
+      {"document replaced",
+       [](App& app) {
+         app.document.layers[1].images.clear();
+         clear_image_textures(app);
+       },
+       false},
+      {"pixels swapped", [&](App& app) { app.document.layers[1].images[0].pixels = replacement; },
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas c;
+    c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
+    c.store->storage_checks_before_ready = 5;
+    ImageItem item = image_item(7, 1, 1, 4);
+    item.pixels = photo_pixels(64, 48, 20, 0);
+    c.app.document.layers[1].images = {item};
+    c.draw();
+    c.draw();
+    ASSERT_TRUE(c.app.image_uploads.contains(7));
+    ASSERT_TRUE(c.store->updates.empty()) << "written before its storage was made";
+    const TextureHandle first = c.store->find("img7+")->handle;
+    k.change(c.app);
+    for (int i = 0; i < 30; ++i) c.draw();
+    EXPECT_EQ(std::count(c.store->releases.begin(), c.store->releases.end(), "img7+"), 1);
+    EXPECT_TRUE(c.app.image_uploads.empty());
+    EXPECT_FALSE(c.store->find("img7+"));
+    EXPECT_EQ(c.store->updates.size(), k.replaced ? 6u : 0u) << "48 rows, eight a frame";
+    if (!k.replaced) {
+      EXPECT_FALSE(c.store->find("img7"));
+      continue;
+    }
+    ASSERT_TRUE(c.store->find("img7"));
+    EXPECT_NE(c.store->find("img7")->handle, first);
+    EXPECT_EQ(c.store->last_upload("img7")->premultiplied, whole_upload_bytes(*replacement));
+  }
+}
+
 TEST(CanvasDirect, MovingPreviewSnapLinesAndFrameLine) {
   Canvas c;
   c.view = ViewTransform{{10, 20}, 2.0f, 0.0f};

@@ -240,9 +240,9 @@ uint64_t layer_content_hash(const Layer& layer, std::optional<uint64_t> edited_t
 std::optional<TileKey> next_stale_tile(TileStamps::const_iterator& it, const TileStamps& stamps,
                                        const Raster& raster);
 
-// The tile stamps of a layer drawn from its tiles brought up to date with
-// its Raster, without any image. Returns the document area whose pixels
-// may differ from the ones stamped before: tiles gone, new or rewritten.
+// A layer's tile stamps brought up to date with its Raster. Returns the
+// document area whose pixels may differ from the ones stamped before: tiles
+// gone, new or rewritten.
 PixelRect refresh_tile_stamps(TileStamps& stamps, const Raster& raster, PixelRect bounds);
 
 // The raster's tiles premultiplied (⌊c · a / 255⌋) over `rect` of the

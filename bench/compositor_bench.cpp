@@ -8,7 +8,13 @@
 //   Compositor/StrokeEnd       — (d) a 200-pixel vector stroke added to a
 //                                middle layer (mask, no styles), warm cache;
 //                                "x_one_dab" is its time over (b)'s, both
-//                                measured inside this benchmark.
+//                                measured inside this benchmark;
+//   Compositor/FirstStrokeOnPhoto — (e) on ten 4096² photo layers drawn from
+//                                their tiles, the same stroke added to the
+//                                top one (which then needs an image),
+//                                undone between rounds; "x_layer_memcpy" is
+//                                its time over a copy of one layer's 64 MiB
+//                                into fresh memory, measured in the same run.
 // The "x_memcpy" counter is the time as a multiple of (c), measured in the
 // same run. The blend benchmarks compare pixman's separable modes with ours.
 #include <benchmark/benchmark.h>
@@ -22,6 +28,7 @@
 #include <random>
 
 #include "num.hpp"
+#include "photo_document.hpp"
 #include "platform/os/font_database_fc.hpp"
 #include "render/blend.hpp"
 #include "render/compositor.hpp"
@@ -253,6 +260,64 @@ void BM_Compositor_StrokeEnd(benchmark::State& state) {
   state.counters["upload_KiB"] = upload_bytes / 1024.0;
 }
 BENCHMARK(BM_Compositor_StrokeEnd)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A copy of one 4096² layer image's bytes into memory just mapped, as a
+// layer image made anew is: the least a whole render of it can cost.
+double fresh_layer_copy_ms() {
+  const size_t n = size_t{kSide} * kSide;
+  const PixelVector source(n, 0x80402010u);
+  double best = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    const auto t0 = std::chrono::steady_clock::now();
+    PixelVector copy(n);
+    std::memcpy(copy.data(), source.data(), n * 4);
+    benchmark::DoNotOptimize(copy.data());
+    best = std::min(
+        best,
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+void BM_Compositor_FirstStrokeOnPhoto(benchmark::State& state) {
+  Document doc = bench::photo_document();
+  TextEngine engine;
+  FontRegistry fonts{std::make_unique<FontconfigDatabase>()};
+  engine.set_fonts(fonts.definitions());
+  const TextContext text{engine, fonts};
+  CompositorCache cache;
+  compose_document(cache, text, doc, std::nullopt, std::nullopt);
+  Stroke stroke;
+  stroke.id = 1;
+  stroke.color = Rgba{200, 40, 90, 255};
+  for (int k = 0; k <= 20; ++k) stroke.points.push_back({Vec2{1800.0f + 10.0f * k, 1800.0f}, 8.0f});
+  std::vector<Stroke>& strokes = doc.layers.back().strokes;
+  double total = 0;
+  int64_t runs = 0;
+  double upload_bytes = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    strokes.push_back(stroke);
+    auto image = compose_document(cache, text, doc, std::nullopt, std::nullopt);
+    const auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(image);
+    total += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    ++runs;
+    upload_bytes = 4.0 * image->changed.width() * image->changed.height();
+    state.PauseTiming();
+    image.reset();
+    strokes.clear();
+    compose_document(cache, text, doc, std::nullopt, std::nullopt);
+    state.ResumeTiming();
+  }
+  const double ms = total / double(std::max<int64_t>(runs, 1));
+  const double copy_ms = fresh_layer_copy_ms();
+  state.counters["ms"] = ms;
+  state.counters["layer_memcpy_ms"] = copy_ms;
+  state.counters["x_layer_memcpy"] = ms / copy_ms;
+  state.counters["upload_KiB"] = upload_bytes / 1024.0;
+}
+BENCHMARK(BM_Compositor_FirstStrokeOnPhoto)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Compositor_Memcpy640MiB(benchmark::State& state) {
   Fixture& f = fixture();

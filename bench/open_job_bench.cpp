@@ -172,7 +172,6 @@ void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 double compositor_bytes(const CompositorCache& cache) {
   double bytes = 0;
   for (const auto& [id, entry] : cache.layer_images) bytes += double(entry.image.pixels.size()) * 4;
-  for (const auto& [id, entry] : cache.raster_images) bytes += double(entry.image.pixels.size()) * 4;
   if (cache.last.image) bytes += double(cache.last.image->pixels.size()) * 4;
   for (const auto& level : cache.spatial.levels) bytes += double(level.image.pixels.size()) * 4;
   return bytes;

@@ -10,8 +10,8 @@
 //     after opening and composing, "heap_peak_x" while an autosave of the
 //     opened document runs, each over the raw pixels (10 × 4096² × 4 bytes);
 //     "rss_*_x" the same from the resident set; where the bytes after
-//     opening go: "tiles_x" (the layers' tiles), "raster_images_x" and
-//     "layer_images_x" (the compositor's images per layer).
+//     opening go: "tiles_x" (the layers' tiles) and "layer_images_x"
+//     (the compositor's images per layer).
 // Every time is the best of its rounds; "cores" is the machine's count.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -181,16 +181,12 @@ void ProjectRead_WholeOpen(benchmark::State& state) {
                                               app.document, std::nullopt, std::nullopt));
     compose = std::min(compose, ms_since(t0));
     heap_after = std::max(heap_after, heap_bytes() - heap0);
-    double tiles = 0, rasters = 0, layers = 0;
+    double tiles = 0, layers = 0;
     for (const Layer& layer : app.document.layers) tiles += double(layer.raster.tile_count());
-    for (const auto& [id, entry] : app.compositor_cache.raster_images) {
-      rasters += double(entry.image.pixels.size()) * 4;
-    }
     for (const auto& [id, entry] : app.compositor_cache.layer_images) {
       layers += double(entry.image.pixels.size()) * 4;
     }
     state.counters["tiles_x"] = tiles * kTileBytes / kRawBytes;
-    state.counters["raster_images_x"] = rasters / kRawBytes;
     state.counters["layer_images_x"] = layers / kRawBytes;
     rss_after = std::max(rss_after, status_kb("VmRSS:") * 1024 - rss0);
 

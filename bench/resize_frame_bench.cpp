@@ -75,7 +75,7 @@ void ResizeImageFirstFrame(benchmark::State& state, Path path) {
     if (path == Path::ComposedInFrame) {
       CompositorCache& cache = app.compositor_cache;
       cache.layer_images.clear();
-      cache.raster_images.clear();
+      cache.raster_stamps.clear();
       cache.last = {};
       cache.spatial = {};
     }

@@ -32,7 +32,8 @@ uint64_t stored_pixels_bytes(const Document& document);
 
 // What holding the document open takes: its stored pixels decoded, plus
 // what composing it for the canvas needs (compose_working_set_bytes: one
-// image per layer that draws something, its raster's image, the composite).
+// image per layer that draws something but its raster pixels alone, the
+// composite).
 uint64_t document_open_bytes(const Document& document);
 
 // MemoryBudget::process()'s limit: half of the memory this process may count on; 0 when

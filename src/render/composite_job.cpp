@@ -32,14 +32,14 @@ bool composes_whole_page(const Document& document) {
 CompositorCache take_compose_state(CompositorCache& cache) {
   CompositorCache state;
   state.layer_images = std::move(cache.layer_images);
-  state.raster_images = std::move(cache.raster_images);
+  state.raster_stamps = std::move(cache.raster_stamps);
   state.layer_renders = cache.layer_renders;
   state.stroke_tile_budget = cache.stroke_tile_budget;
   state.calls = cache.calls;
   state.last = std::move(cache.last);
   state.spatial = std::move(cache.spatial);
   cache.layer_images.clear();
-  cache.raster_images.clear();
+  cache.raster_stamps.clear();
   cache.last = {};
   cache.spatial = {};
   return state;
@@ -47,7 +47,7 @@ CompositorCache take_compose_state(CompositorCache& cache) {
 
 void restore_compose_state(CompositorCache& cache, CompositorCache&& state) {
   cache.layer_images = std::move(state.layer_images);
-  cache.raster_images = std::move(state.raster_images);
+  cache.raster_stamps = std::move(state.raster_stamps);
   cache.layer_renders = std::max(cache.layer_renders, state.layer_renders);
   cache.calls = std::max(cache.calls, state.calls);
   cache.last = std::move(state.last);

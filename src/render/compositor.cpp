@@ -77,24 +77,22 @@ struct CallState {
   uint64_t renders = 0;  // added to the cache's count at the end
 };
 
-// The layer's raster image brought up to date when the raster holds tiles;
-// a raster without any keeps no image (one that just lost its last tile
-// gives its image back). Returns the area that changed.
+PixelRect whole_of(Size2u size) {
+  return {0, 0, static_cast<int32_t>(size.width), static_cast<int32_t>(size.height)};
+}
+
+// The layer's raster stamps brought up to date; returns the area whose
+// tiles changed since they were taken.
 PixelRect refresh_raster(CallState& call, const Layer& layer) {
-  if (!layer.raster.empty()) return refresh_raster_image(call.cache, layer, call.size);
-  RasterImageEntry& entry = call.cache.raster_images.at(layer.id);
-  if (entry.image.pixels.empty()) return {};
-  const PixelRect changed = refresh_raster_image(call.cache, layer, call.size);
-  entry = RasterImageEntry{};
-  return changed;
+  return refresh_tile_stamps(call.cache.raster_stamps.at(layer.id).tile_hashes, layer.raster,
+                             whole_of(call.size));
 }
 
 PremulImage render_layer(CallState& call, const Layer& layer) {
   PremulImage image;
   if (!layer.fill) {
     refresh_raster(call, layer);
-    const PremulImage& raster = call.cache.raster_images.at(layer.id).image;
-    image = has_size(raster, call.size) ? raster : PremulImage(call.size.width, call.size.height);
+    image = premultiplied_raster(layer.raster, call.size);
     draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, image.bounds());
   } else {
     image = PremulImage(call.size.width, call.size.height);
@@ -104,18 +102,15 @@ PremulImage render_layer(CallState& call, const Layer& layer) {
   return apply_layer_styles(std::move(image), layer.styles);
 }
 
-// The tiles over a changed area re-rendered in place: the raster image
-// copied (or the tile kept from earlier calls), the elements painted and the
-// mask applied over those tiles only, which gives the bytes a whole render
-// gives there.
+// The tiles over a changed area re-rendered in place: the raster tiles
+// premultiplied (or the tile kept from earlier calls), the elements painted
+// and the mask applied over those tiles only, which gives the bytes a whole
+// render gives there.
 void rerender_area(CallState& call, const Handled& h, LayerImageEntry& entry,
                    std::span<const StrokeStamp> strokes, PixelRect area) {
   const Layer& layer = *h.layer;
-  const PremulImage& raster = call.cache.raster_images.at(layer.id).image;
-  const TilePaint paint{layer,         has_size(raster, call.size) ? &raster : nullptr,
-                        strokes,       h.hashes.frame,
-                        call.cache.calls, call.text,
-                        call.edited_text, &call.atlas};
+  const TilePaint paint{layer,     strokes,          h.hashes.frame, call.cache.calls,
+                        call.text, call.edited_text, &call.atlas};
   const PixelRect tiles = paint_tiles(entry.stroke_tiles, paint, entry.image, area);
   if (layer.mask) apply_layer_mask(entry.image, *layer.mask, tiles);
 }
@@ -140,32 +135,51 @@ void render_whole(CallState& call, const Handled& h, LayerImageEntry& entry, Pix
   entry.strokes = stamp_strokes({}, h.layer->strokes, h.hashes.strokes, whole);
 }
 
+// Whether the last composite drew the layer as the entry holds it.
+bool drawn_last(const LayerImageEntry& entry, const Layer& layer, const StackEntry* last) {
+  return last && last->layer_id == layer.id && !last->adjustment &&
+         last->content_hash == entry.content_hash;
+}
+
+// The union of the areas of the strokes a layer image was rendered from.
+PixelRect strokes_area(const LayerImageEntry& entry) {
+  PixelRect area;
+  for (const StrokeStamp& s : entry.strokes) area = unite(area, s.area);
+  return area;
+}
+
 // The stamps of a layer drawn from its tiles brought up to date; returns the
 // area in which its pixels may differ from the ones the last composite used
 // (whole when unknown). The images of the layer, if it had any, go.
 PixelRect update_tile_layer(CallState& call, const Handled& h, const StackEntry* last) {
   const Layer& layer = *h.layer;
-  const PixelRect whole{0, 0, static_cast<int32_t>(call.size.width),
-                        static_cast<int32_t>(call.size.height)};
+  const PixelRect whole = whole_of(call.size);
   LayerImageEntry& entry = call.cache.layer_images.at(layer.id);
-  RasterImageEntry& raster = call.cache.raster_images.at(layer.id);
+  TileStamps& stamps = call.cache.raster_stamps.at(layer.id).tile_hashes;
   const bool kept = entry.from_tiles && entry.tiles_size == call.size;
-  const bool in_last = kept && last && last->layer_id == layer.id && !last->adjustment &&
-                       last->content_hash == entry.content_hash;
-  if (kept && entry.content_hash == h.content_hash) return in_last ? PixelRect{} : whole;
+  const bool in_last = drawn_last(entry, layer, last);
+  if (kept && entry.content_hash == h.content_hash) return kept && in_last ? PixelRect{} : whole;
   ++call.renders;
   // Anything but the raster changed (opacity, blend): the whole layer differs.
   const bool same_rest = kept && entry.rest_hash == h.hashes.rest;
+  // An image of the same frame (its last strokes undone) differs from the
+  // tiles by its raster's changes and its strokes alone; its stamps are the
+  // raster it was made from.
+  const bool from_image =
+      !entry.from_tiles && has_size(entry.image, call.size) && entry.frame_hash == h.hashes.frame;
+  const PixelRect strokes_gone = from_image ? strokes_area(entry) : PixelRect{};
   if (!same_rest) {
     entry = LayerImageEntry{};
     entry.from_tiles = true;
     entry.tiles_size = call.size;
-    raster = RasterImageEntry{};
+    if (!from_image) stamps.clear();
   }
-  const PixelRect changed = refresh_tile_stamps(raster.tile_hashes, layer.raster, whole);
+  const PixelRect changed = refresh_tile_stamps(stamps, layer.raster, whole);
   entry.content_hash = h.content_hash;
   entry.rest_hash = h.hashes.rest;
-  return same_rest && in_last ? changed : whole;
+  entry.frame_hash = h.hashes.frame;
+  if (!in_last || !(same_rest || from_image)) return whole;
+  return intersect(unite(changed, strokes_gone), whole);
 }
 
 // Brings the layer's cached image up to date; returns the area in which it
@@ -174,15 +188,14 @@ PixelRect update_tile_layer(CallState& call, const Handled& h, const StackEntry*
 // again (the whole image still when styles spread it).
 PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry* last) {
   const Layer& layer = *h.layer;
-  const PixelRect whole{0, 0, static_cast<int32_t>(call.size.width),
-                        static_cast<int32_t>(call.size.height)};
+  const PixelRect whole = whole_of(call.size);
   auto it = call.cache.layer_images.find(layer.id);
   if (h.from_tiles) return update_tile_layer(call, h, last);
   if (h.empty) {
     // Equal fingerprints mean the same empty layer drew nothing last time too.
     const bool had_image = it != call.cache.layer_images.end() && !it->second.image.pixels.empty();
     if (had_image || it->second.from_tiles) it->second = LayerImageEntry{};
-    call.cache.raster_images.at(layer.id) = RasterImageEntry{};
+    call.cache.raster_stamps.at(layer.id) = RasterStamps{};
     return !had_image && last && last->layer_id == layer.id && !last->adjustment &&
                    last->content_hash == h.content_hash
                ? PixelRect{}
@@ -190,23 +203,25 @@ PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry
   }
   const bool sized = it != call.cache.layer_images.end() && has_size(it->second.image, call.size);
   // Whether the last composite was made from this entry's current image.
-  const bool in_last = sized && last && last->layer_id == layer.id && !last->adjustment &&
-                       last->content_hash == it->second.content_hash;
+  const bool in_last = sized && drawn_last(it->second, layer, last);
   if (sized && it->second.content_hash == h.content_hash) return in_last ? PixelRect{} : whole;
 
   ++call.renders;
-  const auto& rasters = call.cache.raster_images;
-  auto raster = rasters.find(layer.id);
-  const bool in_part = sized && it->second.frame_hash == h.hashes.frame && !layer.fill &&
-                       raster != rasters.end() &&
-                       (layer.raster.empty() || has_size(raster->second.image, call.size));
-  if (in_part) {
-    LayerImageEntry& entry = it->second;
+  LayerImageEntry& entry = call.cache.layer_images.at(layer.id);
+  // Drawn from its tiles until now and of the same frame (its first stroke
+  // added): the image differs from what the last composite drew by the
+  // raster's changes and the strokes alone.
+  if (entry.from_tiles && entry.tiles_size == call.size && drawn_last(entry, layer, last) &&
+      entry.frame_hash == h.hashes.frame) {
+    const PixelRect changed = refresh_raster(call, layer);
+    render_whole(call, h, entry, whole);
+    return intersect(unite(changed, strokes_area(entry)), whole);
+  }
+  if (sized && entry.frame_hash == h.hashes.frame && !layer.fill) {
     std::vector<StrokeStamp> strokes =
         stamp_strokes(entry.strokes, layer.strokes, h.hashes.strokes, whole);
     if (const std::optional<PixelRect> moved = stroke_damage(entry.strokes, strokes)) {
-      const PixelRect changed =
-          intersect(unite(refresh_raster(call, layer), *moved), whole);
+      const PixelRect changed = intersect(unite(refresh_raster(call, layer), *moved), whole);
       if (layer.styles.empty()) {
         if (!changed.empty()) rerender_area(call, h, entry, strokes, changed);
       } else {
@@ -218,7 +233,7 @@ PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry
       return in_last ? grow(changed, layer_reach(layer, call.size), whole) : whole;
     }
   }
-  render_whole(call, h, call.cache.layer_images.at(layer.id), whole);
+  render_whole(call, h, entry, whole);
   return whole;
 }
 
@@ -340,7 +355,7 @@ std::vector<compositor_detail::SpatialStep> spatial_steps(
 
 void drop_unseen(CompositorCache& cache, const std::unordered_set<uint64_t>& seen) {
   std::erase_if(cache.layer_images, [&](const auto& e) { return !seen.contains(e.first); });
-  std::erase_if(cache.raster_images, [&](const auto& e) { return !seen.contains(e.first); });
+  std::erase_if(cache.raster_stamps, [&](const auto& e) { return !seen.contains(e.first); });
 }
 
 uint64_t images_bytes(uint64_t count, Size2u size) {
@@ -374,7 +389,6 @@ uint64_t stack_images(const std::vector<Layer>& layers) {
     }
     if (layer_draws_nothing(layer)) continue;
     ++count;  // the layer image
-    if (!layer.fill && holds_raster(layer)) ++count;
     // Styles work on a copy of the image and alpha planes beside it.
     if (!layer.styles.empty()) count += 2;
   }
@@ -451,7 +465,7 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
     const Handled& h = handled[i];
     if (h.adjustment) continue;
     cache.layer_images.try_emplace(h.layer->id);
-    cache.raster_images.try_emplace(h.layer->id);
+    cache.raster_stamps.try_emplace(h.layer->id);
     if (h.layer->texts.empty()) side_by_side.push_back(i);
   }
   const auto update = [&](CallState& state, size_t i) {

@@ -61,7 +61,7 @@ struct FlatImage {
   std::vector<uint8_t> bytes;
 };
 
-// What a tile of a raster image was last refreshed from: the tile's
+// What a layer picture was last made from for one raster tile: the tile's
 // generation.
 struct TileStamp {
   uint64_t generation = 0;
@@ -73,8 +73,7 @@ using TileStamps = std::unordered_map<TileKey, TileStamp, TileKeyHash>;
 // opacity and blend, at the document size. A layer that is raster pixels
 // alone (no fill, mask, style, element or clipping, and no clipped layer
 // above it) keeps no image: it is drawn straight from its tiles, which hold
-// the same pixels, and `from_tiles` is set with `image` empty; its raster
-// entry then keeps only the tile stamps.
+// the same pixels, and `from_tiles` is set with `image` empty.
 struct LayerImageEntry {
   uint64_t content_hash = 0;
   PremulImage image;
@@ -85,7 +84,8 @@ struct LayerImageEntry {
   uint64_t rest_hash = 0;
   // The rest hash without the strokes, and the strokes the image was
   // rendered from: with an equal frame, a stroke that came, went or changed
-  // is painted again over its own area only.
+  // is painted again over its own area only. Kept for a layer drawn from its
+  // tiles too, whose first stroke then changes only its own area.
   uint64_t frame_hash = 0;
   std::vector<StrokeStamp> strokes;
   // The raster and elements by tile, before the mask: a stroke added on
@@ -93,10 +93,11 @@ struct LayerImageEntry {
   StrokeTileCache stroke_tiles;
 };
 
-// A layer's Raster as a premultiplied image of the document size (none for
-// a layer drawn from its tiles), with the generation of each tile written.
-struct RasterImageEntry {
-  PremulImage image;
+// The generation of each raster tile that a layer's image (or, for a layer
+// drawn from its tiles, the last composite) was made from. No premultiplied
+// copy of the raster is kept: a layer image is written from the tiles
+// themselves, which saves a full-size image per layer and its copy.
+struct RasterStamps {
   TileStamps tile_hashes;
 };
 
@@ -176,7 +177,7 @@ struct CompositorCache {
 
   // By layer id.
   std::unordered_map<uint64_t, LayerImageEntry> layer_images;
-  std::unordered_map<uint64_t, RasterImageEntry> raster_images;
+  std::unordered_map<uint64_t, RasterStamps> raster_stamps;
 
   // Layer images rendered (whole or in part) by all calls so far.
   uint64_t layer_renders = 0;
@@ -198,9 +199,8 @@ bool layer_draws_nothing(const Layer& layer);
 
 // The bytes compose_document holds for the document at `size` (its own size
 // when none), from a fresh cache: the composite, and for every visible layer
-// that draws something but its raster pixels alone, its layer image, its
-// raster image when it has raster pixels, and the working copies of its
-// styles. Counts the layers as stored
+// that draws something but its raster pixels alone, its layer image and the
+// working copies of its styles. Counts the layers as stored
 // too (raster text not decoded yet counts as pixels), so that a document can
 // be judged before it is decoded. The widest of the animation frames' stacks
 // is counted, each frame being composed on its own. Saturating.
@@ -240,20 +240,23 @@ uint64_t layer_content_hash(const Layer& layer, std::optional<uint64_t> edited_t
 std::optional<TileKey> next_stale_tile(TileStamps::const_iterator& it, const TileStamps& stamps,
                                        const Raster& raster);
 
-// Brings the layer's raster image up to date with its Raster: made anew at
-// the document size when missing or of another size, stale tiles blanked,
-// changed tiles premultiplied (⌊c · a / 255⌋) and written. Returns the
-// document area that changed.
-PixelRect refresh_raster_image(CompositorCache& cache, const Layer& layer, Size2u size);
-
-// The tile stamps of a layer drawn from its tiles brought up to date with
-// its Raster, without any image. Returns the document area whose pixels
-// may differ from the ones stamped before: tiles gone, new or rewritten.
+// A layer's tile stamps brought up to date with its Raster. Returns the
+// document area whose pixels may differ from the ones stamped before: tiles
+// gone, new or rewritten.
 PixelRect refresh_tile_stamps(TileStamps& stamps, const Raster& raster, PixelRect bounds);
 
-// Draws the raster's tiles, premultiplied as refresh_raster_image writes
-// them, onto the composite inside rect with the blend mode and opacity:
-// the bytes composite_layer_image gives from the layer's raster image.
+// The raster's tiles premultiplied (⌊c · a / 255⌋) over `rect` of the
+// image, transparent where no tile lies: the layer image's starting pixels.
+void write_raster_rect(PremulImage& image, const Raster& raster, PixelRect rect);
+
+// A transparent image of `size` with every raster tile written into it as
+// write_raster_rect writes it, the tiles split between all cores (on a fresh
+// image, so are its first-touch page faults).
+PremulImage premultiplied_raster(const Raster& raster, Size2u size);
+
+// Draws the raster's tiles, premultiplied as write_raster_rect writes them,
+// onto the composite inside rect with the blend mode and opacity: the bytes
+// composite_layer_image gives from premultiplied_raster's image.
 void composite_raster_tiles(PremulImage& composite, const Raster& raster, BlendMode mode,
                             float opacity, PixelRect rect);
 

@@ -1,13 +1,15 @@
-// Index: raster images · fill layers · compositing a layer image ·
+// Index: raster tiles · fill layers · compositing a layer image ·
 // adjustment layers · reach of styles and adjustments.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "num.hpp"
+#include "parallel.hpp"
 #include "render/blend.hpp"
 #include "render/compositor.hpp"
 #include "render/compositor_internal.hpp"
@@ -36,35 +38,41 @@ void premultiply_row(const uint8_t* src, uint32_t* dst, size_t n) {
   }
 }
 
-// A tile written over its block in source mode, premultiplied by
-// ⌊c · a / 255⌋; pixels outside the image are dropped.
-void write_tile(PremulImage& image, TileKey key, const Tile& tile) {
-  const PixelRect r = intersect(tile_rect(key), image.bounds());
-  if (r.empty()) return;
-  const int32_t tx = key.tx * kTileSize, ty = key.ty * kTileSize;
+// The rows of `rect` (within one tile's block) premultiplied from the tile
+// into `out`, whose first word is the rectangle's top-left pixel; zeros
+// where there is no tile.
+void premultiply_tile_rect(const Tile* tile, TileKey key, PixelRect r, uint32_t* out,
+                           size_t stride) {
   const size_t n = static_cast<size_t>(r.width());
-  for (int32_t y = r.y0; y < r.y1; ++y) {
-    const uint8_t* src = tile.bytes.data() + tile_offset(r.x0 - tx, y - ty);
-    uint32_t* dst = image.pixels.data() + size_t(y) * image.width + size_t(r.x0);
-    premultiply_row(src, dst, n);
+  for (int32_t y = r.y0; y < r.y1; ++y, out += stride) {
+    if (!tile) {
+      std::fill_n(out, n, 0u);
+      continue;
+    }
+    premultiply_row(
+        tile->bytes.data() + tile_offset(r.x0 - key.tx * kTileSize, y - key.ty * kTileSize), out,
+        n);
   }
 }
 
-void blank_tile(PremulImage& image, TileKey key) {
-  const PixelRect r = intersect(tile_rect(key), image.bounds());
-  for (int32_t y = r.y0; y < r.y1; ++y) {
-    uint32_t* row = image.pixels.data() + size_t(y) * image.width;
-    std::fill(row + r.x0, row + r.x1, 0u);
-  }
+int32_t tile_of(int32_t v) {
+  return static_cast<int32_t>(v >= 0 ? v / kTileSize : -((-int64_t{v} - 1) / kTileSize) - 1);
 }
 
-bool has_document_size(const PremulImage& image, Size2u size) {
-  return image.width == size.width && image.height == size.height;
+// premultiply_tile_rect over every tile block that `rect` meets.
+void premultiply_rect(const Raster& raster, PixelRect rect, uint32_t* out, size_t stride) {
+  for (int32_t ty = tile_of(rect.y0); ty <= tile_of(rect.y1 - 1); ++ty) {
+    for (int32_t tx = tile_of(rect.x0); tx <= tile_of(rect.x1 - 1); ++tx) {
+      const PixelRect r = intersect(tile_rect({tx, ty}), rect);
+      premultiply_tile_rect(raster.find_tile({tx, ty}), {tx, ty}, r,
+                            out + size_t(r.y0 - rect.y0) * stride + size_t(r.x0 - rect.x0), stride);
+    }
+  }
 }
 
 }  // namespace
 
-// --- Raster images ---
+// --- Raster tiles ---
 
 std::optional<TileKey> next_stale_tile(TileStamps::const_iterator& it, const TileStamps& stamps,
                                        const Raster& raster) {
@@ -73,41 +81,6 @@ std::optional<TileKey> next_stale_tile(TileStamps::const_iterator& it, const Til
     if (!raster.find_tile(key)) return key;
   }
   return std::nullopt;
-}
-
-PixelRect refresh_raster_image(CompositorCache& cache, const Layer& layer, Size2u size) {
-  // Looked up when present: the compositor calls this for several layers at
-  // once, each with its entry made beforehand.
-  const auto found = cache.raster_images.find(layer.id);
-  RasterImageEntry& entry =
-      found != cache.raster_images.end() ? found->second : cache.raster_images[layer.id];
-  PixelRect changed;
-  if (!has_document_size(entry.image, size)) {
-    entry.image = PremulImage(size.width, size.height);
-    entry.tile_hashes.clear();
-    changed = entry.image.bounds();
-  }
-  std::vector<TileKey> stale;
-  auto it = entry.tile_hashes.cbegin();
-  while (std::optional<TileKey> key = next_stale_tile(it, entry.tile_hashes, layer.raster)) {
-    stale.push_back(*key);
-  }
-  for (TileKey key : stale) {
-    blank_tile(entry.image, key);
-    entry.tile_hashes.erase(key);
-    changed = unite(changed, tile_rect(key));
-  }
-  for (const auto& [key, tile] : layer.raster.tiles()) {
-    auto found = entry.tile_hashes.find(key);
-    // An equal generation means the very bytes written last time.
-    if (found != entry.tile_hashes.end() && found->second.generation == tile->generation()) {
-      continue;
-    }
-    write_tile(entry.image, key, *tile);
-    entry.tile_hashes[key] = TileStamp{tile->generation()};
-    changed = unite(changed, tile_rect(key));
-  }
-  return intersect(changed, entry.image.bounds());
 }
 
 PixelRect refresh_tile_stamps(TileStamps& stamps, const Raster& raster, PixelRect bounds) {
@@ -128,33 +101,41 @@ PixelRect refresh_tile_stamps(TileStamps& stamps, const Raster& raster, PixelRec
   return intersect(changed, bounds);
 }
 
+void write_raster_rect(PremulImage& image, const Raster& raster, PixelRect rect) {
+  rect = intersect(rect, image.bounds());
+  if (rect.empty()) return;
+  premultiply_rect(raster, rect,
+                   image.pixels.data() + size_t(rect.y0) * image.width + size_t(rect.x0),
+                   image.width);
+}
+
+PremulImage premultiplied_raster(const Raster& raster, Size2u size) {
+  PremulImage image(size.width, size.height);
+  const PixelRect bounds = image.bounds();
+  std::vector<std::pair<TileKey, const Tile*>> tiles;
+  tiles.reserve(raster.tile_count());
+  for (const auto& [key, tile] : raster.tiles()) {
+    if (!intersect(tile_rect(key), bounds).empty()) tiles.emplace_back(key, tile.get());
+  }
+  // Each tile writes its own block of the image, which starts transparent.
+  parallel_each(tiles.size(), [&](size_t i) {
+    const auto [key, tile] = tiles[i];
+    const PixelRect r = intersect(tile_rect(key), bounds);
+    premultiply_tile_rect(
+        tile, key, r, image.pixels.data() + size_t(r.y0) * image.width + size_t(r.x0), image.width);
+  });
+  return image;
+}
+
 void composite_raster_tiles(PremulImage& composite, const Raster& raster, BlendMode mode,
                             float opacity, PixelRect rect) {
   rect = intersect(rect, composite.bounds());
   if (rect.empty()) return;
-  // The rectangle premultiplied, transparent where no tile lies, then drawn
-  // in one call as a row range of the raster image would be.
+  // The rectangle premultiplied, then drawn in one call as a row range of
+  // the layer image would be.
   const size_t w = static_cast<size_t>(rect.width());
   std::unique_ptr<uint32_t[]> pixels(new uint32_t[w * static_cast<size_t>(rect.height())]);
-  const auto tile_of = [](int32_t v) {
-    return static_cast<int32_t>(v >= 0 ? v / kTileSize : -((-int64_t{v} - 1) / kTileSize) - 1);
-  };
-  for (int32_t ty = tile_of(rect.y0); ty <= tile_of(rect.y1 - 1); ++ty) {
-    for (int32_t tx = tile_of(rect.x0); tx <= tile_of(rect.x1 - 1); ++tx) {
-      const PixelRect r = intersect(tile_rect({tx, ty}), rect);
-      const Tile* tile = raster.find_tile({tx, ty});
-      for (int32_t y = r.y0; y < r.y1; ++y) {
-        uint32_t* dst = pixels.get() + size_t(y - rect.y0) * w + size_t(r.x0 - rect.x0);
-        const size_t n = static_cast<size_t>(r.width());
-        if (!tile) {
-          std::fill_n(dst, n, 0u);
-          continue;
-        }
-        premultiply_row(tile->bytes.data() + tile_offset(r.x0 - tx * kTileSize, y - ty * kTileSize),
-                        dst, n);
-      }
-    }
-  }
+  premultiply_rect(raster, rect, pixels.get(), w);
   composite_pixels(composite, rect, pixels.get(), w, mode, opacity);
 }
 

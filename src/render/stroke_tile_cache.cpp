@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "num.hpp"
+#include "render/compositor.hpp"
 #include "render/vector_paint.hpp"
 
 namespace morv {
@@ -34,19 +35,6 @@ void copy_rect(PremulImage& image, PixelRect r, TileKey key, std::vector<uint32_
       std::copy(img, img + r.width(), buf);
     } else {
       std::copy(buf, buf + r.width(), img);
-    }
-  }
-}
-
-void copy_raster(PremulImage& image, const PremulImage* raster, PixelRect r) {
-  for (int32_t y = r.y0; y < r.y1; ++y) {
-    const size_t row = size_t(y) * image.width;
-    uint32_t* out = image.pixels.data() + row;
-    if (raster == nullptr) {
-      std::fill(out + r.x0, out + r.x1, 0u);
-    } else {
-      const uint32_t* in = raster->pixels.data() + row;
-      std::copy(in + r.x0, in + r.x1, out + r.x0);
     }
   }
 }
@@ -88,12 +76,12 @@ PixelRect paint_tiles(StrokeTileCache& cache, const TilePaint& paint, PremulImag
         painted.push_back(hashes[k]);
       }
       if (painted.empty()) {
-        // Nothing to keep: the raster alone is cheaper to copy than to cache.
-        copy_raster(image, paint.raster, r);
+        // Nothing to keep: the raster alone is cheaper to write again than to cache.
+        write_raster_rect(image, layer.raster, r);
         cache.tiles.erase(key);
         continue;
       }
-      const Tile* raster_tile = paint.raster ? layer.raster.find_tile(key) : nullptr;
+      const Tile* raster_tile = layer.raster.find_tile(key);
       const uint64_t base = fnv_mix(sized, raster_tile ? raster_tile->generation() : 0);
       StrokeTile& tile = cache.tiles[key];
       tile.last_use = paint.now;
@@ -104,7 +92,7 @@ PixelRect paint_tiles(StrokeTileCache& cache, const TilePaint& paint, PremulImag
         start = tile.painted.size();
         copy_rect(image, r, key, tile.pixels, false);
       } else {
-        copy_raster(image, paint.raster, r);
+        write_raster_rect(image, layer.raster, r);
       }
       if (start == painted.size() && !tile.pixels.empty()) continue;
       todo.clear();

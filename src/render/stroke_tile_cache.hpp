@@ -41,10 +41,7 @@ struct StrokeTileCache {
 
 // What painting over one area of a layer image needs to know.
 struct TilePaint {
-  const Layer& layer;
-  // The raster image of the document size, or none for a layer without
-  // raster pixels.
-  const PremulImage* raster = nullptr;
+  const Layer& layer;  // its raster tiles are premultiplied as the tiles start
   // The stamps of the layer's strokes now, in list order.
   std::span<const StrokeStamp> strokes;
   uint64_t frame_hash = 0;

@@ -64,7 +64,7 @@ TEST(DocumentMemory, CountsEveryPictureThatWillBeDecoded) {
 }
 
 // A few kilobytes of project whose opaque 16896 × 16896 raster and mask need
-// 2.2 GB once decoded, and composing them on an 8000² page 0.7 GB more.
+// 2.2 GB once decoded, and composing them on an 8000² page 0.5 GB more.
 TEST(DocumentMemory, OpeningRefusesADocumentOverTheBudget) {
   testing::TempFolder dir;
   Document doc;
@@ -79,10 +79,10 @@ TEST(DocumentMemory, OpeningRefusesADocumentOverTheBudget) {
   auto refused = open_project(path, uint64_t{1} << 30);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(),
-            "Project too large for this computer's memory (2911 MB needed, 1024 MB available)");
+            "Project too large for this computer's memory (2667 MB needed, 1024 MB available)");
   set_current_language(Language::Fr);
   EXPECT_EQ(open_project(path, uint64_t{1} << 30).error(),
-            "Projet trop lourd pour la mémoire de cet ordinateur (2911 Mo nécessaires, 1024 Mo "
+            "Projet trop lourd pour la mémoire de cet ordinateur (2667 Mo nécessaires, 1024 Mo "
             "disponibles)");
   auto opened = open_project(path, uint64_t{3} << 30);
   ASSERT_TRUE(opened) << opened.error();

@@ -253,6 +253,55 @@ TEST_F(CompositorTest, AStrokeRecomposesOnlyItsArea) {
   }
 }
 
+// A layer of raster pixels alone is drawn straight from its tiles. Its
+// first stroke gives it an image, and the undo of that stroke takes it back
+// to its tiles: either way the composite changes over the stroke's area
+// (and the tiles painted meanwhile) alone, with the bytes of a fresh cache.
+TEST_F(CompositorTest, AFirstStrokeOnALayerDrawnFromItsTilesRecomposesOnlyItsArea) {
+  Layer below = raster_layer(0, 0, 600, 520, Rgba{40, 90, 160, 255});
+  Layer photo = raster_layer(0, 0, 600, 520, Rgba{200, 30, 30, 180});
+  photo.blend = BlendMode::Multiply;
+  photo.opacity = 0.8f;
+  Layer adjust;
+  adjust.adjustment = Adjustment::Levels{10, 240, 1.2f};
+  Document doc = document_of(600, 520, {below, photo, adjust});
+  const PixelRect page{0, 0, 600, 520};
+  const Stroke stroke{
+      .id = 9, .points = {{{250, 240}, 8}, {{300, 270}, 6}}, .color = Rgba{10, 200, 40, 160}};
+  const PixelRect stroke_area = stroke_paint_area(stroke, page);
+  const auto dab = [](Layer& l) { paint_rect(l.raster, 520, 10, 522, 12, Rgba{0, 0, 0, 255}); };
+  const PixelRect dab_tile{512, 0, 600, 256};
+  struct Case {
+    const char* name;
+    std::function<void(Layer&)> change;
+    PixelRect changed;
+  };
+  const Case cases[] = {
+      {"the first stroke", [&](Layer& l) { l.strokes = {stroke}; }, stroke_area},
+      {"undone", [](Layer& l) { l.strokes.clear(); }, stroke_area},
+      {"the first stroke and a dab",
+       [&](Layer& l) {
+         l.strokes = {stroke};
+         dab(l);
+       },
+       unite(stroke_area, dab_tile)},
+      {"undone and a dab",
+       [&](Layer& l) {
+         l.strokes.clear();
+         dab(l);
+       },
+       unite(stroke_area, dab_tile)},
+  };
+  compose(doc);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(doc.layers[1]);
+    const auto result = compose_document(cache, text.context(), doc, std::nullopt, std::nullopt);
+    EXPECT_EQ(result->changed, c.changed);
+    EXPECT_EQ(*result->image, fresh(doc));
+  }
+}
+
 TEST_F(CompositorTest, AHeldResultIsNeverChangedByTheNextCall) {
   Document doc = document_of(64, 64, {raster_layer(0, 0, 64, 64, kRed)});
   const auto first = compose_document(cache, text.context(), doc, std::nullopt, std::nullopt);

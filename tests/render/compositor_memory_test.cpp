@@ -27,7 +27,6 @@ Layer off_canvas_stroke_layer() {
 uint64_t held_bytes(const CompositorCache& cache) {
   uint64_t bytes = cache.last.image ? cache.last.image->pixels.size() * 4 : 0;
   for (const auto& [id, entry] : cache.layer_images) bytes += entry.image.pixels.size() * 4;
-  for (const auto& [id, entry] : cache.raster_images) bytes += entry.image.pixels.size() * 4;
   return bytes;
 }
 
@@ -80,7 +79,7 @@ TEST_F(CompositorTest, AnEmptyLayerKeepsNoImageAndComposesLikeATransparentOne) {
     EXPECT_EQ(image, *compose_with(fresh, doc)) << "and empty again";
     const uint64_t id = doc.layers[at].id;
     EXPECT_TRUE(!fresh.layer_images.contains(id) || fresh.layer_images[id].image.pixels.empty());
-    EXPECT_TRUE(!fresh.raster_images.contains(id) || fresh.raster_images[id].image.pixels.empty());
+    EXPECT_TRUE(!fresh.raster_stamps.contains(id) || fresh.raster_stamps[id].tile_hashes.empty());
     CompositorCache other;
     EXPECT_EQ(image, *compose_with(other, reference));
   }
@@ -133,7 +132,7 @@ TEST_F(CompositorTest, ALayerOfPixelsAloneKeepsNoImageAndComposesAsItsImageWould
     for (const Layer& layer : doc.layers) {
       if (layer.adjustment) continue;
       EXPECT_TRUE(tiles.layer_images.at(layer.id).image.pixels.empty());
-      EXPECT_TRUE(tiles.raster_images.at(layer.id).image.pixels.empty());
+      EXPECT_EQ(tiles.raster_stamps.at(layer.id).tile_hashes.size(), layer.raster.tile_count());
     }
     // A dab on a tile edge, a tile rewritten, a tile dropped, then the
     // opacity: each recomposed in part from the kept stamps.
@@ -166,11 +165,11 @@ TEST_F(CompositorTest, TheWorkingSetIsWhatAFreshCacheHolds) {
   const std::vector<Case> cases = {
       {"eight empty layers, one at 50 %", std::vector<Layer>(8), 1},
       {"raster pixels alone: drawn from the tiles", {raster_layer(0, 0, 8, 8, kRed)}, 1},
-      {"masked raster: layer and raster images", {masked}, 3},
+      {"masked raster: its layer image alone", {masked}, 2},
       {"raster under a clipped one: only the clipped one from the tiles",
        {raster_layer(0, 0, 8, 8, kRed), clipped(raster_layer(2, 2, 6, 6, kBlue)),
         raster_layer(1, 1, 3, 3, kBlue)},
-       5},
+       3},
       {"strokes only: no raster image", {strokes}, 2},
       {"fill", {fill}, 2},
       {"hidden and empty add nothing", {hidden, Layer{}, strokes}, 2},
@@ -191,13 +190,15 @@ TEST_F(CompositorTest, TheWorkingSetIsWhatAFreshCacheHolds) {
   stored.layers[0].raster_png = "iVBORw0KGgo=";
   EXPECT_EQ(compose_working_set_bytes(stored), 1u * 400);
   stored.layers[0].mask = Raster{};
-  EXPECT_EQ(compose_working_set_bytes(stored), 3u * 400);
+  EXPECT_EQ(compose_working_set_bytes(stored), 2u * 400);
   // Each animation frame is composed alone: the widest stack counts.
   Layer masked_small = raster_layer(0, 0, 2, 2, kRed);
   masked_small.mask = Raster{};
   stored.frames = {AnimationFrame{std::vector<Layer>(2, masked_small)}, AnimationFrame{}};
-  EXPECT_EQ(compose_working_set_bytes(stored), 5u * 400);
-  // Past any memory: saturates instead of wrapping.
+  EXPECT_EQ(compose_working_set_bytes(stored), 3u * 400);
+  // Past any memory: saturates instead of wrapping (five images of the
+  // widest page are past the limit).
+  stored.frames[0].layers.resize(4, masked_small);
   stored.size = {kMaxCompositeWidth, kMaxCompositeWidth};
   EXPECT_EQ(compose_working_set_bytes(stored), uint64_t{1} << 62);
 }

@@ -28,7 +28,7 @@ TEST_F(CompositorTest, RefusedSizesGiveNothingAndLeaveTheCache) {
     doc.size = size;
     EXPECT_FALSE(compose_document(cache, text.context(), doc, std::nullopt, std::nullopt));
     EXPECT_EQ(cache.layer_images.size(), 1u);
-    EXPECT_EQ(cache.raster_images.size(), 1u);
+    EXPECT_EQ(cache.raster_stamps.size(), 1u);
     EXPECT_EQ(cache.layer_renders, renders);
   }
 }
@@ -69,7 +69,7 @@ TEST_F(CompositorTest, HiddenAndClearLayersAddNothingAndLoseTheirEntries) {
     }
     EXPECT_EQ(pixel_at(*compose(changed), 3, 3), kRed);
     EXPECT_FALSE(cache.layer_images.contains(2));
-    EXPECT_FALSE(cache.raster_images.contains(2));
+    EXPECT_FALSE(cache.raster_stamps.contains(2));
     compose(doc);
   }
   doc.layers[1].opacity = 1.5f;
@@ -254,6 +254,55 @@ TEST_F(CompositorTest, ARemovedTileIsBlankedAsAWholeBlock) {
   EXPECT_EQ(pixel_at(image, 255, 15), kClear);
   EXPECT_EQ(pixel_at(image, 256, 15), kRed);
   EXPECT_EQ(image, fresh(doc));
+}
+
+// The layer image starts from the tiles premultiplied tile by tile on all
+// cores: each pixel must be ⌊c · a / 255⌋ of the straight pixel, and the
+// page outside any tile transparent, whatever the tile grid cuts.
+TEST(RasterTiles, PremultipliedImagesAreThePixelByPixelFormula) {
+  Raster raster;
+  // Partly off the page on every side, with a tile missing inside, alpha
+  // and colours running through every value.
+  for (int y = -30; y < 560; ++y) {
+    for (int x = -40; x < 700; x += 1 + (y & 1)) {
+      raster.set_pixel(
+          x, y, pack_rgba(uint8_t(x * 3), uint8_t(y * 5), uint8_t(x ^ y), uint8_t(x * 7 + y * 13)));
+    }
+  }
+  raster.remove_tile({1, 1});
+  const Size2u size{600, 530};
+  const auto reference = [&](int x, int y) {
+    const uint32_t p = raster.get_pixel(x, y), a = p >> 24;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) out |= ((p >> shift) & 255u) * a / 255u << shift;
+    return out;
+  };
+  const PremulImage whole = premultiplied_raster(raster, size);
+  ASSERT_EQ(whole.width, size.width);
+  ASSERT_EQ(whole.height, size.height);
+  for (int y = 0; y < int(size.height); ++y) {
+    for (int x = 0; x < int(size.width); ++x) {
+      ASSERT_EQ(whole.pixels[size_t(y) * size.width + size_t(x)], reference(x, y))
+          << x << ", " << y;
+    }
+  }
+  // Rectangles within a tile, across tile edges and past the page: written
+  // inside (and inside the page) only.
+  for (const PixelRect rect :
+       {PixelRect{3, 4, 40, 9}, PixelRect{250, 200, 520, 300}, PixelRect{-10, 500, 900, 600}}) {
+    SCOPED_TRACE(testing::Message() << rect.x0 << ", " << rect.y0);
+    PremulImage image(size.width, size.height);
+    std::fill(image.pixels.begin(), image.pixels.end(), 0x01020304u);
+    write_raster_rect(image, raster, rect);
+    for (int y = 0; y < int(size.height); ++y) {
+      for (int x = 0; x < int(size.width); ++x) {
+        const bool inside = x >= rect.x0 && x < rect.x1 && y >= rect.y0 && y < rect.y1;
+        ASSERT_EQ(image.pixels[size_t(y) * size.width + size_t(x)],
+                  inside ? reference(x, y) : 0x01020304u)
+            << x << ", " << y;
+      }
+    }
+  }
 }
 
 TEST_F(CompositorTest, TheEditedTextIsLeftOutAndItsLayerRendersWhenEditingStartsAndEnds) {

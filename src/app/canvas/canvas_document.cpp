@@ -217,7 +217,7 @@ void drop_document_pictures(App& app) {
   // The pictures composed for the document replaced: a page of 8000² alone
   // holds 256 MB, which the new document may need to be drawn at all.
   cache.layer_images.clear();
-  cache.raster_images.clear();
+  cache.raster_stamps.clear();
   cache.last = {};
   cache.spatial = {};
 }
@@ -235,7 +235,7 @@ void composite_out_of_memory(App& app, uint64_t key) {
   // document until it changes, and the editor keeps running.
   CompositorCache& cache = app.compositor_cache;
   cache.layer_images.clear();
-  cache.raster_images.clear();
+  cache.raster_stamps.clear();
   cache.last = {};
   cache.spatial = {};
   if (app.compose_failed_key != key) {
@@ -295,7 +295,7 @@ void adopt_composed_page(App& app, CompositorCache&& state) {
   if (app.composite_job && app.composite_job->busy()) return;
   CompositorCache& cache = app.compositor_cache;
   cache.layer_images.clear();
-  cache.raster_images.clear();
+  cache.raster_stamps.clear();
   cache.last = {};
   cache.spatial = {};
   restore_compose_state(cache, std::move(state));

@@ -222,7 +222,6 @@ void drop_document_pictures(App& app) {
   cache.spatial = {};
 }
 
-
 void prune_canvas_caches(App& app) {
   prune_stroke_mesh_cache(app.stroke_mesh_cache, app.document.layers);
   prune_image_textures(app);
@@ -337,6 +336,8 @@ void queue_upload(CompositorCache& cache, std::shared_ptr<const PremulImage> ima
 // levels up to that size are final (each of their pixels reads written rows
 // alone).
 void write_upload_band(App& app, CompositorCache& cache) {
+  // Its storage is still being made elsewhere: nothing of it is drawn yet.
+  if (!app.textures->storage_ready(kCompositeTexture)) return;
   CompositeUpload& up = *cache.composite_upload;
   const PremulImage& image = *up.image;
   const uint64_t row_bytes = uint64_t(up.left.width()) * 4;
@@ -429,8 +430,10 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
                 app.textures->update(kCompositeTexture, cache.canvas_damage, all, image->width);
       }
       if (!shown && all.size() > piece) {
-        const auto info = app.textures->allocate(kCompositeTexture, image->width, image->height,
-                                                 TextureFiltering::LinearMipmaps);
+        // The storage of a large page (341 MB with its levels for 8192²)
+        // would hold a software driver's frame for a second.
+        const auto info = app.textures->allocate_later(kCompositeTexture, image->width,
+                                                       image->height, TextureFiltering::LinearMipmaps);
         if (info) {
           cache.composite_texture = CompositeTexture{info->handle, image->width, image->height};
           cache.composite_upload = CompositeUpload{image->image, whole, 0};

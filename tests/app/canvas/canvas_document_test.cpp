@@ -642,6 +642,36 @@ TEST(CanvasDirect, BandsWaitForTheStorageMadeElsewhere) {
   }
 }
 
+// A large page's storage made elsewhere: until it is there, the frames
+// neither write nor draw the texture (a driver may still be making it), and
+// the bands then fill it as they would have.
+TEST(CanvasComposite, ALargePageWaitsForItsStorageBeforeItsBands) {
+  Canvas c;
+  Document& doc = c.app.document;
+  doc.size = {64, 48};
+  doc.layers[0].blend = BlendMode::Multiply;  // drawn through the compositor
+  for (int32_t y = 0; y < 48; ++y) doc.layers[0].raster.set_pixel(y, y, 0xff3080c0u);
+  CompositorCache& cache = c.app.compositor_cache;
+  cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
+  c.store->storage_checks_before_ready = 3;
+  for (int frame = 0; frame < 3; ++frame) {
+    c.draw();
+    ASSERT_TRUE(cache.composite_upload) << "frame " << frame;
+    EXPECT_TRUE(c.store->updates.empty()) << "written before its storage, frame " << frame;
+    EXPECT_FALSE(draws_texture(c.content, c.store->find(kCompositeTexture)->handle))
+        << "drawn before its storage, frame " << frame;
+  }
+  int frames = 3;
+  while (cache.composite_upload && frames < 30) {
+    c.draw();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 3 + 6) << "then 48 rows, eight a frame";
+  EXPECT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+  EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied, fresh_composite(c.app));
+  EXPECT_TRUE(draws_texture(c.content, c.store->find(kCompositeTexture)->handle));
+}
+
 // A picture deleted, replaced or dropped with its document while the
 // storage of its texture is still being made: the texture is released,
 // once, and never written; new pixels ask for storage of their own.

@@ -54,6 +54,30 @@ void fill_noise(std::vector<uint8_t>& image, uint32_t width, PixelRect rect, std
   }
 }
 
+// Writes `image` into the texture "bands" in bands of `band` rows, its
+// levels brought up to date after each, then checks every level against a
+// whole upload of the same pixels (under the name "whole").
+void expect_bands_match_whole(GlTextureStore& store, const std::vector<uint8_t>& image,
+                              uint32_t width, uint32_t height, int32_t band) {
+  for (int32_t y = 0; y < int32_t(height); y += band) {
+    const PixelRect rows{0, y, int32_t(width), std::min(y + band, int32_t(height))};
+    ASSERT_TRUE(store.update("bands", rows, image, width));
+    store.refresh_mipmaps("bands");
+  }
+  ASSERT_TRUE(store.upload("whole", width, height, image, SourceAlpha::Premultiplied,
+                           TextureFiltering::LinearMipmaps));
+  const std::vector<Level> bands = read_levels(store, "bands");
+  const std::vector<Level> whole = read_levels(store, "whole");
+  ASSERT_EQ(bands.size(), whole.size());
+  ASSERT_GT(whole.size(), 1u);
+  for (size_t i = 0; i < whole.size(); ++i) {
+    SCOPED_TRACE("level " + std::to_string(i));
+    ASSERT_EQ(bands[i].width, whole[i].width);
+    ASSERT_EQ(bands[i].height, whole[i].height);
+    EXPECT_TRUE(bands[i].rgba == whole[i].rgba);
+  }
+}
+
 TEST(GlTextureStore, MipmapsRebuiltOverChangedRectanglesMatchAWholeRebuild) {
   if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
   GlContext gl;
@@ -135,23 +159,8 @@ TEST(GlTextureStore, TextureWrittenInBandsMatchesAWholeUpload) {
     std::vector<uint8_t> image(size_t(c.width) * c.height * 4);
     fill_noise(image, c.width, {0, 0, int32_t(c.width), int32_t(c.height)}, rng);
     ASSERT_TRUE(store.allocate("bands", c.width, c.height, TextureFiltering::LinearMipmaps));
-    for (int32_t y = 0; y < int32_t(c.height); y += c.band) {
-      const PixelRect band{0, y, int32_t(c.width), std::min(y + c.band, int32_t(c.height))};
-      ASSERT_TRUE(store.update("bands", band, image, c.width));
-      store.refresh_mipmaps("bands");
-    }
-    ASSERT_TRUE(store.upload("whole", c.width, c.height, image, SourceAlpha::Premultiplied,
-                             TextureFiltering::LinearMipmaps));
-    const std::vector<Level> bands = read_levels(store, "bands");
-    const std::vector<Level> whole = read_levels(store, "whole");
-    ASSERT_EQ(bands.size(), whole.size());
-    ASSERT_GT(whole.size(), 1u);
-    for (size_t i = 0; i < whole.size(); ++i) {
-      SCOPED_TRACE("level " + std::to_string(i));
-      ASSERT_EQ(bands[i].width, whole[i].width);
-      ASSERT_EQ(bands[i].height, whole[i].height);
-      EXPECT_TRUE(bands[i].rgba == whole[i].rgba);
-    }
+    expect_bands_match_whole(store, image, c.width, c.height, c.band);
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -207,23 +216,8 @@ TEST(GlTextureStore, StorageMadeElsewhereThenWrittenInBandsMatchesAWholeUpload) 
     ASSERT_TRUE(store.allocate_later("bands", c.width, c.height, TextureFiltering::LinearMipmaps));
     ASSERT_TRUE(store.makes_storage_elsewhere()) << "no context shared with this one";
     ASSERT_TRUE(wait_ready(store, "bands")) << "the storage was never made";
-    for (int32_t y = 0; y < int32_t(c.height); y += c.band) {
-      const PixelRect band{0, y, int32_t(c.width), std::min(y + c.band, int32_t(c.height))};
-      ASSERT_TRUE(store.update("bands", band, image, c.width));
-      store.refresh_mipmaps("bands");
-    }
-    ASSERT_TRUE(store.upload("whole", c.width, c.height, image, SourceAlpha::Premultiplied,
-                             TextureFiltering::LinearMipmaps));
-    const std::vector<Level> bands = read_levels(store, "bands");
-    const std::vector<Level> whole = read_levels(store, "whole");
-    ASSERT_EQ(bands.size(), whole.size());
-    ASSERT_GT(whole.size(), 1u);
-    for (size_t i = 0; i < whole.size(); ++i) {
-      SCOPED_TRACE("level " + std::to_string(i));
-      ASSERT_EQ(bands[i].width, whole[i].width);
-      ASSERT_EQ(bands[i].height, whole[i].height);
-      EXPECT_TRUE(bands[i].rgba == whole[i].rgba);
-    }
+    expect_bands_match_whole(store, image, c.width, c.height, c.band);
+    if (HasFatalFailure()) return;
     if (c.before == Before::ReleasedAndNamesGiven) {
       EXPECT_TRUE(read_levels(store, "other")[0].rgba == other) << "written by the worker";
     }

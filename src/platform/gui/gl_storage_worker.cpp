@@ -57,11 +57,7 @@ struct GlStorageWorker::Impl {
   GLsync make(const Job& job) {
     clear_gl_errors();
     glBindTexture(GL_TEXTURE_2D, job.id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    job.levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    set_picture_sampling(job.levels > 1);
     tex_storage(GL_TEXTURE_2D, job.levels, GL_RGBA8, job.width, job.height);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (glGetError() != GL_NO_ERROR) return nullptr;

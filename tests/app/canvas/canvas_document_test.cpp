@@ -517,29 +517,36 @@ TEST(CanvasDirect, ALargePictureFillsItsTextureOverFramesAndShowsOnlyWhole) {
   EXPECT_EQ(c.store->updates.size(), frames_needed) << "written again once whole";
 }
 
-// A picture deleted, replaced or dropped with its document while its
-// texture fills leaves no texture behind and nothing is written into the
-// released one; a replacement fills a texture of its own pixels.
-TEST(CanvasDirect, APictureGoneOrReplacedWhileItsTextureFills) {
-  struct Case {
-    const char* name;
-    std::function<void(App&)> change;
-    bool replaced;
-  };
-  const SharedPixels replacement = photo_pixels(64, 48, 10, 90);
-  const std::vector<Case> cases = {
+// What takes the picture of layer 1 away while its texture is being made:
+// `replaced` when other pixels (`replacement`) take its place.
+struct PictureChange {
+  const char* name;
+  std::function<void(App&)> change;
+  bool replaced;
+};
+std::vector<PictureChange> picture_changes(const SharedPixels& replacement) {
+  return {
       {"deleted", [](App& app) { app.document.layers[1].images.clear(); }, false},
-      {"layer deleted", [](App& app) { app.document.layers.pop_back(); }, false},
       {"document replaced",
        [](App& app) {
          app.document.layers[1].images.clear();
          clear_image_textures(app);
        },
        false},
-      {"pixels swapped", [&](App& app) { app.document.layers[1].images[0].pixels = replacement; },
-       true},
+      {"pixels swapped",
+       [replacement](App& app) { app.document.layers[1].images[0].pixels = replacement; }, true},
   };
-  for (const Case& k : cases) {
+}
+
+// A picture deleted, replaced or dropped with its document while its
+// texture fills leaves no texture behind and nothing is written into the
+// released one; a replacement fills a texture of its own pixels.
+TEST(CanvasDirect, APictureGoneOrReplacedWhileItsTextureFills) {
+  const SharedPixels replacement = photo_pixels(64, 48, 10, 90);
+  std::vector<PictureChange> cases = picture_changes(replacement);
+  cases.insert(cases.begin() + 1,
+               {"layer deleted", [](App& app) { app.document.layers.pop_back(); }, false});
+  for (const PictureChange& k : cases) {
     SCOPED_TRACE(k.name);
     Canvas c;
     c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
@@ -676,24 +683,8 @@ TEST(CanvasComposite, ALargePageWaitsForItsStorageBeforeItsBands) {
 // storage of its texture is still being made: the texture is released,
 // once, and never written; new pixels ask for storage of their own.
 TEST(CanvasDirect, APictureGoneOrReplacedWhileItsStorageIsMade) {
-  struct Case {
-    const char* name;
-    std::function<void(App&)> change;
-    bool replaced;
-  };
   const SharedPixels replacement = photo_pixels(64, 48, 10, 90);
-  const std::vector<Case> cases = {
-      {"deleted", [](App& app) { app.document.layers[1].images.clear(); }, false},
-      {"document replaced",
-       [](App& app) {
-         app.document.layers[1].images.clear();
-         clear_image_textures(app);
-       },
-       false},
-      {"pixels swapped", [&](App& app) { app.document.layers[1].images[0].pixels = replacement; },
-       true},
-  };
-  for (const Case& k : cases) {
+  for (const PictureChange& k : picture_changes(replacement)) {
     SCOPED_TRACE(k.name);
     Canvas c;
     c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame

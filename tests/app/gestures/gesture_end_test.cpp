@@ -298,6 +298,9 @@ std::vector<Interruption> interruptions() {
       {"tool change",
        [](App& app, Canvas&) { choose_tool(app, app.tool == Tool::Hand ? Tool::Select : Tool::Hand); }},
       {"undo", [](App& app, Canvas&) { app.undo(); }},
+      // A paste or an import that lands while the pointer is held.
+      {"picture added",
+       [](App& app, Canvas&) { add_image_element(app, 2, 2, std::vector<uint8_t>(16, 200)); }},
       {"redo", [](App& app, Canvas&) { app.redo(); }},
       {"history jump", [](App& app, Canvas&) { jump_to_history(app, 0); }},
       {"active layer",

@@ -219,6 +219,10 @@ void add_image_element(App& app, uint32_t width, uint32_t height, std::vector<ui
 }
 
 void add_image_element(App& app, SharedPixels pixels) {
+  // A paste or an import may land while the pointer is still down: what the
+  // gesture made is its own step, before the picture's, and the Select tool
+  // that follows does not end it afterwards.
+  end_gestures(app);
   const auto layer_id = active_layer_id(app.document);
   if (!layer_id || !pixels || pixels->bytes.size() != size_t{pixels->width} * pixels->height * 4)
     return;

@@ -14,6 +14,7 @@
 #include "render/compositor_internal.hpp"
 #include "render/compositor_spatial.hpp"
 #include "render/layer_styles.hpp"
+#include "render/raster_ahead.hpp"
 #include "render/stroke_damage.hpp"
 #include "render/text/text_engine.hpp"
 #include "render/text/text_layout_job.hpp"
@@ -92,7 +93,9 @@ PremulImage render_layer(CallState& call, const Layer& layer) {
   PremulImage image;
   if (!layer.fill) {
     refresh_raster(call, layer);
-    image = premultiplied_raster(layer.raster, call.size);
+    std::optional<PremulImage> ahead;
+    if (call.cache.raster_ahead) ahead = call.cache.raster_ahead->take(layer.id, layer.raster, call.size);
+    image = ahead ? std::move(*ahead) : premultiplied_raster(layer.raster, call.size);
     draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, image.bounds());
   } else {
     image = PremulImage(call.size.width, call.size.height);

@@ -163,6 +163,8 @@ struct SpatialCache {
 // Owned by its caller (the App keeps one for the canvas and the exports;
 // one-off renders use a fresh one). A fresh cache gives the same image, only
 // more slowly.
+class RasterAhead;
+
 struct CompositorCache {
   // Read and written by the canvas only, but for `canvas_damage`: every
   // compose_document call unites its changed area into it, and the canvas
@@ -189,6 +191,11 @@ struct CompositorCache {
 
   compositor_detail::LastComposite last;
   compositor_detail::SpatialCache spatial;
+
+  // The raster image made ahead for a layer drawn from its tiles, taken by
+  // the first call that needs that layer's whole image (none: made there).
+  // Stays with the canvas's cache when its state is lent to a job.
+  std::shared_ptr<RasterAhead> raster_ahead;
 };
 
 // Whether an ordinary layer has nothing to draw: no fill, no raster tiles (nor

@@ -19,11 +19,13 @@
 #include "app/gestures/stroke_capture.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
+#include "io/document_memory.hpp"
 #include "io/memory_budget.hpp"
 #include "num.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/os/font_database_fc.hpp"
 #include "render/canvas_draw.hpp"
+#include "render/raster_ahead.hpp"
 #include "render/ribbon.hpp"
 #include "render/text/text_engine.hpp"
 
@@ -374,6 +376,35 @@ uint32_t rows_to_draw(const CompositeUpload& up, float zoom) {
   return up.defined_rows > margin ? up.defined_rows - margin : 0;
 }
 
+// Past this many bytes, the whole image of the active layer drawn from its
+// tiles is made ahead, off the frame (about a hundredth of a second a
+// megapixel, most of it fresh pages).
+constexpr uint64_t kAheadBytes = uint64_t{8} << 20;
+
+// Keeps the active layer's raster image made ahead while that layer is large
+// and drawn from its tiles: its first stroke, picture or text then finds it.
+void keep_active_raster_ahead(App& app) {
+  CompositorCache& cache = app.compositor_cache;
+  if (cache.raster_ahead) cache.raster_ahead->settle();
+  const Size2u size = app.document.size;
+  const Layer* layer = active_layer_or_none(app.document);
+  const auto entry = layer ? cache.layer_images.find(layer->id) : cache.layer_images.end();
+  const uint64_t bytes = rgba_bytes(size.width, size.height);
+  if (entry == cache.layer_images.end() || !entry->second.from_tiles ||
+      entry->second.tiles_size != size || bytes < kAheadBytes) {
+    if (cache.raster_ahead) cache.raster_ahead->drop();
+    return;
+  }
+  if (!cache.raster_ahead) cache.raster_ahead = std::make_shared<RasterAhead>();
+  RasterAhead& ahead = *cache.raster_ahead;
+  if (ahead.holds(layer->id, size)) return;
+  if (!MemoryBudget::process().allows(budget_add(document_open_bytes(app.document), bytes))) {
+    ahead.decline(layer->id, size);
+    return;
+  }
+  (void)ahead.start(layer->id, layer->raster, size);
+}
+
 }  // namespace
 
 void draw_composite(App& app, Painter& content, const ViewTransform& view) {
@@ -384,6 +415,7 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
   CompositorCache& cache = app.compositor_cache;
   const Size2u size = app.document.size;
   if (!app.textures) return;
+  keep_active_raster_ahead(app);
   const uint64_t key = canvas_key(app);
   const bool present = cache.composite_texture && app.textures->find(kCompositeTexture);
   if (!present) cache.composite_upload.reset();

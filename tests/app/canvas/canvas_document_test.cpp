@@ -20,6 +20,7 @@
 #include "model/image.hpp"
 #include "model/raster.hpp"
 #include "platform/gui/repaint.hpp"
+#include "render/raster_ahead.hpp"
 #include "render/recording_painter.hpp"
 #include "render/ribbon.hpp"
 
@@ -652,6 +653,41 @@ TEST(CanvasDirect, BandsWaitForTheStorageMadeElsewhere) {
 // A large page's storage made elsewhere: until it is there, the frames
 // neither write nor draw the texture (a driver may still be making it), and
 // the bands then fill it as they would have.
+// While the active layer is large and drawn from its tiles, its image is
+// made ahead, off the frame; its first stroke takes it, with the bytes of a
+// fresh composite. A small page makes none.
+TEST(CanvasComposite, TheActiveLargePhotoLayerHasItsImageMadeAhead) {
+  Canvas c;
+  Document& doc = c.app.document;
+  for (int i = 0; i < 3; ++i) c.draw();
+  EXPECT_FALSE(c.app.compositor_cache.raster_ahead);
+
+  doc.size = {1536, 1400};
+  for (int32_t y = 0; y < 1400; y += 90) {
+    doc.layers[0].raster.set_pixel(y, y, 0xff3080c0u);
+    doc.layers[1].raster.set_pixel(y + 10, y, 0x80c08030u);
+  }
+  c.app.history.revision += 1;
+  const auto made_ahead_for = [&](size_t index) {
+    for (int frame = 0; frame < 10000; ++frame) {
+      const auto& ahead = c.app.compositor_cache.raster_ahead;
+      if (ahead && ahead->holds(doc.layers[index].id, doc.size)) return true;
+      c.draw();
+    }
+    return false;
+  };
+  ASSERT_TRUE(made_ahead_for(1));
+  doc.active_layer = 0;
+  ASSERT_TRUE(made_ahead_for(0)) << "the new active layer's, once the last job ended";
+
+  doc.layers[0].strokes = {line_stroke(5, Rgba{200, 10, 10, 255})};
+  c.app.history.revision += 1;
+  c.draw();
+  EXPECT_EQ(c.app.compositor_cache.raster_ahead->taken(), 1u);
+  c.draw();
+  EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied, fresh_composite(c.app));
+}
+
 TEST(CanvasComposite, ALargePageWaitsForItsStorageBeforeItsBands) {
   Canvas c;
   Document& doc = c.app.document;

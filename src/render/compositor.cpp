@@ -94,7 +94,9 @@ PremulImage render_layer(CallState& call, const Layer& layer) {
   if (!layer.fill) {
     refresh_raster(call, layer);
     std::optional<PremulImage> ahead;
-    if (call.cache.raster_ahead) ahead = call.cache.raster_ahead->take(layer.id, layer.raster, call.size);
+    if (call.cache.raster_ahead) {
+      ahead = call.cache.raster_ahead->take(layer.id, layer.raster, call.size);
+    }
     image = ahead ? std::move(*ahead) : premultiplied_raster(layer.raster, call.size);
     draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, image.bounds());
   } else {

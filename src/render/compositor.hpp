@@ -160,11 +160,11 @@ struct SpatialCache {
 
 }  // namespace compositor_detail
 
+class RasterAhead;
+
 // Owned by its caller (the App keeps one for the canvas and the exports;
 // one-off renders use a fresh one). A fresh cache gives the same image, only
 // more slowly.
-class RasterAhead;
-
 struct CompositorCache {
   // Read and written by the canvas only, but for `canvas_damage`: every
   // compose_document call unites its changed area into it, and the canvas

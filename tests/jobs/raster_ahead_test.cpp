@@ -31,7 +31,8 @@ TEST(RasterAhead, TakesTheRasterAsItIsAtTheTake) {
       {"a dab on a tile", [](Raster& r) { paint_rect(r, 300, 300, 303, 304, Rgba{9, 9, 9, 255}); }},
       {"a tile where there was none",
        [](Raster& r) { paint_rect(r, 590, 10, 592, 12, Rgba{200, 0, 0, 120}); }},
-      {"tiles gone", [](Raster& r) { r = raster_layer(0, 0, 100, 100, Rgba{0, 90, 0, 255}).raster; }},
+      {"tiles gone",
+       [](Raster& r) { r = raster_layer(0, 0, 100, 100, Rgba{0, 90, 0, 255}).raster; }},
       {"beyond the page", [](Raster& r) { paint_rect(r, 700, 10, 702, 12, Rgba{1, 2, 3, 255}); }},
   };
   for (const Case& c : cases) {

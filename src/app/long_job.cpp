@@ -1,5 +1,6 @@
 #include "app/long_job.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <new>
@@ -60,7 +61,12 @@ void wait_at_job_gate(const std::string& gate, const char* file, const WorkProgr
 
 std::string job_gate(const App& app) { return app.env->get("MORV_JOB_GATE").value_or(""); }
 
-LongJob::LongJob() : worker(std::make_unique<BackgroundJob>()) {}
+// Without a GPU the frames the interface draws while a job runs are drawn
+// on the processor too: the job leaves them a core besides the interface
+// thread's own (on two cores, the job has one either way).
+LongJob::LongJob()
+    : worker(std::make_unique<BackgroundJob>(
+          std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 2))) {}
 LongJob::~LongJob() {
   // Nobody takes the result any more: the wait for the worker is short.
   if (running) running->progress.cancel();

@@ -54,6 +54,29 @@ void fill_noise(std::vector<uint8_t>& image, uint32_t width, PixelRect rect, std
   }
 }
 
+// Every level of the texture `name` holds what a whole upload of `image`
+// gives, to the byte (the largest difference is reported).
+void expect_levels_of_whole_upload(GlTextureStore& store, const char* name,
+                                   const std::vector<uint8_t>& image, uint32_t width,
+                                   uint32_t height) {
+  ASSERT_TRUE(store.upload("whole", width, height, image, SourceAlpha::Premultiplied,
+                           TextureFiltering::LinearMipmaps));
+  const std::vector<Level> made = read_levels(store, name);
+  const std::vector<Level> whole = read_levels(store, "whole");
+  ASSERT_EQ(made.size(), whole.size());
+  ASSERT_GT(whole.size(), 1u);
+  for (size_t i = 0; i < whole.size(); ++i) {
+    SCOPED_TRACE("level " + std::to_string(i));
+    ASSERT_EQ(made[i].width, whole[i].width);
+    ASSERT_EQ(made[i].height, whole[i].height);
+    int largest = 0;
+    for (size_t b = 0; b < whole[i].rgba.size(); ++b) {
+      largest = std::max(largest, std::abs(int(made[i].rgba[b]) - int(whole[i].rgba[b])));
+    }
+    EXPECT_EQ(largest, 0);
+  }
+}
+
 // Writes `image` into the texture "bands" in bands of `band` rows, its
 // levels brought up to date after each, then checks every level against a
 // whole upload of the same pixels (under the name "whole").
@@ -64,18 +87,7 @@ void expect_bands_match_whole(GlTextureStore& store, const std::vector<uint8_t>&
     ASSERT_TRUE(store.update("bands", rows, image, width));
     store.refresh_mipmaps("bands");
   }
-  ASSERT_TRUE(store.upload("whole", width, height, image, SourceAlpha::Premultiplied,
-                           TextureFiltering::LinearMipmaps));
-  const std::vector<Level> bands = read_levels(store, "bands");
-  const std::vector<Level> whole = read_levels(store, "whole");
-  ASSERT_EQ(bands.size(), whole.size());
-  ASSERT_GT(whole.size(), 1u);
-  for (size_t i = 0; i < whole.size(); ++i) {
-    SCOPED_TRACE("level " + std::to_string(i));
-    ASSERT_EQ(bands[i].width, whole[i].width);
-    ASSERT_EQ(bands[i].height, whole[i].height);
-    EXPECT_TRUE(bands[i].rgba == whole[i].rgba);
-  }
+  expect_levels_of_whole_upload(store, "bands", image, width, height);
 }
 
 TEST(GlTextureStore, MipmapsRebuiltOverChangedRectanglesMatchAWholeRebuild) {
@@ -108,22 +120,7 @@ TEST(GlTextureStore, MipmapsRebuiltOverChangedRectanglesMatchAWholeRebuild) {
       ASSERT_TRUE(store.update("partial", rect, image, c.width));
     }
     store.refresh_mipmaps("partial");
-    ASSERT_TRUE(store.upload("whole", c.width, c.height, image, SourceAlpha::Premultiplied,
-                             TextureFiltering::LinearMipmaps));
-    const std::vector<Level> partial = read_levels(store, "partial");
-    const std::vector<Level> whole = read_levels(store, "whole");
-    ASSERT_EQ(partial.size(), whole.size());
-    ASSERT_GT(whole.size(), 1u);
-    for (size_t i = 0; i < whole.size(); ++i) {
-      SCOPED_TRACE("level " + std::to_string(i));
-      ASSERT_EQ(partial[i].width, whole[i].width);
-      ASSERT_EQ(partial[i].height, whole[i].height);
-      int largest = 0;
-      for (size_t b = 0; b < whole[i].rgba.size(); ++b) {
-        largest = std::max(largest, std::abs(int(partial[i].rgba[b]) - int(whole[i].rgba[b])));
-      }
-      EXPECT_EQ(largest, 0);
-    }
+    expect_levels_of_whole_upload(store, "partial", image, c.width, c.height);
   }
 }
 

@@ -469,6 +469,23 @@ SharedPixels photo_pixels(uint32_t w, uint32_t h, uint32_t straight_rows, uint8_
   return make_pixels(w, h, std::move(bytes));
 }
 
+// Picture 7, 64 × 48, on the second layer, its texture written eight rows
+// a frame.
+void place_banded_picture(Canvas& c) {
+  c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
+  ImageItem item = image_item(7, 1, 1, 4);
+  item.pixels = photo_pixels(64, 48, 20, 0);
+  c.app.document.layers[1].images = {item};
+}
+
+// The same, drawn until its texture is whole: that texture's handle.
+std::optional<TextureHandle> banded_picture_textured(Canvas& c) {
+  place_banded_picture(c);
+  for (int i = 0; i < 10 && !c.app.image_texture_cache.contains(7); ++i) c.draw();
+  if (!c.app.image_texture_cache.contains(7)) return std::nullopt;
+  return c.app.image_texture_cache.at(7).handle;
+}
+
 std::vector<uint8_t> whole_upload_bytes(const PixelBuffer& px) {
   FakeTextureStore store;
   return store.upload("whole", px.width, px.height, px.bytes, SourceAlpha::Straight,
@@ -550,10 +567,7 @@ TEST(CanvasDirect, APictureGoneOrReplacedWhileItsTextureFills) {
   for (const PictureChange& k : cases) {
     SCOPED_TRACE(k.name);
     Canvas c;
-    c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
-    ImageItem item = image_item(7, 1, 1, 4);
-    item.pixels = photo_pixels(64, 48, 20, 0);
-    c.app.document.layers[1].images = {item};
+    place_banded_picture(c);
     c.draw();
     c.draw();
     c.draw();
@@ -587,13 +601,9 @@ TEST(CanvasDirect, NewPixelsKeepTheOldTextureDrawnUntilTheirsIsWhole) {
   for (const uint32_t height : {48u, 40u}) {
     SCOPED_TRACE(height);
     Canvas c;
-    c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
-    ImageItem item = image_item(7, 1, 1, 4);
-    item.pixels = photo_pixels(64, 48, 20, 0);
-    c.app.document.layers[1].images = {item};
-    for (int i = 0; i < 10 && !c.app.image_texture_cache.contains(7); ++i) c.draw();
-    ASSERT_TRUE(c.app.image_texture_cache.contains(7));
-    const TextureHandle old = c.app.image_texture_cache.at(7).handle;
+    const std::optional<TextureHandle> textured = banded_picture_textured(c);
+    ASSERT_TRUE(textured);
+    const TextureHandle old = *textured;
 
     const SharedPixels replacement = photo_pixels(64, height, 10, 90);
     c.app.document.layers[1].images[0].pixels = replacement;
@@ -623,13 +633,9 @@ TEST(CanvasDirect, BandsWaitForTheStorageMadeElsewhere) {
   for (const uint32_t checks : {0u, 1u, 4u}) {
     SCOPED_TRACE(checks);
     Canvas c;
-    c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
-    ImageItem item = image_item(7, 1, 1, 4);
-    item.pixels = photo_pixels(64, 48, 20, 0);
-    c.app.document.layers[1].images = {item};
-    for (int i = 0; i < 10 && !c.app.image_texture_cache.contains(7); ++i) c.draw();
-    ASSERT_TRUE(c.app.image_texture_cache.contains(7));
-    const TextureHandle old = c.app.image_texture_cache.at(7).handle;
+    const std::optional<TextureHandle> textured = banded_picture_textured(c);
+    ASSERT_TRUE(textured);
+    const TextureHandle old = *textured;
     const size_t writes_before = c.store->updates.size();
 
     c.store->storage_checks_before_ready = checks;
@@ -723,11 +729,8 @@ TEST(CanvasDirect, APictureGoneOrReplacedWhileItsStorageIsMade) {
   for (const PictureChange& k : picture_changes(replacement)) {
     SCOPED_TRACE(k.name);
     Canvas c;
-    c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
     c.store->storage_checks_before_ready = 5;
-    ImageItem item = image_item(7, 1, 1, 4);
-    item.pixels = photo_pixels(64, 48, 20, 0);
-    c.app.document.layers[1].images = {item};
+    place_banded_picture(c);
     c.draw();
     c.draw();
     ASSERT_TRUE(c.app.image_uploads.contains(7));

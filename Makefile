@@ -21,7 +21,7 @@ asan: deps
 
 # Only the core library and the tests that run background jobs and parallel loops.
 tsan: deps
-	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TSAN=ON
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TSAN=ON -DMORV_WERROR=ON
 	cmake --build build/tsan
 
 # Each run with its own home, per-user and temporary folders under the build

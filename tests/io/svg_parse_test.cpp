@@ -5,11 +5,14 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "io/svg/svg_parse.hpp"
 #include "io/svg/svg_path_data.hpp"
+#include "io/svg/svg_shapes.hpp"
 #include "io/svg/svg_style.hpp"
 #include "model/image_size.hpp"
 
@@ -350,6 +353,38 @@ TEST(SvgGrammar, Arcs) {
   EXPECT_NEAR(small[1].p[2].y, 10.0f, 1e-4);
   // A zero radius is a straight line.
   EXPECT_EQ(describe(parse_path_data("M0 0 A0 5 0 0 0 20 0", 100, truncated)), "M0,0 L20,0 ");
+}
+
+// A rectangle's corner radii on a 40 x 20 rectangle at (0,0): the top edge
+// starts at rx and the right edge ends ry above the bottom.
+TEST(SvgGrammar, RectCornerRadii) {
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::optional<double> rx, ry;
+    float want_rx, want_ry;  // 0 for square corners
+  } cases[] = {
+      {"none", {}, {}, 0, 0},
+      {"rx serves both", 4.0, {}, 4, 4},
+      {"ry serves both", {}, 3.0, 3, 3},
+      {"both", 4.0, 3.0, 4, 3},
+      {"negative rx is not given", -1.0, 3.0, 3, 3},
+      {"NaN ry is not given", 4.0, kNan, 4, 4},
+      {"both refused", -1.0, kNan, 0, 0},
+      {"limited to half the side", 30.0, {}, 20, 10},
+      {"zero is square", 0.0, 5.0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Segment> out = rect_outline(0, 0, 40, 20, c.rx, c.ry);
+    if (c.want_rx == 0) {
+      EXPECT_EQ(out.size(), 5u);
+      continue;
+    }
+    ASSERT_GT(out.size(), 5u);
+    EXPECT_EQ(out[0].p[0], (Vec2{c.want_rx, 0.0f}));
+    EXPECT_EQ(out[3].p[0], (Vec2{40.0f, 20.0f - c.want_ry}));
+  }
 }
 
 }  // namespace

@@ -22,10 +22,13 @@ bool finite(std::initializer_list<double> values) {
 std::vector<Segment> rect_outline(double x, double y, double w, double h,
                                   std::optional<double> rx, std::optional<double> ry) {
   if (!(w > 0.0) || !(h > 0.0) || !finite({x, y, w, h})) return {};
-  if (rx && !(*rx >= 0.0)) rx.reset();
-  if (ry && !(*ry >= 0.0)) ry.reset();
-  double rxv = rx ? *rx : ry.value_or(0.0);
-  double ryv = ry ? *ry : rx.value_or(0.0);
+  // A missing, negative or NaN radius counts as not given (-1), and one given
+  // radius serves both axes. Plain doubles rather than optionals reset in
+  // place: GCC's -O1 flow analysis cannot follow the latter into std::min.
+  double rxv = rx && *rx >= 0.0 ? *rx : -1.0;
+  double ryv = ry && *ry >= 0.0 ? *ry : -1.0;
+  if (rxv < 0.0) rxv = std::max(ryv, 0.0);
+  if (ryv < 0.0) ryv = rxv;
   rxv = std::min(rxv, w / 2.0);
   ryv = std::min(ryv, h / 2.0);
   if (!(rxv > 0.0) || !(ryv > 0.0)) {

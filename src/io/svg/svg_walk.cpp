@@ -264,7 +264,9 @@ void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) 
   // Opacity applies to the element as a whole: it becomes a group around it.
   Group* target = &out;
   if (ctx.style.opacity < 1.0f) {
-    out.children.push_back(Node{Group{ctx.style.opacity, {}}});
+    // Made in place: moving a whole Node in has GCC at -O1 (the ThreadSanitizer
+    // tree) take the other alternatives' fields for uninitialised.
+    out.children.emplace_back(Group{ctx.style.opacity, {}});
     target = &std::get<Group>(out.children.back().value);
   }
   if (name == "g" || name == "a") {

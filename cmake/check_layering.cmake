@@ -1,9 +1,15 @@
-# Fails when an include points against the layers: model ← history/tools/
-# render/format ← prefs/io ← app ← ui ← main. A file of the core folders may
-# include no ImGui, SDL or OpenGL header and nothing of the GUI library
-# (app/, ui/, platform/gui/); nothing in app/ or platform/gui/ includes ui/,
-# and nothing in platform/gui/ includes app/.
+# Fails when an include points against the layers. Within the core, each
+# folder may include its own files (its subfolders too), the top files'
+# helpers and what its row of src/README.md's table names in backquotes in the
+# "may include" column ("the core folders": all of them); a core folder
+# without a row fails too. The top files that include a folder, directly or
+# through another top file, sit above the folders: no folder includes them.
+# Beyond the core: no core file includes an ImGui, SDL or OpenGL header or
+# anything of the GUI library (app/, ui/, platform/gui/); nothing in app/ or
+# platform/gui/ includes ui/, and nothing in platform/gui/ includes app/.
+cmake_minimum_required(VERSION 3.25)
 set(offenders "")
+set(include_regex "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
 
 # Appends to `offenders` every include of `files` that matches `pattern`.
 function(find_includes files pattern)
@@ -27,11 +33,93 @@ function(sources_of out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# The project's own includes of `file` (paths from src/), in `out`.
+function(project_includes file out)
+  file(STRINGS ${file} lines REGEX "${include_regex}")
+  set(found "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "${include_regex}.*" "\\1" included "${line}")
+    if(EXISTS ${SOURCE_DIR}/src/${included})
+      list(APPEND found ${included})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 file(GLOB core_files ${SOURCE_DIR}/src/*.hpp ${SOURCE_DIR}/src/*.cpp)
 list(FILTER core_files EXCLUDE REGEX ".*/main\\.cpp$")
+set(top_files ${core_files})
 sources_of(core_dir_files ${CORE_DIRS})
 list(APPEND core_files ${core_dir_files})
 find_includes("${core_files}" "(imgui|SDL|GL/|GLES|epoxy|glad|backends/imgui|app/|ui/|platform/gui/)")
+
+# The top files above the folders, found until no more are added.
+set(top_above "")
+set(grew TRUE)
+while(grew)
+  set(grew FALSE)
+  foreach(f IN LISTS top_files)
+    get_filename_component(name ${f} NAME)
+    if(name IN_LIST top_above)
+      continue()
+    endif()
+    project_includes(${f} included)
+    foreach(inc IN LISTS included)
+      if(inc MATCHES "/" OR inc IN_LIST top_above)
+        list(APPEND top_above ${name})
+        set(grew TRUE)
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endwhile()
+
+# Each core folder's row: ROW_<folder> holds the paths it names.
+file(STRINGS ${SOURCE_DIR}/src/README.md rows REGEX "^\\| `src/[^`]+/` \\|")
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE "^\\| `src/([^`]+)/` \\|.*" "\\1" folder "${row}")
+  string(REGEX REPLACE "^.*\\|([^|]*)\\|[ \t]*$" "\\1" may_include "${row}")
+  if(may_include MATCHES "the core folders")
+    set(names "")
+    foreach(dir IN LISTS CORE_DIRS)
+      list(APPEND names "${dir}/")
+    endforeach()
+  else()
+    string(REGEX MATCHALL "`[^`]+`" names "${may_include}")
+    list(TRANSFORM names REPLACE "`" "")
+  endif()
+  set(ROW_${folder} ${names})
+  set(HAS_ROW_${folder} TRUE)
+endforeach()
+
+foreach(f IN LISTS core_dir_files)
+  file(RELATIVE_PATH rel ${SOURCE_DIR}/src ${f})
+  get_filename_component(folder ${rel} DIRECTORY)
+  if(NOT HAS_ROW_${folder})
+    list(APPEND offenders "${f}: src/${folder}/ has no row in src/README.md")
+    continue()
+  endif()
+  project_includes(${f} included)
+  foreach(inc IN LISTS included)
+    if(NOT inc MATCHES "/")
+      if(inc IN_LIST top_above)
+        list(APPEND offenders "${f}: ${inc} (a top file above the folders)")
+      endif()
+      continue()
+    endif()
+    set(allowed FALSE)
+    foreach(prefix IN ITEMS "${folder}/" ${ROW_${folder}})
+      string(FIND "${inc}" "${prefix}" at)
+      if(at EQUAL 0)
+        set(allowed TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT allowed)
+      list(APPEND offenders "${f}: ${inc} (not named in the row of src/${folder}/)")
+    endif()
+  endforeach()
+endforeach()
 
 sources_of(app_files app)
 find_includes("${app_files}" "ui/")
@@ -41,7 +129,7 @@ find_includes("${platform_gui_files}" "(app/|ui/)")
 
 if(offenders)
   list(JOIN offenders "\n" msg)
-  message(FATAL_ERROR "Includes against the layers (core, app, ui):\n${msg}")
+  message(FATAL_ERROR "Includes against the layers (core folders, app, ui):\n${msg}")
 endif()
 list(LENGTH core_files core_count)
 list(LENGTH app_files app_count)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "format/json_writer.hpp"
-#include "format/settings_json.hpp"
+#include "prefs/settings_json.hpp"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/document.hpp"
+#include "model/tile_change.hpp"
 
 namespace morv {
 
@@ -35,14 +36,6 @@ std::string_view paint_kind_label(PaintKind kind);
 
 // Which raster of the layer a pixel edit writes.
 enum class PaintTarget : uint8_t { Raster = 0, Mask = 1 };
-
-// One tile of a pixel edit. Null before: the tile did not exist; null after:
-// the tile is removed.
-struct TileChange {
-  TileKey key;
-  SharedTile before;
-  SharedTile after;
-};
 
 struct PaintTiles {
   PaintKind kind = PaintKind::PixelBrush;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "format/settings_json.hpp"
 #include "platform/os/file_io.hpp"
+#include "prefs/settings_json.hpp"
 #include "text_util.hpp"
 
 namespace morv {

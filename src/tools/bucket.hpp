@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "history/pixel_edits.hpp"
 #include "model/document.hpp"
+#include "model/tile_change.hpp"
 
 namespace morv {
 

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "format/settings_json.hpp"
 #include "platform/os/file_io.hpp"
+#include "prefs/settings_json.hpp"
 #include "prefs/theme_choice.hpp"
 #include "support/temp_folder.hpp"
 

@@ -12,11 +12,11 @@
 #include "app/files/image_import_actions.hpp"
 #include "io/image_import.hpp"
 #include "app/settings_report.hpp"
-#include "format/settings_json.hpp"
 #include "i18n.hpp"
 #include "num.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "platform/os/file_io.hpp"
+#include "prefs/settings_json.hpp"
 #include "prefs/settings_store.hpp"
 #include "text_util.hpp"
 

@@ -1,4 +1,4 @@
-#include "format/settings_json.hpp"
+#include "prefs/settings_json.hpp"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
-#include "format/settings_json.hpp"
+#include "prefs/settings_json.hpp"
 
 #include <gtest/gtest.h>
 
+#include "format/read_helpers.hpp"
 #include "format/record_reader.hpp"
-#include "read_helpers.hpp"
 
 namespace morv {
 namespace {

@@ -59,20 +59,20 @@ void parallel_each(size_t count, Body&& body) {
 #endif
 }
 
-// Runs one job at a time off the calling thread. A job turns its own
-// failures (running out of memory included) into its result; whatever it
-// still lets out ends the job there and is dropped, so that wait() and the
-// destructor never rethrow it into a thread that cannot take it (a
-// destructor that did would end the process).
+// Runs one job at a time off the calling thread. The jobs of the editor run
+// through OneSlotJob (one_slot_job.hpp), which turns whatever a work throws
+// into its outcome; whatever a job still lets out ends it there and is
+// dropped, so that wait() and the destructor never rethrow it into a thread
+// that cannot take it (a destructor that did would end the process).
 class BackgroundJob {
  public:
-  BackgroundJob() = default;
-  // A job whose own loops run on at most `threads` threads (at least one),
-  // so that the interface's loops, which share the same workers, still find
-  // the other cores free while it runs.
-  explicit BackgroundJob(int threads)
+  // A job whose own loops run on at most `threads` threads, so that the
+  // interface's loops, which share the same workers, still find the other
+  // cores free while it runs; 0 for every worker.
+  explicit BackgroundJob(int threads = 0)
 #if !defined(__SANITIZE_THREAD__)
-      : arena_(threads < 1 ? 2 : threads + 1)  // one slot stays for the caller
+      // One slot stays for the caller.
+      : arena_(threads < 1 ? int{tbb::task_arena::automatic} : threads + 1)
 #endif
   {
     (void)threads;

@@ -1,28 +1,16 @@
 #include "app/long_job.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <new>
 #include <thread>
 
 #include "app/app.hpp"
 #include "i18n.hpp"
-#include "parallel.hpp"
+#include "one_slot_job.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/os/file_io.hpp"
 
 namespace morv {
-
-// What the job and the interface thread share. The job writes `apply` and
-// `out_of_memory` before it raises `ended`; the interface thread reads them
-// only after it saw `ended` (release, then acquire).
-struct LongJob::Shared {
-  WorkProgress progress;
-  std::atomic<bool> ended{false};
-  JobApply apply;
-  bool out_of_memory = false;
-};
 
 namespace {
 
@@ -30,22 +18,32 @@ namespace {
 // a frame.
 constexpr double kProgressRepaintSeconds = 0.1;
 
-// Applies or reports the outcome of the job that ended, and frees the slot.
-void settle(App& app) {
-  LongJob& job = app.long_job;
-  const std::shared_ptr<LongJob::Shared> shared = std::move(job.running);
-  job.running.reset();
-  if (shared->progress.cancelled() && !(job.done_outside_document && shared->apply)) return;
-  if (shared->out_of_memory) {
+void report_failure(App& app, const JobFailure& failure) {
+  const LongJob& job = app.long_job;
+  if (failure.out_of_memory()) {
     app.set_error(job.out_of_memory);
+  } else if (current_language() == Language::Fr) {
+    app.set_error("« " + job.name + " » a échoué : " + failure.text());
+  } else {
+    app.set_error("\"" + job.name + "\" failed: " + failure.text());
+  }
+}
+
+// Applies or reports the outcome of the job that ended, which frees the slot.
+void settle(App& app, JobOutcome<JobApply> ended) {
+  LongJob& job = app.long_job;
+  JobApply apply = ended.value ? std::move(*ended.value) : nullptr;
+  if (job.job->progress().cancelled() && !(job.done_outside_document && apply)) return;
+  if (ended.failure) {
+    report_failure(app, *ended.failure);
     return;
   }
   // A document installed meanwhile is not the one the result was made for.
-  if (job.document_generation != app.document_generation || !shared->apply) return;
+  if (job.document_generation != app.document_generation || !apply) return;
   try {
-    shared->apply(app);
-  } catch (const std::bad_alloc&) {
-    app.set_error(job.out_of_memory);
+    apply(app);
+  } catch (...) {
+    report_failure(app, caught_failure());
   }
 }
 
@@ -65,18 +63,15 @@ std::string job_gate(const App& app) { return app.env->get("MORV_JOB_GATE").valu
 // on the processor too: the job leaves them a core besides the interface
 // thread's own (on two cores, the job has one either way).
 LongJob::LongJob()
-    : worker(std::make_unique<BackgroundJob>(
-          std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 2))) {}
-LongJob::~LongJob() {
-  // Nobody takes the result any more: the wait for the worker is short.
-  if (running) running->progress.cancel();
-}
+    : job(std::make_unique<OneSlotJob<JobApply>>(
+          std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 2),
+          &request_repaint)) {}
+// Nobody takes the result any more: the job is cancelled, the wait short.
+LongJob::~LongJob() = default;
 
 bool start_long_job(App& app, LongJobRequest request) {
   if (refuse_while_long_job_runs(app)) return false;
   LongJob& job = app.long_job;
-  auto shared = std::make_shared<LongJob::Shared>();
-  job.running = shared;
   job.name = std::move(request.name);
   job.out_of_memory = std::move(request.out_of_memory);
   job.waits_for_user = request.waits_for_user;
@@ -90,45 +85,39 @@ bool start_long_job(App& app, LongJobRequest request) {
   // A chooser is not held: its own window is what the user answers.
   std::string gate;
   if (!request.waits_for_user) gate = job_gate(app);
-  job.worker->run([shared, work = std::move(request.work), gate = std::move(gate)] {
-    try {
-      wait_at_job_gate(gate, "before", shared->progress);
-      shared->apply = work(ProgressSpan{&shared->progress});
-      wait_at_job_gate(gate, "after", shared->progress);
-    } catch (const std::bad_alloc&) {
-      shared->apply = nullptr;
-      shared->out_of_memory = true;
-    }
-    shared->ended.store(true, std::memory_order_release);
-    request_repaint();
-  });
+  const bool started = job.job->start(
+      [work = std::move(request.work), gate = std::move(gate)](ProgressSpan progress) {
+        wait_at_job_gate(gate, "before", *progress.progress);
+        JobApply apply = work(progress);
+        wait_at_job_gate(gate, "after", *progress.progress);
+        return apply;
+      });
+  if (!started) return false;
   request_repaint_after(kProgressLineDelaySeconds);
   return true;
 }
 
 void poll_long_job(App& app) {
-  LongJob& job = app.long_job;
-  if (!job.running) return;
-  if (job.running->ended.load(std::memory_order_acquire)) {
-    settle(app);
-    return;
+  if (std::optional<JobOutcome<JobApply>> ended = app.long_job.job->take()) {
+    settle(app, std::move(*ended));
+  } else if (long_job_running(app)) {
+    request_repaint_after(kProgressRepaintSeconds);
   }
-  request_repaint_after(kProgressRepaintSeconds);
 }
 
 bool cancel_long_job(App& app) {
-  if (!app.long_job.running || app.long_job.waits_for_user) return false;
-  app.long_job.running->progress.cancel();
+  if (!long_job_running(app) || app.long_job.waits_for_user) return false;
+  app.long_job.job->cancel();
   return true;
 }
 
 void finish_long_job(App& app) {
-  if (!app.long_job.running) return;
-  app.long_job.worker->wait();
-  settle(app);
+  if (std::optional<JobOutcome<JobApply>> ended = app.long_job.job->finish()) {
+    settle(app, std::move(*ended));
+  }
 }
 
-bool long_job_running(const App& app) { return app.long_job.running != nullptr; }
+bool long_job_running(const App& app) { return app.long_job.job->busy(); }
 
 bool refuse_while_long_job_runs(App& app) {
   if (!long_job_running(app)) return false;
@@ -143,12 +132,12 @@ bool refuse_while_long_job_runs(App& app) {
 
 std::optional<LongJobProgressLine> long_job_progress_line(const App& app) {
   const LongJob& job = app.long_job;
-  if (!job.running || job.waits_for_user) return std::nullopt;
+  if (!long_job_running(app) || job.waits_for_user) return std::nullopt;
   if (app.clock->monotonic_seconds() - job.started_at < kProgressLineDelaySeconds) {
     return std::nullopt;
   }
-  return LongJobProgressLine{job.name, job.running->progress.permille() / 10,
-                             job.running->progress.cancelled()};
+  return LongJobProgressLine{job.name, job.job->progress().permille() / 10,
+                             job.job->progress().cancelled()};
 }
 
 }  // namespace morv

@@ -17,15 +17,17 @@
 namespace morv {
 
 class App;
-class BackgroundJob;
+template <class Value>
+class OneSlotJob;
 
 // What a finished job does on the interface thread: records the command's
 // edits and reports, as the command did when it ran there.
 using JobApply = std::function<void(App&)>;
 // The pixel work. It reads only what it captured (never the App), reports
 // into the span and stops early once cancelled (its result is then dropped).
-// It may throw std::bad_alloc: the runner turns that into the command's
-// out-of-memory status.
+// Whatever it throws ends the job with an error status and nothing applied:
+// std::bad_alloc gives the command's out-of-memory status, anything else
+// "« NAME » a échoué : WHAT". What its JobApply throws is reported the same.
 using JobWork = std::function<JobApply(ProgressSpan)>;
 
 struct LongJobRequest {
@@ -46,14 +48,13 @@ struct LongJobRequest {
 // The running job as the interface thread sees it. One at a time; the
 // destructor cancels a running one and waits for it to stop.
 struct LongJob {
-  struct Shared;
-
   LongJob();
   ~LongJob();
   LongJob(const LongJob&) = delete;
   LongJob& operator=(const LongJob&) = delete;
 
-  std::shared_ptr<Shared> running;  // none while no job runs
+  // Busy from the start until the interface thread settles the job.
+  std::unique_ptr<OneSlotJob<JobApply>> job;
   std::string name;
   std::string out_of_memory;
   double started_at = 0.0;  // the App clock's monotonic seconds
@@ -61,7 +62,6 @@ struct LongJob {
   bool done_outside_document = false;
   // The document the job was started on: a result for another is dropped.
   uint64_t document_generation = 0;
-  std::unique_ptr<BackgroundJob> worker;
 };
 
 // Starts the work and clears the status line, which is the job's until it

@@ -1,6 +1,5 @@
 #include "io/snapshot_writer.hpp"
 
-#include <new>
 #include <utility>
 
 #include "io/project_file.hpp"
@@ -76,62 +75,39 @@ SnapshotWriter::~SnapshotWriter() {
 }
 
 void SnapshotWriter::wait() {
-  jobs_.wait();
+  job_.wait();
   disposals_.wait();
-  // The job's last writes were made before it took the lock.
-  std::lock_guard lock(mutex_);
 }
 
-bool SnapshotWriter::busy() const {
-  std::lock_guard lock(mutex_);
-  return busy_;
-}
+bool SnapshotWriter::busy() const { return job_.busy(); }
 
 bool SnapshotWriter::start(Document snapshot, uint64_t revision, WriteFunction write) {
-  {
-    std::lock_guard lock(mutex_);
-    if (busy_) return false;
-    busy_ = true;
-  }
+  if (job_.busy()) return false;
   // The last snapshot's shares all go before a new one takes the slot.
   release_shared(0);
   snapshot_ = std::make_unique<Document>(std::move(snapshot));
-  jobs_.run([this, revision, write = std::move(write)] {
-    Status status = Status::success();
-    try {
-      status = encode_document_pixels_cached(*snapshot_, cache_);
-      if (status) status = write(*snapshot_);
-      drop_stored_texts(*snapshot_);
-    } catch (const std::bad_alloc&) {
-      // The file on disk is untouched (writes go through a temporary); the
-      // encodings kept are let go, the next job makes them again.
-      status = Error{out_of_memory_text()};
-      cache_.rasters.clear();
-      cache_.images.clear();
-      drop_stored_texts(*snapshot_);
-    }
-    {
-      std::lock_guard lock(mutex_);
-      result_ = WriteOutcome{revision, std::move(status)};
-    }
-    if (on_done_) on_done_();
+  revision_ = revision;
+  const auto encode_and_write = [this, write = std::move(write)](ProgressSpan) {
+    Status status = encode_document_pixels_cached(*snapshot_, cache_);
+    if (status) status = write(*snapshot_);
+    drop_stored_texts(*snapshot_);
+    return status;
+  };
+  // The file on disk is untouched (writes go through a temporary); the
+  // encodings kept are let go, the next job makes them again.
+  return job_.start(encode_and_write, [this] {
+    cache_.rasters.clear();
+    cache_.images.clear();
+    drop_stored_texts(*snapshot_);
   });
-  return true;
-}
-
-std::optional<WriteOutcome> SnapshotWriter::take_locked() {
-  if (!result_) return std::nullopt;
-  std::optional<WriteOutcome> out = std::move(result_);
-  result_.reset();
-  busy_ = false;
-  return out;
 }
 
 std::optional<WriteOutcome> SnapshotWriter::take_result() {
+  std::optional<OneSlotJob<Status>::Outcome> ended = job_.take();
   std::optional<WriteOutcome> out;
-  {
-    std::lock_guard lock(mutex_);
-    out = take_locked();
+  if (ended) {
+    out = WriteOutcome{
+        revision_, ended->value ? std::move(*ended->value) : Status(Error{ended->failure->text()})};
   }
   if (out && snapshot_) {
     // The rest of the snapshot is what edits made while the job ran left
@@ -170,9 +146,6 @@ std::optional<WriteOutcome> SnapshotWriter::finish() {
   return out;
 }
 
-uint64_t SnapshotWriter::encoded_count() const {
-  std::lock_guard lock(mutex_);
-  return cache_.encoded;
-}
+uint64_t SnapshotWriter::encoded_count() const { return cache_.encoded; }
 
 }  // namespace morv

@@ -10,16 +10,17 @@
 // take_result (a frame each), the whole of it by finish and start.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "io/pixel_encode_cache.hpp"
 #include "model/document.hpp"
+#include "one_slot_job.hpp"
 #include "parallel.hpp"
 #include "result.hpp"
 
@@ -65,7 +66,6 @@ class SnapshotWriter {
   uint64_t encoded_count() const;
 
  private:
-  std::optional<WriteOutcome> take_locked();
   void wait();
   // Lets go of the shared pixels of the taken snapshot's layers until
   // `tiles` tiles were visited (all with 0), then hands it to the disposals.
@@ -73,21 +73,20 @@ class SnapshotWriter {
 
   std::function<void()> on_done_;
   size_t release_tiles_;
-  mutable std::mutex mutex_;
-  bool busy_ = false;                   // guarded
-  std::optional<WriteOutcome> result_;  // guarded
-  // Touched by the job only while busy_ and no result; by the caller otherwise.
+  // Touched by the job only while it runs; by the caller otherwise.
   std::unique_ptr<Document> snapshot_;
+  uint64_t revision_ = 0;
   // The taken snapshot while its shared pixels are let go of, and its layers
   // not yet done (the last one first). Touched by the caller only.
   std::unique_ptr<Document> taken_;
   std::vector<Layer*> releasing_;
   EncodedPixelCache cache_;
-  // Half the cores: the canvas's compositing is parallel too, and a job on
-  // every core would halve the frame rate for as long as it runs.
-  BackgroundJob jobs_{static_cast<int>(std::thread::hardware_concurrency() / 2)};
   // Frees what a taken snapshot held alone.
   BackgroundJob disposals_{1};
+  // Half the cores: the canvas's compositing is parallel too, and a job on
+  // every core would halve the frame rate for as long as it runs.
+  OneSlotJob<Status> job_{std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 2)),
+                          on_done_};
 };
 
 }  // namespace morv

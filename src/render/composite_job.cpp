@@ -1,7 +1,6 @@
 #include "render/composite_job.hpp"
 
 #include <algorithm>
-#include <new>
 
 #include "platform/os/font_database.hpp"
 #include "render/compositor_internal.hpp"
@@ -56,19 +55,16 @@ void restore_compose_state(CompositorCache& cache, CompositorCache&& state) {
 }
 
 CompositeJob::CompositeJob(std::function<void()> on_done, FontSource fonts)
-    : on_done_(std::move(on_done)),
-      font_source_(std::move(fonts)),
+    : font_source_(std::move(fonts)),
       engine_(std::make_unique<TextEngine>()),
       // Until a snapshot holds text the job draws none: its registry never
       // looks a family up.
-      fonts_(std::make_unique<FontRegistry>(std::make_unique<NoFonts>())) {}
+      fonts_(std::make_unique<FontRegistry>(std::make_unique<NoFonts>())),
+      job_(0, std::move(on_done)) {}
 
-CompositeJob::~CompositeJob() { jobs_.wait(); }
+CompositeJob::~CompositeJob() { job_.wait(); }
 
-bool CompositeJob::busy() const {
-  std::lock_guard lock(mutex_);
-  return busy_;
-}
+bool CompositeJob::busy() const { return job_.busy(); }
 
 void CompositeJob::open_fonts() {
   // Opening the system's fonts reads its configuration and the generic
@@ -81,62 +77,42 @@ void CompositeJob::open_fonts() {
 bool CompositeJob::start(Document snapshot, CompositorCache& state, uint64_t key,
                          std::optional<uint64_t> edited_text) {
   if (!font_source_ && holds_text(snapshot)) return false;
-  {
-    std::lock_guard lock(mutex_);
-    if (busy_) return false;
-    busy_ = true;
-  }
+  if (job_.busy()) return false;
   snapshot_ = std::make_unique<Document>(std::move(snapshot));
   state_ = std::make_unique<CompositorCache>(take_compose_state(state));
   edited_text_ = edited_text;
-  jobs_.run([this, key] {
+  key_ = key;
+  const auto compose = [this](ProgressSpan) {
     Result result;
-    result.key = key;
-    try {
-      if (!fonts_open_ && holds_text(*snapshot_)) open_fonts();
-      const TextContext text{*engine_, *fonts_};
-      result.image = compose_document(*state_, text, *snapshot_, edited_text_, std::nullopt);
-      result.state = std::move(*state_);
-    } catch (const std::bad_alloc&) {
-      result = Result{};
-      result.key = key;
-      result.out_of_memory = true;
-      *state_ = CompositorCache{};
-    }
+    result.key = key_;
+    if (!fonts_open_ && holds_text(*snapshot_)) open_fonts();
+    const TextContext text{*engine_, *fonts_};
+    result.image = compose_document(*state_, text, *snapshot_, edited_text_, std::nullopt);
+    result.state = std::move(*state_);
     result.unreadable_families = fonts_->take_unreadable_families();
     // Between runs as between frames: glyph sizes not used lately leave
     // the atlas once it passes its budget.
     engine_->end_frame();
-    {
-      std::lock_guard lock(mutex_);
-      result_ = std::move(result);
-    }
-    if (on_done_) on_done_();
-  });
-  return true;
+    return result;
+  };
+  return job_.start(compose, [this] { *state_ = CompositorCache{}; });
 }
 
-std::optional<CompositeJob::Result> CompositeJob::take_result() {
-  std::optional<Result> out;
-  {
-    std::lock_guard lock(mutex_);
-    if (!result_) return std::nullopt;
-    out = std::move(result_);
-    result_.reset();
-    busy_ = false;
-  }
+std::optional<CompositeJob::Result> CompositeJob::landed(
+    std::optional<OneSlotJob<Result>::Outcome> outcome) {
+  if (!outcome) return std::nullopt;
   snapshot_.reset();
   state_.reset();
-  return out;
+  if (outcome->value) return std::move(outcome->value);
+  Result failed;
+  failed.key = key_;
+  failed.failure = std::move(outcome->failure);
+  failed.unreadable_families = fonts_->take_unreadable_families();
+  return failed;
 }
 
-std::optional<CompositeJob::Result> CompositeJob::finish() {
-  jobs_.wait();
-  {
-    // The job's last writes were made before it took the lock.
-    std::lock_guard lock(mutex_);
-  }
-  return take_result();
-}
+std::optional<CompositeJob::Result> CompositeJob::take_result() { return landed(job_.take()); }
+
+std::optional<CompositeJob::Result> CompositeJob::finish() { return landed(job_.finish()); }
 
 }  // namespace morv

@@ -12,13 +12,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "model/document.hpp"
-#include "parallel.hpp"
+#include "one_slot_job.hpp"
 #include "render/compositor.hpp"
 
 namespace morv {
@@ -66,9 +65,10 @@ class CompositeJob {
   struct Result {
     uint64_t key = 0;
     CompositorCache state;                // to give back with restore_compose_state
-    std::optional<CompositeImage> image;  // none for an empty page or out of memory
-    // The job ran out of memory: the state it held was let go.
-    bool out_of_memory = false;
+    std::optional<CompositeImage> image;  // none for an empty page or a failure
+    // The job ran out of memory or its work failed otherwise: the state it
+    // held was let go.
+    std::optional<JobFailure> failure;
     // Families asked for by the snapshot's texts whose face could not be
     // read (drawn in the default face), each named once for the job's life.
     std::vector<std::string> unreadable_families;
@@ -80,20 +80,18 @@ class CompositeJob {
  private:
   // The job's own text services, made on the first snapshot with text.
   void open_fonts();
+  std::optional<Result> landed(std::optional<OneSlotJob<Result>::Outcome> outcome);
 
-  std::function<void()> on_done_;
   FontSource font_source_;
-  mutable std::mutex mutex_;
-  bool busy_ = false;             // guarded
-  std::optional<Result> result_;  // guarded
   // Touched by the job only while it runs; by the caller otherwise.
   std::unique_ptr<Document> snapshot_;
   std::unique_ptr<CompositorCache> state_;
   std::optional<uint64_t> edited_text_;
+  uint64_t key_ = 0;
   std::unique_ptr<TextEngine> engine_;
   std::unique_ptr<FontRegistry> fonts_;
   bool fonts_open_ = false;  // fonts_ reads font_source_'s database
-  BackgroundJob jobs_;
+  OneSlotJob<Result> job_;
 };
 
 }  // namespace morv

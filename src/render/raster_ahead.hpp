@@ -7,21 +7,25 @@
 // it instead, brought up to date with whatever tiles changed since.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <variant>
 
 #include "model/raster.hpp"
-#include "parallel.hpp"
+#include "one_slot_job.hpp"
 #include "render/compositor.hpp"
 
 namespace morv {
 
 class RasterAhead {
  public:
-  RasterAhead();
+  // How the image is made: premultiplied_raster, or a stand-in for it.
+  using Make = std::function<PremulImage(const Raster&, Size2u)>;
+
+  explicit RasterAhead(Make make = premultiplied_raster);
   ~RasterAhead();  // waits for a running job
   RasterAhead(const RasterAhead&) = delete;
   RasterAhead& operator=(const RasterAhead&) = delete;
@@ -55,24 +59,23 @@ class RasterAhead {
   // Lets go of made_, whose job ended, the raster copy first, on this thread.
   void let_go();
 
-  // What one job makes; its fields are the job's until `done`.
+  // What one job makes; its fields are the job's until its end.
   struct Made {
     std::optional<Raster> source;
-    std::optional<PremulImage> image;
+    std::optional<PremulImage> image;  // none when the work failed
     TileStamps stamps;
-    bool done = false;  // guarded by the object's mutex
   };
 
+  Make make_;
   mutable std::mutex mutex_;
-  std::condition_variable ended_;
   std::shared_ptr<Made> made_;  // guarded; the job holds its own reference
   bool held_ = false;           // guarded
   bool declined_ = false;       // guarded: held_ with nothing to take
   uint64_t layer_id_ = 0;       // guarded
   Size2u size_{};               // guarded
   uint64_t taken_ = 0;          // guarded
-  bool running_ = false;        // the owning thread's own
-  BackgroundJob job_;
+  // The image is written into Made: the slot only says that the job ended.
+  OneSlotJob<std::monostate> job_;
 };
 
 }  // namespace morv

@@ -1,7 +1,5 @@
 #include "render/thumbnail_job.hpp"
 
-#include <new>
-
 #include "platform/os/font_database.hpp"
 #include "render/compositor.hpp"
 #include "render/text/font_registry.hpp"
@@ -11,10 +9,10 @@ namespace morv {
 
 ThumbnailJob::ThumbnailJob(Reduce reduce, std::function<void()> on_done)
     : reduce_(std::move(reduce)),
-      on_done_(std::move(on_done)),
       cache_(std::make_unique<CompositorCache>()),
       engine_(std::make_unique<TextEngine>()),
-      fonts_(std::make_unique<FontRegistry>(std::make_unique<NoFonts>())) {}
+      fonts_(std::make_unique<FontRegistry>(std::make_unique<NoFonts>())),
+      job_(0, std::move(on_done)) {}
 
 ThumbnailJob::~ThumbnailJob() { wait(); }
 
@@ -25,67 +23,43 @@ bool ThumbnailJob::can_draw(const Document& document) {
   return true;
 }
 
-bool ThumbnailJob::busy() const {
-  std::lock_guard lock(mutex_);
-  return busy_;
-}
+bool ThumbnailJob::busy() const { return job_.busy(); }
 
 bool ThumbnailJob::start(Document snapshot, uint64_t key) {
-  {
-    std::lock_guard lock(mutex_);
-    if (busy_) return false;
-    busy_ = true;
-  }
+  if (job_.busy()) return false;
   snapshot_ = std::make_unique<Document>(std::move(snapshot));
-  jobs_.run([this, key] {
-    Result result{key, {}};
+  key_ = key;
+  const auto draw = [this](ProgressSpan) {
+    Result result;
+    result.key = key_;
     const Document& doc = *snapshot_;
     const TextContext text{*engine_, *fonts_};
-    try {
-      if (compose_document(*cache_, text, doc, std::nullopt, std::nullopt)) {
-        for (const Layer& layer : doc.layers) {
-          const auto it = cache_->layer_images.find(layer.id);
-          if (it == cache_->layer_images.end() || it->second.image.pixels.empty()) continue;
-          const PremulImage& image = it->second.image;
-          result.pictures.push_back(LayerPicture{layer.id, it->second.content_hash, image.width,
-                                                 image.height, reduce_(image)});
-        }
+    if (compose_document(*cache_, text, doc, std::nullopt, std::nullopt)) {
+      for (const Layer& layer : doc.layers) {
+        const auto it = cache_->layer_images.find(layer.id);
+        if (it == cache_->layer_images.end() || it->second.image.pixels.empty()) continue;
+        const PremulImage& image = it->second.image;
+        result.pictures.push_back(LayerPicture{layer.id, it->second.content_hash, image.width,
+                                               image.height, reduce_(image)});
       }
-    } catch (const std::bad_alloc&) {
-      result = Result{key, {}, true};
-      *cache_ = CompositorCache{};
     }
-    {
-      std::lock_guard lock(mutex_);
-      result_ = std::move(result);
-    }
-    if (on_done_) on_done_();
-  });
-  return true;
+    return result;
+  };
+  return job_.start(draw, [this] { *cache_ = CompositorCache{}; });
 }
 
-std::optional<ThumbnailJob::Result> ThumbnailJob::take_result() {
-  std::optional<Result> out;
-  {
-    std::lock_guard lock(mutex_);
-    if (!result_) return std::nullopt;
-    out = std::move(result_);
-    result_.reset();
-    busy_ = false;
-  }
+std::optional<ThumbnailJob::Result> ThumbnailJob::landed(
+    std::optional<OneSlotJob<Result>::Outcome> outcome) {
+  if (!outcome) return std::nullopt;
   snapshot_.reset();
-  return out;
+  if (outcome->value) return std::move(outcome->value);
+  return Result{key_, {}, std::move(outcome->failure)};
 }
 
-std::optional<ThumbnailJob::Result> ThumbnailJob::finish() {
-  wait();
-  return take_result();
-}
+std::optional<ThumbnailJob::Result> ThumbnailJob::take_result() { return landed(job_.take()); }
 
-void ThumbnailJob::wait() {
-  jobs_.wait();
-  // The job's last writes were made before it took the lock.
-  std::lock_guard lock(mutex_);
-}
+std::optional<ThumbnailJob::Result> ThumbnailJob::finish() { return landed(job_.finish()); }
+
+void ThumbnailJob::wait() { job_.wait(); }
 
 }  // namespace morv

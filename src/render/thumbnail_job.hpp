@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "model/document.hpp"
-#include "parallel.hpp"
+#include "one_slot_job.hpp"
 #include "render/premul_image.hpp"
 
 namespace morv {
@@ -61,9 +60,9 @@ class ThumbnailJob {
   struct Result {
     uint64_t key = 0;
     std::vector<LayerPicture> pictures;
-    // The job ran out of memory: no picture, and the job's cache was let go
-    // so that the next job starts afresh.
-    bool out_of_memory = false;
+    // The job ran out of memory or its work failed otherwise: no picture,
+    // and the job's cache was let go so that the next job starts afresh.
+    std::optional<JobFailure> failure;
   };
   std::optional<Result> take_result();
   // Waits for the running job, if any, and gives its result.
@@ -72,17 +71,16 @@ class ThumbnailJob {
   void wait();
 
  private:
+  std::optional<Result> landed(std::optional<OneSlotJob<Result>::Outcome> outcome);
+
   Reduce reduce_;
-  std::function<void()> on_done_;
-  mutable std::mutex mutex_;
-  bool busy_ = false;             // guarded
-  std::optional<Result> result_;  // guarded
   // Touched by the job only while it runs; by the caller otherwise.
   std::unique_ptr<Document> snapshot_;
+  uint64_t key_ = 0;
   std::unique_ptr<CompositorCache> cache_;
   std::unique_ptr<TextEngine> engine_;
   std::unique_ptr<FontRegistry> fonts_;
-  BackgroundJob jobs_;
+  OneSlotJob<Result> job_;
 };
 
 }  // namespace morv

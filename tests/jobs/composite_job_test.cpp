@@ -67,7 +67,7 @@ TEST(CompositeJob, ComposesItsSnapshotAndGivesTheCacheBackWarm) {
   auto done = job.finish();
   ASSERT_TRUE(done && done->image);
   EXPECT_EQ(done->key, 2u);
-  EXPECT_FALSE(done->out_of_memory);
+  EXPECT_FALSE(done->failure);
   EXPECT_EQ(*done->image->image, reference(snapshot));
   const uint64_t renders = done->state.layer_renders;
   restore_compose_state(cache, std::move(done->state));

@@ -64,14 +64,15 @@ TEST(JobFailures, ThumbnailsOutOfMemoryComeBackAsAResultAndRunAgain) {
     ASSERT_TRUE(job.start(huge, 1));
     const auto failed = job.finish();
     ASSERT_TRUE(failed);
-    EXPECT_TRUE(failed->out_of_memory);
+    ASSERT_TRUE(failed->failure);
+    EXPECT_TRUE(failed->failure->out_of_memory());
     EXPECT_TRUE(failed->pictures.empty());
     EXPECT_FALSE(job.busy());
 
     ASSERT_TRUE(job.start(small, 2));
     const auto drawn = job.finish();
     ASSERT_TRUE(drawn);
-    EXPECT_FALSE(drawn->out_of_memory);
+    EXPECT_FALSE(drawn->failure);
     ASSERT_EQ(drawn->pictures.size(), 1u);
     EXPECT_EQ(drawn->pictures[0].picture.width, 64u);
 

@@ -231,7 +231,7 @@ void prune_canvas_caches(App& app) {
 
 namespace {
 
-void composite_out_of_memory(App& app, uint64_t key) {
+void composite_failed(App& app, uint64_t key, const JobFailure& why) {
   // What the cache held is let go; the canvas shows nothing of the
   // document until it changes, and the editor keeps running.
   CompositorCache& cache = app.compositor_cache;
@@ -241,7 +241,7 @@ void composite_out_of_memory(App& app, uint64_t key) {
   cache.spatial = {};
   if (app.compose_failed_key != key) {
     app.set_error(
-        out_of_memory_error(tr("Impossible d'afficher le document", "Couldn't show the document")));
+        failure_status(tr("Impossible d'afficher le document", "Couldn't show the document"), why));
   }
   app.compose_failed_key = key;
 }
@@ -253,8 +253,8 @@ std::optional<CompositeJob::Result> landed_composite(App& app, bool wait) {
   auto done = wait ? app.composite_job->finish() : app.composite_job->take_result();
   if (!done || app.composite_job_generation != app.document_generation) return std::nullopt;
   report_unreadable_fonts(app, std::move(done->unreadable_families));
-  if (done->out_of_memory) {
-    composite_out_of_memory(app, done->key);
+  if (done->failure) {
+    composite_failed(app, done->key, *done->failure);
     app.compositor_cache.composite_key = done->key;
     return std::nullopt;
   }
@@ -435,7 +435,7 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
       image = compose_document(cache, document_text(app), app.document, app.text_edit.text_id,
                                std::nullopt);
     } catch (const std::bad_alloc&) {
-      composite_out_of_memory(app, key);
+      composite_failed(app, key, JobFailure{});
     }
     made_for = key;
   }

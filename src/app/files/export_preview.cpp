@@ -91,10 +91,10 @@ bool start_build(App& app, ExportFormat format, bool selection_only, bool openin
 
 void settle(App& app, ExportPreviewJobs::Landed landed) {
   if (!app.export_preview) return;
-  if (landed.out_of_memory || !landed.picture) {
+  if (landed.failure || !landed.picture) {
     drop_export_preview(app);
-    if (landed.out_of_memory) {
-      app.set_error(out_of_memory_error(export_failed()));
+    if (landed.failure) {
+      app.set_error(failure_status(export_failed(), *landed.failure));
     } else if (landed.opening) {
       app.set_error(tr("Échec du rendu à l'export.", "Export render failed."));
     }

@@ -1,15 +1,13 @@
 #include "app/files/export_preview_job.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <new>
 
 #include "app/document_text.hpp"
 #include "app/long_job.hpp"
 #include "io/picture_encode.hpp"
 #include "num.hpp"
-#include "parallel.hpp"
+#include "one_slot_job.hpp"
 #include "platform/gui/repaint.hpp"
 #include "tools/resample.hpp"
 
@@ -75,82 +73,71 @@ std::optional<ExportPreviewPicture> render_export_preview(const ExportPreviewReq
   return out;
 }
 
-// What a build and the interface thread share. The build writes `picture`
-// and `out_of_memory` before it raises `ended`; the interface thread reads
-// them only after it saw `ended` (release, then acquire).
+// A build and what the window knows of it: the job's value is the picture,
+// none when the build gave none or was cancelled.
 struct ExportPreviewJobs::Run {
-  struct Shared {
-    WorkProgress progress;
-    std::atomic<bool> ended{false};
-    std::optional<ExportPreviewPicture> picture;
-    bool out_of_memory = false;
-  };
-  std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+  OneSlotJob<std::optional<ExportPreviewPicture>> job{0, &request_repaint};
   bool opening = false;
-  // Last: destroyed first, it waits for the build (at once when it ended).
-  std::unique_ptr<BackgroundJob> worker = std::make_unique<BackgroundJob>();
-
-  bool ended() const { return shared->ended.load(std::memory_order_acquire); }
 };
 
-ExportPreviewJobs::ExportPreviewJobs() = default;
+ExportPreviewJobs::ExportPreviewJobs(Build build) : build_(std::move(build)) {}
 
 ExportPreviewJobs::~ExportPreviewJobs() {
-  if (awaited_) awaited_->shared->progress.cancel();
-  for (const std::unique_ptr<Run>& run : winding_down_) run->shared->progress.cancel();
+  // All at once: each then winds down beside the others.
+  if (awaited_) awaited_->job.cancel();
+  for (const std::unique_ptr<Run>& run : winding_down_) run->job.cancel();
 }
 
 void ExportPreviewJobs::start(ExportPreviewRequest request, std::string gate, bool opening) {
   drop();
   auto run = std::make_unique<Run>();
   run->opening = opening;
-  run->worker->run([shared = run->shared, request = std::move(request), gate = std::move(gate)] {
-    try {
-      wait_at_job_gate(gate, "before", shared->progress);
-      if (!shared->progress.cancelled()) {
-        JobDocumentText text(request.document);
-        CompositorCache cache;
-        shared->picture =
-            render_export_preview(request, cache, text.context(), ProgressSpan{&shared->progress});
-      }
-      wait_at_job_gate(gate, "after", shared->progress);
-      // Nobody takes a cancelled build's picture: it goes here, not on the
-      // interface thread.
-      if (shared->progress.cancelled()) shared->picture.reset();
-    } catch (const std::bad_alloc&) {
-      shared->picture.reset();
-      shared->out_of_memory = true;
+  run->job.start([build = build_, request = std::move(request),
+                  gate = std::move(gate)](ProgressSpan progress) {
+    const WorkProgress& work = *progress.progress;
+    std::optional<ExportPreviewPicture> picture;
+    wait_at_job_gate(gate, "before", work);
+    if (!work.cancelled()) {
+      JobDocumentText text(request.document);
+      CompositorCache cache;
+      picture = build(request, cache, text.context(), progress);
     }
-    shared->ended.store(true, std::memory_order_release);
-    request_repaint();
+    wait_at_job_gate(gate, "after", work);
+    // Nobody takes a cancelled build's picture: it goes here, not on the
+    // interface thread.
+    if (work.cancelled()) picture.reset();
+    return picture;
   });
   awaited_ = std::move(run);
 }
 
 void ExportPreviewJobs::drop() {
   if (!awaited_) return;
-  awaited_->shared->progress.cancel();
+  awaited_->job.cancel();
   winding_down_.push_back(std::move(awaited_));
 }
 
 std::optional<ExportPreviewJobs::Landed> ExportPreviewJobs::take() {
-  std::erase_if(winding_down_, [](const std::unique_ptr<Run>& run) { return run->ended(); });
-  if (!awaited_ || !awaited_->ended()) return std::nullopt;
+  std::erase_if(winding_down_, [](const std::unique_ptr<Run>& run) { return !run->job.running(); });
+  if (!awaited_ || awaited_->job.running()) return std::nullopt;
   const std::unique_ptr<Run> run = std::move(awaited_);
-  run->worker->wait();
-  return Landed{std::move(run->shared->picture), run->shared->out_of_memory, run->opening};
+  std::optional<OneSlotJob<std::optional<ExportPreviewPicture>>::Outcome> ended = run->job.finish();
+  if (!ended) return std::nullopt;
+  Landed landed{std::nullopt, std::move(ended->failure), run->opening};
+  if (ended->value) landed.picture = std::move(*ended->value);
+  return landed;
 }
 
 std::optional<ExportPreviewJobs::Landed> ExportPreviewJobs::finish() {
   if (!awaited_) return std::nullopt;
-  awaited_->worker->wait();
+  awaited_->job.wait();
   return take();
 }
 
 bool ExportPreviewJobs::opening() const { return awaited_ && awaited_->opening; }
 
 size_t ExportPreviewJobs::running() const {
-  const auto at_work = [](const std::unique_ptr<Run>& run) { return !run->ended(); };
+  const auto at_work = [](const std::unique_ptr<Run>& run) { return run->job.running(); };
   return static_cast<size_t>(std::count_if(winding_down_.begin(), winding_down_.end(), at_work)) +
          (awaited_ && at_work(awaited_) ? 1 : 0);
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "app/gestures/area_selection.hpp"
 #include "model/document.hpp"
+#include "one_slot_job.hpp"
 #include "prefs/export_profile.hpp"
 #include "render/compositor.hpp"
 #include "render/text_context.hpp"
@@ -61,7 +63,7 @@ struct ExportPreviewPicture {
 
 // The build itself, on any thread. None when the document cannot be
 // rendered, the encoder fails or `progress` was cancelled. May throw
-// std::bad_alloc.
+// (std::bad_alloc among others): its job turns that into a failure.
 std::optional<ExportPreviewPicture> render_export_preview(const ExportPreviewRequest& request,
                                                           CompositorCache& cache, TextContext text,
                                                           ProgressSpan progress);
@@ -73,8 +75,11 @@ std::optional<ExportPreviewPicture> render_export_preview(const ExportPreviewReq
 class ExportPreviewJobs {
  public:
   struct Run;
+  // What a build does: render_export_preview, or a stand-in for it.
+  using Build = std::function<std::optional<ExportPreviewPicture>(
+      const ExportPreviewRequest&, CompositorCache&, TextContext, ProgressSpan)>;
 
-  ExportPreviewJobs();
+  explicit ExportPreviewJobs(Build build = render_export_preview);
   // Cancels every build and waits for them: only at the exit.
   ~ExportPreviewJobs();
   ExportPreviewJobs(const ExportPreviewJobs&) = delete;
@@ -89,7 +94,7 @@ class ExportPreviewJobs {
 
   struct Landed {
     std::optional<ExportPreviewPicture> picture;  // none: the build failed
-    bool out_of_memory = false;
+    std::optional<JobFailure> failure;            // it threw (out of memory or else)
     bool opening = false;
   };
   // The awaited build's outcome once it has ended, never waiting; lets go of
@@ -105,6 +110,7 @@ class ExportPreviewJobs {
   size_t running() const;
 
  private:
+  Build build_;
   std::unique_ptr<Run> awaited_;
   std::vector<std::unique_ptr<Run>> winding_down_;
 };

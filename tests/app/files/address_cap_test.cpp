@@ -157,7 +157,8 @@ const std::map<std::string, ChildCase>& child_cases() {
            LayerThumbnailJob thumbnails;
            thumbnails.job->start(layers_document({8000, 8000}, true), 1);
            const auto result = thumbnails.job->finish();
-           said = result && result->out_of_memory ? "out of memory" : "drawn";
+           said = result && result->failure && result->failure->out_of_memory() ? "out of memory"
+                                                                                : "drawn";
            thumbnails.job->start(layers_document({8000, 8000}, true), 2);
          }  // destroyed with a job failing
          return said;

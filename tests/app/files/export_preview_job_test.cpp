@@ -65,7 +65,7 @@ TEST(ExportPreviewJobs, OnlyTheAwaitedBuildComesBackAndNoneIsWaitedFor) {
   const std::optional<ExportPreviewJobs::Landed> landed = jobs.finish();
   ASSERT_TRUE(landed);
   ASSERT_TRUE(landed->picture);
-  EXPECT_FALSE(landed->out_of_memory);
+  EXPECT_FALSE(landed->failure);
   EXPECT_EQ(landed->picture->width, 20u);
   EXPECT_EQ(landed->picture->height, 16u);
   EXPECT_EQ(landed->picture->bytes, bytes_made_here(ExportFormat::Gif));

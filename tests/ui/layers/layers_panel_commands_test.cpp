@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/long_job.hpp"
-#include "parallel.hpp"
+#include "one_slot_job.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/history_jump.hpp"
 #include "support/ui_driver.hpp"
@@ -297,7 +297,7 @@ TEST(PanelWidthWrite, FailureJoinsTheMessageOfThatFramesCommand) {
   // The flatten runs in the background; the frame that takes its result in
   // says what it did.
   ASSERT_TRUE(long_job_running(app));
-  app.long_job.worker->wait();
+  app.long_job.job->wait();
   app.layers_panel_width_unsaved = true;
   ui.frame();
   ASSERT_EQ(app.document.layers.size(), 1u);

@@ -21,9 +21,9 @@ struct LayerThumbnailJob {
   // The last finished job's pictures, kept until a texture shows them (an
   // upload may fail, or come after the picture arrived).
   std::vector<LayerPicture> pictures;
-  // The last job ran out of memory: said once on the status line, until a
-  // job succeeds again.
-  bool out_of_memory = false;
+  // The last job ran out of memory or failed otherwise: said once on the
+  // status line, until a job succeeds again.
+  bool failed = false;
 };
 
 }  // namespace morv

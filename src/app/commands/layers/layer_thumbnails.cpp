@@ -149,11 +149,12 @@ void upload_picture(App& app, const LayerPicture& p) {
 void take_job_pictures(App& app, const std::vector<Fingerprinted>& layers) {
   if (std::optional<ThumbnailJob::Result> result = app.thumbnail_job.job->take_result()) {
     // Its refresh key stays: the same layers are not tried again until they change.
-    if (result->out_of_memory && !app.thumbnail_job.out_of_memory) {
-      app.set_error(out_of_memory_error(tr("Impossible de dessiner les miniatures des calques",
-                                           "Couldn't draw the layer thumbnails")));
+    if (result->failure && !app.thumbnail_job.failed) {
+      app.set_error(failure_status(tr("Impossible de dessiner les miniatures des calques",
+                                      "Couldn't draw the layer thumbnails"),
+                                   *result->failure));
     }
-    app.thumbnail_job.out_of_memory = result->out_of_memory;
+    app.thumbnail_job.failed = result->failure.has_value();
     app.thumbnail_job.pictures = std::move(result->pictures);
     if (result->key != refresh_key(app.document, layers)) app.thumbnail_refresh_key.reset();
   }

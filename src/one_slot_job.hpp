@@ -1,0 +1,186 @@
+// One background job at a time and the slot its outcome waits in until the
+// owner takes it: the one runner of the editor's background jobs, and the
+// one place where a work's exceptions become a failure.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "parallel.hpp"
+#include "work_progress.hpp"
+
+namespace morv {
+
+// Why a work ended without its value.
+struct JobFailure {
+  enum class Kind : uint8_t { OutOfMemory, Exception, Unknown };
+  Kind kind = Kind::OutOfMemory;
+  std::string what;  // the exception's what() for Exception
+
+  bool out_of_memory() const { return kind == Kind::OutOfMemory; }
+  // In the interface language: "out of memory", the exception's text, or a
+  // fixed text for a thrown value that is no std::exception.
+  std::string text() const;
+};
+
+// The failure the exception being handled stands for; only inside a catch
+// block. Never throws: a failure whose text cannot be copied is out of
+// memory.
+JobFailure caught_failure() noexcept;
+
+// "FAILURE : TEXT", as out_of_memory_error writes the out-of-memory case.
+std::string failure_status(std::string_view failure, const JobFailure& why);
+
+template <class Value>
+struct JobOutcome {
+  std::optional<Value> value;         // what the work returned
+  std::optional<JobFailure> failure;  // set instead when the work threw
+};
+
+// Runs one work at a time on a BackgroundJob and keeps its outcome until
+// take(). The job is busy from start until its outcome is taken; a start
+// while busy is refused. Whatever the work throws ends the job with a
+// failure: std::bad_alloc as out of memory, anything else with its text.
+// The end is marked by a guard that no path skips, so a job always ends.
+// `after_failure` runs on the job's thread once the work threw, to let go of
+// what the work held (its own exceptions are dropped); `on_end` runs on the
+// job's thread once the end is marked (a repaint request).
+// start, take, finish, wait and cancel belong to the thread that owns the
+// job; busy, running and await_end are safe from any thread.
+template <class Value>
+class OneSlotJob {
+ public:
+  using Work = std::function<Value(ProgressSpan)>;
+  using Outcome = JobOutcome<Value>;
+
+  // `threads` as BackgroundJob takes them; 0 for every worker.
+  explicit OneSlotJob(int threads = 0, std::function<void()> on_end = {})
+      : on_end_(std::move(on_end)), jobs_(threads) {}
+  OneSlotJob(const OneSlotJob&) = delete;
+  OneSlotJob& operator=(const OneSlotJob&) = delete;
+  // Cancels a running work and waits for it.
+  ~OneSlotJob() {
+    cancel();
+    wait();
+  }
+
+  bool start(Work work, std::function<void()> after_failure = {}) {
+    {
+      std::lock_guard lock(mutex_);
+      if (busy_) return false;
+      busy_ = true;
+      ++started_;
+    }
+    progress_ = std::make_shared<WorkProgress>();
+    jobs_.run([this, progress = progress_, work = std::move(work),
+               after_failure = std::move(after_failure)] {
+      {
+        const EndMark mark(*this);
+        try {
+          outcome_.value.emplace(work(ProgressSpan{progress.get()}));
+          return;
+        } catch (...) {
+          outcome_.value.reset();
+          outcome_.failure.emplace(caught_failure());
+        }
+        if (after_failure) {
+          try {
+            after_failure();
+          } catch (...) {  // NOLINT(bugprone-empty-catch): the failure is recorded
+          }
+        }
+      }
+    });
+    return true;
+  }
+
+  // Started and its outcome not yet taken.
+  bool busy() const {
+    std::lock_guard lock(mutex_);
+    return busy_;
+  }
+  // Started and not yet ended.
+  bool running() const {
+    std::lock_guard lock(mutex_);
+    return ended_ != started_;
+  }
+  // The ended job's outcome, once, freeing the slot; none while it runs or
+  // when idle. Never waits.
+  std::optional<Outcome> take() {
+    std::lock_guard lock(mutex_);
+    if (!busy_ || ended_ != started_) return std::nullopt;
+    busy_ = false;
+    std::optional<Outcome> out(std::move(outcome_));
+    outcome_ = Outcome{};
+    return out;
+  }
+  // Waits for the running job, if any, and takes its outcome.
+  std::optional<Outcome> finish() {
+    wait();
+    return take();
+  }
+  // Returns once the job and its end have run; at once when none runs.
+  void wait() {
+    jobs_.wait();
+    // The job's last writes were made before it took the lock.
+    std::lock_guard lock(mutex_);
+  }
+  // Returns once the job started last before the call has ended; from any
+  // thread, with the job's writes before its end visible after it.
+  void await_end() const {
+    std::unique_lock lock(mutex_);
+    const uint64_t run = started_;
+    ended_cv_.wait(lock, [&] { return ended_ >= run; });
+  }
+  // Asks the running work to stop at its next report.
+  void cancel() { progress_->cancel(); }
+  const WorkProgress& progress() const { return *progress_; }
+
+ private:
+  // Marks the end on every way out of the job's block, with an out-of-memory
+  // failure when the work gave nothing else.
+  class EndMark {
+   public:
+    explicit EndMark(OneSlotJob& job) : job_(job) {}
+    EndMark(const EndMark&) = delete;
+    EndMark& operator=(const EndMark&) = delete;
+    ~EndMark() {
+      if (!job_.outcome_.value && !job_.outcome_.failure) job_.outcome_.failure.emplace();
+      {
+        std::lock_guard lock(job_.mutex_);
+        ++job_.ended_;
+      }
+      job_.ended_cv_.notify_all();
+      if (!job_.on_end_) return;
+      try {
+        job_.on_end_();
+      } catch (...) {  // NOLINT(bugprone-empty-catch): the job has ended
+      }
+    }
+
+   private:
+    OneSlotJob& job_;
+  };
+
+  const std::function<void()> on_end_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable ended_cv_;
+  bool busy_ = false;     // guarded
+  uint64_t started_ = 0;  // guarded
+  uint64_t ended_ = 0;    // guarded
+  // The job's while it runs; the owner's once it ended.
+  Outcome outcome_;
+  // The owner's; the running work holds its own reference.
+  std::shared_ptr<WorkProgress> progress_ = std::make_shared<WorkProgress>();
+  // Last: destroyed first, it waits for the job.
+  BackgroundJob jobs_;
+};
+
+}  // namespace morv

@@ -8,6 +8,7 @@
 #include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/commands/unrecorded_change.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/long_job.hpp"
@@ -152,7 +153,7 @@ void hold_frame_delay_in_range(App& app, size_t index) {
   const uint32_t held = std::clamp(stored, kMinFrameDelayMs, kMaxFrameDelayMs);
   if (stored == held) return;
   stored = held;
-  ++app.history.revision;
+  mark_revision_without_edit(app, WhyNoEdit::OutsideHistory);
 }
 
 std::vector<AnimationFrame> collect_export_frames(const App& app) {

@@ -5,6 +5,7 @@
 #include "app/app.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
+#include "app/commands/unrecorded_change.hpp"
 #include "app/document_text.hpp"
 #include "platform/os/font_database.hpp"
 #include "render/text/font_registry.hpp"
@@ -64,7 +65,9 @@ bool restyle_text(App& app, TextStyleChanges changes, uint32_t held_widget) {
   finish_text_restyle(app, held_widget);
   // While the widget is held the revision shows each change on the canvas;
   // the step itself comes at the release.
-  if (written && app.history.revision == revision) ++app.history.revision;
+  if (written && app.history.revision == revision) {
+    mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
+  }
   return written;
 }
 

@@ -19,6 +19,7 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/canvas/rulers_guides.cpp
     src/app/command_hooks.cpp
     src/app/commands/brush_actions.cpp
+    src/app/commands/command_rules.cpp
     src/app/commands/direct_change_steps.cpp
     src/app/commands/document/animation_frames.cpp
     src/app/commands/document/document_actions.cpp

@@ -119,14 +119,17 @@ void finish_long_job(App& app) {
 
 bool long_job_running(const App& app) { return app.long_job.job->busy(); }
 
-bool refuse_while_long_job_runs(App& app) {
-  if (!long_job_running(app)) return false;
+std::optional<std::string> long_job_wait_text(const App& app) {
+  if (!long_job_running(app)) return std::nullopt;
   const std::string& name = app.long_job.name;
-  if (current_language() == Language::Fr) {
-    app.set_status("Patiente : « " + name + " » en cours.");
-  } else {
-    app.set_status("Please wait: \"" + name + "\" is running.");
-  }
+  if (current_language() == Language::Fr) return "Patiente : « " + name + " » en cours.";
+  return "Please wait: \"" + name + "\" is running.";
+}
+
+bool refuse_while_long_job_runs(App& app) {
+  std::optional<std::string> wait = long_job_wait_text(app);
+  if (!wait) return false;
+  app.set_status(std::move(*wait));
   return true;
 }
 

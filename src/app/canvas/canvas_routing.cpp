@@ -11,7 +11,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
-#include "app/commands/layers/layer_lock.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/area_selection.hpp"
 #include "app/gestures/clone_retouch.hpp"
@@ -216,8 +216,7 @@ void select_click(App& app, Vec2 p, bool shift, float zoom, SelectionMode mode) 
 bool input_escape_pressed(const FrameInput& input) { return input.keys.pressed(Key::Escape); }
 
 bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response) {
-  const Layer* active = active_layer_or_none(app.document);
-  if (!long_job_running(app) && (!active || !layer_refuses_changes(*active))) return false;
+  if (!command_refusal(app, CommandId::CanvasEdit)) return false;
   if (app.tool == Tool::Eyedropper || app.tool == Tool::Hand || app.tool == Tool::Measure) {
     return false;
   }
@@ -230,7 +229,7 @@ bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response)
 void route_canvas_pointer(App& app, const CanvasResponse& response, const FrameInput& input,
                           const ViewTransform& view) {
   if (canvas_edit_refused_by_lock(app, response)) {
-    if (!refuse_while_long_job_runs(app)) refuse_locked_active_layer(app);
+    refuse_command(app, CommandId::CanvasEdit);
     return;
   }
   switch (app.tool) {

@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_routing.hpp"
+#include "app/commands/unrecorded_change.hpp"
 #include "app/gestures/text_tool.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
@@ -110,7 +111,7 @@ void show_canvas_text_editor(App& app, const FrameInput& input, const ViewTransf
   ImGui::PopStyleVar();
   ImGui::PopFont();
   ImGui::End();
-  if (changed) ++app.history.revision;
+  if (changed) mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
   if (lost_focus) end_text_edit(app);
 }
 

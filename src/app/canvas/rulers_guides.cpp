@@ -7,6 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/overlay_emit.hpp"
+#include "app/commands/unrecorded_change.hpp"
 #include "i18n.hpp"
 #include "num.hpp"
 #include "render/ribbon.hpp"
@@ -167,10 +168,10 @@ void end_guide_drag(App& app) {
       guides.erase(guides.begin() + static_cast<std::ptrdiff_t>(d.index));
       app.set_status(tr("Guide supprimé.", "Guide removed."));
     }
-    app.history.revision += 1;
+    mark_revision_without_edit(app, WhyNoEdit::OutsideHistory);
   } else if (d.kind == GuideDrag::Kind::New && inside) {
     guides.push_back({d.vertical, d.position});
-    app.history.revision += 1;
+    mark_revision_without_edit(app, WhyNoEdit::OutsideHistory);
     app.set_status(tr("Guide ajouté (glisser sur une règle pour le retirer).",
                       "Guide added (drag onto a ruler to remove it)."));
   }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/long_job.hpp"
 #include "i18n.hpp"
 
@@ -87,14 +88,14 @@ void record_layer_panel_changes(App& app, const LayerPanelBefore& before, uint32
       if (same != now.end() || has_id(app.direct_changes.layer_values, id)) continue;
       Layer* layer = app.document.find_layer(id);
       if (!layer) continue;
-      if (long_job_running(app)) {
+      if (command_refusal(app, CommandId::LayerPanelValues)) {
         before.values[i].put_on(*layer);
         refused = true;
         continue;
       }
       app.direct_changes.layer_values.emplace_back(id, before.values[i]);
     }
-    if (refused) refuse_while_long_job_runs(app);
+    if (refused) refuse_command(app, CommandId::LayerPanelValues);
   }
   PendingDirectChanges& pending = app.direct_changes;
   if (pending.layer_values.empty()) return;

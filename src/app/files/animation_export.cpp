@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/document/animation_frames.hpp"
 #include "app/document_text.hpp"
 #include "app/files/export_job.hpp"
@@ -97,7 +98,7 @@ void write_animation_in_background(App& app, const AnimationFormat& format,
 
 void export_animation(App& app, FileDialogs& dialogs, const Clock& clock,
                       const AnimationFormat& format) {
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::ExportAnimation)) return;
   if (app.document.frames.size() < 2) {
     app.set_status(tr("Ajoute au moins 2 frames pour exporter une animation.",
                       "Add at least 2 frames to export an animation."));

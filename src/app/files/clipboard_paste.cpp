@@ -5,8 +5,8 @@
 #include <new>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "app/long_job.hpp"
 #include "i18n.hpp"
 #include "io/codecs/byte_source.hpp"
@@ -146,7 +146,7 @@ void place_clipboard_picture(App& app, ClipboardPicture picture) {
       break;
   }
   // The layer was free when the paste began; the lock may have come since.
-  if (refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::Paste)) return;
   add_image_element(app, picture.width, picture.height, std::move(picture.rgba));
   app.set_status(tr("Image collée depuis le presse-papiers.", "Image pasted from clipboard."));
 }
@@ -154,7 +154,7 @@ void place_clipboard_picture(App& app, ClipboardPicture picture) {
 }  // namespace
 
 void paste_clipboard_image(App& app) {
-  if (refuse_while_long_job_runs(app) || refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::Paste)) return;
   if (!app.system_clipboard) return place_clipboard_picture(app, no_image());
   // The clipboard's owner answers when it likes (up to the tools' time
   // limits) and a big picture takes a while to decode: neither may hold the

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/autosave.hpp"
 #include "app/files/background_saves.hpp"
@@ -16,7 +17,7 @@
 namespace morv {
 
 void request_document_replacement(App& app, DocumentReplacement replacement) {
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::ReplaceDocument)) return;
   end_gestures(app);
   if (has_unsaved_changes(app)) {
     app.pending_replacement = std::move(replacement);
@@ -28,7 +29,7 @@ void request_document_replacement(App& app, DocumentReplacement replacement) {
 void answer_unsaved_changes(App& app, UnsavedAnswer answer) {
   if (!app.pending_replacement) return;
   // Asked before the job began: the question stays until it has ended.
-  if (answer != UnsavedAnswer::Cancel && refuse_while_long_job_runs(app)) return;
+  if (answer != UnsavedAnswer::Cancel && refuse_command(app, CommandId::ReplaceDocument)) return;
   const DocumentReplacement replacement = *std::exchange(app.pending_replacement, std::nullopt);
   switch (answer) {
     case UnsavedAnswer::Cancel:

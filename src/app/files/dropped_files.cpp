@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "app/files/document_job.hpp"
 #include "app/files/document_replacement.hpp"
 #include "app/files/project_commands.hpp"
@@ -126,7 +126,7 @@ void add_imported_image(App& app, const Result<SharedPixels>& pixels) {
     app.set_error(labelled(tr("Image refusée", "Image rejected"), pixels.error()));
     return;
   }
-  if (refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::PlaceImage)) return;
   add_image_element(app, *pixels);
   app.set_status(tr("Image importée — déplacez-la (outil Sélection).",
                     "Image imported — move it (Select tool)."));

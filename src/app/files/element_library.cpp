@@ -4,15 +4,15 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "i18n.hpp"
 #include "tools/shapes.hpp"
 
 namespace morv {
 
 void add_library_element(App& app, StampShape shape) {
-  if (refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::LibraryElement)) return;
   const uint32_t w = app.document.size.width;
   const uint32_t h = app.document.size.height;
   const float size = std::max(0.35f * static_cast<float>(std::min(w, h)), 20.0f);

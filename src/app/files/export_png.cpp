@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/document_text.hpp"
 #include "app/files/export_job.hpp"
 #include "app/files/file_choice.hpp"
@@ -32,7 +33,7 @@ void write_png_in_background(App& app, const std::string& command,
 }  // namespace
 
 void export_png(App& app, FileDialogs& dialogs, const Clock& clock) {
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::ExportPng)) return;
   const std::string_view failure = tr("Échec de l'export", "Export failed");
   if (!ask_memory_budget(app, export_bytes(app.document, app.document.size), failure)) return;
   run_guarding_memory(app, failure, [&] { export_png_now(app, dialogs, clock); });

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/document_text.hpp"
 #include "app/files/export_job.hpp"
 #include "app/files/file_choice.hpp"
@@ -126,7 +127,7 @@ ExportProfile current_export_settings(const App& app) {
 }
 
 void export_multiple_sizes_with(App& app, const ExportFlatten& flatten) {
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::ExportSizes)) return;
   const std::vector<ExportSize> sizes = export_size_list(
       app.document.size.width, app.document.size.height, current_export_settings(app));
   if (sizes.empty()) {

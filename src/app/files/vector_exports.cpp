@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/files/export_job.hpp"
 #include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
@@ -120,7 +121,7 @@ std::string svg_saved_text(const SvgWritten& written) {
 }  // namespace
 
 void export_svg(App& app, const Env& env, const Clock& clock) {
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::ExportSvg)) return;
   const std::string failed(tr("Échec de l'export SVG", "SVG export failed"));
   // Encoding the images' PNGs dominates: it runs on a copy (tiles and
   // pixels are shared, not copied) in the background.
@@ -182,7 +183,7 @@ Result<std::string> write_vector_pdf_file(const Document& document, Rgb backgrou
 }
 
 void export_vector_pdf(App& app, const Env& env, const Clock& clock) {
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::ExportPdf)) return;
   // The images' JPEGs and the pages' streams are built in the background on
   // a copy of the document (tiles and pixels shared, not copied).
   const std::string saved =
@@ -222,7 +223,7 @@ bool write_print_file(const std::optional<std::string>& folder, const std::strin
 }  // namespace
 
 void print_via_pdf(App& app, const Env& env, std::shared_ptr<ProcessRunner> runner) {
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::Print)) return;
   const std::string failed(tr("Impossible d'ouvrir le PDF d'impression",
                               "Couldn't open the print PDF"));
   std::optional<std::string> folder = env.user_folder(Env::Folder::PrivateTemp);

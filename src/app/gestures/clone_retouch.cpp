@@ -5,6 +5,7 @@
 #include "app/app.hpp"
 #include "app/brush_size_range.hpp"
 #include "app/canvas/canvas_routing.hpp"
+#include "app/commands/unrecorded_change.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "i18n.hpp"
 
@@ -31,7 +32,7 @@ void clone_segment(App& app, Vec2 from, Vec2 to, bool healing) {
   Layer* layer = paint_target_layer(app.document);
   if (!layer) return;
   for (const Vec2& p : dabs) clone_at(app, layer->raster, p, healing);
-  app.history.revision += 1;
+  mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
 }
 
 PaintKind retouch_kind(LocalEffect mode) {
@@ -49,7 +50,7 @@ void clone_dab(App& app, Vec2 point, bool healing) {
   Layer* layer = paint_target_layer(app.document);
   if (!layer) return;
   clone_at(app, layer->raster, point, healing);
-  app.history.revision += 1;
+  mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
 }
 
 void handle_clone_tool(App& app, const CanvasResponse& r, const FrameInput& input,
@@ -117,7 +118,7 @@ void handle_retouch_brush(App& app, const CanvasResponse& r, const FrameInput&,
   if (Layer* layer = paint_target_layer(app.document)) {
     retouch_segment(layer->raster, from, *p, radius, app.hardness, app.retouch_strength, mode);
   }
-  app.history.revision += 1;
+  mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
   app.paint.last_dab_point = *p;
 }
 

@@ -10,6 +10,7 @@
 #include "app/canvas/canvas_routing.hpp"
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/commands/unrecorded_change.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "tools/hit.hpp"
 #include "tools/tile_cursor.hpp"
@@ -178,7 +179,7 @@ void smudge_segment(App& app, Vec2 a, Vec2 p) {
       }
     }
   }
-  app.history.revision += 1;
+  mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
 }
 
 void handle_smudge_tool(App& app, const CanvasResponse& r, const FrameInput&,

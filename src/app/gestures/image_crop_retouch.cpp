@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/commands/layers/layer_lock.hpp"
+#include "app/canvas/canvas_document.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
-#include "app/canvas/canvas_document.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "model/image.hpp"
@@ -110,7 +110,7 @@ void crop_selected_image(App& app) {
   const float angle = std::exchange(app.crop_straighten, 0.0f);
   if (!rect) return;
   const std::optional<SelectedImage> found = single_selected_image(app);
-  if (!found || refuse_locked_active_layer(app)) return;
+  if (!found || refuse_command(app, CommandId::CropImage)) return;
   const ImageItem& image = *found->image;
   const DocRect d = clip_to_image(*rect, image);
   if (d.x1 - d.x0 < 4.0f || d.y1 - d.y0 < 4.0f) return;
@@ -151,7 +151,7 @@ void apply_retouch_rect(App& app) {
   const std::optional<PointSpan> rect = std::exchange(app.retouch_rect, std::nullopt);
   if (!mode || !rect) return;
   const std::optional<SelectedImage> found = single_selected_image(app);
-  if (!found || refuse_locked_active_layer(app)) return;
+  if (!found || refuse_command(app, CommandId::RetouchImage)) return;
   const ImageItem& image = *found->image;
   const DocRect d = clip_to_image(*rect, image);
   if (d.x1 - d.x0 < 2.0f || d.y1 - d.y0 < 2.0f) return;

@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_routing.hpp"
 #include "app/commands/elements/element_commands.hpp"
+#include "app/commands/unrecorded_change.hpp"
 #include "app/files/autosave.hpp"
 #include "app/gestures/drag_tools.hpp"
 #include "i18n.hpp"
@@ -75,7 +76,7 @@ void show_working_path(App& app) {
   if (!stroke) return;
   stroke->points = path_points(app.path_edit->anchors, app.path_edit->closed, stroke->base_width);
   app.stroke_mesh_cache.erase(stroke->id);
-  ++app.history.revision;
+  mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
 }
 
 void release_path_drag(App& app) {
@@ -109,7 +110,7 @@ void abandon_path_drag(App& app) {
   if (!stroke) return;
   stroke->points = path_points(edit.before->anchors, edit.before->closed, stroke->base_width);
   app.stroke_mesh_cache.erase(stroke->id);
-  ++app.history.revision;
+  mark_revision_without_edit(app, WhyNoEdit::GestureWithdrawn);
   document_unchanged_since(app, edit.revision_before);
 }
 

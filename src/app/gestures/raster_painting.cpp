@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/brush_size_range.hpp"
+#include "app/commands/unrecorded_change.hpp"
 #include "i18n.hpp"
 #include "platform/gui/repaint.hpp"
 #include "tools/brush.hpp"
@@ -129,7 +130,7 @@ void paint_pixel_dab(App& app, Vec2 point, bool eraser) {
   } else {
     paint_round_dab(*target, point, r, app.hardness, color, eraser, selection_clip(app));
   }
-  app.history.revision += 1;
+  mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
 }
 
 void paint_pixel_segment(App& app, Vec2 from, Vec2 to, bool eraser) {
@@ -152,7 +153,7 @@ void paint_pixel_segment(App& app, Vec2 from, Vec2 to, bool eraser) {
       paint_round_dab(*target, p, r, app.hardness, color, eraser, selection_clip(app));
     }
   }
-  app.history.revision += 1;
+  mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
 }
 
 void commit_raster_stroke(App& app) {
@@ -245,7 +246,7 @@ void handle_airbrush(App& app, const CanvasResponse& r, const FrameInput& input,
                       pack_rgba(c[0], c[1], c[2], static_cast<uint8_t>(alpha)), false,
                       selection_clip(app));
     }
-    app.history.revision += 1;
+    mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
     last = t;
   }
   request_repaint_after(kAirbrushInterval);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/commands/unrecorded_change.hpp"
 #include "i18n.hpp"
 #include "model/text_geometry.hpp"
 #include "text_util.hpp"
@@ -95,7 +96,7 @@ void end_text_edit(App& app) {
       // Placed and left empty: as if the click had never happened.
       found.layer->texts.erase(found.layer->texts.begin() + static_cast<ptrdiff_t>(found.index));
       app.history.undo_list.pop_back();
-      ++app.history.revision;
+      mark_revision_without_edit(app, WhyNoEdit::GestureWithdrawn);
     } else {
       // Undo brings the item back as it was before this edit's typing.
       TextItem as_begun = item;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/elements/selection_rects.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "app/gestures/area_selection.hpp"
 #include "history/transform_edits.hpp"
 #include "i18n.hpp"
@@ -247,7 +247,7 @@ void move_selection(App& app, float dx, float dy) {
   if (app.selection.empty()) return;
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer) return;
-  if (refuse_locked_layer(app, layer)) return;
+  if (refuse_command_on(app, CommandId::MoveSelection, layer)) return;
   if (layer->lock_position) {
     app.set_status(tr("Position verrouillée : déverrouille le calque pour le déplacer.",
                       "Position locked: unlock the layer to move it."));

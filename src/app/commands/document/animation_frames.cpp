@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "app/app.hpp"
-#include "app/long_job.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/commands/unrecorded_change.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/gesture_end.hpp"
+#include "app/long_job.hpp"
 #include "i18n.hpp"
 
 namespace morv {
@@ -42,7 +44,7 @@ void take_frame_layers(Document& doc, size_t index) {
 // current one: a gesture belongs to the frame it was made on, and what it
 // commits must be in the frame's saved layers.
 void commit_frames(App& app, std::optional<Document> changed, std::string_view label) {
-  if (!changed || refuse_while_long_job_runs(app)) return;
+  if (!changed || refuse_command(app, CommandId::AnimationFrames)) return;
   uint64_t largest = 0;
   for (const Layer& layer : changed->layers) {
     for (const auto& [id, z] : layer.element_ids()) largest = std::max(largest, id);
@@ -133,7 +135,8 @@ void carry_out_frame_requests(App& app, const FrameRequests& requests) {
 
 void set_frame_delay(App& app, size_t index, uint32_t delay_ms, uint32_t held_widget) {
   if (index < app.document.frames.size() &&
-      (app.document.frames[index].delay_ms == delay_ms || !refuse_while_long_job_runs(app))) {
+      (app.document.frames[index].delay_ms == delay_ms ||
+       !refuse_command(app, CommandId::AnimationFrames))) {
     const uint32_t clamped = std::clamp(delay_ms, kMinFrameDelayMs, kMaxFrameDelayMs);
     uint32_t& stored = app.document.frames[index].delay_ms;
     if (stored != clamped) {
@@ -150,7 +153,7 @@ void hold_frame_delay_in_range(App& app, size_t index) {
   const uint32_t held = std::clamp(stored, kMinFrameDelayMs, kMaxFrameDelayMs);
   if (stored == held) return;
   stored = held;
-  ++app.history.revision;
+  mark_revision_without_edit(app, WhyNoEdit::OutsideHistory);
 }
 
 std::vector<AnimationFrame> collect_export_frames(const App& app) {

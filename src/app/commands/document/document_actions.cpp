@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "app/app.hpp"
-#include "app/long_job.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/document/prepared_snapshot.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/gestures/raster_painting.hpp"
+#include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "app/tool_actions.hpp"
 #include "app/view_actions.hpp"
@@ -195,7 +195,7 @@ InstallReport install_prepared_document(App& app, PreparedDocument prepared) {
 }
 
 void add_layer(App& app) {
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::AddLayer)) return;
   Document& doc = app.document;
   const uint64_t id = doc.next_layer_id++;
   const size_t count = doc.layers.size();
@@ -325,8 +325,8 @@ void merge_layer_down(App& app) {
   const size_t upper_index = app.document.active_layer;
   if (upper_index == 0 || upper_index >= app.document.layers.size()) return;
   // The upper layer goes, the lower one takes its content: both change.
-  if (refuse_locked_layer(app, &app.document.layers[upper_index]) ||
-      refuse_locked_layer(app, &app.document.layers[upper_index - 1])) {
+  if (refuse_command_on(app, CommandId::MergeDown, &app.document.layers[upper_index]) ||
+      refuse_command_on(app, CommandId::MergeDown, &app.document.layers[upper_index - 1])) {
     return;
   }
   if (const Layer* losing = layer_losing_pixels_in_merge(app.document.layers[upper_index],
@@ -371,7 +371,7 @@ void merge_layer_down(App& app) {
 }
 
 void duplicate_layer(App& app) {
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::DuplicateLayer)) return;
   Document& doc = app.document;
   if (doc.active_layer >= doc.layers.size()) return;
   Layer copy = doc.layers[doc.active_layer];

@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/prepared_snapshot.hpp"
 #include "app/long_job.hpp"
@@ -268,7 +269,7 @@ void resize_canvas(App& app, uint32_t width, uint32_t height, uint8_t anchor_x, 
   const uint32_t w = clamp_side(width), h = clamp_side(height);
   const Size2u old = app.document.size;
   if (w == old.width && h == old.height) return;
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::CanvasSize)) return;
   const std::string_view failure =
       tr("Impossible de changer la taille du canevas", "Couldn't change the canvas size");
   // The canvas composes the document at its new size right after.
@@ -304,7 +305,7 @@ void resize_canvas(App& app, uint32_t width, uint32_t height, uint8_t anchor_x, 
 }
 
 void flip_document(App& app, bool horizontal) {
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::FlipDocument)) return;
   const std::string label(horizontal ? tr("Retourner horizontalement", "Flip horizontal")
                                      : tr("Retourner verticalement", "Flip vertical"));
   // Copying the document may run out of memory too.
@@ -340,7 +341,7 @@ void resize_image(App& app, uint32_t width, uint32_t height) {
   const uint32_t w = clamp_side(width), h = clamp_side(height);
   const Size2u old = app.document.size;
   if (w == old.width && h == old.height) return;
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::ResizeImage)) return;
   const std::string_view failure =
       tr("Impossible de redimensionner l'image", "Couldn't resize the image");
   if (!ask_memory_budget(app, compose_working_set_bytes(app.document, Size2u{w, h}), failure)) {

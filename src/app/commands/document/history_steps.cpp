@@ -2,6 +2,7 @@
 // on the document's elements.
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/view_actions.hpp"
 
@@ -24,14 +25,14 @@ void refresh_after_history_step(App& app, bool geometry_changed, Size2u size_bef
 // takes back, rather than being committed later over the undone state, and
 // a held drag goes no further.
 void App::undo() {
-  if (refuse_while_long_job_runs(*this)) return;
+  if (refuse_command(*this, CommandId::Undo)) return;
   end_gestures(*this);
   const Size2u size_before = document.size;
   refresh_after_history_step(*this, history.undo(document), size_before);
 }
 
 void App::redo() {
-  if (refuse_while_long_job_runs(*this)) return;
+  if (refuse_command(*this, CommandId::Redo)) return;
   end_gestures(*this);
   const Size2u size_before = document.size;
   refresh_after_history_step(*this, history.redo(document), size_before);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/elements/element_clipboard.hpp"
 #include "app/commands/elements/selection_rects.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "i18n.hpp"
 #include "num.hpp"
 
@@ -30,7 +30,7 @@ void clear_active_layer(App& app) {
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer) return;
   if (layer->strokes.empty() && layer->raster.empty()) return;
-  if (refuse_locked_layer(app, layer)) return;
+  if (refuse_command_on(app, CommandId::ClearLayer, layer)) return;
   // Tiles are shared, so keeping the raster for undo copies pointers only.
   app.history.push_edit(app.document, ClearLayer{layer->id, layer->raster, layer->strokes});
 }
@@ -76,7 +76,7 @@ void align_layer_content(App& app, AlignMode mode) {
   if (mode == AlignMode::DistributeHorizontally || mode == AlignMode::DistributeVertically) return;
   const std::vector<ElementBox> boxes = collect_element_boxes(app);
   const Layer* layer = active_layer_or_none(app.document);
-  if (refuse_locked_layer(app, layer)) return;
+  if (refuse_command_on(app, CommandId::AlignLayer, layer)) return;
   if (boxes.empty() || !layer) {
     app.set_status(tr("Calque vide.", "Empty layer."));
     return;
@@ -104,7 +104,7 @@ void align_layer_content(App& app, AlignMode mode) {
 }
 
 void cut_selection(App& app) {
-  if (app.selection.empty() || refuse_locked_active_layer(app)) return;
+  if (app.selection.empty() || refuse_command(app, CommandId::Cut)) return;
   copy_selection(app);
   delete_selection(app);
 }
@@ -112,7 +112,7 @@ void cut_selection(App& app) {
 void remove_gradient_from_selection(App& app) {
   Layer* layer = active_layer_or_none(app.document);
   if (!layer || layer->strokes.empty() || app.selection.empty()) return;
-  if (refuse_locked_layer(app, layer)) return;
+  if (refuse_command_on(app, CommandId::RemoveGradient, layer)) return;
   size_t count = 0;
   RestyleElements step = restyle_step(*layer, app.selection, RestyleKind::Gradient);
   for (Stroke& s : layer->strokes) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "app/tool_actions.hpp"
 #include "i18n.hpp"
 #include "num.hpp"
@@ -137,7 +137,7 @@ void paste_style(App& app) {
     app.set_status(tr("Sélectionne au moins un élément.", "Select at least one element."));
     return;
   }
-  if (refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::PasteStyle)) return;
   const CopiedStyle& style = *app.copied_style;
   size_t count = 0;
   std::optional<RestyleElements> step;
@@ -166,7 +166,7 @@ void paste_style(App& app) {
 void duplicate_selection(App& app) {
   if (app.selection.empty()) return;
   const Layer* layer = active_layer_or_none(app.document);
-  if (!layer || refuse_locked_layer(app, layer)) return;
+  if (!layer || refuse_command_on(app, CommandId::Duplicate, layer)) return;
   const uint64_t layer_id = layer->id;
   std::vector<Stroke> copies;
   copy_selected(layer->strokes, app.selection, copies);
@@ -186,7 +186,7 @@ bool paste_clipboard(App& app) {
   if (app.clipboard.empty() || !layer) return false;
   // Refused, yet handled: the system clipboard's picture must not land on
   // the layer in its place.
-  if (refuse_locked_layer(app, layer)) return true;
+  if (refuse_command_on(app, CommandId::Paste, layer)) return true;
   const uint64_t layer_id = layer->id;
   const Vec2 delta{kPasteOffset, kPasteOffset};
   ElementSelection fresh;
@@ -218,7 +218,7 @@ bool paste_clipboard(App& app) {
 void delete_selection(App& app) {
   if (app.selection.empty()) return;
   // The selection stays: the user sees what was not deleted and why.
-  if (refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::Delete)) return;
   if (const Layer* layer = active_layer_or_none(app.document)) {
     const uint64_t layer_id = layer->id;
     const auto& ids = app.selection.ids();

@@ -73,7 +73,7 @@ bool paste_clipboard(App& app);
 
 // Removes the selected elements of the active layer (one edit per kind that
 // has any) and clears the selection, also when nothing was removed. Reports
-// nothing; a locked layer is refused (layer_lock.hpp), its selection kept.
+// nothing; a locked layer is refused (command_rules.hpp), its selection kept.
 void delete_selection(App& app);
 
 }  // namespace morv

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/commands/layers/layer_lock.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "i18n.hpp"
@@ -71,7 +71,7 @@ void apply_shape_boolean(App& app, BooleanOp op) {
     return;
   }
   Layer* layer = active_layer_or_none(app.document);
-  if (refuse_locked_layer(app, layer)) return;
+  if (refuse_command_on(app, CommandId::ShapeBoolean, layer)) return;
   std::vector<size_t> picked;
   if (layer) {
     for (size_t i = 0; i < layer->strokes.size(); ++i) {
@@ -144,7 +144,7 @@ std::vector<float> distribute_deltas(const std::vector<ElementRect>& boxes, bool
 }  // namespace
 
 void align_elements(App& app, AlignMode mode) {
-  if (refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::AlignElements)) return;
   const std::vector<ElementRect> boxes = selected_element_rects(app);
   if (boxes.size() < 2) {
     app.set_status(tr("Sélectionne au moins 2 éléments.", "Select at least 2 elements."));
@@ -232,7 +232,7 @@ std::optional<Entry> neighbour(const std::vector<Entry>& all, const Entry& self,
 void reorder_element(App& app, ReorderMode mode) {
   if (app.selection.empty()) return;
   const Layer* layer = active_layer_or_none(app.document);
-  if (!layer || refuse_locked_layer(app, layer)) return;
+  if (!layer || refuse_command_on(app, CommandId::Reorder, layer)) return;
   std::vector<Entry> all, picked;
   double zmax = NAN, zmin = NAN;
   for (const auto& [id, z] : layer->element_ids()) {
@@ -285,7 +285,7 @@ void reorder_element(App& app, ReorderMode mode) {
 // --- Pen commit ---
 void commit_pen_path(App& app, bool closed) {
   // The anchors stay: unlocking the layer and committing again loses nothing.
-  if (app.pen_anchors.size() >= 2 && refuse_locked_active_layer(app)) return;
+  if (app.pen_anchors.size() >= 2 && refuse_command(app, CommandId::CommitPenPath)) return;
   std::vector<Anchor> anchors = std::move(app.pen_anchors);
   app.pen_anchors.clear();
   if (anchors.size() < 2) return;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
@@ -63,7 +63,7 @@ JobApply record_replacements(uint64_t layer_id, AdjustmentPreset preset,
 
 void apply_filter_to_selected_images(App& app, AdjustmentPreset preset) {
   const std::vector<uint64_t> ids = selected_image_ids_or_prompt(app);
-  if (ids.empty() || refuse_locked_active_layer(app)) return;
+  if (ids.empty() || refuse_command(app, CommandId::Filter)) return;
   const Layer* active = active_layer_or_none(app.document);
   // The snapshot: copies share their pixels, which nothing changes in place.
   std::vector<ImageItem> originals;

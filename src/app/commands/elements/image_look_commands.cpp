@@ -8,9 +8,9 @@
 #include <new>
 
 #include "app/app.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/canvas/canvas_overlay.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/document_text.hpp"
 #include "app/files/file_choice.hpp"
@@ -85,7 +85,7 @@ void apply_perspective(App& app) {
     app.set_status(select_an_image());
     return;
   }
-  if (refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::Perspective)) return;
   const ImageItem old = *found;
   const uint32_t pw = old.pixel_width(), ph = old.pixel_height();
   if (pw == 0 || ph == 0 || old.pixels->bytes.size() != size_t{pw} * ph * 4) return;
@@ -184,7 +184,7 @@ void apply_loaded_lut(App& app) {
     return;
   }
   const std::vector<uint64_t> targets = selected_image_ids_or_prompt(app);
-  if (targets.empty() || refuse_locked_active_layer(app)) return;
+  if (targets.empty() || refuse_command(app, CommandId::ApplyLut)) return;
   const Layer* layer = active_layer_or_none(app.document);
   // The snapshot: copies share their pixels, which nothing changes in place.
   std::vector<ImageItem> originals;

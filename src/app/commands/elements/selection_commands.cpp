@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/elements/selection_rects.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "app/document_text.hpp"
 #include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
@@ -159,7 +159,7 @@ void move_selected(std::vector<Item>& from, std::vector<Item>& to,
 }  // namespace
 
 void apply_gradient_to_selection(App& app, GradientKind kind) {
-  if (!app.selection.empty() && refuse_locked_active_layer(app)) return;
+  if (!app.selection.empty() && refuse_command(app, CommandId::ApplyGradient)) return;
   size_t count = 0;
   std::optional<RestyleElements> step;
   if (Layer* layer = active_layer_or_none(app.document); layer && !app.selection.empty()) {
@@ -182,9 +182,9 @@ void apply_gradient_to_selection(App& app, GradientKind kind) {
 
 void merge_selection_to_image(App& app) {
   if (app.selection.size() < 2) return;
-  if (refuse_while_long_job_runs(app)) return;
+  if (refuse_command(app, CommandId::MergeToImage)) return;
   const Layer* layer = active_layer_or_none(app.document);
-  if (!layer || refuse_locked_layer(app, layer)) return;
+  if (!layer) return;
   const std::vector<ElementRect> rects = selected_element_rects(app);
   if (rects.empty()) return;
   const MergeBox box = merge_box(rects, app.document.size);
@@ -230,7 +230,7 @@ void merge_selection_to_image(App& app) {
 
 void move_selection_to_new_layer(App& app) {
   if (app.selection.size() < 2 || !active_layer_or_none(app.document)) return;
-  if (refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::MoveToNewLayer)) return;
   const uint64_t active = app.document.active_layer;
   std::vector<Layer> before = app.document.layers;
   std::vector<Layer> after = before;

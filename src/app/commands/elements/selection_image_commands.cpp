@@ -6,12 +6,12 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/commands/layers/layer_lock.hpp"
-#include "app/long_job.hpp"
-#include "app/memory_guard.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/commands/elements/selection_rects.hpp"
+#include "app/long_job.hpp"
+#include "app/memory_guard.hpp"
 #include "app/tool_actions.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
@@ -103,7 +103,10 @@ Upscaled upscale_image(const ImageItem& before, uint32_t factor, ProgressSpan pr
 
 void arrange_images_side_by_side(App& app) {
   const Layer* layer = active_layer_or_none(app.document);
-  if (!layer || layer->images.empty() || refuse_locked_layer(app, layer)) return;
+  if (!layer || layer->images.empty() ||
+      refuse_command_on(app, CommandId::ArrangeSideBySide, layer)) {
+    return;
+  }
   float tallest = 0.0f;
   for (const ImageItem& image : layer->images) tallest = nan_max(tallest, image.size.y);
   const float row_height = std::max(1.0f, tallest);
@@ -127,7 +130,7 @@ void start_crop_mode(App& app) {
     app.set_status(select_an_image_first());
     return;
   }
-  if (refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::CropImage)) return;
   choose_tool(app, Tool::Select);
   app.crop_mode = true;
   app.crop_rect.reset();
@@ -140,7 +143,7 @@ void start_retouch_mode(App& app, RetouchMode mode) {
     app.set_status(select_an_image_first());
     return;
   }
-  if (refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::RetouchImage)) return;
   choose_tool(app, Tool::Select);
   app.retouch_mode = mode;
   app.retouch_rect.reset();
@@ -149,7 +152,7 @@ void start_retouch_mode(App& app, RetouchMode mode) {
 
 void upscale_selected_images(App& app, uint32_t factor) {
   const std::vector<uint64_t> ids = selected_image_ids_or_prompt(app);
-  if (ids.empty() || refuse_locked_active_layer(app)) return;
+  if (ids.empty() || refuse_command(app, CommandId::Upscale)) return;
   const Layer* layer = active_layer_or_none(app.document);
   // The snapshot: copies share their pixels, which nothing changes in place.
   std::vector<ImageItem> originals;

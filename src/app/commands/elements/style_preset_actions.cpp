@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "prefs/settings_store.hpp"
@@ -74,7 +74,7 @@ void apply_style_preset(App& app, const StylePreset& preset) {
     app.set_status(tr("Sélectionne au moins un élément.", "Select at least one element."));
     return;
   }
-  if (refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::StylePreset)) return;
   size_t changed = 0;
   std::optional<RestyleElements> step;
   if (Layer* layer = active_layer_or_none(app.document)) {

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
-#include "app/commands/layers/layer_lock.hpp"
+#include "app/commands/unrecorded_change.hpp"
 #include "app/document_text.hpp"
 #include "platform/os/font_database.hpp"
 #include "render/text/font_registry.hpp"
@@ -25,7 +26,7 @@ bool write_text_style(App& app, TextStyleChanges changes) {
   const auto target = restyle_target(app);
   Layer* layer = active_layer_or_none(app.document);
   TextItem* t = target && layer ? find_text(*layer, *target) : nullptr;
-  if (!t || refuse_locked_layer(app, layer)) return false;
+  if (!t || refuse_command_on(app, CommandId::RestyleText, layer)) return false;
   note_text_restyle(app, layer->id, *t);
   using F = TextStyleField;
   if (changes.has(F::Font)) t->font = app.text_font;
@@ -64,7 +65,9 @@ bool restyle_text(App& app, TextStyleChanges changes, uint32_t held_widget) {
   finish_text_restyle(app, held_widget);
   // While the widget is held the revision shows each change on the canvas;
   // the step itself comes at the release.
-  if (written && app.history.revision == revision) ++app.history.revision;
+  if (written && app.history.revision == revision) {
+    mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
+  }
   return written;
 }
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/long_job.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/adjustment_controls.hpp"
-#include "app/commands/layers/layer_lock.hpp"
+#include "app/long_job.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
 #include "model/text_geometry.hpp"
@@ -22,7 +22,7 @@ namespace {
 // layer, made active (InsertLayer does that); false, changing nothing, while
 // a job holds the document.
 bool insert_new_layer(App& app, Layer layer) {
-  if (refuse_while_long_job_runs(app)) return false;
+  if (refuse_command(app, CommandId::AddLayer)) return false;
   Document& doc = app.document;
   layer.id = doc.next_layer_id++;
   const size_t index = doc.layers.empty() ? 0 : static_cast<size_t>(doc.active_layer) + 1;
@@ -116,7 +116,7 @@ void delete_active_layer(App& app) {
   Document& doc = app.document;
   if (doc.layers.size() < 2 || doc.active_layer >= doc.layers.size()) return;
   // Deleting takes every element and pixel the lock keeps.
-  if (refuse_locked_active_layer(app)) return;
+  if (refuse_command(app, CommandId::DeleteLayer)) return;
   const size_t index = doc.active_layer;
   Layer copy = doc.layers[index];
   app.selection.clear();
@@ -159,7 +159,8 @@ void distribute_layers(App& app, bool horizontal) {
   const float step = (centre(picked.back()) - first) / static_cast<float>(n - 1);
   // The two outer layers stay where they are; only the ones between move.
   for (size_t k = 1; k + 1 < n; ++k) {
-    if (refuse_locked_layer(app, &app.document.layers[picked[k].index])) return;
+    const Layer* moving = &app.document.layers[picked[k].index];
+    if (refuse_command_on(app, CommandId::DistributeLayers, moving)) return;
   }
   Document moved = app.document;
   for (size_t k = 1; k + 1 < n; ++k) {

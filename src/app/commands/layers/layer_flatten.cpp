@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/layers/layer_commands.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "app/document_text.hpp"
 #include "app/long_job.hpp"
 #include "app/memory_guard.hpp"
@@ -117,7 +117,7 @@ void flatten_layers(App& app) {
   if (doc.layers.size() < 2) return;
   // Every layer becomes part of the one that replaces them.
   for (const Layer& layer : doc.layers) {
-    if (refuse_locked_layer(app, &layer)) return;
+    if (refuse_command_on(app, CommandId::Flatten, &layer)) return;
   }
   if (const Layer* losing = layer_with_unreadable_pixels(doc)) {
     app.set_error(std::string(tr("Impossible d'aplatir : pixels illisibles dans « ",

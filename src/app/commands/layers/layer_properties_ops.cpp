@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/layers/mask_edit_mode.hpp"
-#include "app/commands/layers/layer_lock.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
 #include "render/layer_fingerprint.hpp"
@@ -18,7 +18,7 @@ float opacity_from_slider(float value) { return value / 100.0f; }
 
 void add_layer_mask(App& app) {
   Layer* layer = active_layer_or_none(app.document);
-  if (!layer || layer->mask || refuse_locked_layer(app, layer)) return;
+  if (!layer || layer->mask || refuse_command_on(app, CommandId::AddLayerMask, layer)) return;
   Document after = app.document;
   after.layers[after.active_layer].mask.emplace();
   app.history.push_edit(app.document, Snapshot{app.document, std::move(after),
@@ -29,7 +29,7 @@ void add_layer_mask(App& app) {
 
 void remove_layer_mask(App& app) {
   const Layer* layer = active_layer_or_none(app.document);
-  if (!layer || !layer->mask || refuse_locked_layer(app, layer)) return;
+  if (!layer || !layer->mask || refuse_command_on(app, CommandId::RemoveLayerMask, layer)) return;
   Document after = app.document;
   Layer& target = after.layers[after.active_layer];
   target.mask.reset();

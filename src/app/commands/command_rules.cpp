@@ -1,0 +1,114 @@
+// The table of command rules and the one decision every command asks.
+#include "app/commands/command_rules.hpp"
+
+#include <array>
+
+#include "app/app.hpp"
+#include "app/commands/layers/layer_lock.hpp"
+#include "app/long_job.hpp"
+#include "i18n.hpp"
+
+namespace morv {
+namespace {
+
+using C = CommandChanges;
+using I = CommandId;
+
+constexpr std::array kRules{
+    CommandRule{I::Undo, "Undo", C::WholeDocument},
+    CommandRule{I::Redo, "Redo", C::WholeDocument},
+    CommandRule{I::ReplaceDocument, "Replace document", C::WholeDocument},
+    CommandRule{I::AnimationFrames, "Animation frames", C::WholeDocument},
+    CommandRule{I::ResizeImage, "Resize image", C::ImageGeometry},
+    CommandRule{I::CanvasSize, "Canvas size", C::ImageGeometry},
+    CommandRule{I::FlipDocument, "Flip", C::ImageGeometry},
+    CommandRule{I::ExportPng, "Export PNG", C::WritesOut},
+    CommandRule{I::ExportSvg, "Export SVG", C::WritesOut},
+    CommandRule{I::ExportPdf, "Export PDF", C::WritesOut},
+    CommandRule{I::ExportAnimation, "Export animation", C::WritesOut},
+    CommandRule{I::ExportSizes, "Export sizes", C::WritesOut},
+    CommandRule{I::Print, "Print", C::WritesOut},
+    CommandRule{I::AddLayer, "Add layer", C::LayerList},
+    CommandRule{I::DuplicateLayer, "Duplicate layer", C::LayerList},
+    CommandRule{I::DeleteLayer, "Delete layer", C::LayerContent},
+    CommandRule{I::MergeDown, "Merge down", C::SeveralLayers},
+    CommandRule{I::Flatten, "Flatten", C::SeveralLayers},
+    CommandRule{I::DistributeLayers, "Distribute layers", C::SeveralLayers},
+    CommandRule{I::AddLayerMask, "Add mask", C::LayerContent},
+    CommandRule{I::RemoveLayerMask, "Remove mask", C::LayerContent},
+    CommandRule{I::LayerPanelValues, "Layer panel values", C::LayerList},
+    CommandRule{I::ClearLayer, "Clear layer", C::LayerContent},
+    CommandRule{I::AlignLayer, "Align layer", C::LayerContent},
+    CommandRule{I::Paste, "Paste", C::LayerContent},
+    CommandRule{I::Duplicate, "Duplicate", C::LayerContent},
+    CommandRule{I::Cut, "Cut", C::LayerContent},
+    CommandRule{I::Delete, "Delete", C::LayerContent},
+    CommandRule{I::MoveSelection, "Move selection", C::LayerContent},
+    CommandRule{I::Reorder, "Reorder", C::LayerContent},
+    CommandRule{I::AlignElements, "Align elements", C::LayerContent},
+    CommandRule{I::ShapeBoolean, "Booleans", C::LayerContent},
+    CommandRule{I::PasteStyle, "Paste style", C::LayerContent},
+    CommandRule{I::StylePreset, "Style preset", C::LayerContent},
+    CommandRule{I::RestyleText, "Text restyle", C::LayerContent},
+    CommandRule{I::ApplyGradient, "Gradient", C::LayerContent},
+    CommandRule{I::RemoveGradient, "Remove gradient", C::LayerContent},
+    CommandRule{I::MergeToImage, "Merge selection to image", C::LayerContent},
+    CommandRule{I::MoveToNewLayer, "Move selection to new layer", C::LayerContent},
+    CommandRule{I::ArrangeSideBySide, "Arrange side by side", C::LayerContent},
+    CommandRule{I::CommitPenPath, "Pen path", C::LayerContent},
+    CommandRule{I::LibraryElement, "Element library", C::LayerContent},
+    CommandRule{I::ImportImage, "Import image", C::LayerContent},
+    CommandRule{I::PlaceImage, "Place image", C::LayerContent},
+    CommandRule{I::Filter, "Filter", C::LayerContent},
+    CommandRule{I::ApplyLut, "LUT", C::LayerContent},
+    CommandRule{I::Perspective, "Perspective", C::LayerContent},
+    CommandRule{I::Upscale, "Upscale", C::LayerContent},
+    CommandRule{I::CropImage, "Crop image", C::LayerContent},
+    CommandRule{I::RetouchImage, "Retouch", C::LayerContent},
+    CommandRule{I::CanvasEdit, "Canvas edit", C::LayerContent},
+};
+
+constexpr bool rows_in_id_order() {
+  for (size_t i = 0; i < kRules.size(); ++i) {
+    if (static_cast<size_t>(kRules[i].id) != i) return false;
+  }
+  return kRules.size() == static_cast<size_t>(CommandId::CanvasEdit) + 1;
+}
+static_assert(rows_in_id_order(), "one row per CommandId, in the enum's order");
+
+bool lock_refuses(CommandChanges changes) {
+  return changes == C::LayerContent || changes == C::SeveralLayers;
+}
+
+}  // namespace
+
+std::span<const CommandRule> command_rules() { return kRules; }
+
+const CommandRule& command_rule(CommandId id) { return kRules[static_cast<size_t>(id)]; }
+
+std::optional<std::string> command_refusal(const App& app, CommandId id, const Layer* layer) {
+  // A running long command holds the whole document, whichever layer it is.
+  if (std::optional<std::string> wait = long_job_wait_text(app)) return wait;
+  if (!lock_refuses(command_rule(id).changes) || !layer || !layer_refuses_changes(*layer)) {
+    return std::nullopt;
+  }
+  return std::string(tr("Calque verrouillé : déverrouille-le pour le modifier.",
+                        "Layer locked: unlock it to edit."));
+}
+
+std::optional<std::string> command_refusal(const App& app, CommandId id) {
+  return command_refusal(app, id, active_layer_or_none(app.document));
+}
+
+bool refuse_command_on(App& app, CommandId id, const Layer* layer) {
+  std::optional<std::string> refusal = command_refusal(app, id, layer);
+  if (!refusal) return false;
+  app.set_status(std::move(*refusal));
+  return true;
+}
+
+bool refuse_command(App& app, CommandId id) {
+  return refuse_command_on(app, id, active_layer_or_none(app.document));
+}
+
+}  // namespace morv

@@ -102,9 +102,12 @@ TEST(EventBatch, EachKeyAndButtonEventHasAFrameOfItsOwn) {
 // Shift of the capital and Enter neither pressed nor held.
 TEST(EventBatch, KeysTypedDuringOneSlowFrameAllReachTheField) {
   testing::UiDriver ui;
+  // The keys the window's backend maps, by the window system's key codes.
   ImGuiIO& io = ImGui::GetIO();
   io.KeyMap[ImGuiKey_A] = SDL_SCANCODE_A;
   io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
+  io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
+  io.KeyMap[ImGuiKey_Tab] = SDL_SCANCODE_TAB;
   constexpr std::string_view kSide = "##morv_side";
   ui.click("active_layer_name", kSide);
   ASSERT_TRUE(io.WantTextInput);

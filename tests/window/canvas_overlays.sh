@@ -23,7 +23,7 @@ press_and_move() {
     xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
     sleep 0.05
   done
-  sleep 0.2
+  wait_idle
 }
 release() {
   xdotool mouseup 1

@@ -196,20 +196,6 @@ firm_click() {
   fi
   xdotool mouseup "${1:-1}"
 }
-# firm_key KEY: a key held until the editor has drawn its press, as
-# firm_click does for a button: a press and release within one frame reach
-# the toolkit as no key at all.
-firm_key() {
-  local t0=0
-  [[ -z ${PID:-} ]] || ! read_ticks "$PID" || t0=$TICKS
-  xdotool keydown "$1"
-  if [[ -n ${PID:-} ]]; then
-    poll 5 'editor_idle || { threads_asleep && read_ticks "$PID" && ((TICKS > t0)); }' || true
-  else
-    sleep 0.3
-  fi
-  xdotool keyup "$1"
-}
 # ctrl_click: a firm Ctrl+click where the pointer rests (a slider or drag
 # field then takes typed text), drawn before the caller types.
 ctrl_click() {
@@ -222,6 +208,10 @@ ctrl_click() {
 # marching ants of a selection, a blinking caret, a running airbrush) never
 # goes idle, and is left to the caller's own checks.
 wait_idle() { [[ -z ${PID:-} ]] || poll 5 editor_idle || true; }
+# wait_quiet: editor_idle, for an editor with nothing to animate, before a
+# check that an input changed nothing: 60 s at most (a starved editor takes
+# that long), and a failure if it never settles.
+wait_quiet() { poll 60 editor_idle || fail "the editor never settled"; }
 
 # start_editor [ERROR_LOG]: starts the editor in this environment, its
 # output in $WORK/out.log and its errors in ERROR_LOG ($WORK/err.log), and
@@ -494,7 +484,7 @@ drag() {
     xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
     sleep 0.05
   done
-  sleep 0.2
+  wait_idle
   xdotool mouseup 1
   wait_idle
 }

@@ -91,7 +91,7 @@ box=$(convert "$SHOTS/2-select-tool.png" -crop "$((cx1 - cx0))x$((cy1 - cy0))+$(
 sx=$((ox + cx0 + BASH_REMATCH[3] + BASH_REMATCH[1] / 2))
 sy=$((oy + cy0 + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
 xdotool mousemove "$sx" "$sy"
-sleep 0.2
+wait_idle
 xdotool mousedown 1
 wait_idle
 xdotool mouseup 1

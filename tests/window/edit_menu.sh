@@ -101,7 +101,7 @@ pick_both() {
   xdotool keydown shift
   wait_idle
   press
-  sleep 0.2
+  wait_idle
   xdotool keyup shift
   wait_idle
   expect_entries "Booléens" 1

@@ -125,7 +125,7 @@ xdotool mousemove --window "$WIN" $((${x0%.*} + 4)) $(((${y0%.*} + ${y1%.*}) / 2
 xdotool mousedown 1
 wait_idle
 xdotool mousemove --window "$WIN" $((${x1%.*} + 40)) $(((${y0%.*} + ${y1%.*}) / 2))
-sleep 0.2
+wait_idle
 xdotool mouseup 1
 click "Appliquer"
 wait_for 'status_is "Sélection dilatée."'

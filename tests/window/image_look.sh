@@ -37,7 +37,7 @@ centre() {
 }
 click() {
   xdotool mousemove "$1" "$2"
-  sleep 0.2
+  wait_idle
   xdotool mousedown 1
   wait_idle
   xdotool mouseup 1
@@ -55,7 +55,7 @@ zoom_shown() {
 xdotool key ctrl+0
 wait_for '[[ "$(zoom_shown)" == 100 ]]'
 xdotool key v
-wait_idle
+wait_for "has '↖ Sélection'"
 # The 900 × 500 page shows whole at 100 %: the image's centre lies 310 px
 # left of the page's centre.
 shot 0-select-tool.png
@@ -68,10 +68,10 @@ shot 1-selected.png
 # Perspective: drag the top-right X slider to its right end, then Apply.
 click_widget "Perspective"
 read -r SX SY <<< "$(centre 'Haut-droit X')"
-xdotool mousemove "$SX" "$SY"; sleep 0.2
+xdotool mousemove "$SX" "$SY"; wait_idle
 xdotool mousedown 1; wait_idle
-xdotool mousemove $((SX + 80)) "$SY"; sleep 0.3
-xdotool mouseup 1; sleep 0.3
+xdotool mousemove $((SX + 80)) "$SY"; wait_idle
+xdotool mouseup 1; wait_idle
 click_widget "Appliquer"
 wait_for "has 'Perspective appliquée.'"
 shot 2-perspective.png
@@ -87,13 +87,15 @@ AX=$((IX + 170)) AY=$((IY - 75))
 warm() { local rgb; rgb=($(pixel "$1" "$AX" "$AY")); ((${rgb[0]} > ${rgb[2]} + 40)); }
 warm "$SHOTS/3-histogram.png" || fail "no warped pixel at ($AX, $AY): $(pixel "$SHOTS/3-histogram.png" "$AX" "$AY")"
 read -r BX BY <<< "$(centre '👁 Avant (maintenir)')"
-xdotool mousemove "$BX" "$BY"; sleep 0.3
+xdotool mousemove "$BX" "$BY"; wait_idle
+# The screen is read until the press shows (a frame the press has not yet
+# reached would show the warp still).
 xdotool mousedown 1
-shot 4-before-held.png
-warm "$SHOTS/4-before-held.png" && fail "holding Before did not show the upright image"
+poll 30 'import -window root "$SHOTS/4-before-held.png"; ! warm "$SHOTS/4-before-held.png"' ||
+  fail "holding Before did not show the upright image"
 xdotool mouseup 1
-shot 5-released.png
-warm "$SHOTS/5-released.png" || fail "releasing Before did not bring the warp back"
+poll 30 'import -window root "$SHOTS/5-released.png"; warm "$SHOTS/5-released.png"' ||
+  fail "releasing Before did not bring the warp back"
 click_widget "Fermer"
 
 # LUT: import through the stub dialog, apply, and read a pixel of the image.

@@ -19,9 +19,7 @@ type_into() {
   point_at "$1"
   ctrl_click
   xdotool type "$2"
-  # Held until drawn: a press and release within one frame would not reach
-  # the toolkit.
-  firm_key Return
+  xdotool key Return
   wait_idle
 }
 

@@ -36,7 +36,7 @@ wait_for 'has "active_layer_name" && has "blend:Normal"'
 point_at layer_opacity
 ctrl_click
 xdotool type 50
-firm_key Return
+xdotool key Return
 wait_for 'has "Peinture (1) · 50%"'
 click blend
 wait_idle

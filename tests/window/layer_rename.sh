@@ -47,23 +47,22 @@ shot 2-renaming.png
 [[ "$(rect "zone:1")" == "${zone[*]}" ]] || fail "the row moved: $(rect "zone:1")"
 [[ "$(rect "rename:1")" == "${field[*]}" ]] || fail "the field moved: $(rect "rename:1")"
 
-# The field opens with its text selected. Enter is held until drawn: a press
-# and release within one frame would not reach the toolkit as a key press.
+# The field opens with its text selected.
 xdotool type "Ciel"
-firm_key Return
+xdotool key Return
 wait_for '[[ -n "$(rect "Ciel (0)")" ]]'
 [[ "$(rect "Calques")" == "${heading[*]}" ]] || fail "the panel moved after the rename"
 
 # Slow frames, made by stopping the editor: both clicks reach one frame, and
 # then two frames further apart than the toolkit's double-click time.
-firm_key Return
+xdotool key Return
 wait_for '[[ -z "$(rect "rename:1")" ]]'
 aim_at_name "Ciel (0)"
 kill -STOP "$PID"
 xdotool click --repeat 2 --delay 50 1
 kill -CONT "$PID"
 poll 10 '[[ -n "$(rect "rename:1")" ]]' || fail "a double click within one frame was lost"
-firm_key Return
+xdotool key Return
 wait_for '[[ -z "$(rect "rename:1")" ]]'
 aim_at_name "Ciel (0)" 6
 xdotool click 1
@@ -73,7 +72,7 @@ sleep 0.5
 xdotool click 1
 kill -CONT "$PID"
 poll 10 '[[ -n "$(rect "rename:1")" ]]' || fail "a double click split by a slow frame was lost"
-firm_key Return
+xdotool key Return
 wait_for '[[ -n "$(rect "Ciel (0)")" ]]'
 
 "$SEND_CLOSE" "$WIN"

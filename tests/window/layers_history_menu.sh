@@ -36,7 +36,7 @@ draw_line() {
   read_canvas
   local y=$((cy0 + (cy1 - cy0) * $1 / 10)) x0=$((cx0 + (cx1 - cx0) / 3)) x1=$((cx0 + (cx1 - cx0) * 2 / 3))
   xdotool mousemove --window "$WIN" "$x0" "$y"
-  sleep 0.2
+  wait_idle
   xdotool mousedown 1
   wait_idle
   for i in $(seq 1 10); do
@@ -100,15 +100,16 @@ wait_for 'has "Traits : 2"'
 wait_for '! has "Dupliquer (Ctrl+D)"'
 shot 6-duplicated.png
 
-# A long list: the bottom layer renamed, then 29 more layers above it.
-# Keys are held until drawn: a press and release within one frame would not
-# reach the toolkit.
+# A long list: the bottom layer renamed, then 29 more layers above it. The
+# whole rename reaches the editor within one frame (stopped meanwhile), as
+# it can on a starved machine: each key still counts once, in its order.
 click_label "active_layer_name"
-xdotool keydown ctrl
-firm_key a
-xdotool keyup ctrl
+wait_idle
+kill -STOP "$PID"
+xdotool key ctrl+a
 xdotool type "Fondation"
-firm_key Return
+xdotool key Return
+kill -CONT "$PID"
 wait_for 'has "Fondation (2)"'
 for i in $(seq 29); do
   click_label "$ADD"

@@ -15,13 +15,11 @@ start_traced_editor
 LOCKED="Layer locked: unlock it to edit."
 INK="20 20 30"
 
-# click X Y [BUTTON]: a press and release at a screen point, a frame apart.
+# click X Y [BUTTON]: a press and release at a screen point, each drawn.
 click() {
   xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool mousedown "${3:-1}"
-  sleep 0.1
-  xdotool mouseup "${3:-1}"
+  wait_idle
+  firm_click "${3:-1}"
   wait_idle
 }
 # click_traced LABEL: a click in the middle of a traced widget.

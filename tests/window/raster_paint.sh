@@ -18,14 +18,14 @@ click_item() {
   r=($(traced "$1"))
   [[ ${#r[@]} -eq 4 ]] || fail "no widget $1"
   xdotool mousemove $((ox + (${r[0]%.*} + ${r[2]%.*}) / 2)) $((oy + (${r[1]%.*} + ${r[3]%.*}) / 2))
-  sleep 0.2
+  wait_idle
   firm_click
   wait_idle
 }
 drag() {
   local x0=$1 y0=$2 x1=$3 y1=$4 steps=12
   xdotool mousemove "$x0" "$y0"
-  sleep 0.2
+  wait_idle
   xdotool mousedown 1
   wait_idle
   for ((i = 1; i <= steps; i++)); do
@@ -65,13 +65,15 @@ full=$(brightness "$SHOTS/1-pixel-brush.png" "$CX" "$CY")
 AY=$((CY + 80))
 for AX in $((CX - 100)) $((CX - 40)) $((CX + 20)); do
   xdotool mousemove "$AX" "$AY"
-  sleep 0.2
+  wait_idle
   xdotool mousedown 1
   # The first paint under the pointer, then darker paint there while the
-  # pointer rests (however many frames a busy machine lets through meanwhile).
-  shot_until "$SHOTS/3-airbrush-early.png" \
-    '(($(brightness "$SHOTS/3-airbrush-early.png" "$AX" "$AY") < 752))'
-  early=$(brightness "$SHOTS/3-airbrush-early.png" "$AX" "$AY")
+  # pointer rests. Each look is taken with the editor stopped: a screenshot
+  # that takes a second on a busy machine would otherwise let the spray
+  # reach full strength before it is read.
+  poll 60 'kill -STOP "$PID"; import -window root "$SHOTS/3-airbrush-early.png"
+    early=$(brightness "$SHOTS/3-airbrush-early.png" "$AX" "$AY"); kill -CONT "$PID"
+    ((early < 752))' || fail "the airbrush laid no paint at ($AX, $AY)"
   ((early > full + 12)) && break
   # A starved machine drew so many frames before the first shot came that
   # the paint there is already at full strength: the hold starts again on a

@@ -30,13 +30,13 @@ press() {
   xdotool mousedown 1
   wait_idle
   xdotool mouseup 1
-  sleep 0.3
+  wait_idle
 }
 click() {
   local r
   r=($(settled "$1"))
   xdotool mousemove --window "$WIN" $(((r[0] + r[2]) / 2)) $(((r[1] + r[3]) / 2))
-  sleep 0.3
+  wait_idle
   press
 }
 shot() { settled_shot "$SHOTS/$1" "$WIN"; }
@@ -56,7 +56,7 @@ page_origin() {
 at() { echo $((PX0 + $1 * ZOOM / 100)) $((PY0 + $2 * ZOOM / 100)); }
 click_doc() {
   xdotool mousemove --window "$WIN" $(at "$1" "$2")
-  sleep 0.3
+  wait_idle
   press
 }
 drag_doc() {
@@ -64,14 +64,14 @@ drag_doc() {
   read -r x0 y0 <<< "$(at "$1" "$2")"
   read -r x1 y1 <<< "$(at "$3" "$4")"
   xdotool mousemove --window "$WIN" "$x0" "$y0"
-  sleep 0.3
+  wait_idle
   xdotool mousedown 1
   wait_idle
   for ((i = 1; i <= 12; i++)); do
     xdotool mousemove --window "$WIN" $((x0 + (x1 - x0) * i / 12)) $((y0 + (y1 - y0) * i / 12))
     sleep 0.05
   done
-  sleep 0.2
+  wait_idle
   xdotool mouseup 1
   wait_idle
 }

@@ -17,7 +17,7 @@ painting_above_background() { (($(top_of 2) < $(top_of 1))); }
 # A key chord with the pointer away from every field.
 keys() {
   xdotool mousemove --window "$WIN" 5 5
-  sleep 0.2
+  wait_idle
   xdotool key "$1"
 }
 
@@ -35,9 +35,7 @@ wait_for painting_below_background
 point_at layer_opacity
 ctrl_click
 xdotool type 50
-# Held over a frame: a press and release within one frame reach the field as
-# no key at all, and the field would keep the keyboard (and Ctrl+Z).
-firm_key Return
+xdotool key Return
 wait_for 'has "Peinture (1) · 50%"'
 shot 1-moved-then-half.png
 

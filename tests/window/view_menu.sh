@@ -13,7 +13,7 @@ start_french_editor
 # A control of the open View menu; the menu is still open afterwards.
 in_menu() {
   click "$1" "##Menu_"
-  sleep 0.2
+  wait_quiet
   has "Ajuster" "##Menu_" || fail "'$1' closed the View menu"
 }
 HINT="Règles, guides, pot de peinture et détourage inactifs tant que la vue est tournée."

@@ -17,6 +17,7 @@
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
+#include "platform/gui/event_batch.hpp"
 #include "platform/gui/key_modifiers.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/screenshot.hpp"
@@ -221,14 +222,12 @@ struct InputFeed {
   TouchGestures gestures;
   TouchForceFilter forces;
   FrameModifiers modifiers;
-  std::optional<SDL_Event> held;  // a button event kept for the next frame
-  bool batch_has_pointer = false;  // a pointer event was read since the last frame
+  std::optional<SDL_Event> held;  // an event kept for the next frame
+  EventBatch batch;
+  // The modifiers as of the last key event read: the window system's own
+  // state already counts the events still queued for later frames.
+  uint16_t key_mods = KMOD_NONE;
 };
-
-bool is_button_event(const SDL_Event& e) {
-  return (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
-         button_index(e.button.button) >= 0;
-}
 
 ModifierState modifier_state(uint16_t mods) {
   return {(mods & KMOD_CTRL) != 0, (mods & KMOD_GUI) != 0, (mods & KMOD_ALT) != 0,
@@ -298,7 +297,12 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
       break;
   }
   if (withheld(e, feed)) return true;
-  ImGui_ImplSDL2_ProcessEvent(&e);
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+    key_into_toolkit(e.key);
+    feed.key_mods = e.key.keysym.mod;
+  } else {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+  }
   switch (e.type) {
     case SDL_MOUSEMOTION:
       feed.pointer.pos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
@@ -318,7 +322,7 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
     case SDL_MOUSEWHEEL: {
       const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
       add_wheel(input, e.wheel.preciseX * flip, e.wheel.preciseY * flip,
-                (SDL_GetModState() & KMOD_CTRL) != 0);
+                (feed.key_mods & KMOD_CTRL) != 0);
       break;
     }
     case SDL_QUIT:
@@ -351,7 +355,7 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
 
 void fill_frame_state(SDL_Window* window, InputFeed& feed) {
   FrameInput& input = feed.input;
-  feed.modifiers.take_into(input.keys, modifier_state(SDL_GetModState()));
+  feed.modifiers.take_into(input.keys, modifier_state(feed.key_mods));
   input.keys.focus = ImGui::GetIO().WantTextInput;
   for (int b = 0; b < 3; ++b) input.pointer_down[b] = feed.pointer.down[b];
   input.touch_pointer = feed.pointer.touch_pointer;
@@ -577,17 +581,15 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     // deadline still ahead (an animation's next step, asked for by the frame
     // that just ran) is waited for rather than drawn at once.
     // Reads one event, or holds it and ends the batch; false once it ends.
-    // A button event is read alone in its batch.
     const auto read_event = [&](const SDL_Event& event) {
-      const bool button = is_button_event(event);
-      if (button && feed.batch_has_pointer) {
+      if (!feed.batch.admits(event)) {
         feed.held = event;
         had_input = true;
         return false;
       }
-      if (button || event.type == SDL_MOUSEMOTION) feed.batch_has_pointer = true;
+      const bool more = feed.batch.take(event);
       keep_running = take_event(event, win.window, feed, had_input);
-      return keep_running && !button;
+      return keep_running && more;
     };
     if (got && read_event(e)) {
       while (SDL_PollEvent(&e) && read_event(e)) {
@@ -620,7 +622,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     override_toolkit_pointer(feed.pointer);
-    feed.batch_has_pointer = false;
+    feed.batch.next_frame();
     ImGui::NewFrame();
     feed.input.time = ImGui::GetTime();
     if (had_input) feed.input.last_input_time = feed.input.time;

@@ -128,7 +128,7 @@ void CanvasDirect_Frame1000StrokesOnDeviceWhileDrawing(benchmark::State& state) 
   Stroke live{.id = 5000, .color = {20, 20, 20, 255}};
   for (int i = 0; i < 200; ++i)
     live.points.push_back({{300.0f + i * 3.0f, 400.0f + (i % 7)}, 6.0f});
-  h.app.stroke_capture.stroke = live;
+  h.app.gesture.stroke_capture.stroke = live;
   h.frame();
   for (auto _ : state) h.frame();
   state.counters["bytes/frame"] = static_cast<double>(h.bytes);

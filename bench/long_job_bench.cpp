@@ -195,7 +195,7 @@ COMMAND_ROWS(MergeToImage, Picture, [](App& app) {
 });
 COMMAND_ROWS(RemoveObject2000x1500, Picture, [](App& app) {
   app.retouch_mode = RetouchMode::ObjectRemoval;
-  app.retouch_rect = PointSpan{Vec2{1000, 1200}, Vec2{3000, 2700}};
+  app.gesture.retouch_rect = PointSpan{Vec2{1000, 1200}, Vec2{3000, 2700}};
   apply_retouch_rect(app);
 });
 

@@ -4,9 +4,9 @@
 // owns everything it holds. No GUI library appears here: textures are opaque
 // handles (app/textures.hpp) that the GUI side resolves.
 //
-// Sections: document and history · selections · layers panel · view · tool
-// settings · status · clipboard · pending requests · caches · windows ·
-// settings-derived copies · export settings · fonts.
+// Sections: document and history · gestures · selections · layers panel ·
+// view · tool settings · status · clipboard · pending requests · caches ·
+// windows · settings-derived copies · export settings · fonts.
 #pragma once
 
 #include <array>
@@ -16,11 +16,9 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "app/canvas/canvas_view.hpp"
-#include "app/canvas/guide_drag.hpp"
 #include "app/canvas/image_uploads.hpp"
 #include "app/canvas/pointer_tracker.hpp"
 #include "app/command_hooks.hpp"
@@ -35,12 +33,8 @@
 #include "app/files/background_saves.hpp"
 #include "app/files/document_replacement.hpp"
 #include "app/files/export_preview.hpp"
+#include "app/gestures/gesture_state.hpp"
 #include "app/gestures/image_retouch.hpp"
-#include "app/gestures/pen_edit.hpp"
-#include "app/gestures/raster_paint_state.hpp"
-#include "app/gestures/stroke_capture.hpp"
-#include "app/gestures/text_edit.hpp"
-#include "app/gestures/transform_drag.hpp"
 #include "app/long_job.hpp"
 #include "app/native_menu.hpp"
 #include "app/panel_layout.hpp"
@@ -65,6 +59,7 @@
 #include "render/stroke_chunks.hpp"
 #include "render/stroke_textures.hpp"
 #include "render/stroke_mesh.hpp"
+#include "tools/brush.hpp"
 
 namespace morv {
 
@@ -80,12 +75,6 @@ struct Lut3d;
 struct StatusLine {
   std::optional<std::string> message;
   bool error = false;
-};
-
-// A cutout click waiting for the screen capture, with the Alt state of its frame.
-struct PendingCutout {
-  Vec2 screen_pos;
-  bool alt = false;
 };
 
 // An imported colour look-up table; never saved.
@@ -163,12 +152,11 @@ class App {
   // The pending file was kept by a clean exit, not left by a crash: the
   // question says so.
   bool recovery_after_clean_exit = false;
-  TextEditState text_edit;
-  StrokeCapture stroke_capture;
-  LiveStrokeMesh live_stroke_mesh;      // frozen mesh of the stroke in progress
-  std::optional<Stroke> pending_shape;  // the shape being dragged out
-  std::vector<Anchor> pen_anchors;      // the Pen tool's path in progress, in click order
-  std::optional<PathEdit> path_edit;
+
+  // --- Gestures ---
+  // Every gesture held: drags, click sequences, in-place text editing, the
+  // pixel stroke waiting for its commit (app/gestures/gesture_state.hpp).
+  GestureState gesture;
 
   // --- Selections ---
   ElementSelection selection;
@@ -176,17 +164,8 @@ class App {
   SelectionShape selection_shape = SelectionShape::Rectangle;
   int32_t wand_tolerance = 32;
   WandScope wand_scope = WandScope::Global;
-  std::vector<Vec2> lasso_points;
   std::set<uint64_t> picked_layers;  // layer ids picked for Distribute
-  std::unordered_set<uint64_t> eraser_marks;
-  std::vector<Vec2> eraser_path;  // the Partial eraser's drag, one point a frame
-  std::optional<TransformDrag> transform_drag;
-  std::optional<Vec2> selection_drag;
-  std::optional<PointSpan> marquee;
-  Vec2 pending_move_offset;
-  std::vector<SnapLine> snap_lines;  // of the selection drag in progress
   bool crop_mode = false;
-  std::optional<PointSpan> crop_rect;
   std::optional<float> crop_ratio;  // width / height
   float crop_straighten = 0.0f;     // radians
 
@@ -218,7 +197,6 @@ class App {
   bool show_rulers = false;  // the rulers, and with them every guide interaction
   bool snap_to_grid = false;
   float grid_step = 25.0f;  // document px; a step <= 0 means no grid and no snapping
-  GuideDrag guide_drag;
   bool onion_skin = false;
 
   // --- Tool settings ---
@@ -254,14 +232,10 @@ class App {
   bool mask_edit_mode = false;  // paint into the active layer's mask
   // The layer mask editing was turned on for (app/commands/layers/mask_edit_mode.hpp).
   std::optional<uint64_t> mask_edit_layer;
-  std::optional<Vec2> gradient_drag_start;
-  // The selected elements as the gradient drag found them, recorded with
-  // their new gradients as one step at the release.
-  std::optional<RestyleElements> gradient_drag_before;
-  std::optional<PointSpan> measurement;
   GradientKind gradient_kind = GradientKind::Linear;
   std::optional<Vec2> clone_source;  // document point of the Clone stamp and Healing brush
-  RasterPaintState paint;            // the pixel tools' stroke in progress
+  // The custom tip of the Pixel brush; none paints round dabs.
+  std::shared_ptr<const BrushStamp> brush_stamp;
   ToolOptionsInput tool_options;     // the options bar's field texts
   // Fractions of the selected image's pixel size: top-left, top-right,
   // bottom-right, bottom-left.
@@ -283,9 +257,6 @@ class App {
   std::optional<CopiedStyle> copied_style;
 
   // --- Pending requests, served by a later frame ---
-  std::optional<Vec2> pending_bucket_fill;  // screen point
-  std::optional<PendingCutout> pending_cutout;
-  std::optional<PointSpan> retouch_rect;
   std::optional<ExportPreview> export_preview;  // the Export preview window is open while set
   // Its builds: the one it awaits and those winding down (the destructor
   // waits for them).

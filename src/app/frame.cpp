@@ -50,13 +50,13 @@ void apply_theme(App& app) {
 }
 
 void leave_tools(App& app) {
-  if (app.tool != Tool::Text && app.text_edit.active()) end_text_edit(app);
-  if (app.tool != Tool::Measure) app.measurement.reset();
+  if (app.tool != Tool::Text && app.gesture.text_edit.active()) end_text_edit(app);
+  if (app.tool != Tool::Measure) app.gesture.measurement.reset();
   // An Eraser drag cut short by a tool change would keep its marked elements
   // hidden on the canvas.
   if (app.tool != Tool::Eraser) {
-    app.eraser_marks.clear();
-    app.eraser_path.clear();
+    app.gesture.eraser_marks.clear();
+    app.gesture.eraser_path.clear();
   }
   // Before the mask mode may end: the stroke commits to the target it painted.
   settle_pending_raster_stroke(app);

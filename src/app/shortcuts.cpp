@@ -92,7 +92,7 @@ void run_command(App& app, const KeyCommand& command) {
       hooks.commit_pen_path(app, false);
       break;
     case KeyAction::ClearPenAnchors:
-      app.pen_anchors.clear();
+      app.gesture.pen_anchors.clear();
       break;
     case KeyAction::MoveSelection:
       // A command earlier in the frame (Delete) may have emptied it.
@@ -128,7 +128,7 @@ void handle_shortcuts(App& app, const FrameInput& input) {
   const bool escape_busy = gesture_in_progress(app) || app.crop_mode || app.retouch_mode;
   const KeyDecision decision = decide_key_commands(
       input.keys, KeyContext{.bindings = app.keybindings,
-                             .pen_anchors = !app.pen_anchors.empty(),
+                             .pen_anchors = !app.gesture.pen_anchors.empty(),
                              .selection = !app.selection.empty(),
                              .escape_deselects = selected && !escape_busy});
   for (const KeyCommand& command : decision.immediate) run_command(app, command);

@@ -146,6 +146,7 @@ struct RestyleElements {
   std::vector<Stroke> strokes_after;
   std::vector<TextItem> texts_before;
   std::vector<TextItem> texts_after;
+  friend bool operator==(const RestyleElements&, const RestyleElements&) = default;
 
   // Widths, fills and gradients shape the cached meshes.
   static constexpr bool kChangesGeometry = true;

@@ -76,11 +76,11 @@ TEST(App, StartingValues) {
   EXPECT_EQ(app.next_element_id, 1u);
   EXPECT_EQ(app.last_autosaved_revision, 0u);
   EXPECT_FALSE(app.rebinding_tool || app.rebinding_command || app.retouch_mode || app.refine_kind);
-  EXPECT_FALSE(app.pixel_selection_mask || app.text_edit.active() || app.path_edit);
+  EXPECT_FALSE(app.pixel_selection_mask || app.gesture.text_edit.active() || app.gesture.path_edit);
   EXPECT_FALSE(app.new_from_template_open || app.lut_open || app.perspective_open);
   EXPECT_EQ(app.perspective_corners[2], (Vec2{0, 0}));
   EXPECT_TRUE(app.recent_colors.empty() && app.selection.empty() && app.clipboard.empty());
-  const StrokeCapture& capture = app.stroke_capture;
+  const StrokeCapture& capture = app.gesture.stroke_capture;
   EXPECT_FALSE(capture.stroke.has_value());
   EXPECT_EQ(capture.smoothing, 0.5f);
   EXPECT_EQ(capture.speed_normaliser, 2500.0f);

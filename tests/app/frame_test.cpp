@@ -144,17 +144,17 @@ TEST_F(FrameTest, LeavingToolsEndsTextEditingAndMeasurement) {
   layer.texts.push_back(TextItem{.id = 7, .text = "  \n"});
   layer.texts.push_back(TextItem{.id = 8, .text = "Bonjour"});
   app_->tool = Tool::Text;
-  app_->text_edit.text_id = 7;
-  app_->measurement = PointSpan{};
+  app_->gesture.text_edit.text_id = 7;
+  app_->gesture.measurement = PointSpan{};
   frame();
-  EXPECT_TRUE(app_->text_edit.active()) << "still on the Text tool";
-  EXPECT_FALSE(app_->measurement) << "the Measure tool is not current";
+  EXPECT_TRUE(app_->gesture.text_edit.active()) << "still on the Text tool";
+  EXPECT_FALSE(app_->gesture.measurement) << "the Measure tool is not current";
   app_->tool = Tool::Select;
   frame();
-  EXPECT_FALSE(app_->text_edit.active());
+  EXPECT_FALSE(app_->gesture.text_edit.active());
   ASSERT_EQ(layer.texts.size(), 1u) << "a blank edited text is removed";
   app_->tool = Tool::Text;
-  app_->text_edit.text_id = 8;
+  app_->gesture.text_edit.text_id = 8;
   frame();
   app_->tool = Tool::Brush;
   frame();
@@ -166,14 +166,14 @@ TEST_F(FrameTest, LeavingToolsEndsTextEditingAndMeasurement) {
 // elements it marked hidden on the canvas.
 TEST_F(FrameTest, LeavingTheEraserDropsItsMarks) {
   app_->tool = Tool::Eraser;
-  app_->eraser_marks = {3};
-  app_->eraser_path = {{1, 2}};
+  app_->gesture.eraser_marks = {3};
+  app_->gesture.eraser_path = {{1, 2}};
   frame();
-  EXPECT_EQ(app_->eraser_marks.size(), 1u);
+  EXPECT_EQ(app_->gesture.eraser_marks.size(), 1u);
   app_->tool = Tool::Brush;
   frame();
-  EXPECT_TRUE(app_->eraser_marks.empty());
-  EXPECT_TRUE(app_->eraser_path.empty());
+  EXPECT_TRUE(app_->gesture.eraser_marks.empty());
+  EXPECT_TRUE(app_->gesture.eraser_path.empty());
 }
 
 TEST_F(FrameTest, PanelWidthIsWrittenOnlyOnceNoButtonIsHeld) {
@@ -193,10 +193,10 @@ TEST_F(FrameTest, PanelWidthIsWrittenOnlyOnceNoButtonIsHeld) {
 TEST_F(FrameTest, TheEditorStaysUsableBehindTheRecoveryQuestion) {
   app_->recovery_pending = true;
   app_->tool = Tool::Select;
-  app_->measurement = PointSpan{};
+  app_->gesture.measurement = PointSpan{};
   frame();
   EXPECT_TRUE(app_->recovery_pending) << "unanswered";
-  EXPECT_FALSE(app_->measurement) << "the tool-leave stage ran";
+  EXPECT_FALSE(app_->gesture.measurement) << "the tool-leave stage ran";
   EXPECT_GT(app_->canvas_rect.width(), 0.0f) << "the panels ran";
 }
 

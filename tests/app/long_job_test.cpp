@@ -163,7 +163,7 @@ TEST(LongJob, EveryLongCommandRunsAsAJobWithTheDirectCallsResultAndACancelChange
        [](App& app) {
          app.retouch_mode = RetouchMode::ObjectRemoval;
          const ImageItem& image = app.document.layers[1].images[0];
-         app.retouch_rect = PointSpan{image.pos + Vec2{5, 5}, image.pos + Vec2{30, 20}};
+         app.gesture.retouch_rect = PointSpan{image.pos + Vec2{5, 5}, image.pos + Vec2{30, 20}};
          apply_retouch_rect(app);
        }},
       {"Resize image", [](App& app) { resize_image(app, 173, 61); }},

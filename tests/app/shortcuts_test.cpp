@@ -122,12 +122,12 @@ TEST(Shortcuts, HooksReceiveWhatTheKeysAsk) {
     App app;
     std::vector<std::string> log;
     record_hooks(app, log);
-    app.pen_anchors.push_back(Anchor{{5, 5}, {5, 5}, {5, 5}});
+    app.gesture.pen_anchors.push_back(Anchor{{5, 5}, {5, 5}, {5, 5}});
     app.document.layers[0].strokes.push_back(stroke(1, 1));
     if (c.selected) app.selection.insert(1);
     handle_shortcuts(app, c.input);
     EXPECT_EQ(log, c.log);
-    EXPECT_EQ(app.pen_anchors.size(), c.anchors_after);
+    EXPECT_EQ(app.gesture.pen_anchors.size(), c.anchors_after);
   }
 }
 
@@ -147,9 +147,9 @@ TEST(Shortcuts, OrderingKeysAndEnterReachTheElementCommands) {
   handle_shortcuts(app, keys({Key::OpenBracket}, true, true));  // to the back
   EXPECT_LT(layer.strokes[0].z, 2.0f);
 
-  app.pen_anchors = {Anchor{{5, 5}, {5, 5}, {5, 5}}, Anchor{{105, 5}, {105, 5}, {105, 5}}};
+  app.gesture.pen_anchors = {Anchor{{5, 5}, {5, 5}, {5, 5}}, Anchor{{105, 5}, {105, 5}, {105, 5}}};
   handle_shortcuts(app, keys({Key::Enter}));
-  EXPECT_TRUE(app.pen_anchors.empty());
+  EXPECT_TRUE(app.gesture.pen_anchors.empty());
   ASSERT_EQ(layer.strokes.size(), 4u);
   ASSERT_TRUE(layer.strokes.back().anchors.has_value());
   EXPECT_EQ(layer.strokes.back().anchors->anchors.size(), 2u);

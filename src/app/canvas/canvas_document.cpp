@@ -138,7 +138,7 @@ class CanvasChoices final : public DirectDrawChoices {
   }
   bool draws_text(const Layer& layer, const TextItem& item) override {
     // The in-place editor shows the edited text itself.
-    return !hidden_on(layer, item.id) && app_.text_edit.text_id != item.id;
+    return !hidden_on(layer, item.id) && app_.gesture.text_edit.text_id != item.id;
   }
 
  private:
@@ -150,11 +150,12 @@ class CanvasChoices final : public DirectDrawChoices {
 };
 
 bool moving(const App& app) {
-  return app.selection_drag.has_value() && app.pending_move_offset != Vec2{};
+  return app.gesture.selection_drag.has_value() && app.gesture.pending_move_offset != Vec2{};
 }
 
 std::unordered_set<uint64_t> hidden_ids(const App& app) {
-  std::unordered_set<uint64_t> hidden(app.eraser_marks.begin(), app.eraser_marks.end());
+  std::unordered_set<uint64_t> hidden(app.gesture.eraser_marks.begin(),
+                                      app.gesture.eraser_marks.end());
   if (moving(app)) {
     for (uint64_t id : app.selection) hidden.insert(id);
   }
@@ -270,7 +271,8 @@ bool compose_in_background(App& app, uint64_t key) {
     app.composite_job = std::make_unique<CompositeJob>(
         &request_repaint, [] { return std::make_unique<FontconfigDatabase>(); });
   }
-  if (!app.composite_job->start(app.document, app.compositor_cache, key, app.text_edit.text_id)) {
+  if (!app.composite_job->start(app.document, app.compositor_cache, key,
+                                app.gesture.text_edit.text_id)) {
     return false;
   }
   app.composite_job_generation = app.document_generation;
@@ -432,8 +434,8 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
              !(app.composite_job && app.composite_job->busy()) &&
              !compose_in_background(app, key)) {
     try {
-      image = compose_document(cache, document_text(app), app.document, app.text_edit.text_id,
-                               std::nullopt);
+      image = compose_document(cache, document_text(app), app.document,
+                               app.gesture.text_edit.text_id, std::nullopt);
     } catch (const std::bad_alloc&) {
       composite_failed(app, key, JobFailure{});
     }
@@ -553,7 +555,7 @@ void draw_moving_preview(App& app, Painter& content, const ViewTransform& view) 
   if (const Layer* active = active_layer_or_none(doc)) {
     const Layer& layer = *active;
     ViewTransform moved = view;
-    moved.origin = view.doc_to_screen(app.pending_move_offset);
+    moved.origin = view.doc_to_screen(app.gesture.pending_move_offset);
     for (const Stroke& s : layer.strokes) {
       if (app.selection.contains(s.id)) paint_stroke(content, s, moved, app.document_background);
     }
@@ -578,7 +580,7 @@ void draw_moving_preview(App& app, Painter& content, const ViewTransform& view) 
     }
   }
   const float w = static_cast<float>(doc.size.width), h = static_cast<float>(doc.size.height);
-  for (const SnapLine& line : app.snap_lines) {
+  for (const SnapLine& line : app.gesture.snap_lines) {
     const bool vertical = line.axis == SnapAxis::Vertical;
     const Vec2 a = vertical ? Vec2{line.position, 0} : Vec2{0, line.position};
     const Vec2 b = vertical ? Vec2{line.position, h} : Vec2{w, line.position};
@@ -628,7 +630,8 @@ void draw_document_content(App& app, Painter& canvas, Painter& content, const Vi
   paint_onion_skin(app, content, view);
   if (moving(app)) draw_moving_preview(app, content, view);
   draw_live_stroke(app, content, view);
-  if (app.pending_shape) paint_stroke(content, *app.pending_shape, view, app.document_background);
+  if (app.gesture.pending_shape)
+    paint_stroke(content, *app.gesture.pending_shape, view, app.document_background);
   paint_rect_outline(canvas, app.document_screen_box, 1.0f, kFrameLine);
   draw_selection_overlay(app, content, view, input_clock_seconds, last_input_seconds);
 }

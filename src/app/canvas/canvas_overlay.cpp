@@ -26,7 +26,7 @@ uint64_t canvas_key(const App& app) {
     };
     for (uint64_t v : values) key = key * 31 + v;
   }
-  const uint64_t edited = app.text_edit.text_id.value_or(0);
+  const uint64_t edited = app.gesture.text_edit.text_id.value_or(0);
   key = key * 31 + app.document.size.width;
   key = key * 31 + app.document.size.height;
   return key * 31 + edited;

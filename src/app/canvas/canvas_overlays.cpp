@@ -124,8 +124,8 @@ void add_selection_box(const App& app, const OverlayFrame& frame, OverlayList& o
   if (!bounds) return;
   const ViewTransform& view = frame.view;
   OverlayEmit emit(out, OverlayStep::SelectionBox, frame.canvas_rect);
-  if (app.transform_drag) {
-    const TransformDrag& t = *app.transform_drag;
+  if (app.gesture.transform_drag) {
+    const TransformDrag& t = *app.gesture.transform_drag;
     std::vector<Vec2> points;
     for (Vec2 c : box_corners(t.start_min, t.start_max)) {
       points.push_back(view.doc_to_screen(transform_preview_point(t, c)));
@@ -134,36 +134,38 @@ void add_selection_box(const App& app, const OverlayFrame& frame, OverlayList& o
     emit.polyline(std::move(points), false, kOutline, kSelectionBlue);
     return;
   }
-  const bool moving = app.selection_drag.has_value() && app.pending_move_offset != Vec2{};
-  const Vec2 offset = moving ? app.pending_move_offset : Vec2{};
+  const bool moving =
+      app.gesture.selection_drag.has_value() && app.gesture.pending_move_offset != Vec2{};
+  const Vec2 offset = moving ? app.gesture.pending_move_offset : Vec2{};
   const auto corners = box_corners(bounds->min + offset, bounds->max + offset);
   emit.polyline(to_screen(view, corners), true, kOutline, kSelectionBlue);
   if (!moving) add_box_handles(app, view, bounds->min, bounds->max, emit);
 }
 
 void add_pen_path(const App& app, const OverlayFrame& frame, OverlayList& out) {
-  if (app.tool != Tool::Pen || app.pen_anchors.empty()) return;
+  if (app.tool != Tool::Pen || app.gesture.pen_anchors.empty()) return;
   const ViewTransform& view = frame.view;
   OverlayEmit emit(out, OverlayStep::PenPath, intersect_rects(frame.canvas_rect, frame.document_box));
-  std::vector<Anchor> anchors = app.pen_anchors;
+  std::vector<Anchor> anchors = app.gesture.pen_anchors;
   if (frame.hover_pos) {
     const Vec2 p = snap_point_to_grid(app, view.screen_to_doc(*frame.hover_pos));
     anchors.push_back({p, p, p});
   }
   const std::vector<Vec2> flat = flatten_pen_path(anchors, false);
   if (flat.size() >= 2) emit.polyline(to_screen(view, flat), false, kOutline, kSelectionBlue);
-  for (const Anchor& anchor : app.pen_anchors) {
+  for (const Anchor& anchor : app.gesture.pen_anchors) {
     add_anchor(emit, view, anchor, 3.0f, kSelectionBlue, std::nullopt, 3.0f, kSelectionBlue);
   }
 }
 
 void add_path_edit(const App& app, const OverlayFrame& frame, OverlayList& out) {
-  if (!app.path_edit) return;
+  if (!app.gesture.path_edit) return;
   const ViewTransform& view = frame.view;
   OverlayEmit emit(out, OverlayStep::PathEdit, intersect_rects(frame.canvas_rect, frame.document_box));
-  const std::vector<Vec2> flat = flatten_pen_path(app.path_edit->anchors, app.path_edit->closed);
+  const std::vector<Vec2> flat =
+      flatten_pen_path(app.gesture.path_edit->anchors, app.gesture.path_edit->closed);
   if (flat.size() >= 2) emit.polyline(to_screen(view, flat), false, kOutline, kPathOrange);
-  for (const Anchor& anchor : app.path_edit->anchors) {
+  for (const Anchor& anchor : app.gesture.path_edit->anchors) {
     add_anchor(emit, view, anchor, 3.5f, kPathOrange, kOverlayWhite, 3.5f, kPathOrange);
   }
 }
@@ -174,13 +176,13 @@ void add_crop_outline(const App& app, const OverlayFrame& frame, OverlayList& ou
   if (!app.crop_mode) return;
   const ViewTransform& view = frame.view;
   OverlayEmit emit(out, OverlayStep::Crop, frame.canvas_rect);
-  if (!app.crop_rect) {
+  if (!app.gesture.crop_rect) {
     if (const ImageItem* image = single_selected_image(app)) {
       outline_doc_rect(emit, view, image->pos, image->pos + image->size, kCropOrange);
     }
     return;
   }
-  const PointSpan& r = *app.crop_rect;
+  const PointSpan& r = *app.gesture.crop_rect;
   const float angle = app.crop_straighten;
   if (std::fabs(angle) < 0.0001f) {
     outline_doc_rect(emit, view, r.start, r.end, kCropOrange);
@@ -213,8 +215,9 @@ void add_retouch_rect(const App& app, const OverlayFrame& frame, OverlayList& ou
       break;
   }
   OverlayEmit emit(out, OverlayStep::Retouch, frame.canvas_rect);
-  if (app.retouch_rect) {
-    outline_doc_rect(emit, frame.view, app.retouch_rect->start, app.retouch_rect->end, color);
+  if (app.gesture.retouch_rect) {
+    outline_doc_rect(emit, frame.view, app.gesture.retouch_rect->start,
+                     app.gesture.retouch_rect->end, color);
   } else if (const ImageItem* image = single_selected_image(app)) {
     outline_doc_rect(emit, frame.view, image->pos, image->pos + image->size, color);
   }
@@ -225,9 +228,9 @@ void add_retouch_rect(const App& app, const OverlayFrame& frame, OverlayList& ou
 void add_lasso_or_marquee(const App& app, const OverlayFrame& frame, OverlayList& out) {
   const ViewTransform& view = frame.view;
   OverlayEmit emit(out, OverlayStep::LassoMarquee, frame.canvas_rect);
-  if (!app.marquee) {
-    if (app.lasso_points.empty()) return;
-    std::vector<Vec2> points = to_screen(view, app.lasso_points);
+  if (!app.gesture.marquee) {
+    if (app.gesture.lasso_points.empty()) return;
+    std::vector<Vec2> points = to_screen(view, app.gesture.lasso_points);
     if (app.selection_shape == SelectionShape::PolygonLasso && frame.pointer_pos) {
       points.push_back(*frame.pointer_pos);
       for (Vec2 p : points) emit.square(p, 2.5f, kRounding, 0.0f, kAreaBlue, kAreaBlue);
@@ -239,7 +242,7 @@ void add_lasso_or_marquee(const App& app, const OverlayFrame& frame, OverlayList
     }
     return;
   }
-  const Vec2 a = app.marquee->start, b = app.marquee->end;
+  const Vec2 a = app.gesture.marquee->start, b = app.gesture.marquee->end;
   std::vector<Vec2> corners;
   if (app.selection_shape == SelectionShape::Ellipse) {
     const Vec2 centre = (a + b) * 0.5f;
@@ -266,15 +269,15 @@ std::string measurement_text(const PointSpan& m) {
 }
 
 void add_measurement(const App& app, const OverlayFrame& frame, OverlayList& out) {
-  if (!app.measurement) return;
+  if (!app.gesture.measurement) return;
   OverlayEmit emit(out, OverlayStep::Measurement, frame.canvas_rect);
-  const Vec2 s = frame.view.doc_to_screen(app.measurement->start);
-  const Vec2 e = frame.view.doc_to_screen(app.measurement->end);
+  const Vec2 s = frame.view.doc_to_screen(app.gesture.measurement->start);
+  const Vec2 e = frame.view.doc_to_screen(app.gesture.measurement->end);
   emit.segment(s, e, kOutline, kMeasureGreen);
   emit.circle(s, 3.0f, 0.0f, kMeasureGreen, kMeasureGreen);
   emit.circle(e, 3.0f, 0.0f, kMeasureGreen, kMeasureGreen);
   emit.text((s + e) * 0.5f + Vec2{8.0f, -8.0f}, TextCorner::BottomLeft, 13.0f, kMeasureGreen,
-            measurement_text(*app.measurement));
+            measurement_text(*app.gesture.measurement));
 }
 
 // --- Brush ring ---
@@ -323,9 +326,9 @@ void add_brush_ring(const App& app, const OverlayFrame& frame, OverlayList& out)
 // --- Eraser path ---
 
 void add_eraser_path(const App& app, const OverlayFrame& frame, OverlayList& out) {
-  if (app.eraser_path.size() < 2) return;
+  if (app.gesture.eraser_path.size() < 2) return;
   OverlayEmit emit(out, OverlayStep::EraserPath, frame.canvas_rect);
-  emit.polyline(to_screen(frame.view, app.eraser_path), false, kThin, kSelectionBlue);
+  emit.polyline(to_screen(frame.view, app.gesture.eraser_path), false, kThin, kSelectionBlue);
 }
 
 // --- The order ---

@@ -68,28 +68,28 @@ Vec2 crop_end_corner(Vec2 start, Vec2 p, std::optional<float> ratio) {
 
 void route_crop(App& app, const CanvasResponse& r, const FrameInput& input, std::optional<Vec2> p) {
   if (r.drag_started) {
-    if (p) app.crop_rect = PointSpan{*p, *p};
-  } else if (r.dragged && p && app.crop_rect) {
-    app.crop_rect->end = crop_end_corner(app.crop_rect->start, *p, app.crop_ratio);
+    if (p) app.gesture.crop_rect = PointSpan{*p, *p};
+  } else if (r.dragged && p && app.gesture.crop_rect) {
+    app.gesture.crop_rect->end = crop_end_corner(app.gesture.crop_rect->start, *p, app.crop_ratio);
   }
   if (r.drag_stopped) crop_selected_image(app);
   if (input_escape_pressed(input)) {
     app.crop_mode = false;
-    app.crop_rect.reset();
+    app.gesture.crop_rect.reset();
   }
 }
 
 void route_retouch_rect(App& app, const CanvasResponse& r, const FrameInput& input,
                         std::optional<Vec2> p) {
   if (r.drag_started) {
-    if (p) app.retouch_rect = PointSpan{*p, *p};
-  } else if (r.dragged && p && app.retouch_rect) {
-    app.retouch_rect->end = *p;
+    if (p) app.gesture.retouch_rect = PointSpan{*p, *p};
+  } else if (r.dragged && p && app.gesture.retouch_rect) {
+    app.gesture.retouch_rect->end = *p;
   }
   if (r.drag_stopped) apply_retouch_rect(app);
   if (input_escape_pressed(input)) {
     app.retouch_mode.reset();
-    app.retouch_rect.reset();
+    app.gesture.retouch_rect.reset();
   }
 }
 
@@ -115,14 +115,14 @@ void select_press(App& app, Vec2 p, bool shift) {
   if (!hit) {
     switch (app.selection_shape) {
       case SelectionShape::Lasso:
-        app.lasso_points = {p};
+        app.gesture.lasso_points = {p};
         break;
       case SelectionShape::PolygonLasso:
         break;  // its points come from clicks
       case SelectionShape::Rectangle:
       case SelectionShape::Ellipse:
       case SelectionShape::Wand:
-        app.marquee = PointSpan{p, p};
+        app.gesture.marquee = PointSpan{p, p};
         break;
     }
     return;
@@ -132,55 +132,57 @@ void select_press(App& app, Vec2 p, bool shift) {
     if (!shift) app.selection.clear();
     app.selection.insert(*hit);
   }
-  app.selection_drag = p;
-  app.pending_move_offset = Vec2{};
+  app.gesture.selection_drag = p;
+  app.gesture.pending_move_offset = Vec2{};
 }
 
 void select_drag(App& app, Vec2 p) {
-  if (app.marquee) {
-    app.marquee->end = p;
-  } else if (!app.lasso_points.empty() && app.selection_shape == SelectionShape::Lasso) {
-    app.lasso_points.push_back(p);
+  if (app.gesture.marquee) {
+    app.gesture.marquee->end = p;
+  } else if (!app.gesture.lasso_points.empty() && app.selection_shape == SelectionShape::Lasso) {
+    app.gesture.lasso_points.push_back(p);
   }
 }
 
 void select_drag_handle_or_move(App& app, Vec2 p) {
-  if (app.marquee || (!app.lasso_points.empty() && app.selection_shape == SelectionShape::Lasso)) {
+  if (app.gesture.marquee ||
+      (!app.gesture.lasso_points.empty() && app.selection_shape == SelectionShape::Lasso)) {
     select_drag(app, p);
-  } else if (app.selection_drag) {
-    snap_selection_drag(app, *app.selection_drag, p);
+  } else if (app.gesture.selection_drag) {
+    snap_selection_drag(app, *app.gesture.selection_drag, p);
   }
 }
 
 void select_release(App& app, SelectionMode mode) {
-  if (app.transform_drag) {
+  if (app.gesture.transform_drag) {
     commit_transform_drag(app);
-  } else if (app.marquee) {
-    const PointSpan m = *app.marquee;
-    app.marquee.reset();
+  } else if (app.gesture.marquee) {
+    const PointSpan m = *app.gesture.marquee;
+    app.gesture.marquee.reset();
     if (app.selection_shape == SelectionShape::Ellipse) {
       select_ellipse(app, m.start, m.end, mode);
     } else {
       select_rectangle(app, m.start, m.end, mode);
     }
-  } else if (!app.lasso_points.empty() && app.selection_shape != SelectionShape::PolygonLasso) {
-    select_lasso(app, std::exchange(app.lasso_points, {}), mode);
+  } else if (!app.gesture.lasso_points.empty() &&
+             app.selection_shape != SelectionShape::PolygonLasso) {
+    select_lasso(app, std::exchange(app.gesture.lasso_points, {}), mode);
   } else {
     commit_selection_drag(app);
   }
-  app.selection_drag.reset();
+  app.gesture.selection_drag.reset();
 }
 
 void select_click(App& app, Vec2 p, bool shift, float zoom, SelectionMode mode) {
   switch (app.selection_shape) {
     case SelectionShape::PolygonLasso: {
       const float tolerance = kPolygonCloseTolerance / std::max(zoom, 0.01f);
-      const bool closes =
-          app.lasso_points.size() >= 3 && distance(p, app.lasso_points.front()) < tolerance;
+      const bool closes = app.gesture.lasso_points.size() >= 3 &&
+                          distance(p, app.gesture.lasso_points.front()) < tolerance;
       if (closes) {
-        select_lasso(app, std::exchange(app.lasso_points, {}), mode);
+        select_lasso(app, std::exchange(app.gesture.lasso_points, {}), mode);
       } else {
-        app.lasso_points.push_back(p);
+        app.gesture.lasso_points.push_back(p);
       }
       return;
     }
@@ -314,15 +316,15 @@ void route_select_tool(App& app, const CanvasResponse& r, const FrameInput& inpu
   const bool shift = input.keys.shift;
   const SelectionMode mode = selection_mode_from_keys(shift, input_alt_held(input));
   // Path editing takes the whole frame.
-  if (app.path_edit) {
+  if (app.gesture.path_edit) {
     handle_path_edit(app, r, input, view);
     return;
   }
   const std::optional<Vec2> p = doc_point(r, view);
 
   if (input_primary_clicked(r) && input_primary_double_clicked(r) &&
-      app.selection_shape == SelectionShape::PolygonLasso && !app.lasso_points.empty()) {
-    std::vector<Vec2> points = std::exchange(app.lasso_points, {});
+      app.selection_shape == SelectionShape::PolygonLasso && !app.gesture.lasso_points.empty()) {
+    std::vector<Vec2> points = std::exchange(app.gesture.lasso_points, {});
     if (points.size() >= 3) select_lasso(app, std::move(points), mode);
     return;
   }
@@ -340,9 +342,9 @@ void route_select_tool(App& app, const CanvasResponse& r, const FrameInput& inpu
     return;
   }
 
-  if (input_escape_pressed(input) && (app.marquee || !app.lasso_points.empty())) {
-    app.marquee.reset();
-    app.lasso_points.clear();
+  if (input_escape_pressed(input) && (app.gesture.marquee || !app.gesture.lasso_points.empty())) {
+    app.gesture.marquee.reset();
+    app.gesture.lasso_points.clear();
   }
   // The first drag frame is the press; the drag proper starts with the next.
   if (r.drag_started) {
@@ -353,7 +355,7 @@ void route_select_tool(App& app, const CanvasResponse& r, const FrameInput& inpu
         (r.interact_pos && grab_transform_handle(app, *r.interact_pos, view));
     if (!grabbed && p) select_press(app, *p, shift);
   } else if (r.dragged) {
-    if (app.transform_drag) {
+    if (app.gesture.transform_drag) {
       if (r.interact_pos) drag_transform_handle(app, *r.interact_pos, view, shift);
     } else if (p) {
       select_drag_handle_or_move(app, *p);
@@ -388,7 +390,7 @@ void request_bucket_fill(App& app, const CanvasResponse& r, const ViewTransform&
     return;
   }
   if (!r.interact_pos) return;
-  app.pending_bucket_fill = *r.interact_pos;
+  app.gesture.pending_bucket_fill = *r.interact_pos;
   app.frame_output.screenshot_wanted = true;
 }
 
@@ -401,7 +403,7 @@ void request_cutout(App& app, const CanvasResponse& r, const FrameInput& input,
     return;
   }
   if (!r.interact_pos) return;
-  app.pending_cutout = PendingCutout{*r.interact_pos, input_alt_held(input)};
+  app.gesture.pending_cutout = PendingCutout{*r.interact_pos, input_alt_held(input)};
   app.frame_output.screenshot_wanted = true;
 }
 
@@ -418,7 +420,7 @@ std::optional<Rgb> composite_color_at(App& app, Vec2 p) {
   // A composite being made in the background holds the cache's pictures.
   settle_composite_job(app);
   const auto composite = compose_document(app.compositor_cache, document_text(app), app.document,
-                                          app.text_edit.text_id, std::nullopt);
+                                          app.gesture.text_edit.text_id, std::nullopt);
   if (!composite || !composite->image) return std::nullopt;
   const auto x = static_cast<size_t>(p.x), y = static_cast<size_t>(p.y);
   if (x >= composite->width || y >= composite->height) return std::nullopt;

@@ -21,9 +21,9 @@ namespace {
 
 TextItem* edited_item(App& app) {
   Layer* layer = active_layer_or_none(app.document);
-  if (!layer || !app.text_edit.text_id) return nullptr;
+  if (!layer || !app.gesture.text_edit.text_id) return nullptr;
   for (TextItem& item : layer->texts) {
-    if (item.id == *app.text_edit.text_id) return &item;
+    if (item.id == *app.gesture.text_edit.text_id) return &item;
   }
   return nullptr;
 }
@@ -64,7 +64,7 @@ int text_editor_rows(std::string_view text) {
 }
 
 void show_canvas_text_editor(App& app, const FrameInput& input, const ViewTransform& view) {
-  if (!app.text_edit.active()) return;
+  if (!app.gesture.text_edit.active()) return;
   TextItem* item = edited_item(app);
   // Gone from the active layer (another layer made active, an undo): the
   // edit still ends properly, so that a blank item does not stay behind.
@@ -83,10 +83,10 @@ void show_canvas_text_editor(App& app, const FrameInput& input, const ViewTransf
   ImGui::PushFont(font);
   ImGui::SetWindowFontScale(text_editor_font_size(*item) / font->FontSize);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
-  const bool focus_asked = app.text_edit.focus_request;
+  const bool focus_asked = app.gesture.text_edit.focus_request;
   if (focus_asked) {
     ImGui::SetKeyboardFocusHere();
-    app.text_edit.focus_request = false;
+    app.gesture.text_edit.focus_request = false;
   }
   const float height =
       static_cast<float>(text_editor_rows(item->text)) * ImGui::GetTextLineHeight() + 2.0f * 2.0f;

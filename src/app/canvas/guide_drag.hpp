@@ -15,6 +15,7 @@ struct GuideDrag {
   float position = 0.0f;
   bool vertical = false;
   bool active() const { return kind != Kind::None; }
+  friend bool operator==(const GuideDrag&, const GuideDrag&) = default;
 };
 
 }  // namespace morv

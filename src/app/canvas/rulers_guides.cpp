@@ -108,7 +108,7 @@ void guide_line_on_screen(const ViewTransform& view, float doc_width, float doc_
 
 void add_guides(const App& app, const OverlayFrame& frame, OverlayList& out) {
   const std::vector<ManualGuide>& guides = app.document.guides;
-  if (guides.empty() && !app.guide_drag.active()) return;
+  if (guides.empty() && !app.gesture.guide_drag.active()) return;
   OverlayEmit emit(out, OverlayStep::Guides, frame.canvas_rect);
   const float w = static_cast<float>(app.document.size.width);
   const float h = static_cast<float>(app.document.size.height);
@@ -116,9 +116,9 @@ void add_guides(const App& app, const OverlayFrame& frame, OverlayList& out) {
   for (const ManualGuide& g : guides) {
     guide_line_on_screen(frame.view, w, h, emit, g.vertical, g.pos, 1.0f, stored);
   }
-  if (app.guide_drag.active()) {
-    guide_line_on_screen(frame.view, w, h, emit, app.guide_drag.vertical, app.guide_drag.position,
-                         1.5f, kDraggedGuide);
+  if (app.gesture.guide_drag.active()) {
+    guide_line_on_screen(frame.view, w, h, emit, app.gesture.guide_drag.vertical,
+                         app.gesture.guide_drag.position, 1.5f, kDraggedGuide);
   }
 }
 
@@ -133,11 +133,11 @@ bool start_guide_drag(App& app, Vec2 p, const ViewTransform& view) {
   const bool in_top = r.min.y <= p.y && p.y <= r.min.y + kRulerBand;
   const Vec2 q = view.screen_to_doc(p);
   if (in_top && p.x > r.min.x + kRulerBand) {
-    app.guide_drag = {GuideDrag::Kind::New, 0, q.y, false};
+    app.gesture.guide_drag = {GuideDrag::Kind::New, 0, q.y, false};
     return true;
   }
   if (r.min.x <= p.x && p.x <= r.min.x + kRulerBand && !in_top) {
-    app.guide_drag = {GuideDrag::Kind::New, 0, q.x, true};
+    app.gesture.guide_drag = {GuideDrag::Kind::New, 0, q.x, true};
     return true;
   }
   if (app.tool != Tool::Select) return false;
@@ -146,7 +146,7 @@ bool start_guide_drag(App& app, Vec2 p, const ViewTransform& view) {
   for (size_t i = 0; i < guides.size(); ++i) {
     const ManualGuide& g = guides[i];
     if (std::fabs(g.pos - (g.vertical ? q.x : q.y)) <= tolerance) {
-      app.guide_drag = {GuideDrag::Kind::Move, i, g.pos, g.vertical};
+      app.gesture.guide_drag = {GuideDrag::Kind::Move, i, g.pos, g.vertical};
       return true;
     }
   }
@@ -154,7 +154,7 @@ bool start_guide_drag(App& app, Vec2 p, const ViewTransform& view) {
 }
 
 void end_guide_drag(App& app) {
-  const GuideDrag d = std::exchange(app.guide_drag, GuideDrag{});
+  const GuideDrag d = std::exchange(app.gesture.guide_drag, GuideDrag{});
   std::vector<ManualGuide>& guides = app.document.guides;
   const float extent = static_cast<float>(d.vertical ? app.document.size.width
                                                      : app.document.size.height);
@@ -181,16 +181,16 @@ void end_guide_drag(App& app) {
 
 bool run_guide_step(App& app, const CanvasResponse& r, const ViewTransform& view) {
   if (!app.show_rulers || view.rotation != 0.0f) return false;
-  if (r.drag_started && !app.guide_drag.active()) {
+  if (r.drag_started && !app.gesture.guide_drag.active()) {
     // The drag shows only some points after the press: where the press was
     // decides which band it began in.
     const std::optional<Vec2>& p = r.press_origin ? r.press_origin : r.interact_pos;
     if (!p || !start_guide_drag(app, *p, view)) return false;
   }
-  if (!app.guide_drag.active()) return false;
+  if (!app.gesture.guide_drag.active()) return false;
   if (r.dragged && r.interact_pos) {
     const Vec2 q = view.screen_to_doc(*r.interact_pos);
-    app.guide_drag.position = app.guide_drag.vertical ? q.x : q.y;
+    app.gesture.guide_drag.position = app.gesture.guide_drag.vertical ? q.x : q.y;
   }
   if (r.drag_stopped) end_guide_drag(app);
   return true;

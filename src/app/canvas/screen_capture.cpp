@@ -124,16 +124,16 @@ void run_screen_capture_requests(App& app, const FrameInput& input) {
   if (!input.screenshot) return;
   // The picture answers the request; a cutout left beside a fill asks again.
   app.frame_output.screenshot_wanted = false;
-  if (app.pending_bucket_fill) {
-    const Vec2 point = *app.pending_bucket_fill;
-    app.pending_bucket_fill.reset();
+  if (app.gesture.pending_bucket_fill) {
+    const Vec2 point = *app.gesture.pending_bucket_fill;
+    app.gesture.pending_bucket_fill.reset();
     serve_fill(app, *input.screenshot, point, input.pixels_per_point);
-    if (app.pending_cutout) app.frame_output.screenshot_wanted = true;
+    if (app.gesture.pending_cutout) app.frame_output.screenshot_wanted = true;
     return;
   }
-  if (app.pending_cutout) {
-    const PendingCutout request = *app.pending_cutout;
-    app.pending_cutout.reset();
+  if (app.gesture.pending_cutout) {
+    const PendingCutout request = *app.gesture.pending_cutout;
+    app.gesture.pending_cutout.reset();
     serve_cutout(app, *input.screenshot, request, input.pixels_per_point);
   }
 }

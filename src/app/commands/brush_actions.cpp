@@ -159,13 +159,13 @@ void import_brush_stamp_file(App& app, const std::string& path) {
     return;
   }
   const SharedPixels& image = *picked;
-  app.paint.brush_stamp = std::make_shared<const BrushStamp>(
+  app.brush_stamp = std::make_shared<const BrushStamp>(
       brush_stamp_from_rgba(image->width, image->height, image->bytes));
   app.set_status(tr("Tampon de brosse importé.", "Brush stamp imported."));
 }
 
 }  // namespace
 
-void remove_brush_stamp(App& app) { app.paint.brush_stamp.reset(); }
+void remove_brush_stamp(App& app) { app.brush_stamp.reset(); }
 
 }  // namespace morv

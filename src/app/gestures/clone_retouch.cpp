@@ -12,7 +12,7 @@
 namespace morv {
 namespace {
 
-Vec2 stroke_offset(const App& app) { return app.paint.clone_offset.value_or(Vec2{}); }
+Vec2 stroke_offset(const App& app) { return app.gesture.clone_offset.value_or(Vec2{}); }
 
 float opacity_of(const App& app) { return app.current_color[3] / 255.0f; }
 
@@ -67,50 +67,50 @@ void handle_clone_tool(App& app, const CanvasResponse& r, const FrameInput& inpu
   const Tool tool = healing ? Tool::HealingBrush : Tool::CloneStamp;
   const PaintKind kind = healing ? PaintKind::HealingBrush : PaintKind::CloneStamp;
   if (r.drag_started && prepare_retouch_press(app, p)) return;
-  if (r.dragged && app.paint.retouch_refused) return;
+  if (r.dragged && app.gesture.retouch_refused) return;
   if (r.drag_started) {
     begin_raster_stroke(app, tool, kind);
     if (!app.clone_source) {
-      app.paint.clone_offset.reset();
+      app.gesture.clone_offset.reset();
       app.set_status(
           tr("Alt+clic pour définir la source du tampon.", "Alt+click to set the stamp source."));
     } else if (p) {
       // Every stroke starts copying at the source itself.
-      app.paint.clone_offset = *app.clone_source - *p;
+      app.gesture.clone_offset = *app.clone_source - *p;
       clone_dab(app, *p, healing);
-      app.paint.last_dab_point = *p;
+      app.gesture.last_dab_point = *p;
     }
     return;
   }
   if (r.dragged) {
     if (!p) return;
-    if (app.paint.last_dab_point) {
-      clone_segment(app, *app.paint.last_dab_point, *p, healing);
+    if (app.gesture.last_dab_point) {
+      clone_segment(app, *app.gesture.last_dab_point, *p, healing);
     } else {
-      if (app.paint.stroke_before_tiles.empty()) begin_raster_stroke(app, tool, kind);
+      if (app.gesture.stroke_before_tiles.empty()) begin_raster_stroke(app, tool, kind);
       clone_dab(app, *p, healing);
     }
-    app.paint.last_dab_point = *p;
+    app.gesture.last_dab_point = *p;
     return;
   }
-  if (app.paint.last_dab_point || r.drag_stopped) commit_raster_stroke(app);
+  if (app.gesture.last_dab_point || r.drag_stopped) commit_raster_stroke(app);
 }
 
 void handle_retouch_brush(App& app, const CanvasResponse& r, const FrameInput&,
                           const ViewTransform& view, LocalEffect mode) {
   const std::optional<Vec2> p = paint_doc_point(r, view);
   if (!r.dragged) {
-    if (app.paint.last_dab_point || r.drag_stopped) commit_raster_stroke(app);
+    if (app.gesture.last_dab_point || r.drag_stopped) commit_raster_stroke(app);
     return;
   }
   if (r.drag_started && prepare_retouch_press(app, p)) return;
-  if (app.paint.retouch_refused || !p) return;
+  if (app.gesture.retouch_refused || !p) return;
   const float radius = dab_radius(app, app.brush_width);
   Vec2 from = *p;
-  if (r.drag_started || !app.paint.last_dab_point) {
+  if (r.drag_started || !app.gesture.last_dab_point) {
     begin_raster_stroke(app, retouch_tool(mode), retouch_kind(mode));
   } else {
-    from = *app.paint.last_dab_point;
+    from = *app.gesture.last_dab_point;
   }
   for (const Vec2& c : retouch_dab_centres(from, *p, radius)) {
     save_tiles_under_dab(app, c, radius, false);
@@ -119,7 +119,7 @@ void handle_retouch_brush(App& app, const CanvasResponse& r, const FrameInput&,
     retouch_segment(layer->raster, from, *p, radius, app.hardness, app.retouch_strength, mode);
   }
   mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
-  app.paint.last_dab_point = *p;
+  app.gesture.last_dab_point = *p;
 }
 
 }  // namespace morv

@@ -49,26 +49,26 @@ Vec2 snap_point_to_grid(const App& app, Vec2 p) {
 void handle_shape_tool(App& app, const CanvasResponse& r, const FrameInput& input,
                        const ViewTransform& view, ShapeKind kind) {
   const std::optional<Vec2> p = paint_doc_point(r, view);
-  std::optional<Vec2>& start = app.paint.shape_start;
+  std::optional<Vec2>& start = app.gesture.shape_start;
   if (r.drag_started) {
     if (p) {
       start = snap_point_to_grid(app, *p);
-      app.pending_shape = shape_of(app, kind, *start, *start);
+      app.gesture.pending_shape = shape_of(app, kind, *start, *start);
     }
   } else if (r.dragged && p) {
     if (start) {
       Vec2 end = snap_point_to_grid(app, *p);
       if (input.keys.shift) end = constrained_end(kind, *start, end);
-      app.pending_shape = shape_of(app, kind, *start, end);
+      app.gesture.pending_shape = shape_of(app, kind, *start, end);
     } else {
       sample_stroke_point(app, *p, input);
     }
   }
   if (r.drag_stopped) {
     start.reset();
-    if (app.pending_shape) {
-      Stroke shape = std::move(*app.pending_shape);
-      app.pending_shape.reset();
+    if (app.gesture.pending_shape) {
+      Stroke shape = std::move(*app.gesture.pending_shape);
+      app.gesture.pending_shape.reset();
       add_stroke_element(app, std::move(shape));
     }
   }
@@ -78,22 +78,22 @@ void handle_measure_tool(App& app, const CanvasResponse& r, const FrameInput& in
                          const ViewTransform& view) {
   const std::optional<Vec2> p = paint_doc_point(r, view);
   if (r.drag_started) {
-    if (p) app.measurement = PointSpan{*p, *p};
-  } else if (r.dragged && p && app.measurement) {
-    app.measurement->end = *p;
+    if (p) app.gesture.measurement = PointSpan{*p, *p};
+  } else if (r.dragged && p && app.gesture.measurement) {
+    app.gesture.measurement->end = *p;
   }
-  if (input_escape_pressed(input)) app.measurement.reset();
+  if (input_escape_pressed(input)) app.gesture.measurement.reset();
 }
 
 void handle_gradient_tool(App& app, const CanvasResponse& r, const FrameInput&,
                           const ViewTransform& view) {
   const std::optional<Vec2> p = paint_doc_point(r, view);
   if (r.drag_started) {
-    if (p) app.gradient_drag_start = *p;
+    if (p) app.gesture.gradient_drag_start = *p;
     if (const Layer* layer = active_layer_or_none(app.document); p && layer) {
-      app.gradient_drag_before = restyle_step(*layer, app.selection, RestyleKind::Gradient);
+      app.gesture.gradient_drag_before = restyle_step(*layer, app.selection, RestyleKind::Gradient);
     }
-  } else if (r.dragged && p && app.gradient_drag_start) {
+  } else if (r.dragged && p && app.gesture.gradient_drag_start) {
     Layer* layer = active_layer_or_none(app.document);
     if (layer) {
       const Rgba& c = app.current_color;
@@ -101,11 +101,11 @@ void handle_gradient_tool(App& app, const CanvasResponse& r, const FrameInput&,
         if (!stroke.fill || !app.selection.contains(stroke.id)) continue;
         if (!stroke.gradient) {
           stroke.gradient = Gradient{app.gradient_kind,
-                                     *app.gradient_drag_start,
+                                     *app.gesture.gradient_drag_start,
                                      *p,
                                      {{0.0f, c}, {1.0f, Rgba{255, 255, 255, c[3]}}}};
         } else {
-          stroke.gradient->from = *app.gradient_drag_start;
+          stroke.gradient->from = *app.gesture.gradient_drag_start;
           stroke.gradient->to = *p;
         }
       }
@@ -113,9 +113,9 @@ void handle_gradient_tool(App& app, const CanvasResponse& r, const FrameInput&,
     }
   }
   if (r.drag_stopped) {
-    app.gradient_drag_start.reset();
+    app.gesture.gradient_drag_start.reset();
     // The step's revision rebuilds the composite once, at the release.
-    if (auto before = std::exchange(app.gradient_drag_before, std::nullopt)) {
+    if (auto before = std::exchange(app.gesture.gradient_drag_before, std::nullopt)) {
       record_restyle(app, std::move(*before));
     }
   }
@@ -188,17 +188,17 @@ void handle_smudge_tool(App& app, const CanvasResponse& r, const FrameInput&,
   const float radius = dab_radius(app, app.brush_width);
   if (r.dragged) {
     if (r.drag_started && prepare_retouch_press(app, p)) return;
-    if (app.paint.retouch_refused || !p) return;
-    if (r.drag_started || !app.paint.last_dab_point) {
+    if (app.gesture.retouch_refused || !p) return;
+    if (r.drag_started || !app.gesture.last_dab_point) {
       begin_raster_stroke(app, Tool::Smudge, PaintKind::Smudge);
       save_tiles_under_dab(app, *p, radius, false);
     } else {
-      smudge_segment(app, *app.paint.last_dab_point, *p);
+      smudge_segment(app, *app.gesture.last_dab_point, *p);
     }
-    app.paint.last_dab_point = *p;
+    app.gesture.last_dab_point = *p;
     return;
   }
-  if (app.paint.last_dab_point || r.drag_stopped) commit_raster_stroke(app);
+  if (app.gesture.last_dab_point || r.drag_stopped) commit_raster_stroke(app);
 }
 
 void select_under_pointer_on_context_click(App& app, const CanvasResponse& r,

@@ -24,7 +24,7 @@ bool in_grown_box(Vec2 p, float x0, float y0, float x1, float y1, float grow) {
 
 void mark_elements_at(App& app, const Layer& layer, Vec2 p) {
   const float h = app.eraser_size * 0.5f;
-  auto& marks = app.eraser_marks;
+  auto& marks = app.gesture.eraser_marks;
   for (const Stroke& s : layer.strokes) {
     if (!marks.contains(s.id) && stroke_hits(s, p, h)) marks.insert(s.id);
   }
@@ -120,7 +120,7 @@ void add_kept_runs(const Stroke& cut, const std::vector<bool>& erased, uint64_t&
 
 void erase_at_point(App& app, Vec2 point) {
   if (app.eraser_partial) {
-    app.eraser_path.push_back(point);
+    app.gesture.eraser_path.push_back(point);
     return;
   }
   if (const Layer* layer = active_layer_or_none(app.document)) mark_elements_at(app, *layer, point);
@@ -129,8 +129,8 @@ void erase_at_point(App& app, Vec2 point) {
 // --- Object mode ---
 
 void erase_marked_elements(App& app) {
-  if (app.eraser_marks.empty()) return;
-  const std::unordered_set<uint64_t> marks = std::exchange(app.eraser_marks, {});
+  if (app.gesture.eraser_marks.empty()) return;
+  const std::unordered_set<uint64_t> marks = std::exchange(app.gesture.eraser_marks, {});
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer) return;
   const uint64_t layer_id = layer->id;
@@ -156,7 +156,7 @@ void erase_marked_elements(App& app) {
 // --- Partial mode ---
 
 void commit_partial_erase(App& app) {
-  const std::vector<Vec2> path = std::exchange(app.eraser_path, {});
+  const std::vector<Vec2> path = std::exchange(app.gesture.eraser_path, {});
   if (path.empty()) return;
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer) return;
@@ -183,8 +183,8 @@ void commit_partial_erase(App& app) {
 void route_eraser_tool(App& app, const CanvasResponse& r, const ViewTransform& view) {
   const std::optional<Vec2> p = paint_doc_point(r, view);
   if (r.drag_started) {
-    app.eraser_marks.clear();
-    app.eraser_path.clear();
+    app.gesture.eraser_marks.clear();
+    app.gesture.eraser_path.clear();
   }
   if ((r.drag_started || r.dragged) && p) erase_at_point(app, *p);
   if (r.drag_stopped) {
@@ -195,8 +195,8 @@ void route_eraser_tool(App& app, const CanvasResponse& r, const ViewTransform& v
     }
     // Whatever the other mode gathered (the mode changed during the drag)
     // must not stay hidden on the canvas.
-    app.eraser_marks.clear();
-    app.eraser_path.clear();
+    app.gesture.eraser_marks.clear();
+    app.gesture.eraser_path.clear();
   }
 }
 

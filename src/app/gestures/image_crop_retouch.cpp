@@ -105,7 +105,7 @@ std::vector<uint8_t> straightened_pixels(const ImageItem& image, const DocRect& 
 }  // namespace
 
 void crop_selected_image(App& app) {
-  const std::optional<PointSpan> rect = std::exchange(app.crop_rect, std::nullopt);
+  const std::optional<PointSpan> rect = std::exchange(app.gesture.crop_rect, std::nullopt);
   app.crop_mode = false;
   const float angle = std::exchange(app.crop_straighten, 0.0f);
   if (!rect) return;
@@ -148,7 +148,7 @@ void crop_selected_image(App& app) {
 
 void apply_retouch_rect(App& app) {
   const std::optional<RetouchMode> mode = std::exchange(app.retouch_mode, std::nullopt);
-  const std::optional<PointSpan> rect = std::exchange(app.retouch_rect, std::nullopt);
+  const std::optional<PointSpan> rect = std::exchange(app.gesture.retouch_rect, std::nullopt);
   if (!mode || !rect) return;
   const std::optional<SelectedImage> found = single_selected_image(app);
   if (!found || refuse_command(app, CommandId::RetouchImage)) return;

@@ -32,6 +32,7 @@ struct PathEdit {
   // The history revision when that drag started: a drag that leaves the path
   // as it was gives the document back the saved state it had then.
   uint64_t revision_before = 0;
+  friend bool operator==(const PathEdit&, const PathEdit&) = default;
 };
 
 }  // namespace morv

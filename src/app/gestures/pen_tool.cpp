@@ -31,9 +31,9 @@ std::optional<Vec2> frame_doc_point(const CanvasResponse& r, const ViewTransform
 
 Stroke* edited_stroke(App& app) {
   Layer* layer = active_layer_or_none(app.document);
-  if (!layer || !app.path_edit) return nullptr;
+  if (!layer || !app.gesture.path_edit) return nullptr;
   for (Stroke& s : layer->strokes) {
-    if (s.id == app.path_edit->stroke_id) return &s;
+    if (s.id == app.gesture.path_edit->stroke_id) return &s;
   }
   return nullptr;
 }
@@ -45,7 +45,7 @@ std::vector<StrokePoint> path_points(const std::vector<Anchor>& anchors, bool cl
 }
 
 void finish_path_edit(App& app) {
-  app.path_edit.reset();
+  app.gesture.path_edit.reset();
   app.set_status_message(tr("Édition du chemin terminée.", "Path editing finished."));
 }
 
@@ -74,13 +74,14 @@ void move_handle(PathEdit& edit, PathHandle handle, Vec2 p) {
 void show_working_path(App& app) {
   Stroke* stroke = edited_stroke(app);
   if (!stroke) return;
-  stroke->points = path_points(app.path_edit->anchors, app.path_edit->closed, stroke->base_width);
+  stroke->points = path_points(app.gesture.path_edit->anchors, app.gesture.path_edit->closed,
+                               stroke->base_width);
   app.stroke_mesh_cache.erase(stroke->id);
   mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
 }
 
 void release_path_drag(App& app) {
-  PathEdit& edit = *app.path_edit;
+  PathEdit& edit = *app.gesture.path_edit;
   const bool grabbed = edit.handle.has_value();
   edit.handle.reset();
   if (!grabbed || !edit.before) return;
@@ -104,7 +105,7 @@ void release_path_drag(App& app) {
 // An Escape in the middle of a drag puts the stroke back as it was: its
 // stored path and the history never saw the drag.
 void abandon_path_drag(App& app) {
-  PathEdit& edit = *app.path_edit;
+  PathEdit& edit = *app.gesture.path_edit;
   if (!edit.handle || !edit.before) return;
   Stroke* stroke = edited_stroke(app);
   if (!stroke) return;
@@ -118,12 +119,12 @@ void abandon_path_drag(App& app) {
 
 bool add_pen_anchor(App& app, Vec2 p) {
   p = snap_point_to_grid(app, p);
-  if (app.pen_anchors.size() > 1 &&
-      distance(p, app.pen_anchors.front().pos) < pick_radius(app.view.zoom)) {
+  if (app.gesture.pen_anchors.size() > 1 &&
+      distance(p, app.gesture.pen_anchors.front().pos) < pick_radius(app.view.zoom)) {
     commit_pen_path(app, true);
     return false;
   }
-  app.pen_anchors.push_back(Anchor{p, p, p});
+  app.gesture.pen_anchors.push_back(Anchor{p, p, p});
   return true;
 }
 
@@ -132,15 +133,15 @@ void handle_pen_tool(App& app, const CanvasResponse& r, const ViewTransform& vie
   bool added = false;
   if ((r.drag_started || input_primary_clicked(r)) && p) {
     added = add_pen_anchor(app, *p);
-  } else if (r.dragged && p && !app.pen_anchors.empty()) {
-    Anchor& last = app.pen_anchors.back();
+  } else if (r.dragged && p && !app.gesture.pen_anchors.empty()) {
+    Anchor& last = app.gesture.pen_anchors.back();
     last.h_in = last.pos * 2.0f - *p;
     last.h_out = *p;
   }
   if (!(input_primary_clicked(r) && input_primary_double_clicked(r))) return;
   // The double click's second click has just added an anchor on top of the
   // first one's: it would end the path in a zero-length segment.
-  std::vector<Anchor>& anchors = app.pen_anchors;
+  std::vector<Anchor>& anchors = app.gesture.pen_anchors;
   if (added && anchors.size() >= 2 &&
       distance(anchors.back().pos, anchors[anchors.size() - 2].pos) <= pick_radius(view.zoom)) {
     anchors.pop_back();
@@ -155,7 +156,7 @@ void handle_pen_tool(App& app, const CanvasResponse& r, const ViewTransform& vie
 }
 
 std::optional<PathHandle> pick_path_handle(const App& app, Vec2 p) {
-  if (!app.path_edit || app.path_edit->anchors.empty()) return std::nullopt;
+  if (!app.gesture.path_edit || app.gesture.path_edit->anchors.empty()) return std::nullopt;
   const float r = pick_radius(app.view.zoom);
   std::optional<PathHandle> best;
   float best_d = 0.0f;
@@ -166,7 +167,7 @@ std::optional<PathHandle> pick_path_handle(const App& app, Vec2 p) {
       best_d = d;
     }
   };
-  const std::vector<Anchor>& anchors = app.path_edit->anchors;
+  const std::vector<Anchor>& anchors = app.gesture.path_edit->anchors;
   for (size_t i = 0; i < anchors.size(); ++i) {
     const Anchor& a = anchors[i];
     consider(a.pos, PathHandleKind::Anchor, i);
@@ -182,7 +183,7 @@ bool begin_path_edit(App& app, uint64_t stroke_id) {
   const auto it = std::find_if(layer->strokes.begin(), layer->strokes.end(),
                                [&](const Stroke& s) { return s.id == stroke_id; });
   if (it == layer->strokes.end() || !it->anchors || it->anchors->anchors.empty()) return false;
-  app.path_edit = PathEdit{stroke_id, it->anchors->anchors, it->anchors->closed, {}, {}};
+  app.gesture.path_edit = PathEdit{stroke_id, it->anchors->anchors, it->anchors->closed, {}, {}};
   app.selection.clear();
   app.selection.insert(stroke_id);
   app.set_status_message(
@@ -194,13 +195,13 @@ bool begin_path_edit(App& app, uint64_t stroke_id) {
 
 void handle_path_edit(App& app, const CanvasResponse& r, const FrameInput& input,
                       const ViewTransform& view) {
-  if (!app.path_edit) return;
+  if (!app.gesture.path_edit) return;
   if (input_escape_pressed(input)) {
     abandon_path_drag(app);
     finish_path_edit(app);
     return;
   }
-  PathEdit& edit = *app.path_edit;
+  PathEdit& edit = *app.gesture.path_edit;
   if (r.drag_started) {
     const std::optional<Vec2> origin = frame_doc_point(r, view);
     edit.handle = origin ? pick_path_handle(app, *origin) : std::nullopt;

@@ -1,15 +1,11 @@
-// What the pixel tools keep in the App between the frames of a stroke.
+// The tiles a pixel stroke in progress keeps from before its dabs.
 #pragma once
 
 #include <map>
-#include <memory>
-#include <optional>
 
 #include "app/tool.hpp"
 #include "history/pixel_edits.hpp"
 #include "model/raster.hpp"
-#include "model/types.hpp"
-#include "tools/brush.hpp"
 
 namespace morv {
 
@@ -26,22 +22,7 @@ struct StrokeTiles {
   PaintKind kind = PaintKind::PixelBrush;
   Tool tool = Tool::PixelBrush;
   bool empty() const { return tiles.empty(); }
-};
-
-struct RasterPaintState {
-  StrokeTiles stroke_before_tiles;
-  // The retouch drag in progress was refused at its press: its frames paint nothing.
-  bool retouch_refused = false;
-  // Where the previous dab or segment of the stroke in progress ended.
-  std::optional<Vec2> last_dab_point;
-  // clone_source minus the start of the current Clone or Healing stroke.
-  std::optional<Vec2> clone_offset;
-  // Input-clock time of the Airbrush's latest dab, while it sprays.
-  std::optional<double> airbrush_last_deposit;
-  // Start of the shape drag in progress (after grid snapping).
-  std::optional<Vec2> shape_start;
-  // The custom tip of the Pixel brush; none paints round dabs.
-  std::shared_ptr<const BrushStamp> brush_stamp;
+  friend bool operator==(const StrokeTiles&, const StrokeTiles&) = default;
 };
 
 }  // namespace morv

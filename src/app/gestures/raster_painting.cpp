@@ -89,7 +89,7 @@ std::vector<Vec2> segment_points(Vec2 from, Vec2 to, float spacing) {
 
 void begin_raster_stroke(App& app, Tool tool, PaintKind kind) {
   commit_raster_stroke(app);
-  StrokeTiles& stroke = app.paint.stroke_before_tiles;
+  StrokeTiles& stroke = app.gesture.stroke_before_tiles;
   stroke.kind = kind;
   stroke.tool = tool;
   if (const Layer* layer = paint_target_layer(app.document)) stroke.layer_id = layer->id;
@@ -98,7 +98,7 @@ void begin_raster_stroke(App& app, Tool tool, PaintKind kind) {
 void save_tiles_under_dab(App& app, Vec2 point, float radius, bool to_mask) {
   Layer* layer = paint_target_layer(app.document);
   if (!layer) return;
-  StrokeTiles& stroke = app.paint.stroke_before_tiles;
+  StrokeTiles& stroke = app.gesture.stroke_before_tiles;
   const PaintTarget target = to_mask ? PaintTarget::Mask : PaintTarget::Raster;
   if (!stroke.empty() && (stroke.layer_id != layer->id || stroke.target != target)) {
     // Saved tiles of another layer or target would be undone onto this one.
@@ -124,8 +124,8 @@ void paint_pixel_dab(App& app, Vec2 point, bool eraser) {
   Raster* target = dab_target(app, to_mask);
   if (!target) return;
   const uint32_t color = packed_color(app.current_color);
-  if (!eraser && app.paint.brush_stamp) {
-    paint_stamp_dab(*target, point, 2.0f * r, color, *app.paint.brush_stamp, false,
+  if (!eraser && app.brush_stamp) {
+    paint_stamp_dab(*target, point, 2.0f * r, color, *app.brush_stamp, false,
                     selection_clip(app));
   } else {
     paint_round_dab(*target, point, r, app.hardness, color, eraser, selection_clip(app));
@@ -136,7 +136,7 @@ void paint_pixel_dab(App& app, Vec2 point, bool eraser) {
 void paint_pixel_segment(App& app, Vec2 from, Vec2 to, bool eraser) {
   const float r = dab_radius(app, eraser ? app.eraser_size : app.brush_width);
   const bool to_mask = app.mask_edit_mode;
-  const bool stamp = !eraser && app.paint.brush_stamp;
+  const bool stamp = !eraser && app.brush_stamp;
   // Every dab's own tiles are saved: saves spaced wider than the dabs miss
   // tiles that a diagonal segment clips between two saves.
   const std::vector<Vec2> dabs =
@@ -147,7 +147,7 @@ void paint_pixel_segment(App& app, Vec2 from, Vec2 to, bool eraser) {
   const uint32_t color = packed_color(app.current_color);
   for (const Vec2& p : dabs) {
     if (stamp) {
-      paint_stamp_dab(*target, p, 2.0f * r, color, *app.paint.brush_stamp, false,
+      paint_stamp_dab(*target, p, 2.0f * r, color, *app.brush_stamp, false,
                       selection_clip(app));
     } else {
       paint_round_dab(*target, p, r, app.hardness, color, eraser, selection_clip(app));
@@ -157,10 +157,10 @@ void paint_pixel_segment(App& app, Vec2 from, Vec2 to, bool eraser) {
 }
 
 void commit_raster_stroke(App& app) {
-  app.paint.last_dab_point.reset();
-  app.paint.airbrush_last_deposit.reset();
-  StrokeTiles stroke = std::move(app.paint.stroke_before_tiles);
-  app.paint.stroke_before_tiles = StrokeTiles{};
+  app.gesture.last_dab_point.reset();
+  app.gesture.airbrush_last_deposit.reset();
+  StrokeTiles stroke = std::move(app.gesture.stroke_before_tiles);
+  app.gesture.stroke_before_tiles = StrokeTiles{};
   if (stroke.empty()) return;
   Layer* layer = layer_with_id(app.document, stroke.layer_id);
   if (!layer) return;
@@ -188,7 +188,7 @@ void commit_raster_stroke(App& app) {
 }
 
 void settle_pending_raster_stroke(App& app) {
-  const StrokeTiles& stroke = app.paint.stroke_before_tiles;
+  const StrokeTiles& stroke = app.gesture.stroke_before_tiles;
   if (stroke.empty()) return;
   const Layer* layer = paint_target_layer(app.document);
   if (app.tool != stroke.tool || !layer || layer->id != stroke.layer_id) {
@@ -203,37 +203,37 @@ void handle_pixel_brush(App& app, const CanvasResponse& r, const FrameInput&,
   const PaintKind kind = eraser ? PaintKind::PixelEraser : PaintKind::PixelBrush;
   if (r.dragged) {
     if (!p) return;
-    if (r.drag_started || !app.paint.last_dab_point) {
+    if (r.drag_started || !app.gesture.last_dab_point) {
       begin_raster_stroke(app, tool, kind);
       paint_pixel_dab(app, *p, eraser);
-      app.paint.last_dab_point = *p;
+      app.gesture.last_dab_point = *p;
       // The first frame of a drag also paints to where the pointer is now:
       // a slow frame may have taken in the whole movement.
       if (!r.drag_started || !r.interact_pos) return;
       const Vec2 now = view.screen_to_doc(*r.interact_pos);
       if (now == *p) return;
       paint_pixel_segment(app, *p, now, eraser);
-      app.paint.last_dab_point = now;
+      app.gesture.last_dab_point = now;
       return;
     }
-    paint_pixel_segment(app, *app.paint.last_dab_point, *p, eraser);
-    app.paint.last_dab_point = *p;
+    paint_pixel_segment(app, *app.gesture.last_dab_point, *p, eraser);
+    app.gesture.last_dab_point = *p;
     return;
   }
-  if (app.paint.last_dab_point || r.drag_stopped) commit_raster_stroke(app);
+  if (app.gesture.last_dab_point || r.drag_stopped) commit_raster_stroke(app);
 }
 
 void handle_airbrush(App& app, const CanvasResponse& r, const FrameInput& input,
                      const ViewTransform& view) {
   if (!r.pointer_down) {
-    if (app.paint.airbrush_last_deposit) commit_raster_stroke(app);
+    if (app.gesture.airbrush_last_deposit) commit_raster_stroke(app);
     return;
   }
   const std::optional<Vec2>& screen = r.interact_pos ? r.interact_pos : r.hover_pos;
   if (!screen) return;
   const Vec2 p = view.screen_to_doc(*screen);
   const double t = input.time;
-  std::optional<double>& last = app.paint.airbrush_last_deposit;
+  std::optional<double>& last = app.gesture.airbrush_last_deposit;
   if (!last || t - *last >= kAirbrushInterval) {
     if (!last) begin_raster_stroke(app, Tool::Airbrush, PaintKind::PixelBrush);
     const float radius = dab_radius(app, app.brush_width);

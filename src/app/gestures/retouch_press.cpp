@@ -88,7 +88,7 @@ bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t
 }  // namespace
 
 bool prepare_retouch_press(App& app, std::optional<Vec2> point) {
-  app.paint.retouch_refused = false;
+  app.gesture.retouch_refused = false;
   const Layer* layer = paint_target_layer(app.document);
   if (!layer || !point || !std::isfinite(point->x) || !std::isfinite(point->y)) return false;
   const auto x = static_cast<int32_t>(std::clamp(std::floor(point->x), -1e9f, 1e9f));
@@ -96,11 +96,11 @@ bool prepare_retouch_press(App& app, std::optional<Vec2> point) {
   if ((layer->raster.get_pixel(x, y) >> 24) != 0) return false;
   const std::vector<uint64_t> own = pictures_at(*layer, *point);
   if (!own.empty()) {
-    app.paint.retouch_refused = !rasterize_pictures(app, *layer, own);
-    return app.paint.retouch_refused;
+    app.gesture.retouch_refused = !rasterize_pictures(app, *layer, own);
+    return app.gesture.retouch_refused;
   }
   if (!picture_on_another_layer(app.document, *layer, *point)) return false;
-  app.paint.retouch_refused = true;
+  app.gesture.retouch_refused = true;
   app.set_error(
       tr("Les outils de retouche peignent les pixels du calque actif : cette photo "
          "est sur un autre calque. Choisis d'abord son calque.",

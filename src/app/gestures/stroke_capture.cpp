@@ -146,7 +146,7 @@ void begin_stroke(StrokeCapture& capture, Vec2 point, Rgba color, float base_wid
 }
 
 void press_freehand_stroke(App& app, Vec2 doc_point, const FrameInput& input) {
-  StrokeCapture& c = app.stroke_capture;
+  StrokeCapture& c = app.gesture.stroke_capture;
   const float s = std::clamp(app.pressure_strength, 0.0f, 1.0f);
   c.min_width_factor = 1.0f - 0.65f * s;
   c.max_width_factor = 1.0f + 0.6f * s;
@@ -155,11 +155,11 @@ void press_freehand_stroke(App& app, Vec2 doc_point, const FrameInput& input) {
   const TouchForce force = input_touch_force(input);
   begin_stroke(c, doc_point, app.current_color, app.brush_width, input.time, force.found,
                force.force);
-  clear_live_stroke_mesh(app.live_stroke_mesh);
+  clear_live_stroke_mesh(app.gesture.live_stroke_mesh);
 }
 
 void sample_stroke_point(App& app, Vec2 doc_point, const FrameInput& input) {
-  StrokeCapture& c = app.stroke_capture;
+  StrokeCapture& c = app.gesture.stroke_capture;
   if (!c.stroke) return;
   const TouchForce force = input_touch_force(input);
   const auto elapsed = static_cast<float>(input.time - c.start_time);
@@ -188,7 +188,7 @@ void sample_stroke_point(App& app, Vec2 doc_point, const FrameInput& input) {
 }
 
 void commit_freehand_stroke(App& app) {
-  StrokeCapture& c = app.stroke_capture;
+  StrokeCapture& c = app.gesture.stroke_capture;
   c.last_point.reset();
   std::optional<Stroke> stroke = std::exchange(c.stroke, std::nullopt);
   if (!stroke || stroke->points.empty()) return;
@@ -200,14 +200,14 @@ void commit_freehand_stroke(App& app) {
 }
 
 void draw_live_stroke(App& app, Painter& painter, const ViewTransform& view) {
-  const std::optional<Stroke>& stroke = app.stroke_capture.stroke;
+  const std::optional<Stroke>& stroke = app.gesture.stroke_capture.stroke;
   if (!stroke) return;
   if (stroke->color[3] != 255) {
     paint_stroke(painter, *stroke, view, app.document_background);
     return;
   }
   const Rgba color = stroke->tool == StrokeTool::Eraser ? app.document_background : stroke->color;
-  LiveStrokeMesh& live = app.live_stroke_mesh;
+  LiveStrokeMesh& live = app.gesture.live_stroke_mesh;
   const std::span<const StrokePoint> points = stroke->points;
   // A stroke shorter than what was frozen belongs to an older press.
   if (live.meshed_points > points.size()) clear_live_stroke_mesh(live);

@@ -36,6 +36,7 @@ struct StrokeCapture {
   double start_time = 0.0;           // input clock at the press, seconds
   std::optional<Vec2> last_point;    // position of the last point pushed
   float last_point_time = 0.0f;      // seconds since start_time
+  friend bool operator==(const StrokeCapture&, const StrokeCapture&) = default;
 };
 
 enum class SymmetryMode : uint8_t { Radial = 0, MirrorX = 1, MirrorY = 2, MirrorXY = 3 };
@@ -49,6 +50,7 @@ struct LiveStrokeMesh {
   std::vector<Vec2> vertices;
   std::vector<uint32_t> indices;  // three per triangle, into vertices
   size_t meshed_points = 0;
+  friend bool operator==(const LiveStrokeMesh&, const LiveStrokeMesh&) = default;
 };
 
 void clear_live_stroke_mesh(LiveStrokeMesh& mesh);

@@ -18,6 +18,7 @@ struct TextEditState {
   // be the newest undo entry).
   bool created_by_click = false;
   bool active() const { return text_id.has_value(); }
+  friend bool operator==(const TextEditState&, const TextEditState&) = default;
 };
 
 }  // namespace morv

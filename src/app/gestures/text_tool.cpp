@@ -25,7 +25,7 @@ bool text_hit(const TextItem& item, Vec2 p) {
 }
 
 void start_editing(App& app, uint64_t id, std::string start_text, bool created) {
-  app.text_edit = TextEditState{id, true, std::move(start_text), created};
+  app.gesture.text_edit = TextEditState{id, true, std::move(start_text), created};
 }
 
 // Whether the newest undo entry is the AddText that placed item `id`.
@@ -85,8 +85,8 @@ void text_tool_click(App& app, Vec2 p) {
 }
 
 void end_text_edit(App& app) {
-  if (!app.text_edit.text_id) return;
-  const TextEditState edit = std::exchange(app.text_edit, TextEditState{});
+  if (!app.gesture.text_edit.text_id) return;
+  const TextEditState edit = std::exchange(app.gesture.text_edit, TextEditState{});
   const uint64_t id = *edit.text_id;
   const FoundText found = find_text(app.document, id);
   if (!found.layer) return;

@@ -15,6 +15,7 @@ struct TransformHandle {
   float start_angle = 0.0f;  // Rotate: the pointer's angle about the centre at the grab
   bool bottom = false;       // Shear: the handle below the selection, else the right one
   Vec2 grab;                 // Shear: the document point grabbed
+  friend bool operator==(const TransformHandle&, const TransformHandle&) = default;
 };
 
 struct TransformDrag {
@@ -23,6 +24,7 @@ struct TransformDrag {
   Vec2 start_max;
   Vec2 amount;         // scale factors, or shear factors; (1, 1) while rotating
   float angle = 0.0f;  // radians, 0 unless rotating
+  friend bool operator==(const TransformDrag&, const TransformDrag&) = default;
 };
 
 }  // namespace morv

@@ -115,14 +115,14 @@ bool grab_transform_handle(App& app, Vec2 pointer, const ViewTransform& view) {
     handle = {TransformHandle::Kind::Scale, anchors[found]};
   }
   const bool shear = handle.kind == TransformHandle::Kind::Shear;
-  app.transform_drag = TransformDrag{handle, b->min, b->max,
+  app.gesture.transform_drag = TransformDrag{handle, b->min, b->max,
                                      shear ? Vec2{0.0f, 0.0f} : Vec2{1.0f, 1.0f}, 0.0f};
   return true;
 }
 
 void drag_transform_handle(App& app, Vec2 pointer, const ViewTransform& view, bool shift_held) {
-  if (!app.transform_drag) return;
-  TransformDrag& t = *app.transform_drag;
+  if (!app.gesture.transform_drag) return;
+  TransformDrag& t = *app.gesture.transform_drag;
   const TransformHandle& h = t.handle;
   const Vec2 p = view.screen_to_doc(pointer);
   switch (h.kind) {
@@ -157,9 +157,9 @@ void drag_transform_handle(App& app, Vec2 pointer, const ViewTransform& view, bo
 }
 
 void commit_transform_drag(App& app) {
-  if (!app.transform_drag) return;
-  const TransformDrag t = *app.transform_drag;
-  app.transform_drag.reset();
+  if (!app.gesture.transform_drag) return;
+  const TransformDrag t = *app.gesture.transform_drag;
+  app.gesture.transform_drag.reset();
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer) return;
   const uint64_t layer_id = layer->id;
@@ -190,9 +190,9 @@ void commit_transform_drag(App& app) {
 void snap_selection_drag(App& app, Vec2 origin, Vec2 current) {
   const Vec2 d = current - origin;
   const std::vector<ElementRect> rects = selected_element_rects(app);
-  app.snap_lines.clear();
+  app.gesture.snap_lines.clear();
   if (rects.empty()) {
-    app.pending_move_offset = d;
+    app.gesture.pending_move_offset = d;
     return;
   }
   float left = rects[0].x0, right = rects[0].x1, top = rects[0].y0, bottom = rects[0].y1;
@@ -228,16 +228,17 @@ void snap_selection_drag(App& app, Vec2 origin, Vec2 current) {
   for (const ManualGuide& g : app.document.guides) {
     if (!g.vertical) snap_axis(sy, g.pos, ys, t);
   }
-  app.pending_move_offset = {d.x + (sx.found ? sx.d : 0.0f), d.y + (sy.found ? sy.d : 0.0f)};
-  if (sx.found) app.snap_lines.push_back({SnapAxis::Vertical, sx.v});
-  if (sy.found) app.snap_lines.push_back({SnapAxis::Horizontal, sy.v});
+  app.gesture.pending_move_offset = {d.x + (sx.found ? sx.d : 0.0f),
+                                     d.y + (sy.found ? sy.d : 0.0f)};
+  if (sx.found) app.gesture.snap_lines.push_back({SnapAxis::Vertical, sx.v});
+  if (sy.found) app.gesture.snap_lines.push_back({SnapAxis::Horizontal, sy.v});
 }
 
 void commit_selection_drag(App& app) {
-  const Vec2 offset = app.pending_move_offset;
-  app.selection_drag.reset();
-  app.pending_move_offset = Vec2{};
-  app.snap_lines.clear();
+  const Vec2 offset = app.gesture.pending_move_offset;
+  app.gesture.selection_drag.reset();
+  app.gesture.pending_move_offset = Vec2{};
+  app.gesture.snap_lines.clear();
   if (std::fabs(offset.x) >= 0.5f || std::fabs(offset.y) >= 0.5f) {
     move_selection(app, offset.x, offset.y);
   }

@@ -54,8 +54,8 @@ bool one_of(Tool tool, std::initializer_list<Tool> tools) {
 
 void measure_row(BarRow& row) {
   const App& app = row.app();
-  if (app.measurement) {
-    row.label(measurement_text(*app.measurement));
+  if (app.gesture.measurement) {
+    row.label(measurement_text(*app.gesture.measurement));
   } else {
     row.label(tr("Glisser sur le canevas pour mesurer une distance",
                  "Drag on the canvas to measure a distance"));

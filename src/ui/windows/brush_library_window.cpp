@@ -102,7 +102,7 @@ void show_brush_stamp_import(App& app) {
   if (body_button(app, import, import) && app.file_dialogs) {
     import_brush_stamp(app, *app.file_dialogs);
   }
-  if (app.paint.brush_stamp) {
+  if (app.brush_stamp) {
     ImGui::SameLine();
     const std::string_view remove = tr("Retirer", "Remove");
     if (body_button(app, remove, remove)) remove_brush_stamp(app);

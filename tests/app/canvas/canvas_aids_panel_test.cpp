@@ -63,7 +63,7 @@ TEST(CanvasAidsPanel, EraserReleasedDuringSpaceStillErases) {
   space.space_down = true;
   p.drag(screen(400, 250), screen(400, 350), space);
   EXPECT_TRUE(p.app.document.layers[0].strokes.empty());
-  EXPECT_TRUE(p.app.eraser_marks.empty());
+  EXPECT_TRUE(p.app.gesture.eraser_marks.empty());
   p.app.undo();
   EXPECT_EQ(p.app.document.layers[0].strokes.size(), 1u);
 }
@@ -86,7 +86,7 @@ TEST(CanvasAidsPanel, APulledGuideDrawsNoStroke) {
 TEST(CanvasAidsPanel, OverlayShapesPremultipliedAndTextStraight) {
   Panel p;
   p.app.tool = Tool::Measure;
-  p.app.measurement = PointSpan{{300, 300}, {420, 300}};
+  p.app.gesture.measurement = PointSpan{{300, 300}, {420, 300}};
   p.app.show_rulers = true;
   p.frame();
   const ImVec2 white = p.list->_Data->TexUvWhitePixel;

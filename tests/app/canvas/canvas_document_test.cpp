@@ -316,8 +316,8 @@ TEST(CanvasDirect, ColoursOrderHiddenIdsAndEditedText) {
   top.strokes = {line_stroke(4, {200, 100, 50, 255}), line_stroke(5, {1, 2, 3, 255})};
   top.texts = {TextItem{.id = 6, .text = "x", .size = 12, .z = 3}};
   // Ids hidden by the object eraser vanish on the active layer only.
-  c.app.eraser_marks = {1, 5};
-  c.app.text_edit.text_id = 6;
+  c.app.gesture.eraser_marks = {1, 5};
+  c.app.gesture.text_edit.text_id = 6;
   c.draw();
   // Bottom: eraser stroke 2 (z 1) then stroke 1 (z 2); top: stroke 4 only.
   ASSERT_EQ(c.content.meshes.size(), 3u);
@@ -326,8 +326,8 @@ TEST(CanvasDirect, ColoursOrderHiddenIdsAndEditedText) {
   EXPECT_EQ(c.content.meshes[2].vertices[0].color, (Rgba{200, 100, 50, 255}));
 
   // Layer opacity scales every byte: min(255, ⌊b × a + 0.5⌋).
-  c.app.eraser_marks.clear();
-  c.app.text_edit.text_id.reset();
+  c.app.gesture.eraser_marks.clear();
+  c.app.gesture.text_edit.text_id.reset();
   top.texts.clear();
   top.opacity = 0.9995f;
   top.strokes = {line_stroke(4, {3, 255, 101, 255})};
@@ -383,7 +383,7 @@ TEST(CanvasDirect, StrokeChunksFollowTheDocumentAndGoWithTheCompositor) {
   layer.strokes[1].color = {0, 0, 200, 255};
   ASSERT_TRUE(c.app.stroke_mesh_cache.contains(2));
   EXPECT_EQ(draw(), (std::set<Rgba>{red, blue}));
-  c.app.eraser_marks = {1};
+  c.app.gesture.eraser_marks = {1};
   EXPECT_EQ(draw(), (std::set<Rgba>{blue}));
   EXPECT_EQ(device->live().size(), c.app.stroke_chunks->chunk_count()) << "replaced chunks freed";
 
@@ -763,9 +763,9 @@ TEST(CanvasDirect, MovingPreviewSnapLinesAndFrameLine) {
   c.app.selection.insert(1);
   c.app.selection.insert(2);
   c.app.selection.insert(3);
-  c.app.selection_drag = Vec2{};
-  c.app.pending_move_offset = {5, -1};
-  c.app.snap_lines = {{SnapAxis::Vertical, 4}};
+  c.app.gesture.selection_drag = Vec2{};
+  c.app.gesture.pending_move_offset = {5, -1};
+  c.app.gesture.snap_lines = {{SnapAxis::Vertical, 4}};
   c.draw();
   // The direct path hides the moved elements; the preview shows the stroke
   // and image 2 at the offset, not image 3, which has no texture.

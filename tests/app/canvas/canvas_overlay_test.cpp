@@ -60,7 +60,7 @@ TEST(CanvasKey, ChangesWithEverythingTheCompositeShows) {
       {"revision", [](App& a) { ++a.history.revision; }, true},
       {"document width", [](App& a) { a.document.size.width += 1; }, true},
       {"document height", [](App& a) { a.document.size.height += 1; }, true},
-      {"text editing starts", [](App& a) { a.text_edit.text_id = 7; }, true},
+      {"text editing starts", [](App& a) { a.gesture.text_edit.text_id = 7; }, true},
       {"layer id", [](App& a) { fill_layer(a).id = 9; }, true},
       {"layer order", [](App& a) { std::swap(a.document.layers[0], a.document.layers[1]); }, true},
       {"layer added", [](App& a) { a.document.layers.emplace_back("New", 3); }, true},
@@ -126,9 +126,9 @@ TEST(CanvasKey, EndingTextEditingGivesBackTheEarlierKey) {
   App app;
   set_layers(app);
   const uint64_t before = canvas_key(app);
-  app.text_edit.text_id = 7;
+  app.gesture.text_edit.text_id = 7;
   const uint64_t editing = canvas_key(app);
-  app.text_edit.text_id.reset();
+  app.gesture.text_edit.text_id.reset();
   EXPECT_NE(editing, before);
   EXPECT_EQ(canvas_key(app), before);
 }

@@ -82,16 +82,17 @@ TEST(CanvasOverlays, StepsComeInOrderWithTheirClips) {
     app.document.size = {800, 400};
     app.tool = c.tool;
     app.crop_mode = c.crop;
-    app.crop_rect = PointSpan{{10, 10}, {50, 50}};
+    app.gesture.crop_rect = PointSpan{{10, 10}, {50, 50}};
     if (c.crop) app.retouch_mode = RetouchMode::RedEye;
-    app.retouch_rect = PointSpan{{20, 20}, {60, 60}};
-    app.pen_anchors = {Anchor{{10, 10}, {10, 10}, {10, 10}}};
-    app.path_edit = PathEdit{1, {Anchor{{0, 0}, {0, 0}, {0, 0}}, Anchor{{90, 0}, {90, 0}, {90, 0}}}};
-    app.marquee = PointSpan{{5, 5}, {30, 30}};
+    app.gesture.retouch_rect = PointSpan{{20, 20}, {60, 60}};
+    app.gesture.pen_anchors = {Anchor{{10, 10}, {10, 10}, {10, 10}}};
+    app.gesture.path_edit =
+        PathEdit{1, {Anchor{{0, 0}, {0, 0}, {0, 0}}, Anchor{{90, 0}, {90, 0}, {90, 0}}}};
+    app.gesture.marquee = PointSpan{{5, 5}, {30, 30}};
     app.document.guides = {{true, 40.0f}};
-    app.measurement = PointSpan{{0, 0}, {120, 0}};
+    app.gesture.measurement = PointSpan{{0, 0}, {120, 0}};
     app.show_rulers = true;
-    if (c.tool == Tool::Eraser) app.eraser_path = {{0, 0}, {5, 5}};
+    if (c.tool == Tool::Eraser) app.gesture.eraser_path = {{0, 0}, {5, 5}};
     OverlayFrame f = frame_of(app, {{30, 40}, 1.0f, 0.0f});
     f.hover_pos = Vec2{300, 200};
     const OverlayList list = build_canvas_overlays(app, f);
@@ -153,13 +154,13 @@ TEST(CanvasOverlays, SelectionBoxWithHandles) {
 TEST(CanvasOverlays, MovedBoxHasNoHandlesUntilTheOffsetReturns) {
   App app;
   select_box(app);
-  app.selection_drag = Vec2{150, 130};
-  app.pending_move_offset = {10, -5};
+  app.gesture.selection_drag = Vec2{150, 130};
+  app.gesture.pending_move_offset = {10, -5};
   OverlayList list;
   add_selection_box(app, frame_of(app), list);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].points, (std::vector<Vec2>{{110, 95}, {210, 95}, {210, 155}, {110, 155}}));
-  app.pending_move_offset = {};
+  app.gesture.pending_move_offset = {};
   list.clear();
   add_selection_box(app, frame_of(app), list);
   EXPECT_EQ(list.size(), 9u);
@@ -188,7 +189,7 @@ TEST(CanvasOverlays, TransformPreviewStartsFromTheGrabbedBox) {
     SCOPED_TRACE(c.name);
     App app;
     select_box(app);
-    app.transform_drag = TransformDrag{c.handle, {0, 0}, {100, 100}, c.amount, c.angle};
+    app.gesture.transform_drag = TransformDrag{c.handle, {0, 0}, {100, 100}, c.amount, c.angle};
     OverlayList list;
     add_selection_box(app, frame_of(app), list);
     ASSERT_EQ(list.size(), 1u);
@@ -201,7 +202,7 @@ TEST(CanvasOverlays, TransformPreviewStartsFromTheGrabbedBox) {
 TEST(CanvasOverlays, PenPathAndItsPreviewSegment) {
   App app;
   app.tool = Tool::Pen;
-  app.pen_anchors = {Anchor{{10, 10}, {10, 10}, {10, 10}}};
+  app.gesture.pen_anchors = {Anchor{{10, 10}, {10, 10}, {10, 10}}};
   OverlayFrame f = frame_of(app);
   OverlayList off;
   f.pointer_pos = Vec2{2000, 10};  // over another panel: not hovering the canvas
@@ -224,7 +225,7 @@ TEST(CanvasOverlays, PenPathAndItsPreviewSegment) {
   EXPECT_EQ(on[0].points.back(), (Vec2{125, 50}));
 
   // Handles away from the anchor: a grey line and a circle each.
-  app.pen_anchors[0].h_out = {40, 10};
+  app.gesture.pen_anchors[0].h_out = {40, 10};
   OverlayList handles;
   add_pen_path(app, f, handles);
   ASSERT_EQ(handles.size(), 4u);
@@ -236,7 +237,8 @@ TEST(CanvasOverlays, PenPathAndItsPreviewSegment) {
 
 TEST(CanvasOverlays, EditedPathInOrangeWithOutlinedSquares) {
   App app;
-  app.path_edit = PathEdit{1, {Anchor{{0, 0}, {0, 0}, {0, 0}}, Anchor{{90, 0}, {80, 0}, {90, 0}}}};
+  app.gesture.path_edit =
+      PathEdit{1, {Anchor{{0, 0}, {0, 0}, {0, 0}}, Anchor{{90, 0}, {80, 0}, {90, 0}}}};
   OverlayList list;
   add_path_edit(app, frame_of(app), list);
   ASSERT_EQ(list.size(), 5u);
@@ -271,7 +273,7 @@ TEST(CanvasOverlays, CropAndRetouchOutlines) {
   EXPECT_EQ(one[0].b, (Vec2{110, 70}));
   EXPECT_EQ(one[0].stroke, kCropOrange);
 
-  app.crop_rect = PointSpan{{100, 100}, {0, 0}};
+  app.gesture.crop_rect = PointSpan{{100, 100}, {0, 0}};
   app.crop_straighten = 0.0001f;
   OverlayList turned;
   add_crop_outline(app, frame_of(app), turned);
@@ -285,7 +287,7 @@ TEST(CanvasOverlays, CropAndRetouchOutlines) {
                                                 {RetouchMode::SkinSmoothing, kRetouchTeal}};
   for (const auto& [mode, color] : modes) {
     app.retouch_mode = mode;
-    app.retouch_rect = PointSpan{{30, 40}, {5, 6}};
+    app.gesture.retouch_rect = PointSpan{{30, 40}, {5, 6}};
     OverlayList list;
     add_retouch_rect(app, frame_of(app), list);
     ASSERT_EQ(list.size(), 1u);
@@ -297,7 +299,7 @@ TEST(CanvasOverlays, CropAndRetouchOutlines) {
 TEST(CanvasOverlays, PolygonLassoFollowsThePointerAndEllipseHas48Points) {
   App app;
   app.selection_shape = SelectionShape::PolygonLasso;
-  app.lasso_points = {{10, 10}};
+  app.gesture.lasso_points = {{10, 10}};
   OverlayFrame f = frame_of(app);
   f.pointer_pos = Vec2{1100, 50};  // over the layers panel
   OverlayList list;
@@ -313,7 +315,7 @@ TEST(CanvasOverlays, PolygonLassoFollowsThePointerAndEllipseHas48Points) {
   EXPECT_EQ(list[3].stroke, selection_tint());
 
   app.selection_shape = SelectionShape::Ellipse;
-  app.marquee = PointSpan{{10, 10}, {10.5f, 11}};
+  app.gesture.marquee = PointSpan{{10, 10}, {10.5f, 11}};
   OverlayList ellipse;
   add_lasso_or_marquee(app, f, ellipse);
   ASSERT_EQ(ellipse.size(), 1u);
@@ -334,7 +336,7 @@ TEST(CanvasOverlays, MeasurementLineDotsAndLabel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     App app;
-    app.measurement = PointSpan{{100, 100}, Vec2{100, 100} + c.end};
+    app.gesture.measurement = PointSpan{{100, 100}, Vec2{100, 100} + c.end};
     OverlayList list;
     add_measurement(app, frame_of(app), list);
     ASSERT_EQ(list.size(), 4u);

@@ -91,9 +91,9 @@ TEST(CanvasLock, EditingToolsAreRefusedButNotPickingPanningOrEndingFrames) {
     EXPECT_FALSE(app.status.error);
     EXPECT_EQ(app.document, before);
     if (c.refused) {
-      EXPECT_FALSE(app.stroke_capture.stroke);
+      EXPECT_FALSE(app.gesture.stroke_capture.stroke);
       EXPECT_TRUE(app.selection.empty());
-      EXPECT_FALSE(app.pending_bucket_fill);
+      EXPECT_FALSE(app.gesture.pending_bucket_fill);
       EXPECT_FALSE(app.frame_output.screenshot_wanted);
     }
     if (c.tool == Tool::Eyedropper) {
@@ -123,9 +123,9 @@ TEST(CanvasLock, WorkBegunBeforeTheLockStillEnds) {
 
   app.tool = Tool::Select;
   app.selection_shape = SelectionShape::PolygonLasso;
-  app.lasso_points = {{0, 0}, {50, 0}};
+  app.gesture.lasso_points = {{0, 0}, {50, 0}};
   route_canvas_pointer(app, hover_frame({5, 5}), escape_input(), view);
-  EXPECT_TRUE(app.lasso_points.empty());
+  EXPECT_TRUE(app.gesture.lasso_points.empty());
 }
 
 TEST(CanvasDispatch, OnlyDragsDrawAndAnyButtonDrags) {
@@ -133,7 +133,7 @@ TEST(CanvasDispatch, OnlyDragsDrawAndAnyButtonDrags) {
   App app;
   route_canvas_pointer(app, click_frame({10, 10}), input_at(0.0), view);
   route_canvas_pointer(app, click_frame({10, 10}, true), input_at(0.1), view);
-  EXPECT_FALSE(app.stroke_capture.stroke);
+  EXPECT_FALSE(app.gesture.stroke_capture.stroke);
   EXPECT_TRUE(app.history.undo_list.empty()) << "a click adds no stroke";
 
   FrameInput right_button = input_at(1.0);
@@ -153,7 +153,7 @@ TEST(CanvasDispatch, OnlyDragsDrawAndAnyButtonDrags) {
     route_canvas_pointer(app, release_frame({50, 10}), input_at(2.1), view);
   }
   EXPECT_EQ(app.history.revision, 1u);
-  EXPECT_EQ(app.pen_anchors.size(), 1u);
+  EXPECT_EQ(app.gesture.pen_anchors.size(), 1u);
 }
 
 // A drag is recognised only once the pointer has left the press point by the
@@ -175,7 +175,7 @@ TEST(CanvasDispatch, TheFirstDragFrameActsAtThePressPoint) {
   select.document.layers[0].strokes.push_back(dot_stroke(1, {10, 10}));
   route_canvas_pointer(select, started, input_at(0.0), view);
   EXPECT_TRUE(select.selection.contains(1)) << "the element under the press is picked";
-  EXPECT_EQ(select.selection_drag, (Vec2{10, 10}));
+  EXPECT_EQ(select.gesture.selection_drag, (Vec2{10, 10}));
 }
 
 // A slow frame can take in a whole drag, its release following in the next:
@@ -223,13 +223,13 @@ TEST(SelectRouting, PressOnElementsAndOnEmptyCanvas) {
     App app;
     add_two_dots(app);
     for (uint64_t id : c.selected_before) app.selection.insert(id);
-    app.pending_move_offset = {3, 3};
+    app.gesture.pending_move_offset = {3, 3};
     route_canvas_pointer(app, press_frame(c.at), with_keys(c.shift), view);
     EXPECT_EQ(selected(app), c.selected_after);
-    EXPECT_EQ(app.selection_drag.has_value(), c.moves);
+    EXPECT_EQ(app.gesture.selection_drag.has_value(), c.moves);
     if (c.moves) {
-      EXPECT_EQ(*app.selection_drag, c.at);
-      EXPECT_EQ(app.pending_move_offset, (Vec2{}));
+      EXPECT_EQ(*app.gesture.selection_drag, c.at);
+      EXPECT_EQ(app.gesture.pending_move_offset, (Vec2{}));
     }
   }
 
@@ -249,19 +249,19 @@ TEST(SelectRouting, PressOnElementsAndOnEmptyCanvas) {
     app.selection_shape = c.shape;
     const ViewTransform zoomed{{0, 0}, 2.0f, 0.0f};
     route_canvas_pointer(app, press_frame({1000, 1000}), FrameInput{}, zoomed);
-    EXPECT_EQ(app.marquee.has_value(), c.marquee);
-    EXPECT_EQ(app.lasso_points.size(), c.lasso ? 1u : 0u);
+    EXPECT_EQ(app.gesture.marquee.has_value(), c.marquee);
+    EXPECT_EQ(app.gesture.lasso_points.size(), c.lasso ? 1u : 0u);
     route_canvas_pointer(app, drag_frame({1100, 1040}), FrameInput{}, zoomed);
     route_canvas_pointer(app, drag_frame({1120, 1060}), FrameInput{}, zoomed);
     if (c.marquee) {
-      EXPECT_EQ(*app.marquee, (PointSpan{{500, 500}, {560, 530}}));
+      EXPECT_EQ(*app.gesture.marquee, (PointSpan{{500, 500}, {560, 530}}));
     }
     if (c.lasso) {
-      EXPECT_EQ(app.lasso_points, (std::vector<Vec2>{{500, 500}, {550, 520}, {560, 530}}));
+      EXPECT_EQ(app.gesture.lasso_points, (std::vector<Vec2>{{500, 500}, {550, 520}, {560, 530}}));
     }
     route_canvas_pointer(app, hover_frame({0, 0}), escape_input(), zoomed);
-    EXPECT_FALSE(app.marquee);
-    EXPECT_TRUE(app.lasso_points.empty());
+    EXPECT_FALSE(app.gesture.marquee);
+    EXPECT_TRUE(app.gesture.lasso_points.empty());
   }
 }
 
@@ -305,23 +305,23 @@ TEST(SelectRouting, PolygonLassoClosesNearItsFirstPoint) {
     for (size_t i = 0; i < before; ++i) {
       route_canvas_pointer(app, click_frame(corners[i]), FrameInput{}, view);
     }
-    ASSERT_EQ(app.lasso_points.size(), before);
+    ASSERT_EQ(app.gesture.lasso_points.size(), before);
     route_canvas_pointer(app, click_frame(near_start), FrameInput{}, view);
-    EXPECT_EQ(app.lasso_points.size(), before == 3 ? 0u : 3u);
+    EXPECT_EQ(app.gesture.lasso_points.size(), before == 3 ? 0u : 3u);
     EXPECT_TRUE(app.selection.empty()) << "lasso clicks pick no element";
   }
 
   App app;
   add_two_dots(app);
   app.selection_shape = SelectionShape::PolygonLasso;
-  app.lasso_points = {{0, 0}, {100, 0}, {100, 100}};
+  app.gesture.lasso_points = {{0, 0}, {100, 0}, {100, 100}};
   const ViewTransform zoomed{{0, 0}, 4.0f, 0.0f};
   route_canvas_pointer(app, click_frame({8, 0}), FrameInput{}, zoomed);  // exactly 2 px at zoom 4
-  EXPECT_EQ(app.lasso_points.size(), 4u) << "the test is strictly below the tolerance";
+  EXPECT_EQ(app.gesture.lasso_points.size(), 4u) << "the test is strictly below the tolerance";
 
-  app.lasso_points = {{0, 0}, {100, 0}};
+  app.gesture.lasso_points = {{0, 0}, {100, 0}};
   route_canvas_pointer(app, click_frame({400, 400}, true), FrameInput{}, view);
-  EXPECT_TRUE(app.lasso_points.empty()) << "a double click takes the points out";
+  EXPECT_TRUE(app.gesture.lasso_points.empty()) << "a double click takes the points out";
 }
 
 TEST(SelectRouting, CropRectangleKeepsItsRatio) {
@@ -344,15 +344,15 @@ TEST(SelectRouting, CropRectangleKeepsItsRatio) {
     app.crop_ratio = c.ratio;
     route_canvas_pointer(app, press_frame({0, 0}), FrameInput{}, view);
     route_canvas_pointer(app, drag_frame(c.to), FrameInput{}, view);
-    ASSERT_TRUE(app.crop_rect);
-    EXPECT_EQ(app.crop_rect->start, (Vec2{0, 0}));
-    EXPECT_NEAR(app.crop_rect->end.x, c.end.x, 0.01f);
-    EXPECT_NEAR(app.crop_rect->end.y, c.end.y, 0.01f);
+    ASSERT_TRUE(app.gesture.crop_rect);
+    EXPECT_EQ(app.gesture.crop_rect->start, (Vec2{0, 0}));
+    EXPECT_NEAR(app.gesture.crop_rect->end.x, c.end.x, 0.01f);
+    EXPECT_NEAR(app.gesture.crop_rect->end.y, c.end.y, 0.01f);
     route_canvas_pointer(app, click_frame({100, 100}), FrameInput{}, view);
     EXPECT_TRUE(app.selection.empty()) << "clicks do nothing in crop mode";
     route_canvas_pointer(app, hover_frame({0, 0}), escape_input(), view);
     EXPECT_FALSE(app.crop_mode);
-    EXPECT_FALSE(app.crop_rect);
+    EXPECT_FALSE(app.gesture.crop_rect);
   }
 }
 
@@ -363,11 +363,11 @@ TEST(SelectRouting, RetouchRectangleUntilEscape) {
   app.retouch_mode = RetouchMode::RedEye;
   route_canvas_pointer(app, press_frame({30, 50}), FrameInput{}, view);
   route_canvas_pointer(app, drag_frame({110, 90}), FrameInput{}, view);
-  EXPECT_EQ(app.retouch_rect, (PointSpan{{10, 20}, {50, 40}}));
-  EXPECT_FALSE(app.marquee);
+  EXPECT_EQ(app.gesture.retouch_rect, (PointSpan{{10, 20}, {50, 40}}));
+  EXPECT_FALSE(app.gesture.marquee);
   route_canvas_pointer(app, hover_frame({0, 0}), escape_input(), view);
   EXPECT_FALSE(app.retouch_mode);
-  EXPECT_FALSE(app.retouch_rect);
+  EXPECT_FALSE(app.gesture.retouch_rect);
 }
 
 TEST(BucketAndCutout, QueueTheScreenPointUnlessTheViewIsTurned) {
@@ -394,8 +394,8 @@ TEST(BucketAndCutout, QueueTheScreenPointUnlessTheViewIsTurned) {
     const ViewTransform turned{{0, 0}, 2.0f, 15.0f * 3.1415927f / 180.0f};
     route_canvas_pointer(app, click_frame({40, 50}), FrameInput{}, turned);
     EXPECT_EQ(app.status.message, c.refusal);
-    EXPECT_FALSE(app.pending_bucket_fill);
-    EXPECT_FALSE(app.pending_cutout);
+    EXPECT_FALSE(app.gesture.pending_bucket_fill);
+    EXPECT_FALSE(app.gesture.pending_cutout);
     EXPECT_FALSE(app.frame_output.screenshot_wanted);
 
     const ViewTransform view{{5, 5}, 2.0f, 0.0f};
@@ -403,17 +403,17 @@ TEST(BucketAndCutout, QueueTheScreenPointUnlessTheViewIsTurned) {
     route_canvas_pointer(app, click_frame({70, 80}, true), FrameInput{}, view);
     EXPECT_TRUE(app.frame_output.screenshot_wanted);
     if (c.tool == Tool::PaintBucket) {
-      EXPECT_EQ(app.pending_bucket_fill, (Vec2{70, 80})) << "screen point, latest click";
+      EXPECT_EQ(app.gesture.pending_bucket_fill, (Vec2{70, 80})) << "screen point, latest click";
     } else {
-      ASSERT_TRUE(app.pending_cutout);
-      EXPECT_EQ(app.pending_cutout->screen_pos, (Vec2{70, 80}));
-      EXPECT_FALSE(app.pending_cutout->alt) << "the Alt state of the latest click";
+      ASSERT_TRUE(app.gesture.pending_cutout);
+      EXPECT_EQ(app.gesture.pending_cutout->screen_pos, (Vec2{70, 80}));
+      EXPECT_FALSE(app.gesture.pending_cutout->alt) << "the Alt state of the latest click";
     }
   }
   App app;
   app.tool = Tool::Cutout;
   route_canvas_pointer(app, click_frame({1, 2}), with_keys(false, true), ViewTransform{});
-  EXPECT_TRUE(app.pending_cutout->alt);
+  EXPECT_TRUE(app.gesture.pending_cutout->alt);
 }
 
 TEST(Eyedropper, PicksTheStrokeColourAndKeepsTheAlpha) {

@@ -54,7 +54,7 @@ TEST(CanvasTextEditor, AsksForTheItemsFamilyBetweenFrames) {
   e.frame();
   e.frame();
   EXPECT_EQ(e.app.frame_output.ui_families_wanted, std::vector<std::string>{"Nowhere Sans"});
-  EXPECT_TRUE(e.app.text_edit.active()) << "the interface face stands in";
+  EXPECT_TRUE(e.app.gesture.text_edit.active()) << "the interface face stands in";
 }
 
 TEST(CanvasTextEditor, FloatsAtTheItemsAnchorWhateverTheView) {
@@ -64,7 +64,7 @@ TEST(CanvasTextEditor, FloatsAtTheItemsAnchorWhateverTheView) {
   for (const ViewTransform& v : views) {
     e.view = v;
     e.frame();
-    ASSERT_TRUE(e.app.text_edit.active()) << "editing survives the first frame";
+    ASSERT_TRUE(e.app.gesture.text_edit.active()) << "editing survives the first frame";
     e.frame();  // an auto-sized area takes its size from the frame before
     const Vec2 anchor = v.doc_to_screen({100, 50});
     ASSERT_NE(e.window(), nullptr);
@@ -94,7 +94,7 @@ TEST(CanvasTextEditor, TypingBumpsTheRevisionOncePerFrameAndEscapeKeepsTheText) 
   EXPECT_EQ(e.app.history.revision, revision + 1);
 
   e.frame(escape_input());
-  EXPECT_FALSE(e.app.text_edit.active());
+  EXPECT_FALSE(e.app.gesture.text_edit.active());
   EXPECT_EQ(e.item().text, "abcxyz");
   EXPECT_TRUE(e.app.selection.contains(e.item().id));
 }
@@ -110,7 +110,7 @@ TEST(CanvasTextEditor, AClickElsewhereEndsEditingOnceTheFocusIsLost) {
   e.frame();
   e.gui.pointer(800, 500, false);
   e.frame();
-  EXPECT_FALSE(e.app.text_edit.active());
+  EXPECT_FALSE(e.app.gesture.text_edit.active());
   EXPECT_EQ(e.item().text, "Q");
 }
 
@@ -123,7 +123,7 @@ TEST(CanvasTextEditor, AnotherActiveLayerEndsTheEditAndDropsABlankItem) {
   e.app.document.layers.push_back(other);
   e.app.document.active_layer = 1;
   e.frame();
-  EXPECT_FALSE(e.app.text_edit.active());
+  EXPECT_FALSE(e.app.gesture.text_edit.active());
   EXPECT_TRUE(e.app.document.layers[0].texts.empty());
   EXPECT_TRUE(e.app.history.undo_list.empty()) << "no empty Text step remains";
 }

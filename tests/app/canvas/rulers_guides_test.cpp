@@ -152,11 +152,11 @@ TEST(Guides, WhereADragStarts) {
     CanvasResponse r = press_frame(c.press + Vec2{0, 5});
     r.press_origin = c.press;
     EXPECT_EQ(run_guide_step(app, r, view), c.taken);
-    EXPECT_EQ(app.guide_drag.kind, c.kind);
+    EXPECT_EQ(app.gesture.guide_drag.kind, c.kind);
     if (c.kind == GuideDrag::Kind::None) continue;
-    EXPECT_EQ(app.guide_drag.vertical, c.vertical);
-    EXPECT_EQ(app.guide_drag.index, c.index);
-    EXPECT_EQ(app.guide_drag.position, c.vertical ? c.press.x : c.press.y + 5);
+    EXPECT_EQ(app.gesture.guide_drag.vertical, c.vertical);
+    EXPECT_EQ(app.gesture.guide_drag.index, c.index);
+    EXPECT_EQ(app.gesture.guide_drag.position, c.vertical ? c.press.x : c.press.y + 5);
   }
 }
 
@@ -165,7 +165,7 @@ TEST(Guides, AClickIsNoDrag) {
   app.show_rulers = true;
   app.canvas_rect = kCanvas;
   EXPECT_FALSE(run_guide_step(app, test::click_frame({300, 10}), {}));
-  EXPECT_FALSE(app.guide_drag.active());
+  EXPECT_FALSE(app.gesture.guide_drag.active());
 }
 
 // The release adds, moves or removes; only a new guide beyond the page goes
@@ -198,7 +198,7 @@ TEST(Guides, ReleaseInsideOrOutsideThePage) {
     EXPECT_TRUE(run_guide_step(app, drag_frame(c.release), view));
     const uint64_t revision = app.history.revision;
     EXPECT_TRUE(run_guide_step(app, release_frame(c.release), view));
-    EXPECT_FALSE(app.guide_drag.active());
+    EXPECT_FALSE(app.gesture.guide_drag.active());
     EXPECT_EQ(app.document.guides, c.guides);
     const bool changed = c.move || c.message;
     EXPECT_EQ(app.history.revision, revision + (changed ? 1 : 0));
@@ -219,13 +219,13 @@ TEST(Guides, ADragWaitsWhileTheStepDoesNotRun) {
   const ViewTransform view{{0, 0}, 1.0f, 0.0f};
   const ViewTransform turned{{0, 0}, 1.0f, 0.2f};
   EXPECT_FALSE(run_guide_step(app, press_frame({300, 5}), turned));
-  EXPECT_FALSE(app.guide_drag.active());
+  EXPECT_FALSE(app.gesture.guide_drag.active());
 
   ASSERT_TRUE(run_guide_step(app, press_frame({300, 5}), view));
   EXPECT_FALSE(run_guide_step(app, drag_frame({300, 100}), turned));
   app.show_rulers = false;
   EXPECT_FALSE(run_guide_step(app, release_frame({300, 100}), view));
-  EXPECT_EQ(app.guide_drag.position, 5.0f);
+  EXPECT_EQ(app.gesture.guide_drag.position, 5.0f);
   EXPECT_TRUE(app.document.guides.empty());
   app.show_rulers = true;
   EXPECT_TRUE(run_guide_step(app, drag_frame({300, 120}), view));
@@ -247,7 +247,7 @@ TEST(Guides, DrawnAtEveryRotationWithTheMovedOneAtItsPlaceToo) {
   EXPECT_EQ(list[0].width, 1.0f);
   EXPECT_EQ(list[0].clip, kCanvas);
 
-  app.guide_drag = {GuideDrag::Kind::Move, 0, 300, true};
+  app.gesture.guide_drag = {GuideDrag::Kind::Move, 0, 300, true};
   list.clear();
   add_guides(app, frame_of(app, turned), list);
   ASSERT_EQ(list.size(), 3u);

@@ -56,21 +56,22 @@ uint8_t mask_at(const App& app, int32_t x, int32_t y) {
 TEST(ScreenCapture, ServesOneRequestPerScreenshot) {
   App app;
   show_page(app);
-  app.pending_bucket_fill = Vec2{20, 20};
-  app.pending_cutout = PendingCutout{{70, 20}, false};
+  app.gesture.pending_bucket_fill = Vec2{20, 20};
+  app.gesture.pending_cutout = PendingCutout{{70, 20}, false};
   app.frame_output.screenshot_wanted = true;
 
   run_screen_capture_requests(app, FrameInput{});
-  EXPECT_TRUE(app.pending_bucket_fill && app.pending_cutout) << "no screenshot: both wait";
+  EXPECT_TRUE(app.gesture.pending_bucket_fill && app.gesture.pending_cutout)
+      << "no screenshot: both wait";
 
   run_screen_capture_requests(app, screenshot_frame());
-  EXPECT_FALSE(app.pending_bucket_fill);
-  ASSERT_TRUE(app.pending_cutout) << "the cutout waits for the next picture";
+  EXPECT_FALSE(app.gesture.pending_bucket_fill);
+  ASSERT_TRUE(app.gesture.pending_cutout) << "the cutout waits for the next picture";
   EXPECT_TRUE(app.frame_output.screenshot_wanted);
   EXPECT_EQ(app.history.undo_list.size(), 1u);
 
   run_screen_capture_requests(app, screenshot_frame());
-  EXPECT_FALSE(app.pending_cutout);
+  EXPECT_FALSE(app.gesture.pending_cutout);
   EXPECT_FALSE(app.frame_output.screenshot_wanted);
   EXPECT_EQ(app.history.undo_list.size(), 2u);
   EXPECT_EQ(mask_at(app, 30, 5), 0);
@@ -81,7 +82,7 @@ TEST(ScreenCapture, FillPaintsTheSeenRegionAsOneEdit) {
     SCOPED_TRACE(s);
     App app;
     show_page(app);
-    app.pending_bucket_fill = Vec2{20, 20};
+    app.gesture.pending_bucket_fill = Vec2{20, 20};
     run_screen_capture_requests(app, screenshot_frame(s));
     EXPECT_EQ(app.status.message, "Zone remplie (400 px).");
     EXPECT_FALSE(app.status.error);
@@ -114,11 +115,11 @@ TEST(ScreenCapture, SilentEnds) {
     App app;
     show_page(app);
     app.canvas_rect = c.canvas;
-    app.pending_bucket_fill = c.click;
-    app.pending_cutout = PendingCutout{c.click, true};
+    app.gesture.pending_bucket_fill = c.click;
+    app.gesture.pending_cutout = PendingCutout{c.click, true};
     run_screen_capture_requests(app, screenshot_frame());
     run_screen_capture_requests(app, screenshot_frame());
-    EXPECT_FALSE(app.pending_bucket_fill || app.pending_cutout);
+    EXPECT_FALSE(app.gesture.pending_bucket_fill || app.gesture.pending_cutout);
     EXPECT_TRUE(app.history.undo_list.empty());
     EXPECT_FALSE(app.status.message);
   }
@@ -131,7 +132,7 @@ TEST(ScreenCapture, FillKeepsAlphaOnATransparencyLockedLayer) {
     show_page(app);
     app.document.layers[0].lock_alpha = locked;
     app.document.layers[0].raster.set_pixel(3, 4, pack_rgba(200, 0, 0, 128));
-    app.pending_bucket_fill = Vec2{20, 20};
+    app.gesture.pending_bucket_fill = Vec2{20, 20};
     run_screen_capture_requests(app, screenshot_frame());
     const Raster& r = layer(app).raster;
     if (locked) {
@@ -150,13 +151,13 @@ TEST(ScreenCapture, CutoutLowersAndAltRaisesTheMask) {
   App app;
   show_page(app);
   // Alt without a mask: reported, nothing made.
-  app.pending_cutout = PendingCutout{{20, 20}, true};
+  app.gesture.pending_cutout = PendingCutout{{20, 20}, true};
   run_screen_capture_requests(app, screenshot_frame());
   EXPECT_EQ(app.status.message, "Détourage : rien à restaurer (pas de masque).");
   EXPECT_FALSE(layer(app).mask);
   EXPECT_TRUE(app.history.undo_list.empty());
 
-  app.pending_cutout = PendingCutout{{20, 20}, false};
+  app.gesture.pending_cutout = PendingCutout{{20, 20}, false};
   run_screen_capture_requests(app, screenshot_frame());
   EXPECT_EQ(app.status.message, "Détourage appliqué (400 px).");
   EXPECT_EQ(mask_at(app, 0, 0), 0);
@@ -167,12 +168,12 @@ TEST(ScreenCapture, CutoutLowersAndAltRaisesTheMask) {
 
   // The same click again changes nothing and says nothing.
   app.status.message.reset();
-  app.pending_cutout = PendingCutout{{20, 20}, false};
+  app.gesture.pending_cutout = PendingCutout{{20, 20}, false};
   run_screen_capture_requests(app, screenshot_frame());
   EXPECT_FALSE(app.status.message);
   EXPECT_EQ(app.history.undo_list.size(), 1u);
 
-  app.pending_cutout = PendingCutout{{20, 20}, true};
+  app.gesture.pending_cutout = PendingCutout{{20, 20}, true};
   run_screen_capture_requests(app, screenshot_frame());
   EXPECT_EQ(app.status.message, "Détourage appliqué (400 px).");
   EXPECT_EQ(mask_at(app, 0, 0), 255);
@@ -190,14 +191,14 @@ TEST(ScreenCapture, EnglishTexts) {
   set_current_language(Language::En);
   App app;
   show_page(app);
-  app.pending_bucket_fill = Vec2{70, 20};
+  app.gesture.pending_bucket_fill = Vec2{70, 20};
   run_screen_capture_requests(app, screenshot_frame());
   EXPECT_EQ(app.status.message, "Area filled (380 px).");
-  app.pending_cutout = PendingCutout{{70, 20}, false};
+  app.gesture.pending_cutout = PendingCutout{{70, 20}, false};
   run_screen_capture_requests(app, screenshot_frame());
   EXPECT_EQ(app.status.message, "Cutout applied (380 px).");
   app.document.layers[0].mask.reset();
-  app.pending_cutout = PendingCutout{{70, 20}, true};
+  app.gesture.pending_cutout = PendingCutout{{70, 20}, true};
   run_screen_capture_requests(app, screenshot_frame());
   EXPECT_EQ(app.status.message, "Cutout: nothing to restore (no mask yet).");
   set_current_language(Language::Fr);

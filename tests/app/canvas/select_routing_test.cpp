@@ -78,8 +78,8 @@ TEST(SelectRoutingAreas, ReleaseSelectsByShapeWithTheModeOfTheReleaseFrame) {
     for (uint64_t id : c.before) app.selection.insert(id);
     drag(app, c.from, c.to, keys(c.shift, c.alt));
     EXPECT_EQ(selected(app), c.after);
-    EXPECT_FALSE(app.marquee);
-    EXPECT_FALSE(app.selection_drag);
+    EXPECT_FALSE(app.gesture.marquee);
+    EXPECT_FALSE(app.gesture.selection_drag);
     EXPECT_TRUE(app.pixel_selection_mask);
   }
 }
@@ -146,7 +146,7 @@ TEST(SelectRoutingAreas, LassoAndPolygonLasso) {
   }
   route_canvas_pointer(app, release_frame({50, 150}), keys(), view);
   EXPECT_EQ(selected(app), (std::vector<uint64_t>{1, 2}));
-  EXPECT_TRUE(app.lasso_points.empty());
+  EXPECT_TRUE(app.gesture.lasso_points.empty());
 
   // A lasso released with its single point clears in Replace.
   route_canvas_pointer(app, press_frame({600, 600}), keys(), view);
@@ -159,7 +159,7 @@ TEST(SelectRoutingAreas, LassoAndPolygonLasso) {
     route_canvas_pointer(app, click_frame(p), keys(), view);
   }
   EXPECT_EQ(selected(app), (std::vector<uint64_t>{3}));
-  EXPECT_TRUE(app.lasso_points.empty());
+  EXPECT_TRUE(app.gesture.lasso_points.empty());
 
   // A double click with 3 points selects; with 2 it drops them.
   struct Case {
@@ -169,11 +169,11 @@ TEST(SelectRoutingAreas, LassoAndPolygonLasso) {
   for (const Case& c : {Case{3, {1}}, Case{2, {}}}) {
     SCOPED_TRACE(c.points);
     app.selection.clear();
-    app.lasso_points = {{50, 50}, {200, 80}, {100, 200}};
-    app.lasso_points.resize(c.points);
+    app.gesture.lasso_points = {{50, 50}, {200, 80}, {100, 200}};
+    app.gesture.lasso_points.resize(c.points);
     route_canvas_pointer(app, click_frame({800, 700}, true), keys(), view);
     EXPECT_EQ(selected(app), c.after);
-    EXPECT_TRUE(app.lasso_points.empty());
+    EXPECT_TRUE(app.gesture.lasso_points.empty());
   }
 }
 
@@ -192,7 +192,7 @@ TEST(SelectRoutingAreas, WandClickAndMoveDragWithUndo) {
   EXPECT_EQ(app.document.layers[0].strokes[0].points[0].pos, (Vec2{100, 150}));
   EXPECT_EQ(app.document.layers[0].strokes[1].points[0].pos, (Vec2{300, 150}));
   EXPECT_EQ(app.history.undo_list.size(), 1u);
-  EXPECT_FALSE(app.selection_drag);
+  EXPECT_FALSE(app.gesture.selection_drag);
   app.undo();
   EXPECT_EQ(app.document.layers[0].strokes[0].points[0].pos, (Vec2{100, 100}));
   set_current_language(Language::Fr);
@@ -254,12 +254,12 @@ TEST(SelectRoutingAreas, HandleGrabbedAtThePressOriginScales) {
   CanvasResponse start = press_frame({122, 110});
   start.press_origin = Vec2{110, 110};
   route_canvas_pointer(app, start, keys(), view);
-  ASSERT_TRUE(app.transform_drag);
+  ASSERT_TRUE(app.gesture.transform_drag);
   route_canvas_pointer(app, drag_frame({130, 110}), keys(), view);
   route_canvas_pointer(app, release_frame({130, 110}), keys(), view);
-  EXPECT_FALSE(app.transform_drag);
+  EXPECT_FALSE(app.gesture.transform_drag);
   EXPECT_EQ(app.history.undo_list.size(), 1u);
-  EXPECT_FALSE(app.marquee);
+  EXPECT_FALSE(app.gesture.marquee);
 }
 
 }  // namespace

@@ -197,24 +197,24 @@ TEST_F(BrushActionsTest, StampImportReplacesOnSuccessKeepsOnFailureAndRemoveClea
   write("bad.png", "not a picture");
   dialogs.script(home / "tip.png");
   import_brush_stamp(app, dialogs);
-  ASSERT_TRUE(app.paint.brush_stamp);
-  EXPECT_EQ(*app.paint.brush_stamp, (BrushStamp{2, 1, {76, 0}}));
+  ASSERT_TRUE(app.brush_stamp);
+  EXPECT_EQ(*app.brush_stamp, (BrushStamp{2, 1, {76, 0}}));
   EXPECT_EQ(app.status.message, "Tampon de brosse importé.");
   EXPECT_FALSE(app.status.error);
-  const auto first = app.paint.brush_stamp;
+  const auto first = app.brush_stamp;
 
   set_current_language(Language::En);
   dialogs.script(home / "bad.png");
   import_brush_stamp(app, dialogs);
   EXPECT_TRUE(app.status.message->starts_with("Image rejected : ")) << *app.status.message;
   EXPECT_TRUE(app.status.error);
-  EXPECT_EQ(app.paint.brush_stamp, first);
+  EXPECT_EQ(app.brush_stamp, first);
 
   app.set_status("before");
   import_brush_stamp(app, dialogs);  // cancelled: the script is used up
   EXPECT_EQ(app.status.message, "before");
   remove_brush_stamp(app);
-  EXPECT_FALSE(app.paint.brush_stamp);
+  EXPECT_FALSE(app.brush_stamp);
   EXPECT_EQ(app.status.message, "before");
 }
 

@@ -62,9 +62,10 @@ TEST(ShapeTools, ShiftSquaresOrStraightensAfterSnapping) {
     app.snap_to_grid = c.snap;
     route_canvas_pointer(app, press_frame(c.press), shift_input(), kView);
     route_canvas_pointer(app, drag_frame(c.pointer), shift_input(), kView);
-    ASSERT_TRUE(app.pending_shape);
-    EXPECT_EQ(*app.pending_shape, build_shape_stroke(c.kind, c.start, c.end, app.current_color,
-                                                     app.brush_width, false, 6));
+    ASSERT_TRUE(app.gesture.pending_shape);
+    EXPECT_EQ(
+        *app.gesture.pending_shape,
+        build_shape_stroke(c.kind, c.start, c.end, app.current_color, app.brush_width, false, 6));
   }
 }
 
@@ -76,7 +77,7 @@ TEST(ShapeTools, SnappingMovesThePressOnlyWithAPositiveStep) {
     app.grid_step = step;
     route_canvas_pointer(app, press_frame({37, 12}), {}, kView);
     const Vec2 expected = step > 0 ? Vec2{25, 0} : Vec2{37, 12};
-    EXPECT_EQ(app.paint.shape_start, expected);
+    EXPECT_EQ(app.gesture.shape_start, expected);
   }
 }
 
@@ -88,12 +89,12 @@ TEST(ShapeTools, ThePreviewFollowsTheSettingsAndTheReleaseAddsOneStroke) {
   app.current_color = {1, 2, 3, 255};
   app.brush_width = 9.0f;
   route_canvas_pointer(app, drag_frame({60, 60}), {}, kView);
-  ASSERT_TRUE(app.pending_shape);
-  EXPECT_EQ(app.pending_shape->color, (Rgba{1, 2, 3, 255}));
-  EXPECT_EQ(app.pending_shape->base_width, 9.0f);
+  ASSERT_TRUE(app.gesture.pending_shape);
+  EXPECT_EQ(app.gesture.pending_shape->color, (Rgba{1, 2, 3, 255}));
+  EXPECT_EQ(app.gesture.pending_shape->base_width, 9.0f);
   route_canvas_pointer(app, release_frame({60, 60}), {}, kView);
-  EXPECT_FALSE(app.pending_shape);
-  EXPECT_FALSE(app.paint.shape_start);
+  EXPECT_FALSE(app.gesture.pending_shape);
+  EXPECT_FALSE(app.gesture.shape_start);
   ASSERT_EQ(app.history.undo_list.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<AddStroke>(app.history.undo_list[0]));
   EXPECT_EQ(app.document.layers[0].strokes.size(), 1u);
@@ -106,16 +107,16 @@ TEST(Measure, KeptAfterReleaseReplacedByADragClearedByEscapeAlsoOnALockedLayer) 
   route_canvas_pointer(app, press_frame({10, 10}), {}, kView);
   route_canvas_pointer(app, drag_frame({40, 50}), {}, kView);
   route_canvas_pointer(app, release_frame({40, 50}), {}, kView);
-  ASSERT_TRUE(app.measurement);
-  EXPECT_EQ(app.measurement->start, (Vec2{10, 10}));
-  EXPECT_EQ(app.measurement->end, (Vec2{40, 50}));
+  ASSERT_TRUE(app.gesture.measurement);
+  EXPECT_EQ(app.gesture.measurement->start, (Vec2{10, 10}));
+  EXPECT_EQ(app.gesture.measurement->end, (Vec2{40, 50}));
   route_canvas_pointer(app, press_frame({100, 100}), {}, kView);
-  EXPECT_EQ(app.measurement->start, (Vec2{100, 100}));
-  EXPECT_EQ(app.measurement->end, (Vec2{100, 100}));
+  EXPECT_EQ(app.gesture.measurement->start, (Vec2{100, 100}));
+  EXPECT_EQ(app.gesture.measurement->end, (Vec2{100, 100}));
   FrameInput escape;
   escape.keys.presses.push_back(KeyPress{.key = Key::Escape});
   route_canvas_pointer(app, test::hover_frame({1, 1}), escape, kView);
-  EXPECT_FALSE(app.measurement);
+  EXPECT_FALSE(app.gesture.measurement);
 }
 
 Stroke square_stroke(uint64_t id, bool fill) {

@@ -69,9 +69,9 @@ TEST(Eraser, ObjectModeMarksByBoxes) {
     app.document.layers[0].images = {image_at(4, {300, 200}, {100, 100}, 0.7f)};
     app.document.layers[1].texts = {TextItem{.id = 5, .pos = {100, 100}, .text = "Hello", .size = 20}};
     erase_at_point(app, c.point);
-    EXPECT_EQ(app.eraser_marks.contains(3), c.text);
-    EXPECT_EQ(app.eraser_marks.contains(4), c.image);
-    EXPECT_FALSE(app.eraser_marks.contains(5));
+    EXPECT_EQ(app.gesture.eraser_marks.contains(3), c.text);
+    EXPECT_EQ(app.gesture.eraser_marks.contains(4), c.image);
+    EXPECT_FALSE(app.gesture.eraser_marks.contains(5));
   }
 }
 
@@ -87,10 +87,10 @@ TEST(Eraser, ObjectModeRemovesEachKindWithItsOwnEdit) {
   route_eraser_tool(app, press_frame({50, 90}), {});
   route_eraser_tool(app, drag_frame({50, 10}), {});
   route_eraser_tool(app, drag_frame({20, 220}), {});
-  EXPECT_EQ(app.eraser_marks.size(), 3u);
+  EXPECT_EQ(app.gesture.eraser_marks.size(), 3u);
   EXPECT_TRUE(app.history.undo_list.empty()) << "nothing changes before the release";
   route_eraser_tool(app, release_frame({20, 220}), {});
-  EXPECT_TRUE(app.eraser_marks.empty());
+  EXPECT_TRUE(app.gesture.eraser_marks.empty());
   const Layer& after = app.document.layers[0];
   ASSERT_EQ(after.strokes.size(), 1u);
   EXPECT_EQ(after.strokes[0].id, 2u);
@@ -108,7 +108,7 @@ TEST(Eraser, ObjectModeRemovesEachKindWithItsOwnEdit) {
 
   // A text alone: one edit of its own label.
   app.document.layers[0].texts = {TextItem{.id = 9, .pos = {500, 500}, .text = "x", .size = 10}};
-  app.eraser_marks = {9};
+  app.gesture.eraser_marks = {9};
   erase_marked_elements(app);
   EXPECT_EQ(labels(app).back(), "Delete text");
   EXPECT_TRUE(app.document.layers[0].texts.empty());
@@ -135,9 +135,9 @@ TEST(Eraser, PartialModeCutsStrokes) {
   route_eraser_tool(app, press_frame({10, 0}), {});
   // A point is erased at exactly its half width plus half the eraser size.
   route_eraser_tool(app, drag_frame({100, 50 + 2 + 5}), {});
-  EXPECT_EQ(app.eraser_path.size(), 2u);
+  EXPECT_EQ(app.gesture.eraser_path.size(), 2u);
   route_eraser_tool(app, release_frame({100, 57}), {});
-  EXPECT_TRUE(app.eraser_path.empty());
+  EXPECT_TRUE(app.gesture.eraser_path.empty());
 
   const Layer& after = app.document.layers[0];
   EXPECT_EQ(after.texts, before.texts);
@@ -180,14 +180,14 @@ TEST(Eraser, PartialDragThatHitsNothingRecordsNothing) {
 TEST(Eraser, DragStartEmptiesMarksAndPath) {
   App app;
   app.tool = Tool::Eraser;
-  app.eraser_marks = {77};
-  app.eraser_path = {{1, 1}};
+  app.gesture.eraser_marks = {77};
+  app.gesture.eraser_path = {{1, 1}};
   route_canvas_pointer(app, press_frame({500, 500}), {}, {});
-  EXPECT_TRUE(app.eraser_marks.empty());
-  EXPECT_TRUE(app.eraser_path.empty());
+  EXPECT_TRUE(app.gesture.eraser_marks.empty());
+  EXPECT_TRUE(app.gesture.eraser_path.empty());
   app.eraser_partial = true;
   route_canvas_pointer(app, press_frame({3, 4}), {}, {});
-  EXPECT_EQ(app.eraser_path, (std::vector<Vec2>{{3, 4}}));
+  EXPECT_EQ(app.gesture.eraser_path, (std::vector<Vec2>{{3, 4}}));
 }
 
 TEST(Eraser, LockedLayerRefusesTheDrag) {

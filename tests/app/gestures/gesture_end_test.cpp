@@ -160,14 +160,14 @@ std::vector<Gesture> gestures() {
          ASSERT_TRUE(corners);
          const Vec2 grab = c.view().screen_to_doc((*corners)[2]);
          c.hold_drag(grab, grab + Vec2{40, 30});
-         ASSERT_TRUE(app.transform_drag);
+         ASSERT_TRUE(app.gesture.transform_drag);
        },
        release_at({240, 240})},
       {"marquee",
        [](App& app, Canvas& c) {
          choose_tool(app, Tool::Select);
          c.hold_drag({30, 30}, {230, 240});
-         ASSERT_TRUE(app.marquee);
+         ASSERT_TRUE(app.gesture.marquee);
        },
        release_at({230, 240})},
       {"lasso",
@@ -175,21 +175,21 @@ std::vector<Gesture> gestures() {
          choose_tool(app, Tool::Select);
          app.selection_shape = SelectionShape::Lasso;
          c.hold_drag({30, 30}, {230, 240});
-         ASSERT_FALSE(app.lasso_points.empty());
+         ASSERT_FALSE(app.gesture.lasso_points.empty());
        },
        release_at({230, 240})},
       {"selection move",
        [](App& app, Canvas& c) {
          choose_tool(app, Tool::Select);
          c.hold_drag({150, 210}, {170, 260});
-         ASSERT_TRUE(app.selection_drag);
+         ASSERT_TRUE(app.gesture.selection_drag);
        },
        release_at({170, 260})},
       {"shape",
        [](App& app, Canvas& c) {
          choose_tool(app, Tool::Ellipse);
          c.hold_drag({40, 200}, {90, 280});
-         ASSERT_TRUE(app.pending_shape);
+         ASSERT_TRUE(app.gesture.pending_shape);
        },
        release_at({90, 280})},
       {"gradient",
@@ -197,14 +197,14 @@ std::vector<Gesture> gestures() {
          choose_tool(app, Tool::Gradient);
          select_only(app, kFilledShape);
          c.hold_drag({250, 150}, {350, 250});
-         ASSERT_TRUE(app.gradient_drag_start);
+         ASSERT_TRUE(app.gesture.gradient_drag_start);
        },
        release_at({350, 250})},
       {"measure",
        [](App& app, Canvas& c) {
          choose_tool(app, Tool::Measure);
          c.hold_drag({40, 40}, {200, 90});
-         ASSERT_TRUE(app.measurement);
+         ASSERT_TRUE(app.gesture.measurement);
        },
        nullptr},
       {"smudge",
@@ -217,7 +217,7 @@ std::vector<Gesture> gestures() {
        [](App& app, Canvas& c) {
          choose_tool(app, Tool::Eraser);
          c.hold_drag({150, 170}, {150, 230});
-         ASSERT_FALSE(app.eraser_marks.empty());
+         ASSERT_FALSE(app.gesture.eraser_marks.empty());
        },
        release_at({150, 230})},
       {"partial eraser",
@@ -225,30 +225,30 @@ std::vector<Gesture> gestures() {
          choose_tool(app, Tool::Eraser);
          app.eraser_partial = true;
          c.hold_drag({150, 170}, {150, 230});
-         ASSERT_FALSE(app.eraser_path.empty());
+         ASSERT_FALSE(app.gesture.eraser_path.empty());
        },
        release_at({150, 230})},
       {"live stroke",
        [](App& app, Canvas& c) {
          choose_tool(app, Tool::Brush);
          c.hold_drag({40, 260}, {200, 280});
-         ASSERT_TRUE(app.stroke_capture.stroke);
+         ASSERT_TRUE(app.gesture.stroke_capture.stroke);
        },
        release_at({200, 280})},
       {"pixel stroke",
        [](App& app, Canvas& c) {
          choose_tool(app, Tool::PixelBrush);
          c.hold_drag({40, 260}, {200, 280});
-         ASSERT_FALSE(app.paint.stroke_before_tiles.empty());
+         ASSERT_FALSE(app.gesture.stroke_before_tiles.empty());
        },
        release_at({200, 280})},
       {"text editing",
        [](App& app, Canvas& c) {
          choose_tool(app, Tool::Text);
          c.click({60, 250});
-         ASSERT_TRUE(app.text_edit.active());
+         ASSERT_TRUE(app.gesture.text_edit.active());
          for (TextItem& t : app.document.layers[0].texts) {
-           if (t.id == *app.text_edit.text_id) t.text = "typed";
+           if (t.id == *app.gesture.text_edit.text_id) t.text = "typed";
          }
        },
        [](App& app, Canvas&) { end_text_edit(app); }},
@@ -256,7 +256,7 @@ std::vector<Gesture> gestures() {
        [](App& app, Canvas& c) {
          choose_tool(app, Tool::Select);
          c.hold_drag({380, 60}, {330, 60});
-         ASSERT_TRUE(app.guide_drag.active());
+         ASSERT_TRUE(app.gesture.guide_drag.active());
        },
        release_at({330, 60})},
       {"crop rectangle",
@@ -265,7 +265,7 @@ std::vector<Gesture> gestures() {
          select_only(app, kImage);
          start_crop_mode(app);
          c.hold_drag({260, 50}, {320, 100});
-         ASSERT_TRUE(app.crop_rect);
+         ASSERT_TRUE(app.gesture.crop_rect);
        },
        release_at({320, 100})},
       {"retouch rectangle",
@@ -274,7 +274,7 @@ std::vector<Gesture> gestures() {
          select_only(app, kImage);
          start_retouch_mode(app, RetouchMode::SkinSmoothing);
          c.hold_drag({260, 50}, {320, 100});
-         ASSERT_TRUE(app.retouch_rect);
+         ASSERT_TRUE(app.gesture.retouch_rect);
        },
        release_at({320, 100})},
   };

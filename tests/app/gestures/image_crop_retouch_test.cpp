@@ -73,7 +73,7 @@ TEST(ImageCrop, SquareDraggedUpLeftKeepsItsStartCornerAndIsUndoable) {
 TEST(ImageCrop, ColumnsRunFromTruncToCeilAndStraighteningLeavesTransparentCorners) {
   App app;
   add_image(app);
-  app.crop_rect = PointSpan{{1.3f, 2.9f}, {9.1f, 12.2f}};
+  app.gesture.crop_rect = PointSpan{{1.3f, 2.9f}, {9.1f, 12.2f}};
   crop_selected_image(app);
   EXPECT_EQ(image(app).pixel_width(), 5u);   // 0 .. ceil(4.55)
   EXPECT_EQ(image(app).pixel_height(), 6u);  // 1 .. ceil(6.1)
@@ -81,7 +81,7 @@ TEST(ImageCrop, ColumnsRunFromTruncToCeilAndStraighteningLeavesTransparentCorner
 
   App turned;
   add_image(turned);
-  turned.crop_rect = PointSpan{{0, 0}, {100, 100}};
+  turned.gesture.crop_rect = PointSpan{{0, 0}, {100, 100}};
   turned.crop_straighten = 0.3f;
   crop_selected_image(turned);
   EXPECT_EQ(turned.crop_straighten, 0.0f);
@@ -113,15 +113,15 @@ TEST(ImageCrop, NothingHappensButCropModeEndsForBadRectanglesAndBrokenImages) {
     }
     const ImageItem before = image(app);
     app.crop_mode = true;
-    app.crop_rect = c.rect;
+    app.gesture.crop_rect = c.rect;
     crop_selected_image(app);
     EXPECT_FALSE(app.crop_mode);
-    EXPECT_FALSE(app.crop_rect);
+    EXPECT_FALSE(app.gesture.crop_rect);
     EXPECT_TRUE(app.history.undo_list.empty());
     EXPECT_EQ(image(app), before);
 
     app.retouch_mode = RetouchMode::ObjectRemoval;
-    app.retouch_rect = c.rect;
+    app.gesture.retouch_rect = c.rect;
     apply_retouch_rect(app);
     finish_long_job(app);
     EXPECT_FALSE(app.retouch_mode);
@@ -169,7 +169,7 @@ TEST(ImageRetouch, RemovesOrSmoothsInsideTheRectangleKeepingPlaceAndTurn) {
     App app;
     add_image(app);
     app.retouch_mode = mode;
-    app.retouch_rect = rect;
+    app.gesture.retouch_rect = rect;
     apply_retouch_rect(app);
     finish_long_job(app);
     EXPECT_FALSE(app.retouch_mode);
@@ -188,7 +188,7 @@ TEST(ImageRetouch, RedEyeFixesTheEllipseInsideTheRectangleOnly) {
   app.document.layers[0].images[0].pixels = make_pixels(50, 50, red);
   app.retouch_mode = RetouchMode::RedEye;
   // Document 20 … 60 is pixels 10 … 30: centre (20, 20), radius 10.
-  app.retouch_rect = PointSpan{{20, 20}, {60, 60}};
+  app.gesture.retouch_rect = PointSpan{{20, 20}, {60, 60}};
   apply_retouch_rect(app);
   finish_long_job(app);
   EXPECT_EQ(app.status.message, "Red eye fixed.");

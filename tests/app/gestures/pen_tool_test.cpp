@@ -46,9 +46,9 @@ TEST(PenTool, ClickNearTheFirstAnchorClosesWithinEightScreenPointsAtEveryZoom) {
     SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " click " << c.click.x);
     App app;
     app.view.zoom = c.zoom;
-    app.pen_anchors = {Anchor{{100, 100}, {100, 100}, {100, 100}}};
+    app.gesture.pen_anchors = {Anchor{{100, 100}, {100, 100}, {100, 100}}};
     if (c.anchors_before == 2)
-      app.pen_anchors.push_back(Anchor{{300, 300}, {300, 300}, {300, 300}});
+      app.gesture.pen_anchors.push_back(Anchor{{300, 300}, {300, 300}, {300, 300}});
     const bool added = add_pen_anchor(app, c.click);
     EXPECT_EQ(added, !c.closes);
     if (c.closes) {
@@ -56,10 +56,10 @@ TEST(PenTool, ClickNearTheFirstAnchorClosesWithinEightScreenPointsAtEveryZoom) {
       ASSERT_TRUE(strokes(app)[0].anchors);
       EXPECT_TRUE(strokes(app)[0].anchors->closed);
       EXPECT_EQ(strokes(app)[0].anchors->anchors.size(), 2u) << "nothing added";
-      EXPECT_TRUE(app.pen_anchors.empty());
+      EXPECT_TRUE(app.gesture.pen_anchors.empty());
     } else {
       EXPECT_TRUE(strokes(app).empty());
-      EXPECT_EQ(app.pen_anchors.size(), c.anchors_before + 1);
+      EXPECT_EQ(app.gesture.pen_anchors.size(), c.anchors_before + 1);
     }
   }
 }
@@ -74,9 +74,9 @@ TEST(PenTool, DragShapesTheLastAnchorUnsnappedWhileAnchorsSnap) {
   route_canvas_pointer(app, press_frame({104, 96}), input_at(1), view);
   route_canvas_pointer(app, drag_frame({133, 117}), input_at(2), view);
   route_canvas_pointer(app, release_frame({133, 117}), input_at(3), view);
-  ASSERT_EQ(app.pen_anchors.size(), 2u);
-  EXPECT_EQ(app.pen_anchors[0].pos, (Vec2{10, 10}));
-  const Anchor& last = app.pen_anchors[1];
+  ASSERT_EQ(app.gesture.pen_anchors.size(), 2u);
+  EXPECT_EQ(app.gesture.pen_anchors[0].pos, (Vec2{10, 10}));
+  const Anchor& last = app.gesture.pen_anchors[1];
   EXPECT_EQ(last.pos, (Vec2{100, 100}));
   EXPECT_EQ(last.h_out, (Vec2{133, 117}));
   EXPECT_EQ(last.h_in, (Vec2{67, 83}));
@@ -94,7 +94,7 @@ TEST(PenTool, DoubleClickCommitsAnOpenPathWithoutADoubledEndAnchor) {
   EXPECT_FALSE(path.closed);
   ASSERT_EQ(path.anchors.size(), 2u);
   EXPECT_EQ(path.anchors[1].pos, (Vec2{200, 50}));
-  EXPECT_TRUE(app.pen_anchors.empty());
+  EXPECT_TRUE(app.gesture.pen_anchors.empty());
 
   // Before any anchor, a double click makes no zero-length stroke.
   App empty;
@@ -102,7 +102,7 @@ TEST(PenTool, DoubleClickCommitsAnOpenPathWithoutADoubledEndAnchor) {
   route_canvas_pointer(empty, click_frame({10, 10}), input_at(0), view);
   route_canvas_pointer(empty, click_frame({10, 10}, true), input_at(0.2), view);
   EXPECT_TRUE(strokes(empty).empty());
-  EXPECT_TRUE(empty.pen_anchors.empty());
+  EXPECT_TRUE(empty.gesture.pen_anchors.empty());
   EXPECT_TRUE(empty.history.undo_list.empty());
 }
 
@@ -128,8 +128,8 @@ TEST(PathEdit, DoubleClickEntersAPenStrokeKeepingTheErrorFlag) {
   app.status.error = true;
   app.selection.insert(8);
   route_canvas_pointer(app, click_frame({200, 100}, true), input_at(0), view);
-  ASSERT_TRUE(app.path_edit);
-  EXPECT_EQ(app.path_edit->stroke_id, 7u);
+  ASSERT_TRUE(app.gesture.path_edit);
+  EXPECT_EQ(app.gesture.path_edit->stroke_id, 7u);
   EXPECT_EQ(std::vector<uint64_t>(app.selection.begin(), app.selection.end()),
             std::vector<uint64_t>{7});
   EXPECT_EQ(app.status.message,
@@ -140,7 +140,7 @@ TEST(PathEdit, DoubleClickEntersAPenStrokeKeepingTheErrorFlag) {
   App plain;
   add_pen_stroke(plain);
   route_canvas_pointer(plain, click_frame({500, 500}, true), input_at(0), view);
-  EXPECT_FALSE(plain.path_edit);
+  EXPECT_FALSE(plain.gesture.path_edit);
   EXPECT_TRUE(plain.selection.contains(8));
 }
 
@@ -164,7 +164,7 @@ TEST(PathEdit, PickPrefersTheNearestThenTheEarlierAndTakesCoincidentHandlesAsThe
     EXPECT_EQ(pick_path_handle(app, c.p), c.want);
   }
   // Equal distances: the earlier candidate.
-  app.path_edit->anchors[0].h_out = {106, 100};
+  app.gesture.path_edit->anchors[0].h_out = {106, 100};
   EXPECT_EQ(pick_path_handle(app, {103, 100}), (PathHandle{PathHandleKind::Anchor, 0}));
   app.view.zoom = 16.0f;
   EXPECT_EQ(pick_path_handle(app, {100.6f, 100}), std::nullopt) << "0.5 document px at zoom 16";
@@ -214,7 +214,7 @@ TEST(PathEdit, DragMovesTheShapeLiveAndRecordsOneUndoableEditAtTheRelease) {
   app.undo();
   EXPECT_EQ(strokes(app)[0].anchors, before.anchors);
   EXPECT_EQ(strokes(app)[0].points, before.points);
-  EXPECT_FALSE(app.path_edit) << "undo ends path editing";
+  EXPECT_FALSE(app.gesture.path_edit) << "undo ends path editing";
 }
 
 TEST(PathEdit, EscapeMidDragRestoresAndEndingGesturesFinish) {
@@ -228,7 +228,7 @@ TEST(PathEdit, EscapeMidDragRestoresAndEndingGesturesFinish) {
   route_canvas_pointer(app, press_frame({100, 100}), input_at(0), view);
   route_canvas_pointer(app, drag_frame({100, 140}), input_at(1), view);
   route_canvas_pointer(app, drag_frame({100, 140}), escape_input(), view);
-  EXPECT_FALSE(app.path_edit);
+  EXPECT_FALSE(app.gesture.path_edit);
   EXPECT_EQ(app.status.message, "Path editing finished.");
   EXPECT_EQ(strokes(app)[0], before);
   EXPECT_TRUE(app.history.undo_list.empty());
@@ -236,9 +236,9 @@ TEST(PathEdit, EscapeMidDragRestoresAndEndingGesturesFinish) {
   // A double click on a handle does nothing; away from every handle it ends.
   ASSERT_TRUE(begin_path_edit(app, 7));
   route_canvas_pointer(app, click_frame({150, 100}, true), input_at(2), view);
-  EXPECT_TRUE(app.path_edit);
+  EXPECT_TRUE(app.gesture.path_edit);
   route_canvas_pointer(app, click_frame({200, 300}, true), input_at(3), view);
-  EXPECT_FALSE(app.path_edit);
+  EXPECT_FALSE(app.gesture.path_edit);
   EXPECT_EQ(app.status.message, "Path editing finished.");
 
   // With the stroke gone, drags change nothing and record nothing.

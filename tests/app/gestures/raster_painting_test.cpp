@@ -180,7 +180,7 @@ TEST(PixelBrush, ACustomStampReplacesTheBrushDabButNeverTheEraser) {
   for (bool eraser : {false, true}) {
     SCOPED_TRACE(eraser);
     App app;
-    app.paint.brush_stamp = square;
+    app.brush_stamp = square;
     app.brush_width = 20.0f;
     app.eraser_size = 20.0f;
     app.hardness = 1.0f;
@@ -382,10 +382,10 @@ TEST(PixelBrush, UndoMidStrokeUndoesTheStrokeAndANewDocumentDropsIt) {
   EXPECT_EQ(app.history.redo_list.size(), 1u);
 
   route_canvas_pointer(app, press_frame({20, 20}), {}, kView);
-  ASSERT_FALSE(app.paint.stroke_before_tiles.empty());
+  ASSERT_FALSE(app.gesture.stroke_before_tiles.empty());
   (void)install_document(app, Document{});
-  EXPECT_TRUE(app.paint.stroke_before_tiles.empty());
-  EXPECT_FALSE(app.paint.last_dab_point);
+  EXPECT_TRUE(app.gesture.stroke_before_tiles.empty());
+  EXPECT_FALSE(app.gesture.last_dab_point);
 }
 
 // Mask editing turned on for layer A must not make the brush grow a mask on B.

@@ -44,11 +44,11 @@ TEST(StrokeCapture, WidthFollowsSpeedOrForceByThePressureStrength) {
     app.pressure_strength = c.pressure_strength;
     app.stabilization = 0.0f;  // the pointer position unfiltered
     press_freehand_stroke(app, {10, 10}, input_at(5.0, c.forces));
-    const float press_width = app.stroke_capture.stroke->points[0].width;
+    const float press_width = app.gesture.stroke_capture.stroke->points[0].width;
     EXPECT_NEAR(press_width, c.forces.empty() ? 6.0f : c.width, 1e-4f);
-    EXPECT_EQ(app.stroke_capture.last_width.has_value(), !c.forces.empty());
+    EXPECT_EQ(app.gesture.stroke_capture.last_width.has_value(), !c.forces.empty());
     sample_stroke_point(app, {10 + c.distance, 10}, input_at(5.0 + c.seconds, c.forces));
-    const auto& points = app.stroke_capture.stroke->points;
+    const auto& points = app.gesture.stroke_capture.stroke->points;
     ASSERT_EQ(points.size(), 2u);
     EXPECT_NEAR(points[1].width, c.width, 1e-3f);
   }
@@ -60,7 +60,7 @@ TEST(StrokeCapture, OnlyTheFirstPointWithoutForceEscapesTheWidthFilter) {
   press_freehand_stroke(app, {0, 0}, input_at(0.0));
   sample_stroke_point(app, {100, 0}, input_at(0.01));      // fast: 0.48 × 6, unfiltered
   sample_stroke_point(app, {100.5f, 0}, input_at(100.0));  // still: 1.48 × 6, filtered
-  const auto& points = app.stroke_capture.stroke->points;
+  const auto& points = app.gesture.stroke_capture.stroke->points;
   ASSERT_EQ(points.size(), 3u);
   EXPECT_NEAR(points[1].width, 2.88f, 1e-4f);
   EXPECT_NEAR(points[2].width, 2.88f * 0.65f + 8.88f * 0.35f, 1e-3f);
@@ -74,10 +74,10 @@ TEST(StrokeCapture, StabilizationSetsThePositionFilterWeight) {
     App app;
     app.stabilization = stabilization;
     press_freehand_stroke(app, {0, 0}, input_at(0.0));
-    EXPECT_NEAR(app.stroke_capture.smoothing, alpha, 1e-6f);
+    EXPECT_NEAR(app.gesture.stroke_capture.smoothing, alpha, 1e-6f);
     sample_stroke_point(app, {20, 0}, input_at(1.0));
-    EXPECT_NEAR(app.stroke_capture.filtered_pos->x, 20 * alpha, 1e-5f);
-    EXPECT_NEAR(app.stroke_capture.stroke->points.back().pos.x, 20 * alpha, 1e-5f);
+    EXPECT_NEAR(app.gesture.stroke_capture.filtered_pos->x, 20 * alpha, 1e-5f);
+    EXPECT_NEAR(app.gesture.stroke_capture.stroke->points.back().pos.x, 20 * alpha, 1e-5f);
   }
 }
 
@@ -86,7 +86,7 @@ TEST(StrokeCapture, CloseSamplesAdvanceTheFilterButPushNothing) {
   const double start = 1'000'000.0;  // f32 seconds since the press stay exact
   press_freehand_stroke(app, {0, 0}, input_at(start));
   sample_stroke_point(app, {0.9f, 0}, input_at(start + 0.05));
-  const StrokeCapture& c = app.stroke_capture;
+  const StrokeCapture& c = app.gesture.stroke_capture;
   EXPECT_EQ(c.stroke->points.size(), 1u) << "0.4725 px from the last point";
   EXPECT_NEAR(c.filtered_pos->x, 0.4725f, 1e-6f);
   EXPECT_EQ(c.last_point_time, 0.0f);
@@ -104,7 +104,7 @@ TEST(StrokeCapture, TheSameScreenSpeedDrawsThickerWhenZoomedIn) {
     const ViewTransform view{{0, 0}, zoom, 0.0f};
     route_canvas_pointer(app, test::press_frame({0, 0}), input_at(0.0), view);
     route_canvas_pointer(app, test::drag_frame({100, 0}), input_at(0.05), view);  // 2000 pt/s
-    return app.stroke_capture.stroke->points.at(1).width;
+    return app.gesture.stroke_capture.stroke->points.at(1).width;
   };
   EXPECT_NEAR(width_at_zoom(1.0f), 0.68f * 6, 1e-4f);
   EXPECT_NEAR(width_at_zoom(4.0f), 1.28f * 6, 1e-4f);
@@ -141,7 +141,7 @@ TEST(StrokeCommit, OneAddStrokeOnTheActiveLayerWithTheNextIdAndZ) {
   EXPECT_EQ(app.next_element_id, 8u);
   EXPECT_EQ(app.document.next_z, 4.0);
   EXPECT_EQ(app.recent_colors, (std::vector<Rgb>{{10, 20, 30}}));
-  EXPECT_FALSE(app.stroke_capture.stroke);
+  EXPECT_FALSE(app.gesture.stroke_capture.stroke);
 }
 
 TEST(StrokeCommit, DotsEmptyStrokesAndRestartedPresses) {
@@ -157,9 +157,9 @@ TEST(StrokeCommit, DotsEmptyStrokesAndRestartedPresses) {
   {
     SCOPED_TRACE("a stroke without points is dropped");
     App app;
-    app.stroke_capture.stroke = Stroke{};
+    app.gesture.stroke_capture.stroke = Stroke{};
     commit_freehand_stroke(app);
-    EXPECT_FALSE(app.stroke_capture.stroke);
+    EXPECT_FALSE(app.gesture.stroke_capture.stroke);
     EXPECT_TRUE(app.history.undo_list.empty());
     EXPECT_EQ(app.history.revision, 0u);
     EXPECT_TRUE(app.recent_colors.empty());
@@ -205,7 +205,7 @@ TEST(SymmetryCommit, CopiesInOrderAsOneUndoableEdit) {
     app.symmetry_axes = c.axes;
     app.next_element_id = 20;
     app.document.next_z = 5.0;
-    app.stroke_capture.stroke =
+    app.gesture.stroke_capture.stroke =
         Stroke{.points = {{{740, 450}, 4}, {{760, 450}, 5}}, .color = {1, 2, 3, 255}};
     commit_freehand_stroke(app);
 
@@ -259,16 +259,16 @@ StrokeMesh ribbon_of_range(const Stroke& s, size_t from, size_t to) {
 TEST(LiveStroke, OpaqueStrokesFreezeChunksAndRemeshOnlyTheTail) {
   App app;
   const Stroke full = wavy_stroke(200);
-  app.stroke_capture.stroke = wavy_stroke(1);
+  app.gesture.stroke_capture.stroke = wavy_stroke(1);
   const ViewTransform view{{5, 5}, 2.0f, 0.0f};
   // (stroke length, meshed_points) whenever meshed_points changes.
   std::vector<std::pair<size_t, size_t>> freezes;
   for (size_t n = 1; n <= 200; ++n) {
-    app.stroke_capture.stroke->points.assign(full.points.begin(), full.points.begin() + n);
+    app.gesture.stroke_capture.stroke->points.assign(full.points.begin(), full.points.begin() + n);
     test::RecordingPainter painter;
     draw_live_stroke(app, painter, view);
-    if (freezes.empty() || freezes.back().second != app.live_stroke_mesh.meshed_points) {
-      freezes.emplace_back(n, app.live_stroke_mesh.meshed_points);
+    if (freezes.empty() || freezes.back().second != app.gesture.live_stroke_mesh.meshed_points) {
+      freezes.emplace_back(n, app.gesture.live_stroke_mesh.meshed_points);
     }
   }
   EXPECT_EQ(freezes,
@@ -282,19 +282,19 @@ TEST(LiveStroke, OpaqueStrokesFreezeChunksAndRemeshOnlyTheTail) {
     want.positions.insert(want.positions.end(), chunk.positions.begin(), chunk.positions.end());
     for (uint32_t i : chunk.indices) want.indices.push_back(base + i);
   }
-  EXPECT_EQ(app.live_stroke_mesh.vertices, want.positions);
-  EXPECT_EQ(app.live_stroke_mesh.indices, want.indices);
+  EXPECT_EQ(app.gesture.live_stroke_mesh.vertices, want.positions);
+  EXPECT_EQ(app.gesture.live_stroke_mesh.indices, want.indices);
 
   // A frozen point that changes is not meshed again; the tail is.
-  app.stroke_capture.stroke->points[10].pos = {999, 999};
-  app.stroke_capture.stroke->points[195].pos = {500, 80};
+  app.gesture.stroke_capture.stroke->points[10].pos = {999, 999};
+  app.gesture.stroke_capture.stroke->points[195].pos = {500, 80};
   test::RecordingPainter painter;
   draw_live_stroke(app, painter, view);
-  EXPECT_EQ(app.live_stroke_mesh.vertices, want.positions);
+  EXPECT_EQ(app.gesture.live_stroke_mesh.vertices, want.positions);
   ASSERT_EQ(painter.meshes.size(), 2u);
   test::RecordingPainter expected;
   push_ribbon_mesh(expected, want, {20, 20, 30, 255}, view);
-  push_ribbon_mesh(expected, ribbon_of_range(*app.stroke_capture.stroke, 191, 200),
+  push_ribbon_mesh(expected, ribbon_of_range(*app.gesture.stroke_capture.stroke, 191, 200),
                    {20, 20, 30, 255}, view);
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
@@ -309,8 +309,8 @@ TEST(LiveStroke, EraserTranslucentAndFinishedStrokes) {
     SCOPED_TRACE("an eraser stroke shows the page colour");
     App app;
     app.document_background = {250, 250, 252, 255};
-    app.stroke_capture.stroke = wavy_stroke(90);
-    app.stroke_capture.stroke->tool = StrokeTool::Eraser;
+    app.gesture.stroke_capture.stroke = wavy_stroke(90);
+    app.gesture.stroke_capture.stroke->tool = StrokeTool::Eraser;
     test::RecordingPainter painter;
     draw_live_stroke(app, painter, view);
     ASSERT_EQ(painter.meshes.size(), 2u);
@@ -321,12 +321,12 @@ TEST(LiveStroke, EraserTranslucentAndFinishedStrokes) {
   {
     SCOPED_TRACE("a translucent stroke is drawn whole, never frozen");
     App app;
-    app.stroke_capture.stroke = wavy_stroke(200, {200, 10, 10, 128});
+    app.gesture.stroke_capture.stroke = wavy_stroke(200, {200, 10, 10, 128});
     test::RecordingPainter painter;
     draw_live_stroke(app, painter, view);
-    EXPECT_EQ(app.live_stroke_mesh.meshed_points, 0u);
+    EXPECT_EQ(app.gesture.live_stroke_mesh.meshed_points, 0u);
     test::RecordingPainter expected;
-    paint_stroke(expected, *app.stroke_capture.stroke, view, app.document_background);
+    paint_stroke(expected, *app.gesture.stroke_capture.stroke, view, app.document_background);
     ASSERT_EQ(painter.meshes.size(), 1u);
     EXPECT_EQ(painter.meshes[0].vertices, expected.meshes[0].vertices);
     EXPECT_EQ(painter.meshes[0].indices, expected.meshes[0].indices);
@@ -341,7 +341,7 @@ TEST(LiveStroke, EraserTranslucentAndFinishedStrokes) {
       test::RecordingPainter painter;
       draw_live_stroke(app, painter, plain);
     }
-    EXPECT_GT(app.live_stroke_mesh.meshed_points, 0u);
+    EXPECT_GT(app.gesture.live_stroke_mesh.meshed_points, 0u);
     route_canvas_pointer(app, test::release_frame({200, 0}), input_at(2.0), plain);
     test::RecordingPainter painter;
     draw_live_stroke(app, painter, plain);

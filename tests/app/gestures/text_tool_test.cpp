@@ -41,16 +41,16 @@ TEST(TextToolClick, HitsTheTurnedBoxOnlyAndPlacesANewItemWithTheSettings) {
                                   .size = 20,
                                   .rot = std::numbers::pi_v<float> / 2});
     route_canvas_pointer(app, test::click_frame(c.click), test::input_at(0), ViewTransform{});
-    ASSERT_TRUE(app.text_edit.text_id);
-    EXPECT_TRUE(app.text_edit.focus_request);
+    ASSERT_TRUE(app.gesture.text_edit.text_id);
+    EXPECT_TRUE(app.gesture.text_edit.focus_request);
     if (c.hits) {
-      EXPECT_EQ(*app.text_edit.text_id, 5u);
+      EXPECT_EQ(*app.gesture.text_edit.text_id, 5u);
       EXPECT_TRUE(app.history.undo_list.empty());
       continue;
     }
     ASSERT_EQ(texts(app).size(), 2u);
     const TextItem& made = texts(app)[1];
-    EXPECT_EQ(*app.text_edit.text_id, 40u);
+    EXPECT_EQ(*app.gesture.text_edit.text_id, 40u);
     EXPECT_EQ(made.id, 40u);
     EXPECT_EQ(app.next_element_id, 41u);
     EXPECT_EQ(made.z, 7.0);
@@ -71,7 +71,7 @@ TEST(TextEditHistory, TypedTextIsUndoneAndRedoneWithTheItem) {
   text_tool_click(app, {50, 50});
   texts(app)[0].text = "Hello";  // typed
   app.undo();
-  EXPECT_FALSE(app.text_edit.active()) << "undo ends the edit first";
+  EXPECT_FALSE(app.gesture.text_edit.active()) << "undo ends the edit first";
   EXPECT_TRUE(texts(app).empty());
   app.redo();
   ASSERT_EQ(texts(app).size(), 1u);
@@ -80,7 +80,7 @@ TEST(TextEditHistory, TypedTextIsUndoneAndRedoneWithTheItem) {
 
   // Typing into an existing item is one "Text" step of its own.
   text_tool_click(app, {52, 52});
-  ASSERT_EQ(app.text_edit.text_id, texts(app)[0].id);
+  ASSERT_EQ(app.gesture.text_edit.text_id, texts(app)[0].id);
   texts(app)[0].text = "Hello world";
   end_text_edit(app);
   ASSERT_EQ(app.history.undo_list.size(), 2u);

@@ -92,18 +92,18 @@ TEST(TransformHandles, GrabOrderAndDragAmounts) {
     App app;
   selected_box(app);
     ASSERT_TRUE(grab_transform_handle(app, c.grab, view));
-    ASSERT_TRUE(app.transform_drag);
-    EXPECT_EQ(app.transform_drag->handle.kind, c.kind);
+    ASSERT_TRUE(app.gesture.transform_drag);
+    EXPECT_EQ(app.gesture.transform_drag->handle.kind, c.kind);
     drag_transform_handle(app, c.to, view, c.shift);
-    expect_near(app.transform_drag->amount, c.amount);
-    EXPECT_NEAR(app.transform_drag->angle, c.angle, 1e-4f);
+    expect_near(app.gesture.transform_drag->amount, c.amount);
+    EXPECT_NEAR(app.gesture.transform_drag->angle, c.angle, 1e-4f);
   }
   App app;
   selected_box(app);
   EXPECT_FALSE(grab_transform_handle(app, {150, 130}, view)) << "inside the box is no handle";
   EXPECT_FALSE(grab_transform_handle(app, {100, 111}, view)) << "11 px away";
   EXPECT_TRUE(grab_transform_handle(app, {106, 108}, view)) << "10 px away";
-  EXPECT_EQ(app.transform_drag->handle.point, (Vec2{200, 160}));
+  EXPECT_EQ(app.gesture.transform_drag->handle.point, (Vec2{200, 160}));
 }
 
 TEST(TransformHandles, CommitRecordsOneUndoableEditOrNothing) {
@@ -131,7 +131,7 @@ TEST(TransformHandles, CommitRecordsOneUndoableEditOrNothing) {
     ASSERT_TRUE(grab_transform_handle(app, c.grab, view));
     drag_transform_handle(app, c.to, view, false);
     commit_transform_drag(app);
-    EXPECT_FALSE(app.transform_drag);
+    EXPECT_FALSE(app.gesture.transform_drag);
     EXPECT_EQ(app.history.undo_list.size(), c.records ? 1u : 0u);
     EXPECT_EQ(app.document != before, c.records);
     EXPECT_EQ(app.status.message, "before");
@@ -174,8 +174,8 @@ TEST(SelectionDrag, SnapsToElementsPageAndGuides) {
     app.view.zoom = c.zoom;
     if (c.select_all) app.selection.insert(2);
     snap_selection_drag(app, {0, 0}, c.raw);
-    expect_near(app.pending_move_offset, c.offset);
-    EXPECT_EQ(app.snap_lines, c.lines);
+    expect_near(app.gesture.pending_move_offset, c.offset);
+    EXPECT_EQ(app.gesture.snap_lines, c.lines);
   }
 }
 
@@ -186,8 +186,8 @@ TEST(SelectionDrag, TiesGoToTheEarlierCandidateAndEdge) {
   app.document.layers[0].strokes.push_back(box_stroke(2, {97, 600}, {97, 610}));
   app.document.layers[0].strokes.push_back(box_stroke(3, {103, 600}, {103, 610}));
   snap_selection_drag(app, {0, 0}, {0, 0});
-  expect_near(app.pending_move_offset, {-3, 0});
-  EXPECT_EQ(app.snap_lines, (std::vector<SnapLine>{{SnapAxis::Vertical, 97}}));
+  expect_near(app.gesture.pending_move_offset, {-3, 0});
+  EXPECT_EQ(app.gesture.snap_lines, (std::vector<SnapLine>{{SnapAxis::Vertical, 97}}));
 }
 
 TEST(SelectionMove, ThresholdLocksAndArrows) {
@@ -212,13 +212,13 @@ TEST(SelectionMove, ThresholdLocksAndArrows) {
   selected_box(app);
     app.document.layers[0].lock_position = c.lock_position;
     app.document.layers[0].locked = c.locked;
-    app.selection_drag = Vec2{150, 130};
-    app.pending_move_offset = c.offset;
-    app.snap_lines = {{SnapAxis::Vertical, 3}};
+    app.gesture.selection_drag = Vec2{150, 130};
+    app.gesture.pending_move_offset = c.offset;
+    app.gesture.snap_lines = {{SnapAxis::Vertical, 3}};
     commit_selection_drag(app);
-    EXPECT_FALSE(app.selection_drag);
-    EXPECT_EQ(app.pending_move_offset, (Vec2{}));
-    EXPECT_TRUE(app.snap_lines.empty());
+    EXPECT_FALSE(app.gesture.selection_drag);
+    EXPECT_EQ(app.gesture.pending_move_offset, (Vec2{}));
+    EXPECT_TRUE(app.gesture.snap_lines.empty());
     EXPECT_EQ(app.history.undo_list.size(), c.moves ? 1u : 0u);
     EXPECT_EQ(app.document.layers[0].strokes[0].points[0].pos.x, c.moves ? 100.5f : 100.0f);
     EXPECT_EQ(app.status.message.value_or(""), c.status);

@@ -262,12 +262,12 @@ TEST(EditMenu, UndoOfARasterEditRefreshesTheElementState) {
                                                  {{key, nullptr, painted.shared_tile(key)}}});
   menu.layer().strokes = {box(1, 0, 0, 10, 10)};
   menu.select({1});
-  app.path_edit = PathEdit{.stroke_id = 1};
+  app.gesture.path_edit = PathEdit{.stroke_id = 1};
   menu.reopen();
   menu.ui.click("↶ Annuler (Ctrl+Z)");
   EXPECT_TRUE(menu.layer().raster.empty());
   EXPECT_TRUE(app.selection.empty());
-  EXPECT_FALSE(app.path_edit);
+  EXPECT_FALSE(app.gesture.path_edit);
   EXPECT_FALSE(menu.open()) << "the entry closes the menu";
   menu.reopen();
   menu.ui.click("↷ Rétablir (Ctrl+Shift+Z)");

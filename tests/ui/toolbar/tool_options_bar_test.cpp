@@ -164,7 +164,7 @@ TEST(ToolOptionsBar, MeasureShowsOnlyItsReadOut) {
   EXPECT_TRUE(ui.shown("Glisser sur le canevas pour mesurer une distance"));
   EXPECT_FALSE(ui.shown("Taille :"));
   EXPECT_FALSE(ui.shown("hex"));
-  app.measurement = PointSpan{{0, 0}, {30, 40}};
+  app.gesture.measurement = PointSpan{{0, 0}, {30, 40}};
   set_current_language(Language::En);
   ui.frame();
   EXPECT_TRUE(ui.shown("50 px · 53.1°"));

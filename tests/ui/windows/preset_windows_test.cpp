@@ -123,11 +123,11 @@ TEST_F(PresetWindowTest, BrushLibraryImportsPresetsAndAStampAndShowsItsHoverText
   dialogs->script(dir / "tip.png");
   click("Importer une image comme brosse…");
   EXPECT_EQ(app().status.message, "Tampon de brosse importé.");
-  ASSERT_TRUE(app().paint.brush_stamp);
-  EXPECT_EQ(app().paint.brush_stamp->coverage, std::vector<uint8_t>{150});
+  ASSERT_TRUE(app().brush_stamp);
+  EXPECT_EQ(app().brush_stamp->coverage, std::vector<uint8_t>{150});
   EXPECT_TRUE(ui.shown("Retirer"));
   click("Retirer");
-  EXPECT_FALSE(app().paint.brush_stamp);
+  EXPECT_FALSE(app().brush_stamp);
   EXPECT_FALSE(ui.shown("Retirer"));
 }
 

@@ -156,7 +156,7 @@ TEST(UnsavedPrompt, FocusLossAndEscapeEndAHeldDrag) {
     const Vec2 p = view_transform_of(app.view, app.canvas_rect).doc_to_screen({600, 400});
     ui.pointer_frame(p.x, p.y, true);
     for (int i = 1; i <= 4; ++i) ui.pointer_frame(p.x + 20.0f * i, p.y + 15.0f * i, true);
-    ASSERT_TRUE(app.pending_shape);
+    ASSERT_TRUE(app.gesture.pending_shape);
     FrameInput input = escape ? with_key(Key::Escape) : FrameInput{};
     input.focus_lost = !escape;
     ui.frame(input);

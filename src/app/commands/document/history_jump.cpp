@@ -40,7 +40,7 @@ void jump_to_history(App& app, size_t row) {
   }
   app.stroke_mesh_cache.clear();
   app.selection.clear();
-  app.path_edit.reset();
+  app.gesture.path_edit.reset();
   Document& doc = app.document;
   if (doc.active_layer >= doc.layers.size()) {
     doc.active_layer = doc.layers.empty() ? 0 : doc.layers.size() - 1;

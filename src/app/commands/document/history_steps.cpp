@@ -12,7 +12,7 @@ namespace {
 void refresh_after_history_step(App& app, bool geometry_changed, Size2u size_before) {
   if (geometry_changed) app.stroke_mesh_cache.clear();
   app.selection.clear();
-  app.path_edit.reset();
+  app.gesture.path_edit.reset();
   // An area drawn on a page of another size no longer matches it.
   if (app.document.size != size_before) app.pixel_selection_mask.reset();
   refit_after_history_steps(app, size_before);

@@ -285,9 +285,9 @@ void reorder_element(App& app, ReorderMode mode) {
 // --- Pen commit ---
 void commit_pen_path(App& app, bool closed) {
   // The anchors stay: unlocking the layer and committing again loses nothing.
-  if (app.pen_anchors.size() >= 2 && refuse_command(app, CommandId::CommitPenPath)) return;
-  std::vector<Anchor> anchors = std::move(app.pen_anchors);
-  app.pen_anchors.clear();
+  if (app.gesture.pen_anchors.size() >= 2 && refuse_command(app, CommandId::CommitPenPath)) return;
+  std::vector<Anchor> anchors = std::move(app.gesture.pen_anchors);
+  app.gesture.pen_anchors.clear();
   if (anchors.size() < 2) return;
   Stroke stroke;
   for (Vec2 p : flatten_pen_path(anchors, closed)) stroke.points.push_back({p, app.brush_width});

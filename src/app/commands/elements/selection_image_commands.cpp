@@ -133,7 +133,7 @@ void start_crop_mode(App& app) {
   if (refuse_command(app, CommandId::CropImage)) return;
   choose_tool(app, Tool::Select);
   app.crop_mode = true;
-  app.crop_rect.reset();
+  app.gesture.crop_rect.reset();
   app.crop_straighten = 0.0f;
   app.set_status(tr("Recadrage : glissez la zone à garder.", "Crop: drag the area to keep."));
 }
@@ -146,7 +146,7 @@ void start_retouch_mode(App& app, RetouchMode mode) {
   if (refuse_command(app, CommandId::RetouchImage)) return;
   choose_tool(app, Tool::Select);
   app.retouch_mode = mode;
-  app.retouch_rect.reset();
+  app.gesture.retouch_rect.reset();
   app.set_status(retouch_prompt(mode));
 }
 

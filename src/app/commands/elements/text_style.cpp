@@ -49,7 +49,7 @@ bool write_text_style(App& app, TextStyleChanges changes) {
 }  // namespace
 
 std::optional<uint64_t> restyle_target(const App& app) {
-  if (app.text_edit.text_id) return app.text_edit.text_id;
+  if (app.gesture.text_edit.text_id) return app.gesture.text_edit.text_id;
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer || app.selection.size() != 1) return std::nullopt;
   const uint64_t id = *app.selection.begin();

@@ -191,8 +191,8 @@ void refresh_stale_entries(App& app, const std::vector<Fingerprinted>& layers) {
     return;
   }
   app.thumbnail_refresh_key = key;
-  compose_document(app.compositor_cache, document_text(app), app.document, app.text_edit.text_id,
-                   std::nullopt);
+  compose_document(app.compositor_cache, document_text(app), app.document,
+                   app.gesture.text_edit.text_id, std::nullopt);
   // The canvas's uploaded composite was not made from this image: without a
   // last composite its next render counts the whole image as changed.
   app.compositor_cache.last = {};
@@ -276,7 +276,7 @@ std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool
   bool stale = false;
   for (const Layer& layer : document.layers) {
     if (!composited(layer)) continue;
-    const uint64_t fingerprint = layer_content_hash(layer, app.text_edit.text_id);
+    const uint64_t fingerprint = layer_content_hash(layer, app.gesture.text_edit.text_id);
     layers.push_back({&layer, fingerprint});
     stale = stale || (!layer_draws_nothing(layer) &&
                       !fresh_image(app.compositor_cache, document, layer, fingerprint) &&

@@ -119,10 +119,10 @@ TEST(InstallDocument, ResetsHistorySelectionsCachesAndFitsTheView) {
   app.last_autosaved_revision = 1;
   app.stroke_mesh_cache[3] = StrokeMesh{};
   app.image_texture_cache[4] = ImageTexture{11, nullptr};
-  app.eraser_marks.insert(3);
+  app.gesture.eraser_marks.insert(3);
   app.selection.insert(3);
   app.pixel_selection_mask.emplace();
-  app.text_edit.text_id = 3;
+  app.gesture.text_edit.text_id = 3;
   app.canvas_rect = {{10, 20}, {1010, 820}};
   app.view = {3.0f, {5, 5}, 0.5f};
 
@@ -132,10 +132,10 @@ TEST(InstallDocument, ResetsHistorySelectionsCachesAndFitsTheView) {
   EXPECT_EQ(app.last_autosaved_revision, 0u);
   EXPECT_TRUE(app.stroke_mesh_cache.empty());
   EXPECT_TRUE(app.image_texture_cache.empty());
-  EXPECT_TRUE(app.eraser_marks.empty());
+  EXPECT_TRUE(app.gesture.eraser_marks.empty());
   EXPECT_TRUE(app.selection.empty());
   EXPECT_FALSE(app.pixel_selection_mask.has_value());
-  EXPECT_FALSE(app.text_edit.active());
+  EXPECT_FALSE(app.gesture.text_edit.active());
   // A 1000 × 800 canvas around a 600 × 400 document, shown whole (0.95 ×
   // 1000 / 600) and fitted again by the canvas's next frame.
   EXPECT_FLOAT_EQ(app.view.zoom, 1.5833334f);

@@ -78,18 +78,18 @@ TEST(HistoryJump, TheCurrentRowRefreshesWithoutAnEdit) {
   const uint64_t id = app.document.layers[0].strokes[0].id;
   app.selection.insert(id);
   app.stroke_mesh_cache[id];
-  app.path_edit = PathEdit{};
+  app.gesture.path_edit = PathEdit{};
   const uint64_t revision = app.history.revision;
   jump_to_history(app, 5);
   EXPECT_EQ(app.history.revision, revision);
   EXPECT_EQ(app.history.undo_list.size(), 5u);
   EXPECT_TRUE(app.selection.empty());
   EXPECT_TRUE(app.stroke_mesh_cache.empty());
-  EXPECT_FALSE(app.path_edit) << "stale anchors would be recorded by the next path edit";
+  EXPECT_FALSE(app.gesture.path_edit) << "stale anchors would be recorded by the next path edit";
 
-  app.path_edit = PathEdit{};
+  app.gesture.path_edit = PathEdit{};
   jump_to_history(app, 1);
-  EXPECT_FALSE(app.path_edit);
+  EXPECT_FALSE(app.gesture.path_edit);
 }
 
 TEST(HistoryJump, UndoingPastTheActiveLayerKeepsTheIndexOnTheLastLayer) {

@@ -15,7 +15,7 @@ void fill_caches(App& app) {
   app.stroke_mesh_cache[1] = StrokeMesh{};
   app.image_texture_cache[5] = ImageTexture{9, nullptr};
   app.selection.insert(1);
-  app.path_edit = PathEdit{1, {}, false};
+  app.gesture.path_edit = PathEdit{1, {}, false};
 }
 
 TEST(HistorySteps, RefreshAfterEveryStepMeshesOnlyAfterGeometry) {
@@ -47,7 +47,7 @@ TEST(HistorySteps, RefreshAfterEveryStepMeshesOnlyAfterGeometry) {
     // Made again only for other pixels, which the canvas sees by itself.
     EXPECT_TRUE(app.image_texture_cache.contains(5));
     EXPECT_TRUE(app.selection.empty());
-    EXPECT_FALSE(app.path_edit);
+    EXPECT_FALSE(app.gesture.path_edit);
     EXPECT_EQ(app.status.message, "avant") << "no status";
   }
 }
@@ -61,7 +61,7 @@ TEST(HistorySteps, EmptyListsStillRefresh) {
   EXPECT_TRUE(app.stroke_mesh_cache.contains(1));
   EXPECT_TRUE(app.image_texture_cache.contains(5));
   EXPECT_TRUE(app.selection.empty());
-  EXPECT_FALSE(app.path_edit);
+  EXPECT_FALSE(app.gesture.path_edit);
 }
 
 // A step keeps the textures of the pictures: undoing a stroke beside a

@@ -419,9 +419,9 @@ Anchor corner(float x, float y) { return {{x, y}, {x, y}, {x, y}}; }
 
 TEST(PenCommit, OneAnchorIsDroppedWithoutAnEdit) {
   Fixture f({});
-  f.app.pen_anchors = {corner(5, 5)};
+  f.app.gesture.pen_anchors = {corner(5, 5)};
   commit_pen_path(f.app, true);
-  EXPECT_TRUE(f.app.pen_anchors.empty());
+  EXPECT_TRUE(f.app.gesture.pen_anchors.empty());
   EXPECT_TRUE(f.layer().strokes.empty());
   EXPECT_TRUE(f.app.history.undo_list.empty());
   EXPECT_EQ(f.app.history.revision, 0u);
@@ -435,9 +435,9 @@ TEST(PenCommit, TheStrokeKeepsItsAnchorsAndFillsOnlyWhenClosed) {
     f.app.brush_width = 7;
     f.app.current_color = {1, 2, 3, 200};
     const std::vector<Anchor> triangle{corner(0, 0), corner(40, 0), corner(20, 30)};
-    f.app.pen_anchors = triangle;
+    f.app.gesture.pen_anchors = triangle;
     commit_pen_path(f.app, closed);
-    EXPECT_TRUE(f.app.pen_anchors.empty());
+    EXPECT_TRUE(f.app.gesture.pen_anchors.empty());
     ASSERT_EQ(f.layer().strokes.size(), 1u);
     const Stroke& s = f.layer().strokes[0];
     EXPECT_EQ(s.fill, closed);

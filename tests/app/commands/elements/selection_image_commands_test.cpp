@@ -72,7 +72,7 @@ TEST_F(ImageCommandsTest, CropAndRetouchArmOnlyForOneSelectedImage) {
   app.tool = Tool::Brush;
   app.crop_ratio = 1.7777778f;
   app.crop_straighten = 0.2f;
-  app.crop_rect = PointSpan{{1, 1}, {2, 2}};
+  app.gesture.crop_rect = PointSpan{{1, 1}, {2, 2}};
   for (auto ids : {std::initializer_list<uint64_t>{1, 2}, {3}, {}}) {
     select(ids);
     start_crop_mode(app);
@@ -83,7 +83,7 @@ TEST_F(ImageCommandsTest, CropAndRetouchArmOnlyForOneSelectedImage) {
   select({1});
   start_crop_mode(app);
   EXPECT_TRUE(app.crop_mode);
-  EXPECT_FALSE(app.crop_rect.has_value());
+  EXPECT_FALSE(app.gesture.crop_rect.has_value());
   EXPECT_EQ(app.crop_straighten, 0.0f);
   EXPECT_EQ(app.crop_ratio, 1.7777778f) << "the ratio stays from one crop to the next";
   EXPECT_EQ(app.tool, Tool::Select);
@@ -106,10 +106,10 @@ TEST_F(ImageCommandsTest, CropAndRetouchArmOnlyForOneSelectedImage) {
     for (Language language : {Language::Fr, Language::En}) {
       set_current_language(language);
       app.tool = Tool::Brush;
-      app.retouch_rect = PointSpan{{1, 1}, {2, 2}};
+      app.gesture.retouch_rect = PointSpan{{1, 1}, {2, 2}};
       start_retouch_mode(app, c.mode);
       EXPECT_EQ(app.retouch_mode, c.mode);
-      EXPECT_FALSE(app.retouch_rect.has_value());
+      EXPECT_FALSE(app.gesture.retouch_rect.has_value());
       EXPECT_EQ(app.tool, Tool::Select);
       EXPECT_EQ(status(), language == Language::Fr ? c.fr : c.en);
       EXPECT_FALSE(app.status.error);

@@ -67,7 +67,7 @@ TEST_F(TextStyleTest, TargetIsTheEditedItemElseTheOneSelectedText) {
   app.selection.clear();
   app.selection.insert(8);
   EXPECT_EQ(restyle_target(app), std::nullopt) << "a stroke";
-  app.text_edit.text_id = 6;
+  app.gesture.text_edit.text_id = 6;
   EXPECT_EQ(restyle_target(app), 6u);
 }
 

@@ -176,14 +176,14 @@ std::vector<Case> changing_commands() {
        [](Fixture& f) {
          f.select({4});
          start_crop_mode(f.app);
-         f.app.crop_rect = PointSpan{{135, 25}, {160, 50}};
+         f.app.gesture.crop_rect = PointSpan{{135, 25}, {160, 50}};
          crop_selected_image(f.app);
        }},
       {"Retouch",
        [](Fixture& f) {
          f.select({4});
          start_retouch_mode(f.app, RetouchMode::SkinSmoothing);
-         f.app.retouch_rect = PointSpan{{135, 25}, {160, 50}};
+         f.app.gesture.retouch_rect = PointSpan{{135, 25}, {160, 50}};
          apply_retouch_rect(f.app);
          finish_command_job(f.app);
        }},
@@ -202,7 +202,7 @@ std::vector<Case> changing_commands() {
        }},
       {"Pen path",
        [](Fixture& f) {
-         f.app.pen_anchors = {Anchor{{10, 10}}, Anchor{{60, 90}}};
+         f.app.gesture.pen_anchors = {Anchor{{10, 10}}, Anchor{{60, 90}}};
          commit_pen_path(f.app, false);
        }},
       {"Element library", [](Fixture& f) { add_library_element(f.app, StampShape::Heart); }},
@@ -296,12 +296,12 @@ TEST(LayerLock, SelectingAndCopyingALockedLayerStayAllowed) {
 TEST(LayerLock, APenPathOnALockedLayerKeepsItsAnchors) {
   Fixture f;
   f.active().locked = true;
-  f.app.pen_anchors = {Anchor{{10, 10}}, Anchor{{60, 90}}};
+  f.app.gesture.pen_anchors = {Anchor{{10, 10}}, Anchor{{60, 90}}};
   commit_pen_path(f.app, false);
-  EXPECT_EQ(f.app.pen_anchors.size(), 2u);
+  EXPECT_EQ(f.app.gesture.pen_anchors.size(), 2u);
   f.active().locked = false;
   commit_pen_path(f.app, false);
-  EXPECT_TRUE(f.app.pen_anchors.empty());
+  EXPECT_TRUE(f.app.gesture.pen_anchors.empty());
   EXPECT_EQ(f.active().strokes.size(), 3u);
 }
 

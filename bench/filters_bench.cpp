@@ -21,9 +21,9 @@
 #include <unistd.h>
 
 #include "platform/os/process_runner.hpp"
-#include "tools/adjustments.hpp"
-#include "tools/inpaint.hpp"
-#include "tools/row_bands.hpp"
+#include "editing/adjustments.hpp"
+#include "editing/inpaint.hpp"
+#include "editing/row_bands.hpp"
 
 namespace morv {
 namespace {

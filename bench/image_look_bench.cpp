@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/cube_lut.hpp"
-#include "tools/histogram.hpp"
+#include "editing/cube_lut.hpp"
+#include "editing/histogram.hpp"
 
 namespace morv {
 namespace {

@@ -21,15 +21,15 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/document_commands.hpp"
 #include "app/commands/document/image_menu_commands.hpp"
-#include "app/commands/elements/filter_commands.hpp"
-#include "app/commands/elements/image_look_commands.hpp"
+#include "app/commands/pixels/filter_commands.hpp"
+#include "app/commands/pixels/image_look_commands.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/gestures/image_crop_retouch.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "io/embedded_pixels.hpp"
 #include "photo_document.hpp"
-#include "tools/filters.hpp"
+#include "editing/filters.hpp"
 
 namespace morv {
 namespace {

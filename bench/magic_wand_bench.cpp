@@ -17,7 +17,7 @@
 #include "app/app.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/gestures/magic_wand.hpp"
-#include "tools/touching_boxes.hpp"
+#include "editing/touching_boxes.hpp"
 
 namespace morv {
 namespace {

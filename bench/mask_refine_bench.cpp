@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/mask_refine.hpp"
+#include "editing/mask_refine.hpp"
 
 namespace morv {
 namespace {

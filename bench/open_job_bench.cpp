@@ -33,7 +33,7 @@
 #include "app/document_text.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/files/project_commands.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/project_file.hpp"
 #include "photo_document.hpp"

@@ -23,7 +23,7 @@
 #include "app/files/clipboard_paste.hpp"
 #include "app/files/export_preview.hpp"
 #include "app/files/vector_exports.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "io/animated_gif.hpp"
 #include "io/apng_writer.hpp"
 #include "io/codecs/png_codec.hpp"

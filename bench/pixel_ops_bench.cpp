@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "render/layer_styles.hpp"
-#include "tools/adjustments.hpp"
+#include "editing/adjustments.hpp"
 
 namespace morv {
 namespace {

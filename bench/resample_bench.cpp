@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tools/resample.hpp"
+#include "editing/resample.hpp"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/commands/document/document_commands.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "render/compositor.hpp"
 #include "photo_document.hpp"
 #include "platform/gui/texture_store.hpp"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "tools/selection_mask.hpp"
+#include "editing/selection_mask.hpp"
 
 namespace morv {
 namespace {

@@ -30,8 +30,8 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/commands/elements/edit_commands.cpp
     src/app/commands/elements/element_clipboard.cpp
     src/app/commands/elements/element_commands.cpp
-    src/app/commands/elements/filter_commands.cpp
-    src/app/commands/elements/image_look_commands.cpp
+    src/app/commands/pixels/filter_commands.cpp
+    src/app/commands/pixels/image_look_commands.cpp
     src/app/commands/elements/named_selections.cpp
     src/app/commands/elements/selection_commands.cpp
     src/app/commands/elements/selection_image_commands.cpp
@@ -55,7 +55,7 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/files/document_replacement.cpp
     src/app/files/dropped_files.cpp
     src/app/files/export_job.cpp
-    src/app/files/export_preview_job.cpp
+    src/app/jobs/export_preview_job.cpp
     src/app/files/file_choice.cpp
     src/app/files/image_import_actions.cpp
     src/app/files/import_commands.cpp
@@ -75,7 +75,7 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/gestures/stroke_capture.cpp
     src/app/gestures/text_tool.cpp
     src/app/gestures/transform_handles.cpp
-    src/app/long_job.cpp
+    src/app/jobs/long_job.cpp
     src/app/settings_report.cpp
     src/app/tool_actions.cpp
     src/app/view_actions.cpp

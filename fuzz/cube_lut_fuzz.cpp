@@ -11,7 +11,7 @@
 
 #include "io/memory_budget.hpp"
 #include "text_util.hpp"
-#include "tools/cube_lut.hpp"
+#include "editing/cube_lut.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace morv;

@@ -19,11 +19,11 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # (name, file, text, replacement): the text must occur exactly once.
-F = "src/tools/filters.cpp"
-E = "src/tools/filters_edges.cpp"
-C = "src/tools/filters_canny.cpp"
-W = "src/tools/spatial_warps.cpp"
-S = "src/tools/shapes.cpp"
+F = "src/editing/filters.cpp"
+E = "src/editing/filters_edges.cpp"
+C = "src/editing/filters_canny.cpp"
+W = "src/editing/spatial_warps.cpp"
+S = "src/editing/shapes.cpp"
 CHANGES = [
     ("saturate 1.4", F, "saturation(px, 1.4f,", "saturation(px, 1.3f,"),
     ("desaturate 0.6", F, "saturation(px, 0.6f,", "saturation(px, 0.7f,"),
@@ -95,8 +95,8 @@ CHANGES = [
      "polar(i % 2 == 0 ? 0.98f : inner, a)"),
 ]
 
-TEST_FILES = ["tests/tools/filters_test.cpp", "tests/tools/spatial_adjustments_test.cpp",
-              "tests/tools/shapes_test.cpp", "tests/tools/pixel_reference.hpp"]
+TEST_FILES = ["tests/editing/filters_test.cpp", "tests/editing/spatial_adjustments_test.cpp",
+              "tests/editing/shapes_test.cpp", "tests/editing/pixel_reference.hpp"]
 
 
 def run(cmd, **kw):

@@ -26,16 +26,16 @@
 #include "app/commands/document/resize_dialog.hpp"
 #include "app/commands/elements/element_clipboard.hpp"
 #include "app/commands/elements/element_selection.hpp"
-#include "app/commands/elements/image_look_state.hpp"
+#include "app/commands/pixels/image_look_state.hpp"
 #include "app/commands/elements/selection.hpp"
-#include "app/commands/layers/layer_thumbnail_job.hpp"
+#include "app/jobs/layer_thumbnail_job.hpp"
 #include "app/commands/layers/layers_panel_state.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/files/document_replacement.hpp"
 #include "app/files/export_preview.hpp"
 #include "app/gestures/gesture_state.hpp"
 #include "app/gestures/image_retouch.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/native_menu.hpp"
 #include "app/panel_layout.hpp"
 #include "app/textures.hpp"
@@ -59,7 +59,7 @@
 #include "render/stroke_chunks.hpp"
 #include "render/stroke_textures.hpp"
 #include "render/stroke_mesh.hpp"
-#include "tools/brush.hpp"
+#include "editing/brush.hpp"
 
 namespace morv {
 
@@ -134,7 +134,7 @@ class App {
   // The autosave's and the project save's jobs; a running job reads only its
   // snapshot and the Env, and the destructor waits for it.
   BackgroundSaves background_saves;
-  // The long command running in the background, if any (app/long_job.hpp).
+  // The long command running in the background, if any (app/jobs/long_job.hpp).
   LongJob long_job;
   // Frees replaced documents and histories away from the interface thread
   // (giving back a large photo document's pixels takes longer than a frame);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/commands/elements/image_look_commands.hpp"
+#include "app/commands/pixels/image_look_commands.hpp"
 #include "app/commands/layers/mask_edit_mode.hpp"
 #include "app/document_text.hpp"
 #include "app/files/autosave.hpp"

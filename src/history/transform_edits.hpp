@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "model/document.hpp"
-#include "tools/element_transforms.hpp"
+#include "editing/element_transforms.hpp"
 
 namespace morv {
 

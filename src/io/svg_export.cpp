@@ -11,7 +11,7 @@
 #include "model/draw_order.hpp"
 #include "num_format.hpp"
 #include "text_util.hpp"
-#include "tools/resample.hpp"
+#include "editing/resample.hpp"
 
 namespace morv {
 namespace {

@@ -15,7 +15,7 @@
 #include "num.hpp"
 #include "platform/os/file_io.hpp"
 #include "render/text/text_layout.hpp"
-#include "tools/shape_boolean.hpp"
+#include "editing/shape_boolean.hpp"
 
 namespace morv {
 namespace {

@@ -14,8 +14,8 @@
 #include "render/compositor.hpp"
 #include "render/compositor_internal.hpp"
 #include "render/vector_paint.hpp"
-#include "tools/adjustments.hpp"
-#include "tools/spatial_adjustments.hpp"
+#include "editing/adjustments.hpp"
+#include "editing/spatial_adjustments.hpp"
 
 namespace morv {
 namespace {

@@ -16,8 +16,8 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
-#include "app/files/export_preview_job.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/export_preview_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 #include "io/snapshot_writer.hpp"
 #include "platform/os/font_database.hpp"

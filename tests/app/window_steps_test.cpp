@@ -14,7 +14,7 @@
 #include "app/files/starter_templates.hpp"
 #include "i18n.hpp"
 #include "model/raster.hpp"
-#include "tools/shapes.hpp"
+#include "editing/shapes.hpp"
 
 namespace morv {
 namespace {

@@ -18,7 +18,7 @@
 #include "io/psd_import.hpp"
 #include "io/svg_import.hpp"
 #include "support/image_tools.hpp"
-#include "tools/cube_lut.hpp"
+#include "editing/cube_lut.hpp"
 
 namespace morv {
 namespace {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
-#include "tools/adjustments.hpp"
-#include "tools/filters.hpp"
-#include "tools/pixel_reference.hpp"
-#include "tools/row_bands.hpp"
+#include "editing/adjustments.hpp"
+#include "editing/filters.hpp"
+#include "editing/pixel_reference.hpp"
+#include "editing/row_bands.hpp"
 
 namespace morv {
 namespace {

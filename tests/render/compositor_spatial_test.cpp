@@ -11,7 +11,7 @@
 #include "render/compositor.hpp"
 #include "render/compositor_internal.hpp"
 #include "render/compositor_spatial.hpp"
-#include "tools/adjustments.hpp"
+#include "editing/adjustments.hpp"
 
 namespace morv {
 namespace {

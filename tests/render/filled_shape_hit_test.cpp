@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "compositor_fixture.hpp"
-#include "tools/hit.hpp"
-#include "tools/shapes.hpp"
+#include "editing/hit.hpp"
+#include "editing/shapes.hpp"
 
 namespace morv::test {
 namespace {

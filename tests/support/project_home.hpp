@@ -10,7 +10,7 @@
 #include "app/app.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/frame_stages.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 #include "io/recovery.hpp"
 #include "platform/os/clock.hpp"

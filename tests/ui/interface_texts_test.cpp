@@ -14,7 +14,7 @@
 #include "app/tool_actions.hpp"
 #include "support/headless_imgui.hpp"
 #include "text_util.hpp"
-#include "tools/shapes.hpp"
+#include "editing/shapes.hpp"
 #include "ui/fonts.hpp"
 #include "ui/footer.hpp"
 #include "ui/icon_glyphs.hpp"

@@ -13,7 +13,7 @@
 #include "app/gestures/transform_handles.hpp"
 #include "num_format.hpp"
 #include "render/ribbon.hpp"
-#include "tools/pen_path.hpp"
+#include "editing/pen_path.hpp"
 
 namespace morv {
 namespace {

@@ -26,8 +26,8 @@
 #include "app/gestures/transform_handles.hpp"
 #include "i18n.hpp"
 #include "render/compositor.hpp"
-#include "tools/bucket.hpp"
-#include "tools/hit.hpp"
+#include "editing/bucket.hpp"
+#include "editing/hit.hpp"
 
 namespace morv {
 namespace {

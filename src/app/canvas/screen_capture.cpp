@@ -7,8 +7,8 @@
 #include "app/frame_stages.hpp"
 #include "history/pixel_edits.hpp"
 #include "i18n.hpp"
-#include "tools/bucket.hpp"
-#include "tools/capture_fill.hpp"
+#include "editing/bucket.hpp"
+#include "editing/capture_fill.hpp"
 
 namespace morv {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "prefs/brush_preset.hpp"
-#include "tools/brush.hpp"
+#include "editing/brush.hpp"
 
 namespace morv {
 

@@ -5,7 +5,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/layers/layer_lock.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 
 namespace morv {

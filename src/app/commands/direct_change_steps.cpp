@@ -5,7 +5,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/command_rules.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 
 namespace morv {

@@ -11,7 +11,7 @@
 #include "app/document_text.hpp"
 #include "app/files/export_job.hpp"
 #include "app/files/file_choice.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/animated_gif.hpp"

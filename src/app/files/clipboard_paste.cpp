@@ -7,7 +7,7 @@
 #include "app/app.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 #include "io/codecs/byte_source.hpp"
 #include "io/codecs/dib_codec.hpp"

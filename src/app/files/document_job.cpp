@@ -6,7 +6,7 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/frame_stages.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 
 namespace morv {
 

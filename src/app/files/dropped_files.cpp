@@ -11,7 +11,7 @@
 #include "app/files/document_replacement.hpp"
 #include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 #include "io/image_import.hpp"
 #include "io/project_file.hpp"

@@ -7,7 +7,7 @@
 #include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "i18n.hpp"
-#include "tools/shapes.hpp"
+#include "editing/shapes.hpp"
 
 namespace morv {
 

@@ -7,7 +7,7 @@
 #include "app/app.hpp"
 #include "app/files/file_choice.hpp"
 #include "app/gestures/area_selection.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"

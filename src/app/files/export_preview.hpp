@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/files/export_preview_job.hpp"
+#include "app/jobs/export_preview_job.hpp"
 #include "app/textures.hpp"
 #include "prefs/export_profile.hpp"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/app.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 
 namespace morv {

@@ -5,7 +5,7 @@
 #include "app/files/dropped_files.hpp"
 #include "app/files/file_choice.hpp"
 #include "app/files/image_import_actions.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 
 namespace morv {

@@ -11,7 +11,7 @@
 #include "app/document_text.hpp"
 #include "app/files/export_job.hpp"
 #include "app/files/file_choice.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "app/settings_report.hpp"
 #include "i18n.hpp"
@@ -22,7 +22,7 @@
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
 #include "text_util.hpp"
-#include "tools/resample.hpp"
+#include "editing/resample.hpp"
 
 namespace morv {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/app.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/files/export_job.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"

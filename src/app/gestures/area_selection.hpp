@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/types.hpp"
-#include "tools/selection_mask.hpp"
+#include "editing/selection_mask.hpp"
 
 namespace morv {
 

@@ -6,7 +6,7 @@
 #include "app/canvas/canvas_response.hpp"
 #include "app/canvas/canvas_view.hpp"
 #include "platform/gui/frame_input.hpp"
-#include "tools/brush.hpp"
+#include "editing/brush.hpp"
 
 namespace morv {
 

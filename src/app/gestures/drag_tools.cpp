@@ -12,8 +12,8 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/unrecorded_change.hpp"
 #include "app/gestures/raster_painting.hpp"
-#include "tools/hit.hpp"
-#include "tools/tile_cursor.hpp"
+#include "editing/hit.hpp"
+#include "editing/tile_cursor.hpp"
 
 namespace morv {
 namespace {

@@ -7,7 +7,7 @@
 #include "app/canvas/canvas_response.hpp"
 #include "app/canvas/canvas_view.hpp"
 #include "platform/gui/frame_input.hpp"
-#include "tools/shapes.hpp"
+#include "editing/shapes.hpp"
 
 namespace morv {
 

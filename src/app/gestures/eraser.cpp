@@ -10,8 +10,8 @@
 #include "app/gestures/raster_painting.hpp"
 #include "history/element_edits.hpp"
 #include "model/text_geometry.hpp"
-#include "tools/hit.hpp"
-#include "tools/selected_elements.hpp"
+#include "editing/hit.hpp"
+#include "editing/selected_elements.hpp"
 
 namespace morv {
 namespace {

@@ -9,13 +9,13 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/commands/command_rules.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "model/image.hpp"
-#include "tools/inpaint.hpp"
-#include "tools/retouch_mask.hpp"
+#include "editing/inpaint.hpp"
+#include "editing/retouch_mask.hpp"
 
 namespace morv {
 namespace {

@@ -13,8 +13,8 @@
 #include "app/gestures/area_selection.hpp"
 #include "i18n.hpp"
 #include "model/text_geometry.hpp"
-#include "tools/hit.hpp"
-#include "tools/touching_boxes.hpp"
+#include "editing/hit.hpp"
+#include "editing/touching_boxes.hpp"
 
 namespace morv {
 namespace {

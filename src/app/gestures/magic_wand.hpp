@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/types.hpp"
-#include "tools/selection_mask.hpp"
+#include "editing/selection_mask.hpp"
 
 namespace morv {
 

@@ -11,7 +11,7 @@
 #include "app/files/autosave.hpp"
 #include "app/gestures/drag_tools.hpp"
 #include "i18n.hpp"
-#include "tools/pen_path.hpp"
+#include "editing/pen_path.hpp"
 
 namespace morv {
 namespace {

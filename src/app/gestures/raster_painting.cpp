@@ -9,7 +9,7 @@
 #include "app/commands/unrecorded_change.hpp"
 #include "i18n.hpp"
 #include "platform/gui/repaint.hpp"
-#include "tools/brush.hpp"
+#include "editing/brush.hpp"
 
 namespace morv {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/gestures/raster_painting.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
-#include "tools/rasterize_images.hpp"
+#include "editing/rasterize_images.hpp"
 
 namespace morv {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "keybindings.hpp"
 #include "model/types.hpp"
-#include "tools/capture_fill.hpp"
+#include "editing/capture_fill.hpp"
 
 namespace morv {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "tools/capture_fill.hpp"
+#include "editing/capture_fill.hpp"
 
 namespace morv::platform {
 

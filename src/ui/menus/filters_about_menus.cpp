@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/commands/elements/filter_commands.hpp"
+#include "app/commands/pixels/filter_commands.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
 #include "model/adjustment.hpp"

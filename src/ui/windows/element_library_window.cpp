@@ -7,7 +7,7 @@
 #include "app/app.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
-#include "tools/shapes.hpp"
+#include "editing/shapes.hpp"
 #include "ui/body_widgets.hpp"
 #include "ui/widgets.hpp"
 #include "ui/wrap_row.hpp"

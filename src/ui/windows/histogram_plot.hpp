@@ -2,7 +2,7 @@
 // bars over a dark background. It only draws.
 #pragma once
 
-#include "tools/histogram.hpp"
+#include "editing/histogram.hpp"
 
 namespace morv {
 

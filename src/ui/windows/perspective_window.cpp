@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/commands/elements/image_look_commands.hpp"
+#include "app/commands/pixels/image_look_commands.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
 

@@ -16,7 +16,7 @@
 #include "app/commands/document/image_menu_commands.hpp"
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/document_text.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "model/image.hpp"
 #include "model/raster.hpp"
 #include "platform/gui/repaint.hpp"

@@ -1,7 +1,7 @@
 // Direct changes as undo steps: every change a panel, bar or command makes in
 // place is one step per gesture, so that undoing a whole-layer or
 // whole-document edit recorded before it can never wipe it.
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/commands/direct_change_steps.hpp"
 
 #include <gtest/gtest.h>

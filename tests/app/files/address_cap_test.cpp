@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/commands/document/document_commands.hpp"
-#include "app/commands/layers/layer_thumbnail_job.hpp"
+#include "app/jobs/layer_thumbnail_job.hpp"
 #include "app/document_text.hpp"
 #include "app/files/autosave.hpp"
 #include "app/files/export_png.hpp"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/app.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/commands/document/animation_frames.hpp"
 #include "format/document_json.hpp"
 #include "i18n.hpp"

@@ -13,7 +13,7 @@
 #include "app/app.hpp"
 #include "app/app_new.hpp"
 #include "app/frame_stages.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "format/document_json.hpp"
 #include "i18n.hpp"
 #include "io/codecs/png_codec.hpp"

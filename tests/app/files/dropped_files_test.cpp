@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/commands/document/document_actions.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "format/document_json.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "io/image_import.hpp"

@@ -16,7 +16,7 @@
 #include "app/files/export_png.hpp"
 #include "app/files/multi_size_export.hpp"
 #include "app/files/vector_exports.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "io/animated_gif.hpp"
 #include "io/apng_writer.hpp"
 #include "io/embedded_pixels.hpp"

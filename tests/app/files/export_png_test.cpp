@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "app/app.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/temp_folder.hpp"

@@ -12,7 +12,7 @@
 #include "app/app.hpp"
 #include "app/app_new.hpp"
 #include "app/files/export_png.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "format/document_json.hpp"
 #include "i18n.hpp"
 #include "platform/os/file_io.hpp"

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/commands/document/document_actions.hpp"
-#include "app/commands/elements/image_look_commands.hpp"
+#include "app/commands/pixels/image_look_commands.hpp"
 #include "app/files/clipboard_paste.hpp"
 #include "app/files/dropped_files.hpp"
 #include "app/frame_stages.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "format/document_json.hpp"
 #include "i18n.hpp"
 #include "model/image_size.hpp"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/commands/document/document_commands.hpp"
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/files/export_png.hpp"

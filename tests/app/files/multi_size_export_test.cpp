@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/app.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/document_text.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"

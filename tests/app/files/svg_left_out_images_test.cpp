@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/app.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/files/vector_exports.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/temp_folder.hpp"

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "app/app.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 #include "io/svg_export.hpp"
 #include "model/image.hpp"

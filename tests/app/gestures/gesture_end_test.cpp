@@ -29,8 +29,8 @@
 #include "app/gestures/transform_handles.hpp"
 #include "app/tool_actions.hpp"
 #include "support/document_diff.hpp"
-#include "tools/pen_path.hpp"
-#include "tools/shapes.hpp"
+#include "editing/pen_path.hpp"
+#include "editing/shapes.hpp"
 
 namespace morv {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/gestures/image_crop_retouch.hpp"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "app/canvas/canvas_routing.hpp"
 #include "app/canvas_frames.hpp"
 #include "i18n.hpp"
-#include "tools/pen_path.hpp"
+#include "editing/pen_path.hpp"
 
 namespace morv {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "one_slot_job.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/history_jump.hpp"

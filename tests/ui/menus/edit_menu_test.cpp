@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/commands/elements/edit_commands.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "platform/os/system_clipboard.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/menus/menu_bar.hpp"

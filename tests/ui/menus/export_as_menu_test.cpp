@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/files/export_preview.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "model/image.hpp"
 #include "platform/gui/texture_store.hpp"
 #include "support/ui_driver.hpp"

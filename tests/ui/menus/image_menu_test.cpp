@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "history.hpp"
 #include "menu_host.hpp"
 #include "model/image.hpp"
@@ -157,5 +157,5 @@ TEST(ImageMenu, SizeGroupsFollowTheLanguage) {
 }
 
 }  // namespace
-}  // namespace morv#include "app/long_job.hpp"
+}  // namespace morv#include "app/jobs/long_job.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "model/image.hpp"
 #include "support/ui_driver.hpp"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/commands/document/animation_frames.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "support/temp_folder.hpp"
 #include "support/ui_driver.hpp"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/app.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/files/export_preview.hpp"
 #include "platform/gui/texture_store.hpp"
 #include "platform/os/file_dialogs.hpp"

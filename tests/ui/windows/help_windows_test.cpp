@@ -10,7 +10,7 @@
 #include "model/raster.hpp"
 #include "platform/gui/repaint.hpp"
 #include "support/ui_driver.hpp"
-#include "tools/shapes.hpp"
+#include "editing/shapes.hpp"
 #include "ui/fonts.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/toolbar/tool_table.hpp"

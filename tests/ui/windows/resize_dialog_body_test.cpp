@@ -190,5 +190,5 @@ TEST(ResizeDialogWindow, AppliesTheScaledSizeThroughTheFrame) {
 }
 
 }  // namespace
-}  // namespace morv#include "app/long_job.hpp"
+}  // namespace morv#include "app/jobs/long_job.hpp"
 

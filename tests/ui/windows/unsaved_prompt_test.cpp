@@ -12,7 +12,7 @@
 #include "app/files/autosave.hpp"
 #include "app/files/document_replacement.hpp"
 #include "app/gestures/gesture_end.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/tool_actions.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/os/file_dialogs.hpp"

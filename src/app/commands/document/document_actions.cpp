@@ -14,7 +14,7 @@
 #include "app/files/background_saves.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/gestures/raster_painting.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "app/tool_actions.hpp"
 #include "app/view_actions.hpp"
@@ -23,8 +23,8 @@
 #include "io/embedded_pixels.hpp"
 #include "num.hpp"
 #include "parallel.hpp"
-#include "tools/brush.hpp"
-#include "tools/shapes.hpp"
+#include "editing/brush.hpp"
+#include "editing/shapes.hpp"
 
 namespace morv {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/prepared_snapshot.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
@@ -19,8 +19,8 @@
 #include "model/text_geometry.hpp"
 #include "num.hpp"
 #include "render/compositor.hpp"
-#include "tools/element_transforms.hpp"
-#include "tools/resample.hpp"
+#include "editing/element_transforms.hpp"
+#include "editing/resample.hpp"
 
 namespace morv {
 namespace {

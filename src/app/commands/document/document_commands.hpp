@@ -3,7 +3,7 @@
 // records one Snapshot edit (one undo restores everything) and reports on
 // the status line. Animation frames and guides follow the page like the
 // document's layers, since frames are drawn at the document's size. Canvas
-// size and resize run their pixel work as a background job (app/long_job.hpp)
+// size and resize run their pixel work as a background job (app/jobs/long_job.hpp)
 // on a copy of the document; the edit is recorded when it ends.
 #pragma once
 

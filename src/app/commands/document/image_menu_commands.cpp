@@ -10,12 +10,12 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/prepared_snapshot.hpp"
 #include "app/commands/document/document_commands.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "app/document_text.hpp"
 #include "i18n.hpp"
 #include "render/compositor.hpp"
-#include "tools/element_transforms.hpp"
+#include "editing/element_transforms.hpp"
 
 namespace morv {
 namespace {

@@ -13,8 +13,8 @@
 #include "app/tool_actions.hpp"
 #include "i18n.hpp"
 #include "num.hpp"
-#include "tools/element_transforms.hpp"
-#include "tools/selected_elements.hpp"
+#include "editing/element_transforms.hpp"
+#include "editing/selected_elements.hpp"
 
 namespace morv {
 namespace {

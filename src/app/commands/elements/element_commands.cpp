@@ -15,7 +15,7 @@
 #include "app/commands/elements/selection_rects.hpp"
 #include "i18n.hpp"
 #include "num.hpp"
-#include "tools/pen_path.hpp"
+#include "editing/pen_path.hpp"
 
 namespace morv {
 

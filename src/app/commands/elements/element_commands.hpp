@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tools/shape_boolean.hpp"
+#include "editing/shape_boolean.hpp"
 
 namespace morv {
 

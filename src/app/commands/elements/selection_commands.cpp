@@ -14,7 +14,7 @@
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/document_text.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
 #include "model/image.hpp"

@@ -10,14 +10,14 @@
 #include "app/commands/command_rules.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/commands/elements/selection_rects.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "app/tool_actions.hpp"
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "model/image_size.hpp"
 #include "num.hpp"
-#include "tools/resample.hpp"
+#include "editing/resample.hpp"
 
 namespace morv {
 namespace {

@@ -7,7 +7,7 @@
 #include "i18n.hpp"
 #include "model/raster.hpp"
 #include "num.hpp"
-#include "tools/mask_refine.hpp"
+#include "editing/mask_refine.hpp"
 
 namespace morv {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "num.hpp"
-#include "tools/color_math.hpp"
+#include "editing/color_math.hpp"
 
 namespace morv {
 namespace {

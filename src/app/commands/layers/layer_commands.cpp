@@ -8,12 +8,12 @@
 #include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/adjustment_controls.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
 #include "model/text_geometry.hpp"
 #include "render/canvas_draw.hpp"
-#include "tools/element_transforms.hpp"
+#include "editing/element_transforms.hpp"
 
 namespace morv {
 namespace {

@@ -9,14 +9,14 @@
 #include "app/commands/command_rules.hpp"
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/document_text.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
 #include "model/draw_order.hpp"
 #include "render/compositor.hpp"
 #include "render/unpremultiply.hpp"
-#include "tools/brush.hpp"
+#include "editing/brush.hpp"
 
 namespace morv {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/commands/document/image_menu_commands.hpp"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/app.hpp"
 #include "app/commands/document/document_commands.hpp"
 #include "app/commands/document/resize_dialog.hpp"

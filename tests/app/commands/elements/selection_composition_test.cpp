@@ -9,7 +9,7 @@
 #include "app/app.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/document_text.hpp"
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 #include "model/draw_order.hpp"
 #include "model/image.hpp"

@@ -2,7 +2,7 @@
 // by side, crop and retouch arming, and the upscale.
 #include <gtest/gtest.h>
 
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/app.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "i18n.hpp"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "i18n.hpp"
-#include "tools/shapes.hpp"
+#include "editing/shapes.hpp"
 
 namespace morv {
 namespace {

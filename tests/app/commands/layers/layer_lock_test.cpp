@@ -2,7 +2,7 @@
 // elements, pixels, mask or element order refuses with one message and
 // leaves the document, the history and the revision as they were; selecting
 // and copying stay allowed.
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/commands/layers/layer_lock.hpp"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@
 #include "app/commands/elements/edit_commands.hpp"
 #include "app/commands/elements/element_clipboard.hpp"
 #include "app/commands/elements/element_commands.hpp"
-#include "app/commands/elements/filter_commands.hpp"
-#include "app/commands/elements/image_look_commands.hpp"
+#include "app/commands/pixels/filter_commands.hpp"
+#include "app/commands/pixels/image_look_commands.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/commands/elements/style_preset_actions.hpp"
 #include "app/commands/elements/text_style.hpp"
@@ -28,12 +28,12 @@
 #include "app/files/element_library.hpp"
 #include "app/gestures/image_crop_retouch.hpp"
 #include "app/gestures/transform_handles.hpp"
-#include "app/held_job.hpp"
+#include "app/jobs/held_job.hpp"
 #include "i18n.hpp"
 #include "model/image.hpp"
-#include "tools/cube_lut.hpp"
-#include "tools/shape_boolean.hpp"
-#include "tools/shapes.hpp"
+#include "editing/cube_lut.hpp"
+#include "editing/shape_boolean.hpp"
+#include "editing/shapes.hpp"
 
 namespace morv {
 namespace {

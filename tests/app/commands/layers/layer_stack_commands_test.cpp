@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/long_job.hpp"
+#include "app/jobs/long_job.hpp"
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/document_text.hpp"
 #include "i18n.hpp"
 #include "render/compositor.hpp"
-#include "tools/shapes.hpp"
+#include "editing/shapes.hpp"
 
 namespace morv {
 namespace {

@@ -14,7 +14,7 @@
 #include "render/compositor.hpp"
 #include "render/thumbnail_job.hpp"
 #include "text_util.hpp"
-#include "tools/shapes.hpp"
+#include "editing/shapes.hpp"
 
 namespace morv {
 namespace {

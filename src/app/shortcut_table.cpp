@@ -119,4 +119,40 @@ KeyDecision decide_key_commands(const KeyInput& keys, const KeyContext& context)
   return decision;
 }
 
+std::optional<CommandId> key_command_id(KeyAction action) {
+  switch (action) {
+    case KeyAction::Undo:
+      return CommandId::Undo;
+    case KeyAction::Redo:
+      return CommandId::Redo;
+    case KeyAction::Duplicate:
+      return CommandId::Duplicate;
+    case KeyAction::PasteStyle:
+      return CommandId::PasteStyle;
+    case KeyAction::Cut:
+      return CommandId::Cut;
+    case KeyAction::Delete:
+      return CommandId::Delete;
+    case KeyAction::Reorder:
+      return CommandId::Reorder;
+    case KeyAction::CommitPenPath:
+      return CommandId::CommitPenPath;
+    case KeyAction::MoveSelection:
+      return CommandId::MoveSelection;
+    case KeyAction::CopyStyle:
+    case KeyAction::Copy:
+    case KeyAction::InvertSelection:
+    case KeyAction::Deselect:
+    case KeyAction::ZoomReset:
+    case KeyAction::ZoomIn:
+    case KeyAction::ZoomOut:
+    case KeyAction::ChooseTool:
+    case KeyAction::ClearPenAnchors:
+    case KeyAction::SizeDown:
+    case KeyAction::SizeUp:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace morv

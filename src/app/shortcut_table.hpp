@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/command_hooks.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/tool.hpp"
 #include "keybindings.hpp"
 #include "model/types.hpp"
@@ -33,8 +35,13 @@ enum class KeyAction : uint8_t {
   ClearPenAnchors,
   MoveSelection,
   SizeDown,
-  SizeUp,
+  SizeUp,  // keep last: the rules' tests go through every action up to it
 };
+
+// The rule a key action's command runs under; none for the actions that
+// change nothing in the document (the view, the tool, the element and pixel
+// selections, copying, the Pen's working anchors, the brush size).
+std::optional<CommandId> key_command_id(KeyAction action);
 
 // One command; only the field of its action is meaningful.
 struct KeyCommand {
@@ -79,5 +86,9 @@ struct KeyContext {
 // keys, Delete and the plain keys (tools, pen, arrows, brackets) act only
 // while no widget holds it, so editing a text field never changes elements.
 KeyDecision decide_key_commands(const KeyInput& keys, const KeyContext& context);
+
+// Runs what was decided: the immediate commands in order, then the deferred
+// ones (app/shortcuts.cpp).
+void run_key_decision(App& app, const KeyDecision& decision);
 
 }  // namespace morv

@@ -123,6 +123,11 @@ void run_deferred(App& app, const DeferredCommands& deferred) {
 
 }  // namespace
 
+void run_key_decision(App& app, const KeyDecision& decision) {
+  for (const KeyCommand& command : decision.immediate) run_command(app, command);
+  run_deferred(app, decision.deferred);
+}
+
 void handle_shortcuts(App& app, const FrameInput& input) {
   const bool selected = !app.selection.empty() || app.pixel_selection_mask.has_value();
   const bool escape_busy = gesture_in_progress(app) || app.crop_mode || app.retouch_mode;
@@ -131,8 +136,7 @@ void handle_shortcuts(App& app, const FrameInput& input) {
                              .pen_anchors = !app.gesture.pen_anchors.empty(),
                              .selection = !app.selection.empty(),
                              .escape_deselects = selected && !escape_busy});
-  for (const KeyCommand& command : decision.immediate) run_command(app, command);
-  run_deferred(app, decision.deferred);
+  run_key_decision(app, decision);
 }
 
 }  // namespace morv

@@ -253,7 +253,7 @@ std::vector<Case> command_cases() {
        [](Fixture& f) { arrange_images_side_by_side(f.app); }},
       {I::CommitPenPath, "Pen path",
        [](Fixture& f) {
-         f.app.pen_anchors = {Anchor{{10, 10}}, Anchor{{60, 90}}};
+         f.app.gesture.pen_anchors = {Anchor{{10, 10}}, Anchor{{60, 90}}};
          commit_pen_path(f.app, false);
        }},
       {I::LibraryElement, "Element library",
@@ -293,14 +293,14 @@ std::vector<Case> command_cases() {
        [](Fixture& f) {
          f.select({4});
          start_crop_mode(f.app);
-         f.app.crop_rect = PointSpan{{135, 25}, {160, 50}};
+         f.app.gesture.crop_rect = PointSpan{{135, 25}, {160, 50}};
          crop_selected_image(f.app);
        }},
       {I::RetouchImage, "Retouch",
        [](Fixture& f) {
          f.select({4});
          start_retouch_mode(f.app, RetouchMode::SkinSmoothing);
-         f.app.retouch_rect = PointSpan{{135, 25}, {160, 50}};
+         f.app.gesture.retouch_rect = PointSpan{{135, 25}, {160, 50}};
          apply_retouch_rect(f.app);
        }},
       {I::CanvasEdit, "Brush stroke",
@@ -421,7 +421,7 @@ TEST(CommandRules, EveryKeyActionThatChangesTheDocumentRunsUnderItsRule) {
     f.app.undo();
     f.app.document.active_layer = 1;
     f.select({1});
-    f.app.pen_anchors = {Anchor{{10, 10}}, Anchor{{60, 90}}};
+    f.app.gesture.pen_anchors = {Anchor{{10, 10}}, Anchor{{60, 90}}};
     f.app.copied_style = CopiedStyle{{0, 0, 255, 255}, 9.0f, false, std::nullopt};
   };
   for (int a = 0; a <= static_cast<int>(KeyAction::SizeUp); ++a) {
@@ -512,12 +512,12 @@ TEST(CommandRules, SelectingAndCopyingALockedLayerStayAllowed) {
 TEST(CommandRules, APenPathOnALockedLayerKeepsItsAnchors) {
   Fixture f;
   f.active().locked = true;
-  f.app.pen_anchors = {Anchor{{10, 10}}, Anchor{{60, 90}}};
+  f.app.gesture.pen_anchors = {Anchor{{10, 10}}, Anchor{{60, 90}}};
   commit_pen_path(f.app, false);
-  EXPECT_EQ(f.app.pen_anchors.size(), 2u);
+  EXPECT_EQ(f.app.gesture.pen_anchors.size(), 2u);
   f.active().locked = false;
   commit_pen_path(f.app, false);
-  EXPECT_TRUE(f.app.pen_anchors.empty());
+  EXPECT_TRUE(f.app.gesture.pen_anchors.empty());
   EXPECT_EQ(f.active().strokes.size(), 3u);
 }
 

@@ -1,8 +1,8 @@
-// Every gesture × every interruption: after end_gestures (through each of its
-// callers) no gesture state is left, the document is the one the gesture's
-// own end would have left or the one it started from (and counts as saved as
-// that one would), and the canvas draws no overlay that neither of those
-// would draw.
+// Every gesture, and every field of the gesture state held alone, × every
+// interruption: after end_gestures (through each of its callers) no gesture
+// state is left, the document is the one the gesture's own end would have
+// left or the one it started from (and counts as saved as that one would),
+// and the canvas draws no overlay that neither of those would draw.
 #include "app/gestures/gesture_end.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "app/app.hpp"
@@ -24,6 +27,7 @@
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/commands/layers/layers_panel_ops.hpp"
 #include "app/files/autosave.hpp"
+#include "app/gestures/gesture_state.hpp"
 #include "app/gestures/pen_tool.hpp"
 #include "app/gestures/text_tool.hpp"
 #include "app/gestures/transform_handles.hpp"
@@ -396,6 +400,62 @@ TEST(EndGestures, EveryGestureByEveryInterruption) {
       EXPECT_EQ(testing::document_difference(app->document, after), "");
     }
   }
+}
+
+// A held value for each type of field of the gesture state: a field of a
+// new type needs its line here before the table below can hold it.
+template <class T>
+void hold(std::optional<T>& v) {
+  v.emplace();
+}
+template <class T>
+void hold(std::vector<T>& v) {
+  v.emplace_back();
+}
+void hold(std::unordered_set<uint64_t>& v) { v.insert(kPlainStroke); }
+void hold(Vec2& v) { v = {5, 5}; }
+void hold(bool& v) { v = true; }
+void hold(GuideDrag& v) { v = {GuideDrag::Kind::New, 0, 50.0f, true}; }
+void hold(StrokeCapture& v) { v.stroke.emplace(); }
+void hold(TextEditState& v) { v.text_id = kImage; }
+void hold(StrokeTiles& v) {
+  v.tiles[TileKey{0, 0}] = nullptr;
+  v.layer_id = 1;
+}
+void hold(LiveStrokeMesh& v) {
+  v.vertices.push_back({1, 1});
+  v.meshed_points = 1;
+}
+
+// "marquee" out of the compiler's name of the field type.
+template <class Field>
+std::string field_name() {
+  const std::string_view f = __PRETTY_FUNCTION__;
+  const std::string_view key = "GestureState::";
+  const size_t at = f.find(key);
+  if (at == std::string_view::npos) return std::string(f);
+  const std::string_view rest = f.substr(at + key.size());
+  return std::string(rest.substr(0, rest.find_first_of(",>; ]")));
+}
+
+// Each field of the gesture state held alone, × every interruption: the
+// field is a gesture in progress (a working value excepted), and the
+// interruption leaves the whole state as it started and none in progress.
+TEST(EndGestures, EveryGestureFieldByEveryInterruption) {
+  for_each_gesture_field([](auto field) {
+    using F = decltype(field);
+    for (const Interruption& i : interruptions()) {
+      SCOPED_TRACE(field_name<F>() + " × " + i.name);
+      auto app = prepared_app();
+      Canvas canvas{*app};
+      hold(app->gesture.*F::member);
+      ASSERT_FALSE(app->gesture == GestureState{});
+      EXPECT_EQ(gesture_in_progress(*app), F::end != GestureEnd::Scratch);
+      i.run(*app, canvas);
+      EXPECT_FALSE(gesture_in_progress(*app));
+      EXPECT_TRUE(app->gesture == GestureState{});
+    }
+  });
 }
 
 // Undo during a held path drag: the drag is one step, undone; the stroke's

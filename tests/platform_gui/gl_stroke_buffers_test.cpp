@@ -160,7 +160,10 @@ Difference compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 // pixels), and where a stroke added on top meets an edge already in the
 // texture, the samples of the old edge are gone. One value in 5,000 bounds
 // those; a texture drawn with other samples than the window's, or with one
-// sample, differs by more at every edge.
+// sample, differs by more at every edge. Each of them moves a pixel by at
+// most one sample's share (a quarter of the range) and the rounding, so no
+// value may differ by more: a stroke missing from either picture changes
+// the pixels it covers by its whole contrast, however few they are.
 TEST(GlStrokeTextures, TexturesDrawTheSamePictureAsChunks) {
   if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
   GlContext gl;
@@ -248,6 +251,7 @@ TEST(GlStrokeTextures, TexturesDrawTheSamePictureAsChunks) {
     std::printf("%s: %zu of %zu channel values differ, %zu by more than 2, largest difference %d\n",
                 c.name, d.differing, d.compared, d.beyond_rounding, d.largest);
     EXPECT_LE(d.beyond_rounding, d.compared / 5000);
+    EXPECT_LE(d.largest, (255 + 3) / 4 + 2);  // one sample of four, rounded up, and the rounding
   }
 }
 

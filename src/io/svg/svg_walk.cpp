@@ -264,10 +264,11 @@ void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) 
   // Opacity applies to the element as a whole: it becomes a group around it.
   Group* target = &out;
   if (ctx.style.opacity < 1.0f) {
-    // Made in place: moving a whole Node in has GCC at -O1 (the ThreadSanitizer
-    // tree) take the other alternatives' fields for uninitialised.
-    out.children.emplace_back(Group{ctx.style.opacity, {}});
-    target = &std::get<Group>(out.children.back().value);
+    // A Node starts as an empty group, made in place: moving a whole Node in
+    // has GCC at -O1 (the ThreadSanitizer tree) take the other alternatives'
+    // fields for uninitialised.
+    target = &std::get<Group>(out.children.emplace_back().value);
+    target->opacity = ctx.style.opacity;
   }
   if (name == "g" || name == "a") {
     walk_children(el, ctx, *target, false);

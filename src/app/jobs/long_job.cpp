@@ -70,7 +70,12 @@ LongJob::LongJob()
 LongJob::~LongJob() = default;
 
 bool start_long_job(App& app, LongJobRequest request) {
-  if (refuse_while_long_job_runs(app)) return false;
+  // Commands ask their rule first (command_rules.hpp); this only keeps the
+  // one slot for a caller that did not.
+  if (std::optional<std::string> wait = long_job_wait_text(app)) {
+    app.set_status(std::move(*wait));
+    return false;
+  }
   LongJob& job = app.long_job;
   job.name = std::move(request.name);
   job.out_of_memory = std::move(request.out_of_memory);
@@ -124,13 +129,6 @@ std::optional<std::string> long_job_wait_text(const App& app) {
   const std::string& name = app.long_job.name;
   if (current_language() == Language::Fr) return "Patiente : « " + name + " » en cours.";
   return "Please wait: \"" + name + "\" is running.";
-}
-
-bool refuse_while_long_job_runs(App& app) {
-  std::optional<std::string> wait = long_job_wait_text(app);
-  if (!wait) return false;
-  app.set_status(std::move(*wait));
-  return true;
 }
 
 std::optional<LongJobProgressLine> long_job_progress_line(const App& app) {

@@ -81,9 +81,6 @@ bool long_job_running(const App& app);
 // While a job holds the document: "Patiente : « NAME » en cours." /
 // "Please wait: "NAME" is running."; nothing while none runs.
 std::optional<std::string> long_job_wait_text(const App& app);
-// When a job holds the document, says so (the text above) and returns true:
-// the caller then changes nothing.
-bool refuse_while_long_job_runs(App& app);
 
 // The status line's progress: shown once the job has run for a moment, so
 // that a short one does not flicker.

@@ -37,6 +37,7 @@ constexpr std::array kRules{
     CommandRule{I::AddLayerMask, "Add mask", C::LayerContent},
     CommandRule{I::RemoveLayerMask, "Remove mask", C::LayerContent},
     CommandRule{I::LayerPanelValues, "Layer panel values", C::LayerList},
+    CommandRule{I::GroupLayers, "Group layers", C::LayerList},
     CommandRule{I::ClearLayer, "Clear layer", C::LayerContent},
     CommandRule{I::AlignLayer, "Align layer", C::LayerContent},
     CommandRule{I::Paste, "Paste", C::LayerContent},

@@ -66,6 +66,7 @@ enum class CommandId : uint8_t {
   AddLayerMask,
   RemoveLayerMask,
   LayerPanelValues,
+  GroupLayers,  // group with the layer below, ungroup
   ClearLayer,
   AlignLayer,
   // Elements of the active layer.

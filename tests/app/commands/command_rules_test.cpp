@@ -32,6 +32,7 @@
 #include "app/commands/elements/style_preset_actions.hpp"
 #include "app/commands/elements/text_style.hpp"
 #include "app/commands/layers/layer_commands.hpp"
+#include "app/commands/layers/layer_group_commands.hpp"
 #include "app/commands/layers/layer_properties_ops.hpp"
 #include "app/files/animation_export.hpp"
 #include "app/files/document_replacement.hpp"
@@ -198,6 +199,9 @@ std::vector<Case> command_cases() {
          f.app.document.layers[0].opacity = 0.5f;
          record_layer_panel_changes(f.app, before, 0);
        }},
+      {I::GroupLayers, "Group with below", [](Fixture& f) { group_with_below(f.app); }},
+      {I::GroupLayers, "Ungroup", [](Fixture& f) { ungroup_active_layer(f.app); }, 1,
+       [](Fixture& f) { group_with_below(f.app); }},
       {I::ClearLayer, "Clear layer", [](Fixture& f) { clear_active_layer(f.app); }},
       {I::AlignLayer, "Align layer",
        [](Fixture& f) { align_layer_content(f.app, AlignMode::Right); }},

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "history.hpp"
 #include "i18n.hpp"
 
 namespace morv {
 
 void group_with_below(App& app) {
+  if (refuse_command(app, CommandId::GroupLayers)) return;
   Document& doc = app.document;
   const uint64_t active = doc.active_layer;
   if (active == 0 || active >= doc.layers.size()) return;
@@ -28,6 +30,7 @@ void group_with_below(App& app) {
 }
 
 void ungroup_active_layer(App& app) {
+  if (refuse_command(app, CommandId::GroupLayers)) return;
   Document& doc = app.document;
   const uint64_t active = doc.active_layer;
   if (active >= doc.layers.size() || !doc.layers[active].group) return;

@@ -1,5 +1,6 @@
 // The Layer menu's two group commands. A group is only the same `group` text
-// on several layers; each command is one ReplaceLayers edit.
+// on several layers; each command is one ReplaceLayers edit. A group is a
+// panel value: a lock does not refuse it, a running long job does.
 #pragma once
 
 namespace morv {

@@ -296,20 +296,22 @@ shot_until() {
   done
 }
 # double_click_until CONDITION [AIM]: a double click where the pointer rests,
-# repeated (twelve times at most) while CONDITION does not follow within
-# 5 s: SDL times the clicks when it reads them, between frames, so frames
-# of more than half a second on a starved machine make two single clicks.
-# Each try starts on an idle editor, whose first frame then follows the
-# first press at once, and spaces its clicks differently.
+# repeated (four times at most) while CONDITION does not follow within 5 s.
+# SDL times the clicks when it reads them, between frames, so on a starved
+# machine frames of more than half a second would make two single clicks:
+# both clicks are sent while the editor is stopped, and its next reading of
+# the queue takes them together. Each press still reaches a frame of its own.
 # With AIM, a command that puts the pointer on the target, each try aims
 # anew: a single click may move what it clicked (a row picked, say, shows
 # another row above it).
 double_click_until() {
-  local delay
-  for delay in 80 160 240 120 200 60 80 160 240 120 200 60; do
+  local try
+  for ((try = 0; try < 4; try++)); do
     if [[ -n ${2:-} ]]; then eval "$2"; fi
     wait_idle
-    xdotool click --repeat 2 --delay "$delay" 1
+    kill -STOP "$PID"
+    xdotool click --repeat 2 --delay 40 1
+    kill -CONT "$PID"
     if poll 5 "$1"; then return 0; fi
   done
   fail "the double click never registered: $1"

@@ -120,9 +120,9 @@ expect_entries() {
 }
 
 wait_for '[[ -n "$(rect "Restaurer")" && -n "$(window_origin)" ]]'
-wait_idle
-click "Restaurer"
-wait_for '! in_trace "Restaurer"'
+# The window was just mapped: a click that reaches it before it takes the
+# pointer is lost, and is given again.
+click_settled_until "$WIN" "Restaurer" '! in_trace "Restaurer"'
 click "Sélection (V)" "##morv_top"
 shot 0-restored.png
 read -r rx0 ry0 rx1 ry1 <<< "$(colour_box "$SHOTS/0-restored.png" "$RED")"

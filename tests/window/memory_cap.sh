@@ -71,12 +71,16 @@ WIN=$(wait_window "$PID") || { cat "$WORK/err.log" >&2; fail "the editor did not
 # cap at start, and the editor then ended on an allocation under load.
 vm_size=$(awk '/^VmSize:/ { print int($2 / 1024) }' "/proc/$PID/status")
 ((vm_size < 1024)) || fail "the editor reserves $vm_size MB of its 3 GB cap at start"
-# Reading and drawing a million points takes a while on a loaded machine.
+# Reading and drawing a million points takes a while on a loaded machine:
+# minutes when it is starved, so the bound is in seconds, not in tries (each
+# try's own checks slow down with the machine). An editor that ended fails
+# at once.
 wait_long() {
-  for _ in $(seq 1200); do
+  local end=$((SECONDS + 600))
+  while ((SECONDS < end)); do
     if eval "$1"; then return 0; fi
     alive "waiting for: $1"
-    sleep 0.1
+    sleep 0.2
   done
   fail "timed out waiting for: $1"
 }

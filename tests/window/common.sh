@@ -33,8 +33,6 @@ end_editor() {
   if [[ -n ${PID:-} ]] && kill -0 "$PID" 2> /dev/null; then kill -KILL "$PID" 2> /dev/null || true; fi
 }
 trap 'end_editor; rm -rf "$WORK"' EXIT
-# Mesa, X11 and fontconfig keep allocations for the life of the process.
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -45,7 +43,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # and their vendor libraries (on a busy machine SDL sometimes loads EGL too)
 # and D-Bus. Once such a library is unloaded the leak checker
 # cannot tell whose allocations remain (a GL test that makes and ends a
-# context per case reported EGL's own 1.6 kB as ours). Only there:
+# context per case reported EGL's own 1.6 kB as ours); kept loaded, what they
+# hold for the life of the process stays reachable, so the leak checker runs
+# with no suppression list, and a leak it reports is one to mend. Only there:
 # every program the editor starts inherits the preload, and a clipboard tool
 # that loads the GL driver first takes seconds on a busy machine, past the
 # editor's wait for it.

@@ -117,6 +117,10 @@ struct GlStorageWorker::Impl {
       request_repaint();
     }
     if (current) SDL_GL_MakeCurrent(window, nullptr);
+    // SDL keeps a thread's current window and context (and its error text)
+    // in per-thread storage that only the threads SDL starts give back by
+    // themselves: without this each worker's ending leaks it.
+    SDL_TLSCleanup();
   }
 };
 

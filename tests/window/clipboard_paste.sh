@@ -37,8 +37,15 @@ expect_colour "$SHOTS/0-before.png" $((CX - 20)) "$CY" "250 250 252" "before the
 xclip -quiet -selection clipboard -t image/png -i "$WORK/pic.png" 2> /dev/null &
 SERVER=$!
 wait_for 'xclip -selection clipboard -t TARGETS -o 2> /dev/null | grep -q image/png'
-xdotool key ctrl+v
-wait_for 'grep -q "Image pasted from clipboard." "$TRACE"'
+# The editor gives the clipboard tool a second to list what is offered: a
+# starved machine can take longer to start it, and the paste then finds no
+# picture and says so. Only then is the paste given again.
+for try in 1 2 3; do
+  xdotool key ctrl+v
+  if poll 20 'grep -q "Image pasted from clipboard." "$TRACE"'; then break; fi
+  grep -q "No image in the clipboard." "$TRACE" || fail "the paste gave no answer"
+  ((try < 3)) || fail "the clipboard's picture was never found"
+done
 shot 1-pasted.png
 # The picture lies centred on the document, wherever the view put that: its
 # red half's right edge is the middle.

@@ -403,15 +403,16 @@ expect_colour() {
   near "$1" "$2" "$3" $4 || fail "$5: pixel ($2, $3) is $(pixel "$1" "$2" "$3"), not near $4"
 }
 
-# For the scripts that start the editor more than once with MORV_UI_TRACE
-# exported: the rectangle of a widget once it has been drawn and has stopped
-# moving (an auto-sized window takes its place after a frame), 30 s at most.
+# The rectangle of a widget once it has been drawn and has stopped moving (an
+# auto-sized window takes its place after a frame), 30 s at most: in the
+# trace of MORV_UI_TRACE (the scripts that start the editor more than once
+# export it), else of start_traced_editor.
 settled_traced() {
-  local label=$1 i rect previous=""
+  local label=$1 i rect previous="" trace=${MORV_UI_TRACE:-${TRACE:-}}
   for ((i = 0; i < 100; i++)); do
     rect=""
-    if [[ -f $MORV_UI_TRACE ]]; then
-      rect=$(awk -F'\t' -v l="$label" '$2 == l { print $3; exit }' "$MORV_UI_TRACE")
+    if [[ -f $trace ]]; then
+      rect=$(awk -F'\t' -v l="$label" '$2 == l { print $3; exit }' "$trace")
     fi
     if [[ -n $rect && $rect == "$previous" ]]; then echo "$rect"; return 0; fi
     previous=$rect

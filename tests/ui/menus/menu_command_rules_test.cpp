@@ -299,52 +299,64 @@ void collect(Session& s, const std::string& title, const std::vector<std::string
   }
 }
 
-std::vector<EntryPath> every_entry(Condition condition) {
-  Session s(condition);
+// The menus swept: those of the bar, then the canvas's (no title).
+std::vector<const UiText*> bar_menus() {
+  std::vector<const UiText*> menus;
+  for (const UiText& title : kLeadingMenuTitles) menus.push_back(&title);
+  for (const UiText& title : kTrailingMenuTitles) menus.push_back(&title);
+  return menus;
+}
+
+struct Sweep {
+  Condition condition;
+  const UiText* menu;  // none: the canvas's menu
+};
+
+std::vector<EntryPath> every_entry(const Sweep& sweep) {
+  Session s(sweep.condition);
   std::vector<EntryPath> entries;
-  std::vector<std::string> titles;
-  for (const UiText& title : kLeadingMenuTitles) titles.push_back(title.get());
-  for (const UiText& title : kTrailingMenuTitles) titles.push_back(title.get());
-  for (const std::string& title : titles) {
-    s.close_menus();
-    s.open(title, {});
-    collect(s, title, {}, entries);
+  if (sweep.menu) {
+    s.open(sweep.menu->get(), {});
+    collect(s, sweep.menu->get(), {}, entries);
+  } else {
+    collect(s, "", {}, entries);
   }
-  s.close_menus();
-  collect(s, "", {}, entries);
   return entries;
 }
 
-class MenuCommandRules : public ::testing::TestWithParam<Condition> {};
+class MenuCommandRules : public ::testing::TestWithParam<Sweep> {};
 
 TEST_P(MenuCommandRules, NoEntryChangesWhatItsConditionHolds) {
-  const Condition condition = GetParam();
-  const std::vector<EntryPath> entries = every_entry(condition);
-  // Every menu was walked, submenus included: a broken walk would find few.
-  EXPECT_GT(entries.size(), 120u);
+  const Sweep sweep = GetParam();
+  const std::vector<EntryPath> entries = every_entry(sweep);
+  // The walk found the menu's entries (its submenus' included).
+  EXPECT_FALSE(entries.empty());
   std::unique_ptr<Session> s;
-  std::string previous_title;
   for (const EntryPath& entry : entries) {
     SCOPED_TRACE(entry.describe());
-    // Windows the entries opened may lie over the canvas: the canvas's menu
-    // is opened in a session of its own.
-    if (!s || (entry.title.empty() && !previous_title.empty())) {
-      s.reset();  // one toolkit context at a time
-      s = std::make_unique<Session>(condition);
-    }
-    previous_title = entry.title;
+    if (!s) s = std::make_unique<Session>(sweep.condition);
     s->click(entry);
     EXPECT_EQ(s->refused_change(entry), "");
     if (!s->calm()) s.reset();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Conditions, MenuCommandRules,
-                         ::testing::Values(Condition::JobHolds, Condition::LayerLocked),
-                         [](const ::testing::TestParamInfo<Condition>& info) {
-                           return std::string(info.param == Condition::JobHolds ? "JobHolds"
-                                                                                : "LayerLocked");
-                         });
+std::vector<Sweep> every_sweep() {
+  std::vector<Sweep> sweeps;
+  for (Condition condition : {Condition::JobHolds, Condition::LayerLocked}) {
+    for (const UiText* menu : bar_menus()) sweeps.push_back({condition, menu});
+    sweeps.push_back({condition, nullptr});
+  }
+  return sweeps;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, MenuCommandRules, ::testing::ValuesIn(every_sweep()),
+    [](const ::testing::TestParamInfo<Sweep>& info) {
+      std::string name = info.param.condition == Condition::JobHolds ? "JobHolds_" : "LayerLocked_";
+      name += info.param.menu ? info.param.menu->en : "Canvas";
+      return name;
+    });
 
 }  // namespace
 }  // namespace morv

@@ -76,13 +76,8 @@ vm_size=$(awk '/^VmSize:/ { print int($2 / 1024) }' "/proc/$PID/status")
 # try's own checks slow down with the machine). An editor that ended fails
 # at once.
 wait_long() {
-  local end=$((SECONDS + 600))
-  while ((SECONDS < end)); do
-    if eval "$1"; then return 0; fi
-    alive "waiting for: $1"
-    sleep 0.2
-  done
-  fail "timed out waiting for: $1"
+  WAITING=$1
+  poll 600 'alive "waiting for: $WAITING"; eval "$WAITING"' || fail "timed out waiting for: $1"
 }
 # The unsaved-changes question answered "Don't save", once its window has
 # stopped moving; then it is gone.

@@ -191,14 +191,14 @@ class Session {
       const auto now = std::find_if(app.document.layers.begin(), app.document.layers.end(),
                                     [&](const Layer& l) { return l.id == old_layer.id; });
       if (now == app.document.layers.end()) return "layer \"" + old_layer.name + "\" removed";
-      if (now->strokes != old_layer.strokes || now->texts != old_layer.texts ||
-          pictures(now->images) != pictures(old_layer.images) ||
-          !(now->raster == old_layer.raster) ||
-          now->mask.has_value() != old_layer.mask.has_value() ||
-          (now->mask && !(*now->mask == *old_layer.mask))) {
-        return "content of layer \"" + old_layer.name +
-               "\": " + testing::layer_difference(old_layer, *now);
-      }
+      // A name, a group or another panel value is not content: a lock lets
+      // the layer list change it.
+      static const std::set<std::string> kContent = {"strokes",      "texts",         "images",
+                                                     "raster tiles", "mask presence", "mask tiles"};
+      Layer after = without_encodings(*now);
+      after.name = old_layer.name;
+      const std::string diff = testing::layer_difference(without_encodings(old_layer), after);
+      if (kContent.contains(diff)) return "content of layer \"" + old_layer.name + "\": " + diff;
     }
     return "";
   }
@@ -245,11 +245,11 @@ class Session {
            app.tool, current_language()};
     return l;
   }
-  // The images without their stored encoding, which an export may fill in
-  // beside the pixels it encodes: the same pixels, the same image.
-  static std::vector<ImageItem> pictures(std::vector<ImageItem> images) {
-    for (ImageItem& i : images) i.png = {};
-    return images;
+  // The layer without its images' stored encoding, which an export may fill
+  // in beside the pixels it encodes: the same pixels, the same image.
+  static Layer without_encodings(Layer layer) {
+    for (ImageItem& i : layer.images) i.png = {};
+    return layer;
   }
   static Stroke box(float x, float y) {
     Stroke s;
@@ -281,19 +281,17 @@ class Session {
 // Every entry of the open menu drawn in `window`, walking into each
 // submenu: an entry whose hovering opens a deeper menu is a submenu.
 void collect(Session& s, const std::string& title, const std::vector<std::string>& submenus,
-             std::vector<EntryPath>& out) {
-  const std::vector<RecordedWidget> entries =
-      s.entries_of(title.empty() ? s.open("", {}) : menu_window(submenus.size()));
+             const std::string& window, std::vector<EntryPath>& out) {
+  const std::vector<RecordedWidget> entries = s.entries_of(window);
   EXPECT_FALSE(entries.empty()) << title << ": an empty menu";
+  const std::string deeper_window = menu_window(submenus.size() + 1);
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (!title.empty()) {
-      s.ui.hover_at(entries[i].centre_x(), entries[i].centre_y());
-      if (s.menu_open(menu_window(submenus.size() + 1))) {
-        std::vector<std::string> deeper = submenus;
-        deeper.push_back(entries[i].label);
-        collect(s, title, deeper, out);
-        continue;
-      }
+    s.ui.hover_at(entries[i].centre_x(), entries[i].centre_y());
+    if (s.menu_open(deeper_window)) {
+      std::vector<std::string> deeper = submenus;
+      deeper.push_back(entries[i].label);
+      collect(s, title, deeper, deeper_window, out);
+      continue;
     }
     out.push_back({title, submenus, i, entries[i].label});
   }
@@ -314,13 +312,9 @@ struct Sweep {
 
 std::vector<EntryPath> every_entry(const Sweep& sweep) {
   Session s(sweep.condition);
+  const std::string title = sweep.menu ? sweep.menu->get() : "";
   std::vector<EntryPath> entries;
-  if (sweep.menu) {
-    s.open(sweep.menu->get(), {});
-    collect(s, sweep.menu->get(), {}, entries);
-  } else {
-    collect(s, "", {}, entries);
-  }
+  collect(s, title, {}, s.open(title, {}), entries);
   return entries;
 }
 
@@ -350,13 +344,14 @@ std::vector<Sweep> every_sweep() {
   return sweeps;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Menus, MenuCommandRules, ::testing::ValuesIn(every_sweep()),
-    [](const ::testing::TestParamInfo<Sweep>& info) {
-      std::string name = info.param.condition == Condition::JobHolds ? "JobHolds_" : "LayerLocked_";
-      name += info.param.menu ? info.param.menu->en : "Canvas";
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Menus, MenuCommandRules, ::testing::ValuesIn(every_sweep()),
+                         [](const ::testing::TestParamInfo<Sweep>& info) {
+                           std::string name = info.param.condition == Condition::JobHolds
+                                                  ? "JobHolds_"
+                                                  : "LayerLocked_";
+                           name += info.param.menu ? info.param.menu->en : "Canvas";
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace morv

@@ -25,6 +25,11 @@ menu Fichier "Importer une image…"
 wait_for 'status_has "Image importée"'
 wait_for menu_closed
 read -r CX CY <<< "$(canvas_centre)"
+# The reference every later shot is compared with: taken only once the
+# picture is drawn whole (its textures and their smaller levels are made
+# beside the frames, which a loaded machine may take more than seconds to
+# end), where a shot that merely stopped changing may still show less.
+wait_quiet
 wshot 1-photo.png
 # The canvas's pixels that differ from the first shot's.
 read -r X0 Y0 X1 Y1 <<< "$(traced canvas)"
@@ -68,6 +73,7 @@ import -window "$WIN" "$SHOTS/2-progress.png"
 click_now "Annuler"
 wait_for '! running'
 status_has "Filtre appliqué" && fail "a cancelled filter reported itself applied"
+wait_quiet
 wshot 3-cancelled.png
 (($(changed "$SHOTS/3-cancelled.png") == 0)) ||
   fail "Annuler changed $(changed "$SHOTS/3-cancelled.png") pixels of the canvas"
@@ -78,6 +84,7 @@ wait_for running
 xdotool key Escape
 wait_for '! running'
 status_has "Filtre appliqué" && fail "a filter cancelled by Escape reported itself applied"
+wait_quiet
 wshot 4-escaped.png
 (($(changed "$SHOTS/4-escaped.png") == 0)) || fail "Escape changed the picture"
 

@@ -113,4 +113,12 @@ std::optional<uint64_t> hit_test_active_layer(const Document& doc, Vec2 point) {
   return std::nullopt;
 }
 
+bool is_page_backdrop(const Stroke& stroke, Size2u page) {
+  if (!stroke.fill) return false;
+  const float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
+  const Vec2 corners[] = {{0.5f, 0.5f}, {w - 0.5f, 0.5f}, {w - 0.5f, h - 0.5f}, {0.5f, h - 0.5f}};
+  return std::all_of(std::begin(corners), std::end(corners),
+                     [&](Vec2 c) { return stroke_hits(stroke, c, 0.0f); });
+}
+
 }  // namespace morv

@@ -26,4 +26,8 @@ bool stroke_hits_point(std::span<const StrokePoint> samples, Vec2 point, float t
 // the fill (the closed outline under the non-zero rule, as the fill is drawn).
 bool stroke_hits(const Stroke& stroke, Vec2 point, float tolerance);
 
+// Whether the stroke is a page backdrop: a filled shape under every corner
+// pixel of a page of `page` size, as a template starts with.
+bool is_page_backdrop(const Stroke& stroke, Size2u page);
+
 }  // namespace morv

@@ -1,6 +1,7 @@
-// The press of a retouch tool over a placed picture: the picture becomes the
-// layer's pixels (one "Pixelliser" / "Rasterize" step) so that the stroke
-// has pixels to work on, or the stroke is refused with the reason.
+// The press of a tool that paints a layer's pixels where a placed picture
+// of the layer hides them: the picture becomes the layer's pixels (one
+// "Pixelliser" / "Rasterize" step) so that the stroke shows and has pixels
+// to work on, or the stroke is refused with the reason.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -87,18 +88,24 @@ bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t
 
 }  // namespace
 
-bool prepare_retouch_press(App& app, std::optional<Vec2> point) {
+bool prepare_pixel_press(App& app, std::optional<Vec2> point, PixelPress press) {
   app.gesture.retouch_refused = false;
+  // The mask being edited takes these tools' dabs: no picture hides it.
+  if (press == PixelPress::PaintsLayerOrMask && app.mask_edit_mode) return false;
   const Layer* layer = paint_target_layer(app.document);
   if (!layer || !point || !std::isfinite(point->x) || !std::isfinite(point->y)) return false;
-  const auto x = static_cast<int32_t>(std::clamp(std::floor(point->x), -1e9f, 1e9f));
-  const auto y = static_cast<int32_t>(std::clamp(std::floor(point->y), -1e9f, 1e9f));
-  if ((layer->raster.get_pixel(x, y) >> 24) != 0) return false;
   const std::vector<uint64_t> own = pictures_at(*layer, *point);
   if (!own.empty()) {
+    // Pixels under the picture are hidden as much as missing ones: painted
+    // or retouched there, the stroke would not show.
+    commit_raster_stroke(app);
     app.gesture.retouch_refused = !rasterize_pictures(app, *layer, own);
     return app.gesture.retouch_refused;
   }
+  if (press != PixelPress::ReadsLayer) return false;
+  const auto x = static_cast<int32_t>(std::clamp(std::floor(point->x), -1e9f, 1e9f));
+  const auto y = static_cast<int32_t>(std::clamp(std::floor(point->y), -1e9f, 1e9f));
+  if ((layer->raster.get_pixel(x, y) >> 24) != 0) return false;
   if (!picture_on_another_layer(app.document, *layer, *point)) return false;
   app.gesture.retouch_refused = true;
   app.set_error(

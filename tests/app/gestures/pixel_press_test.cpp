@@ -297,7 +297,9 @@ TEST(PixelPress, ThePixelToolsPaintWhereTheStrokeShows) {
       const size_t steps = c.rasterizes ? 2 : 1;
       ASSERT_EQ(app.history.undo_list.size(), steps) << app.status.message.value_or("");
       EXPECT_FALSE(app.status.error);
-      if (c.rasterizes) EXPECT_EQ(edit_label(app.history.undo_list[0]), "Rasterize");
+      if (c.rasterizes) {
+        EXPECT_EQ(edit_label(app.history.undo_list[0]), "Rasterize");
+      }
       const auto& paint = std::get<PaintTiles>(app.history.undo_list.back());
       EXPECT_EQ(paint.kind, t.kind);
       EXPECT_EQ(paint.target, c.target);

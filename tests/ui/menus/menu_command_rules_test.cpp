@@ -255,7 +255,7 @@ class Session {
   }
   // What the click added to the adjustment layer: an element it did not
   // hold or pixels; its mask and the other layers may change.
-  std::string added_to_adjustment_layer() const {
+  std::string added_to_adjustment_layer() {
     const auto with_id = [&](const Document& doc) -> const Layer* {
       for (const Layer& l : doc.layers) {
         if (l.id == active_id_) return &l;

@@ -89,7 +89,7 @@ bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t
 }  // namespace
 
 bool prepare_pixel_press(App& app, std::optional<Vec2> point, PixelPress press) {
-  app.gesture.retouch_refused = false;
+  app.gesture.pixel_press_refused = false;
   // The mask being edited takes these tools' dabs: no picture hides it.
   if (press == PixelPress::PaintsLayerOrMask && app.mask_edit_mode) return false;
   const Layer* layer = paint_target_layer(app.document);
@@ -99,15 +99,15 @@ bool prepare_pixel_press(App& app, std::optional<Vec2> point, PixelPress press) 
     // Pixels under the picture are hidden as much as missing ones: painted
     // or retouched there, the stroke would not show.
     commit_raster_stroke(app);
-    app.gesture.retouch_refused = !rasterize_pictures(app, *layer, own);
-    return app.gesture.retouch_refused;
+    app.gesture.pixel_press_refused = !rasterize_pictures(app, *layer, own);
+    return app.gesture.pixel_press_refused;
   }
   if (press != PixelPress::ReadsLayer) return false;
   const auto x = static_cast<int32_t>(std::clamp(std::floor(point->x), -1e9f, 1e9f));
   const auto y = static_cast<int32_t>(std::clamp(std::floor(point->y), -1e9f, 1e9f));
   if ((layer->raster.get_pixel(x, y) >> 24) != 0) return false;
   if (!picture_on_another_layer(app.document, *layer, *point)) return false;
-  app.gesture.retouch_refused = true;
+  app.gesture.pixel_press_refused = true;
   app.set_error(
       tr("Les outils de retouche peignent les pixels du calque actif : cette photo "
          "est sur un autre calque. Choisis d'abord son calque.",

@@ -205,7 +205,7 @@ void handle_pixel_brush(App& app, const CanvasResponse& r, const FrameInput&,
   const PaintKind kind = eraser ? PaintKind::PixelEraser : PaintKind::PixelBrush;
   if (r.dragged) {
     if (r.drag_started && prepare_pixel_press(app, p, PixelPress::PaintsLayerOrMask)) return;
-    if (!p || app.gesture.retouch_refused) return;
+    if (!p || app.gesture.pixel_press_refused) return;
     if (r.drag_started || !app.gesture.last_dab_point) {
       begin_raster_stroke(app, tool, kind);
       paint_pixel_dab(app, *p, eraser);
@@ -231,10 +231,10 @@ void handle_airbrush(App& app, const CanvasResponse& r, const FrameInput& input,
   std::optional<double>& last = app.gesture.airbrush_last_deposit;
   if (!r.pointer_down) {
     if (last) commit_raster_stroke(app);
-    app.gesture.retouch_refused = false;
+    app.gesture.pixel_press_refused = false;
     return;
   }
-  if (app.gesture.retouch_refused) return;
+  if (app.gesture.pixel_press_refused) return;
   const std::optional<Vec2>& screen = r.interact_pos ? r.interact_pos : r.hover_pos;
   if (!screen) return;
   const Vec2 p = view.screen_to_doc(*screen);

@@ -53,7 +53,7 @@ enum class PixelPress : uint8_t {
 // goes on. True, with the reason in the status, when the stroke must not
 // run: the memory budget refuses, or a tool that reads the pixels finds
 // none there but a photo of another layer (it would silently do nothing).
-// The answer holds for the rest of that press (retouch_refused).
+// The answer holds for the rest of that press (pixel_press_refused).
 bool prepare_pixel_press(App& app, std::optional<Vec2> point, PixelPress press);
 
 // Starts a stroke: a stroke still pending is committed first, with its own

@@ -264,7 +264,7 @@ TEST(PixelPress, ThePixelToolsPaintWhereTheStrokeShows) {
          app.document.layers[0].mask.emplace();
          for (int32_t y = 0; y < 100; ++y) {
            for (int32_t x = 0; x < 120; ++x) {
-             app.document.layers[0].mask->set_pixel(x, y, pack_rgba(255, 255, 255, 255));
+             app.document.layers[0].mask->set_pixel(x, y, pack_rgba(128, 128, 128, 255));
            }
          }
          app.mask_edit_mode = true;

@@ -135,27 +135,6 @@ CommandId canvas_command(const App& app) {
     case Tool::Eraser:
       if (brush_paints_mask(app)) return I::CanvasEdit;
       return app.tool == Tool::Brush ? I::CanvasDraw : I::CanvasEdit;
-    case Tool::Pencil:
-    case Tool::Symmetry:
-    case Tool::Line:
-    case Tool::Arrow:
-    case Tool::Rectangle:
-    case Tool::Ellipse:
-    case Tool::Polygon:
-    case Tool::Star:
-    case Tool::Text:
-    case Tool::Pen:
-    case Tool::PaintBucket:
-    case Tool::CloneStamp:
-    case Tool::HealingBrush:
-    case Tool::Dodge:
-    case Tool::Burn:
-    case Tool::SpongeSaturate:
-    case Tool::SpongeDesaturate:
-    case Tool::LocalBlur:
-    case Tool::LocalSharpen:
-    case Tool::Smudge:
-      return I::CanvasDraw;
     case Tool::Select:
     case Tool::Hand:
     case Tool::Cutout:
@@ -163,8 +142,11 @@ CommandId canvas_command(const App& app) {
     case Tool::Measure:
     case Tool::Gradient:
       return I::CanvasEdit;
+    default:
+      // Every other tool draws elements (shapes, text, the Pen) or paints
+      // the layer's pixels (the bucket, the retouch brushes).
+      return I::CanvasDraw;
   }
-  return I::CanvasEdit;
 }
 
 }  // namespace morv

@@ -1,4 +1,4 @@
-// Sections: input queries and the lock test · dispatch · Select tool (crop,
+// Sections: input queries and the refusal test · dispatch · Select tool (crop,
 // retouch rectangle, ordinary selection) · freehand tools · bucket, cutout,
 // eyedropper, hand.
 #include "app/canvas/canvas_routing.hpp"
@@ -210,11 +210,11 @@ void select_click(App& app, Vec2 p, bool shift, float zoom, SelectionMode mode) 
 
 }  // namespace
 
-// --- Input queries and the lock test ---
+// --- Input queries and the refusal test ---
 
 bool input_escape_pressed(const FrameInput& input) { return input.keys.pressed(Key::Escape); }
 
-bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response) {
+bool canvas_edit_refused(const App& app, const CanvasResponse& response) {
   if (!command_refusal(app, canvas_command(app))) return false;
   if (app.tool == Tool::Eyedropper || app.tool == Tool::Hand || app.tool == Tool::Measure) {
     return false;
@@ -227,7 +227,7 @@ bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response)
 
 void route_canvas_pointer(App& app, const CanvasResponse& response, const FrameInput& input,
                           const ViewTransform& view) {
-  if (canvas_edit_refused_by_lock(app, response)) {
+  if (canvas_edit_refused(app, response)) {
     refuse_command(app, canvas_command(app));
     return;
   }

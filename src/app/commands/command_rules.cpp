@@ -120,9 +120,7 @@ bool refuse_command(App& app, CommandId id) {
 }
 
 bool brush_paints_mask(const App& app) {
-  const Layer* layer = active_layer_or_none(app.document);
-  return app.mask_edit_mode && layer && layer->adjustment &&
-         (app.tool == Tool::Brush || app.tool == Tool::Eraser);
+  return app.mask_edit_mode && (app.tool == Tool::Brush || app.tool == Tool::Eraser);
 }
 
 CommandId canvas_command(const App& app) {
@@ -130,11 +128,11 @@ CommandId canvas_command(const App& app) {
     case Tool::PixelBrush:
     case Tool::PixelEraser:
     case Tool::Airbrush:
-      return app.mask_edit_mode ? I::CanvasEdit : I::CanvasDraw;
     case Tool::Brush:
+      // Painting the mask being edited changes what an adjustment layer
+      // shows; anything else these tools make, it would hide.
+      return app.mask_edit_mode ? I::CanvasEdit : I::CanvasDraw;
     case Tool::Eraser:
-      if (brush_paints_mask(app)) return I::CanvasEdit;
-      return app.tool == Tool::Brush ? I::CanvasDraw : I::CanvasEdit;
     case Tool::Select:
     case Tool::Hand:
     case Tool::Cutout:

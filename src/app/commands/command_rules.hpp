@@ -140,13 +140,12 @@ bool refuse_command_on(App& app, CommandId id, const Layer* layer);
 // The row of the current tool's edits on the canvas: CanvasDraw for the
 // tools that add elements or paint the layer's pixels, CanvasEdit for the
 // others and for the tools that paint the mask being edited (the Pixel
-// brush, Pixel eraser and Airbrush, and the Brush and Eraser on an
-// adjustment layer: see brush_paints_mask).
+// brush, Pixel eraser, Airbrush, Brush and Eraser).
 CommandId canvas_command(const App& app);
 
 // Whether the Brush and the Eraser paint the active layer's mask as the
-// Pixel brush and Pixel eraser do: on an adjustment layer whose mask is
-// being edited, where strokes would never show.
+// Pixel brush and Pixel eraser do: while the mask is being edited, the user
+// works on the mask, whatever the layer.
 bool brush_paints_mask(const App& app);
 
 }  // namespace morv

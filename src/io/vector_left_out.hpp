@@ -24,10 +24,6 @@ struct VectorLeftOut {
 // The layer-level kinds of the document's shown layers (pictures stay false).
 VectorLeftOut vector_left_out(const Document& document);
 
-// Whether a shown picture is wider or taller than a JPEG can be, so that the
-// vector PDF leaves it out.
-bool pictures_too_large_for_pdf(const Document& document);
-
 // One sentence naming the kinds present, in a fixed order: "Non exporté en
 // vectoriel : réglages, masques, pixels." / "Not written as vector:
 // adjustments, masks, pixels."; empty when nothing is left out.

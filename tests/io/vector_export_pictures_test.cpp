@@ -85,6 +85,42 @@ TEST(VectorExportOrder, TextsUnderAndOverAPictureStayThere) {
   }
 }
 
+// The elements an adjustment or fill layer still holds (kept from files
+// written before they were refused) do not show on the canvas, so neither
+// file draws them; the same box on an ordinary layer shows.
+TEST(VectorExportOrder, ElementsTheCanvasHidesAreNotWritten) {
+  testing::TempDir dir;
+  Document d;
+  d.size = {180, 40};
+  const auto box = [](uint64_t id, float x) {
+    Stroke s{.id = id, .color = {0, 0, 0, 255}, .base_width = 1.0f, .fill = true};
+    for (Vec2 p : {Vec2{x, 0}, Vec2{x + 40, 0}, Vec2{x + 40, 40}, Vec2{x, 40}, Vec2{x, 0}}) {
+      s.points.push_back({p, 1.0f});
+    }
+    return s;
+  };
+  d.layers = {Layer("Réglage", 1), Layer("Remplissage", 2), Layer("Calque", 3)};
+  d.layers[0].adjustment = Adjustment::Preset{AdjustmentPreset::Invert};
+  d.layers[1].fill = LayerFill{};
+  for (size_t i = 0; i < 3; ++i) d.layers[i].strokes = {box(i + 1, 60.0f * float(i))};
+
+  const std::string svg = build_svg_text(d, {255, 255, 255});
+  testing::write_bytes(dir / "hidden.svg", std::vector<uint8_t>(svg.begin(), svg.end()));
+  ASSERT_TRUE(testing::run_tool("rsvg-convert", {"-o", dir / "svg.png", dir / "hidden.svg"}).ok);
+  testing::write_bytes(dir / "hidden.pdf", build_vector_pdf(d, {255, 255, 255}, 90));
+  ASSERT_TRUE(testing::run_tool("pdftoppm", {"-png", "-r", "72", "-singlefile",
+                                             dir / "hidden.pdf", dir / "pdf"})
+                  .ok);
+  for (const char* name : {"svg.png", "pdf.png"}) {
+    SCOPED_TRACE(name);
+    const testing::Picture drawn = testing::magick_read(dir / name);
+    ASSERT_EQ(drawn.width, 180u);
+    EXPECT_EQ(dark_pixels(drawn, 0, 0, 50, 40), 0) << "the adjustment layer's box";
+    EXPECT_EQ(dark_pixels(drawn, 60, 0, 110, 40), 0) << "the fill layer's box";
+    EXPECT_GT(dark_pixels(drawn, 120, 0, 160, 40), 1000) << "the ordinary layer's box";
+  }
+}
+
 // A photo-like picture whose PNG is far past 10 MB: soft gradients under
 // a little noise, as a camera gives.
 testing::Picture photo(uint32_t w, uint32_t h, uint8_t alpha) {

@@ -9,6 +9,7 @@
 
 #include "i18n.hpp"
 #include "model/image.hpp"
+#include "pdf_vector.hpp"
 
 namespace morv {
 namespace {
@@ -83,20 +84,25 @@ TEST(VectorLeftOut, NamesOnlyTheKindsTheShownLayersHold) {
   }
 }
 
+// The PDF counts the pictures no JPEG can carry (a side past 65535), and
+// the sentence names them.
 TEST(VectorLeftOut, PicturesTooLargeForThePdf) {
   LanguageGuard guard;
   set_current_language(Language::En);
   Document doc = drawing();
   ImageItem wide;
   wide.size = {40, 1};
-  wide.pixels = make_pixels(65536, 1, std::vector<uint8_t>(size_t{65536} * 4, 200));
-  doc.layers[0].images.push_back(wide);
-  EXPECT_TRUE(pictures_too_large_for_pdf(doc));
+  for (const uint32_t width : {65536u, 65535u}) {
+    SCOPED_TRACE(width);
+    wide.pixels = make_pixels(width, 1, std::vector<uint8_t>(size_t{width} * 4, 200));
+    doc.layers[0].images = {wide};
+    size_t left_out = 9;
+    build_vector_pdf(doc, {255, 255, 255}, 90, &left_out);
+    EXPECT_EQ(left_out, width > 65535 ? 1u : 0u);
+  }
   VectorLeftOut left_out;
   left_out.pictures = true;
   EXPECT_EQ(vector_left_out_sentence(left_out), "Not written as vector: pictures too large.");
-  doc.layers[0].images[0].pixels = make_pixels(65535, 1, std::vector<uint8_t>(size_t{65535} * 4));
-  EXPECT_FALSE(pictures_too_large_for_pdf(doc));
 }
 
 }  // namespace

@@ -204,14 +204,16 @@ void export_vector_pdf(App& app, const Env& env, const Clock& clock) {
        stem = "Morvantine-" + whole_seconds(clock) + "-vector",
        saved](ProgressSpan progress) -> Result<std::string> {
         if (!folder) return Error{folder.error()};
-        const std::vector<uint8_t> bytes = build_vector_pdf(*snapshot, page, quality);
+        size_t images_left_out = 0;
+        const std::vector<uint8_t> bytes =
+            build_vector_pdf(*snapshot, page, quality, &images_left_out);
         if (!progress.report(9, 10)) return Error{"cancelled"};
         const std::string path = unused_export_path(*folder, stem, ".pdf");
         if (const Status written = write_file_atomically(path, as_text(bytes)); !written) {
           return Error{written.error()};
         }
         VectorLeftOut not_vector = vector_left_out(*snapshot);
-        not_vector.pictures = pictures_too_large_for_pdf(*snapshot);
+        not_vector.pictures = images_left_out > 0;
         const std::string sentence = vector_left_out_sentence(not_vector);
         return saved + path + (sentence.empty() ? "" : " — " + sentence);
       });

@@ -12,19 +12,15 @@
 #include "app/gestures/raster_painting.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
+#include "model/layer_shown.hpp"
 #include "editing/rasterize_images.hpp"
 
 namespace morv {
 namespace {
 
-// Only layers painted from their raster and elements show their pictures.
-bool shows_pictures(const Layer& layer) {
-  return layer.visible && !layer.fill && !layer.adjustment;
-}
-
 std::vector<uint64_t> pictures_at(const Layer& layer, Vec2 point) {
   std::vector<uint64_t> ids;
-  if (!shows_pictures(layer)) return ids;
+  if (!layer.visible || !layer_shows_own_content(layer)) return ids;
   for (const ImageItem& image : layer.images) {
     if (image.has_pixels() && picture_covers(image, point)) ids.push_back(image.id);
   }

@@ -10,10 +10,6 @@ source "$(dirname "$0")/lib/menu_steps.sh"
 under_xvfb "$@"
 
 start_french_editor
-layer_menu() {
-  menu Calque "$@"
-  wait_for menu_closed
-}
 
 wait_for 'has "Calque" "##morv_top" && has "Traits : 0"'
 # The whole page in view, and a stroke of the default ink across its middle.
@@ -25,7 +21,8 @@ wait_for 'has "Traits : 1"'
 wshot 1-stroke.png
 colour_near "$SHOTS/1-stroke.png" $((MX - 150)) "$MY" 3 "20 20 30" || fail "no stroke drawn"
 
-layer_menu "Ajouter un calque d'ajustement" "Négatif"
+menu Calque "Ajouter un calque d'ajustement" "Négatif"
+wait_for menu_closed
 wait_for 'has "Calque d'"'"'ajustement « Négatif » ajouté."'
 wshot 2-inverted.png
 colour_near "$SHOTS/2-inverted.png" $((MX - 150)) "$MY" 3 "235 235 225" ||

@@ -109,6 +109,16 @@ TEST(ExportComposite, EveryPictureExportMatchesTheCanvas) {
       return app.export_preview ? app.export_preview->bytes : std::vector<uint8_t>{};
     };
   };
+  // An animation export of the document with two frames added.
+  const auto animation = [&](void (*export_frames)(App&, FileDialogs&, const Clock&)) {
+    return [&, export_frames](App& app, FakeFileDialogs& d) {
+      add_animation_frame(app);
+      add_animation_frame(app);
+      d.script(chosen);
+      export_frames(app, d, clock);
+      return written(app, chosen);
+    };
+  };
   const Case cases[] = {
       {"PNG",
        [&](App& app, FakeFileDialogs& d) {
@@ -131,24 +141,8 @@ TEST(ExportComposite, EveryPictureExportMatchesTheCanvas) {
          return written(app, folder / "Morvantine-64x40.png");
        },
        0},
-      {"animated GIF",
-       [&](App& app, FakeFileDialogs& d) {
-         add_animation_frame(app);
-         add_animation_frame(app);
-         d.script(chosen);
-         export_animated_gif(app, d, clock);
-         return written(app, chosen);
-       },
-       0},
-      {"animated PNG",
-       [&](App& app, FakeFileDialogs& d) {
-         add_animation_frame(app);
-         add_animation_frame(app);
-         d.script(chosen);
-         export_apng(app, d, clock);
-         return written(app, chosen);
-       },
-       0},
+      {"animated GIF", animation(export_animated_gif), 0},
+      {"animated PNG", animation(export_apng), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

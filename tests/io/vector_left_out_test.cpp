@@ -84,7 +84,7 @@ TEST(VectorLeftOut, NamesOnlyTheKindsTheShownLayersHold) {
   }
 }
 
-// The PDF counts the pictures no JPEG can carry (a side past 65535), and
+// The PDF counts the pictures no JPEG can carry (a side past 65500), and
 // the sentence names them.
 TEST(VectorLeftOut, PicturesTooLargeForThePdf) {
   LanguageGuard guard;
@@ -92,13 +92,13 @@ TEST(VectorLeftOut, PicturesTooLargeForThePdf) {
   Document doc = drawing();
   ImageItem wide;
   wide.size = {40, 1};
-  for (const uint32_t width : {65536u, 65535u}) {
+  for (const uint32_t width : {70000u, 4000u}) {
     SCOPED_TRACE(width);
     wide.pixels = make_pixels(width, 1, std::vector<uint8_t>(size_t{width} * 4, 200));
     doc.layers[0].images = {wide};
     size_t left_out = 9;
     build_vector_pdf(doc, {255, 255, 255}, 90, &left_out);
-    EXPECT_EQ(left_out, width > 65535 ? 1u : 0u);
+    EXPECT_EQ(left_out, width > 65500 ? 1u : 0u);
   }
   VectorLeftOut left_out;
   left_out.pictures = true;

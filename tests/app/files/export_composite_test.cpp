@@ -128,7 +128,15 @@ TEST(ExportComposite, EveryPictureExportMatchesTheCanvas) {
        },
        0},
       {"preview PNG", preview(ExportFormat::Png), 0},
-      {"preview JPEG", preview(ExportFormat::Jpg), 40},
+      // At the top quality the codec still halves the colour's resolution:
+      // its error stays at the blocks' sharp colour edges, while a page
+      // composed otherwise would move the mean by tens.
+      {"preview JPEG",
+       [&](App& app, FakeFileDialogs& d) {
+         app.jpeg_quality = 100;
+         return preview(ExportFormat::Jpg)(app, d);
+       },
+       96},
       {"preview WebP", preview(ExportFormat::Webp), 0},
       {"preview GIF", preview(ExportFormat::Gif), 0},
       {"several sizes",

@@ -98,9 +98,9 @@ void show_canvas_text_editor(App& app, const FrameInput& input, const ViewTransf
                              ImGuiInputTextFlags_CallbackResize,
                          resize_text, &text);
   const bool lost_focus = ImGui::IsItemDeactivated();
-  // The shortcuts learn that a field has the keyboard only a frame after it
-  // took it: until then the window must not go idle, or the first key typed
-  // would reach them as a tool key.
+  // The toolkit gives the field the focus a frame after it is asked for and
+  // reports it a frame later: until then the window must not go idle, or the
+  // field would take the keyboard only with the next input.
   const bool focus_pending =
       focus_asked || (ImGui::IsItemActive() && !ImGui::GetIO().WantTextInput);
   if (focus_pending) request_repaint();

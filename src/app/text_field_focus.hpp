@@ -2,6 +2,7 @@
 // commands and the canvas's keys read.
 #pragma once
 
+#include "imgui.h"
 #include "platform/gui/frame_input.hpp"
 
 namespace morv {
@@ -17,5 +18,12 @@ class App;
 // chord or canvas key acts: the field has its letters, its clipboard keys,
 // its undo, Escape and Enter.
 bool text_field_has_keyboard(const App& app, const FrameInput& input);
+
+// For a field the editor asked the toolkit to focus, called just before the
+// field is drawn with the field's id: the toolkit focuses it a frame after
+// it is asked, and the letters typed meanwhile would be lost. They are kept
+// in the current window's storage until the field has the focus, and handed
+// to it ahead of the next frame's own.
+void keep_typing_for_field(ImGuiID field);
 
 }  // namespace morv

@@ -256,5 +256,25 @@ TEST(TextFieldKeys, TheFieldWithTheKeyboardTakesEveryKey) {
   }
 }
 
+// Typed at once after a double click on a layer's name, before the toolkit
+// has given the new field the focus: the letters land in the name, none
+// picks a tool.
+TEST(TextFieldKeys, LettersTypedWhileTheFieldTakesTheFocusLandInIt) {
+  for (const Field& f : {kFields[0], kFields[5]}) {
+    SCOPED_TRACE(f.name);
+    UiDriver ui(std::string(R"({"lang":"en"})"));
+    Keyboard keyboard(ui);
+    fill(ui.app());
+    ui.frame();
+    f.open(ui);
+    const Tool tool = ui.app().tool;
+    keyboard.type("aBI");
+    ui.frame();
+    EXPECT_EQ(ui.app().tool, tool);
+    EXPECT_TRUE(field_active());
+    EXPECT_TRUE(has(field_text(), "aBI")) << field_text();
+  }
+}
+
 }  // namespace
 }  // namespace morv

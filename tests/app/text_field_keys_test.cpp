@@ -147,6 +147,7 @@ struct Field {
   const char* name;
   std::function<void(UiDriver&)> open;  // gives the field the keyboard
   bool multiline = false;               // Enter starts a new line
+  bool digits = false;                  // a number typed in: letters are refused
 };
 
 const Field kFields[] = {
@@ -178,13 +179,35 @@ const Field kFields[] = {
        text_tool_click(ui.app(), {200, 200});
      },
      true},
+    {"layer filter",
+     [](UiDriver& ui) {
+       // Shown from nine layers on.
+       Document& doc = ui.app().document;
+       while (doc.layers.size() < 9) doc.layers.emplace_back("c", doc.next_layer_id++);
+       ui.frame();
+       ui.click("layer_filter", "##morv_side");
+     }},
+    {"brush name",
+     [](UiDriver& ui) {
+       ui.app().brush_library_open = true;
+       ui.frame();
+       ui.frame();
+       ui.click("brush_name");
+     }},
+    {"a number typed into a slider",
+     [](UiDriver& ui) {
+       ui.set_modifiers(false, true);
+       ui.click("opacity");
+       ui.set_modifiers(false, false);
+     },
+     false, true},
 };
 
 struct KeyCase {
   const char* name;
   std::function<void(Keyboard&)> keys;
   // The field's text afterwards, from its text before the keys.
-  std::function<bool(const std::string& before, const std::string& after)> field;
+  std::function<bool(const Field&, const std::string& before, const std::string& after)> field;
   enum class Ends { Never, Always, SingleLine };
   Ends ends = Ends::Never;  // the keys let go of the field
 };
@@ -193,31 +216,37 @@ bool has(const std::string& text, const char* part) { return text.find(part) != 
 
 const KeyCase kKeys[] = {
     {"letters", [](Keyboard& k) { k.type("aBI"); },
-     [](const std::string&, const std::string& after) { return has(after, "aBI"); }},
+     [](const Field& f, const std::string& before, const std::string& after) {
+       return f.digits ? after == before : has(after, "aBI");
+     }},
     {"ctrl a, ctrl x",
      [](Keyboard& k) {
        k.chord(SDLK_a);
        k.chord(SDLK_x);
      },
-     [](const std::string&, const std::string& after) { return after.empty(); }},
+     [](const Field&, const std::string&, const std::string& after) { return after.empty(); }},
     {"ctrl a, ctrl c",
      [](Keyboard& k) {
        k.chord(SDLK_a);
        k.chord(SDLK_c);
      },
-     [](const std::string& before, const std::string& after) { return after == before; }},
+     [](const Field&, const std::string& before, const std::string& after) {
+       return after == before;
+     }},
     {"ctrl v",
      [](Keyboard& k) {
        ImGui::SetClipboardText("c0ffee");
        k.chord(SDLK_v);
      },
-     [](const std::string&, const std::string& after) { return has(after, "c0ffee"); }},
+     [](const Field& f, const std::string&, const std::string& after) {
+       return has(after, f.digits ? "0" : "c0ffee");
+     }},
     {"a letter, ctrl z",
      [](Keyboard& k) {
        k.type("j");
        k.chord(SDLK_z);
      },
-     [](const std::string&, const std::string& after) { return !has(after, "j"); }},
+     [](const Field&, const std::string&, const std::string& after) { return !has(after, "j"); }},
     {"escape", [](Keyboard& k) { k.tap(SDLK_ESCAPE); }, nullptr, KeyCase::Ends::Always},
     {"enter",
      [](Keyboard& k) {
@@ -250,7 +279,7 @@ TEST(TextFieldKeys, TheFieldWithTheKeyboardTakesEveryKey) {
           k.ends == KeyCase::Ends::Always || (k.ends == KeyCase::Ends::SingleLine && !f.multiline);
       EXPECT_EQ(field_active(), !ends);
       if (k.field) {
-        EXPECT_TRUE(k.field(text_before, field_text())) << "field: " << field_text();
+        EXPECT_TRUE(k.field(f, text_before, field_text())) << "field: " << field_text();
       }
     }
   }

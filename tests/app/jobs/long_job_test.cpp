@@ -82,7 +82,8 @@ TEST(LongJob, EveryFilterGivesTheDirectCallsBytesAndACancelChangesNothing) {
     finish_long_job(f.app);
     EXPECT_EQ(stored(f.app.document), before_bytes);
     EXPECT_EQ(f.app.history.revision, 0u);
-    EXPECT_FALSE(f.app.status.message) << "the line was the job's";
+    EXPECT_EQ(f.app.status.message.value_or(""), "Cancelled: \"" + f.app.long_job.name + "\".")
+        << "the line was the job's";
 
     apply_filter_to_selected_images(f.app, preset);
     EXPECT_TRUE(long_job_running(f.app));

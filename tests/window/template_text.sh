@@ -34,7 +34,7 @@ xdotool mousemove 0 0
 text_ink() {
   read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$1" "250,250,252")"
   [[ -n ${px1:-} ]] || return 1
-  convert "$1" -crop "840x160+$((px0 + 20))+$((py0 + 130))" +repage -colorspace gray -negate \
+  convert "$1" -crop "870x160+$((px0 + 20))+$((py0 + 130))" +repage -colorspace gray -negate \
     -threshold 50% -trim -format '%w' info:
 }
 # The composite arrives frames after the recovery prompt closes.
@@ -52,7 +52,7 @@ ZOOM=$(awk -F'\t' '$1 ~ /morv_bottom/ && $2 ~ /^[0-9]+ %$/ { sub(/ %/, "", $2); 
 # missing (reference pixels, shrunk by two, left unlit), or fails when the
 # boxes differ.
 ink_against() {
-  convert "$1" -crop "840x160+$((px0 + 20))+$((py0 + 130))" +repage -colorspace gray \
+  convert "$1" -crop "870x160+$((px0 + 20))+$((py0 + 130))" +repage -colorspace gray \
     -negate -threshold 50% -trim +repage "$WORK/shot_ink.png"
   # Bold text is drawn in the family's bold face.
   convert -background white -fill black -font DejaVu-Sans-Bold \
@@ -84,9 +84,9 @@ ink_against() {
 count() {
   convert "$1" \( "$2" -negate \) -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
 }
-# The label places its glyphs with the face's kerning and hinting, which the
-# editor's layout does not use: a few dozen pixels, over some 25 000 of
-# ink. The exact pixel comparison with FreeType is the renderer's own test.
+# The label may round its pen positions otherwise than the editor's layout:
+# a few dozen pixels are let pass, over some 25 000 of ink. The exact pixel
+# comparison with FreeType is the renderer's own test.
 LIMIT=50
 ink_against "$SHOTS/text.png" "Brand name"
 ((stray <= LIMIT)) || fail "$stray pixels lit outside the reference glyphs"

@@ -19,15 +19,6 @@ tool_shown() {
   awk -F'\t' -v t="$1" '$1 == "##morv_bottom" && index($2, t) == 1 { f = 1 } END { exit !f }' \
     "$TRACE" 2> /dev/null
 }
-# A click a slow frame takes in whole is lost: pick again until it loads.
-pick_template() {
-  local x0 y0 x1 y1
-  read -r x0 y0 x1 y1 <<< "$(label_rect "$TEMPLATE")"
-  [[ -n ${y1:-} ]] || return 0
-  xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
-  wait_idle
-  firm_click
-}
 # dot_apart SHOT X Y W H BG: in the box of the screen given, the first
 # glyph's columns (the first run of columns with ink) are read row by row,
 # each row's brightest pixel above the page's grey BG; true when some row is
@@ -82,9 +73,7 @@ for lang in fr en; do
   # No settings file: the first run, in the language of the locale.
   start_traced_editor
   xdotool windowmove "$WIN" 0 0
-  wait_for '[[ -n "$(label_rect "$TEMPLATE")" ]]'
-  wait_for 'first=$(label_rect "$TEMPLATE"); sleep 0.3; [[ "$(label_rect "$TEMPLATE")" == "$first" ]]'
-  input_until 'status_has "$LOADED"' pick_template
+  open_starter_template "$TEMPLATE" "$LOADED"
   xdotool mousemove 0 0
   shot "$lang-0-template.png"
 

@@ -61,6 +61,10 @@ TEST(TextToolClick, HitsTheTurnedBoxOnlyAndPlacesANewItemWithTheSettings) {
     EXPECT_TRUE(made.bold);
     EXPECT_EQ(made.outline_w, 2.0f);
     EXPECT_TRUE(made.text.empty());
+    EXPECT_TRUE(app.history.undo_list.empty()) << "an empty box is no step yet";
+    EXPECT_EQ(app.history.revision, 0u);
+    texts(app)[1].text = "Hi";  // typed
+    end_text_edit(app);
     ASSERT_EQ(app.history.undo_list.size(), 1u);
     EXPECT_EQ(edit_label(app.history.undo_list[0]), "Texte");
   }
@@ -98,20 +102,27 @@ TEST(TextEditHistory, TypedTextIsUndoneAndRedoneWithTheItem) {
 }
 
 TEST(TextEditHistory, BlankItemsLeaveNoEmptyStepBehind) {
-  // Placed and left blank: the item and its AddText go, the revision moves.
+  // Placed and left blank: the item goes, and with it every trace of the
+  // click: the document writes as before, the revision and the saved state
+  // stay, and what could be redone still can.
   App app;
-  text_tool_click(app, {50, 50});
+  app.history.push_edit(app.document, AddStroke{1, Stroke{.id = 7, .points = {{{5, 5}, 2}}}});
+  app.undo();
+  app.saved_revision = app.history.revision;
+  const Document before = app.document;
   const uint64_t revision = app.history.revision;
+  text_tool_click(app, {50, 50});
   texts(app)[0].text = " \n ";
   // The next click ends the first edit before placing its own item.
   text_tool_click(app, {400, 400});
   ASSERT_EQ(texts(app).size(), 1u);
   EXPECT_EQ(texts(app)[0].pos, (Vec2{400, 400}));
-  EXPECT_EQ(app.history.undo_list.size(), 1u);
-  EXPECT_GT(app.history.revision, revision);
   end_text_edit(app);
-  EXPECT_TRUE(texts(app).empty());
+  EXPECT_TRUE(app.document == before);
+  EXPECT_EQ(app.history.revision, revision);
+  EXPECT_EQ(app.saved_revision, app.history.revision);
   EXPECT_TRUE(app.history.undo_list.empty());
+  EXPECT_EQ(app.history.redo_list.size(), 1u);
 
   // An existing item emptied: removed through an undo step that brings back
   // its text as it was.

@@ -50,17 +50,21 @@ struct Panel {
   bool covered = false;
 };
 
-TEST(CanvasPanel, CentredOnceWhenLaidOut) {
+// The start-up page, 1280 × 800, is larger than the canvas: it shows whole,
+// as Fit shows it, not run off the canvas at 100 %.
+TEST(CanvasPanel, FittedOnceWhenLaidOut) {
   Panel p;
   p.frame(ImVec2(1, 600));
   EXPECT_FALSE(p.app.view_centred);
   EXPECT_EQ(p.app.view.pan, (Vec2{0, 0}));
   p.frame();
   EXPECT_TRUE(p.app.view_centred);
-  EXPECT_EQ(p.app.view.zoom, 1.0f);
-  EXPECT_EQ(p.app.view.pan, (Vec2{-140, -100}));
   EXPECT_EQ(p.app.canvas_rect, (ScreenRect{{0, 0}, {1000, 600}}));
-  EXPECT_EQ(p.app.document_screen_box, (ScreenRect{{-140, -100}, {1140, 700}}));
+  EXPECT_EQ(p.app.view.zoom, 0.95f * 0.75f);
+  const ScreenRect box = p.app.document_screen_box;
+  EXPECT_NEAR(box.height(), 570.0f, 0.01f);
+  EXPECT_NEAR(box.min.x, 1000.0f - box.max.x, 0.01f) << "centred";
+  EXPECT_NEAR(box.min.y, 600.0f - box.max.y, 0.01f) << "centred";
 
   p.app.view.pan = {5, 6};
   p.app.document = make_blank_document(300, 200);

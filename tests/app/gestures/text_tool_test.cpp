@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_routing.hpp"
 #include "app/canvas_frames.hpp"
+#include "app/commands/elements/text_style.hpp"
 
 namespace morv {
 namespace {
@@ -73,6 +74,11 @@ TEST(TextToolClick, HitsTheTurnedBoxOnlyAndPlacesANewItemWithTheSettings) {
 TEST(TextEditHistory, TypedTextIsUndoneAndRedoneWithTheItem) {
   App app;
   text_tool_click(app, {50, 50});
+  // The placed box's look goes into its one step, with the typing.
+  app.text_bold = true;
+  TextStyleChanges bold;
+  bold.mark(TextStyleField::Bold);
+  ASSERT_TRUE(restyle_text(app, bold));
   texts(app)[0].text = "Hello";  // typed
   app.undo();
   EXPECT_FALSE(app.gesture.text_edit.active()) << "undo ends the edit first";
@@ -80,6 +86,7 @@ TEST(TextEditHistory, TypedTextIsUndoneAndRedoneWithTheItem) {
   app.redo();
   ASSERT_EQ(texts(app).size(), 1u);
   EXPECT_EQ(texts(app)[0].text, "Hello");
+  EXPECT_TRUE(texts(app)[0].bold);
   EXPECT_EQ(app.history.undo_list.size(), 1u);
 
   // Typing into an existing item is one "Text" step of its own.

@@ -19,6 +19,9 @@ MORV_UI_TRACE=$TRACE  # where click_settled reads the widgets
 enabled() { awk -F'\t' -v l="$1" '$2 == l { e = $4; exit } END { exit e != 1 }' "$TRACE" 2> /dev/null; }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" && -n "$(traced Dodge)" ]]'
+# The page starts fitted to the window; the sizes below are those at 100 %.
+xdotool key ctrl+0
+wait_for "has $'##morv_top\t100 %'"
 read_canvas
 "$DROP" "$WIN" $((ox + (cx0 + cx1) / 2)) $((oy + (cy0 + cy1) / 2)) "$WORK/photo.png" ||
   fail "the editor did not take the drop"

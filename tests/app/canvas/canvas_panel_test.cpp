@@ -8,6 +8,7 @@
 #include "app/canvas/canvas_document.hpp"
 #include "app/canvas/canvas_input.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/view_actions.hpp"
 #include "platform/gui/premultiplied_draw.hpp"
 #include "support/headless_imgui.hpp"
 
@@ -52,6 +53,10 @@ struct Panel {
 
 // The start-up page, 1280 × 800, is larger than the canvas: it shows whole,
 // as Fit shows it, not run off the canvas at 100 %.
+// The page at 100 %, centred, as the View menu's "100 %" shows it, for the
+// tests that measure in page pixels.
+void at_100(Panel& p) { reset_view_zoom(p.app); }
+
 TEST(CanvasPanel, FittedOnceWhenLaidOut) {
   Panel p;
   p.frame(ImVec2(1, 600));
@@ -152,6 +157,7 @@ TEST(CanvasPanel, WheelPansOnlyWhereTheCanvasShowsAndFromTheNextFrame) {
   wheel.scroll_delta = {0, 50};
   p.pointer(200, 200);
   p.frame();
+  at_100(p);
   p.frame(ImVec2(1000, 600), wheel);
   EXPECT_EQ(p.app.view.pan, (Vec2{-140, -100}));
 
@@ -191,6 +197,7 @@ TEST(CanvasPanel, SpaceDragPansUnlessATextFieldHasTheKeyboard) {
     space.keys.focus = c.focus;
     p.pointer(500, 300);
     p.frame();
+    at_100(p);
     p.pointer(500, 300, true);
     p.frame(ImVec2(1000, 600), space);
     p.pointer(520, 310, true);
@@ -214,6 +221,7 @@ TEST(CanvasPanel, AStrokeReleasedDuringSpaceIsCommitted) {
   space.space_down = true;
   p.pointer(500, 300);
   p.frame();
+  at_100(p);
   p.pointer(500, 300, true);
   p.frame();
   p.pointer(540, 330, true);
@@ -256,6 +264,7 @@ TEST(CanvasPanel, PremultipliedDrawsSitInOneClippedBracket) {
   p.app.document.layers[0].strokes = {
       Stroke{.id = 2, .points = {{{0, 0}, 4}, {{50, 50}, 4}}, .color = {9, 9, 9, 255}}};
   p.frame();
+  at_100(p);
   p.frame();
   const auto atlas = p.store->find(kDocumentTextAtlas);
   ASSERT_TRUE(atlas);

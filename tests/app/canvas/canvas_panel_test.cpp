@@ -265,6 +265,9 @@ TEST(CanvasPanel, PremultipliedDrawsSitInOneClippedBracket) {
       Stroke{.id = 2, .points = {{{0, 0}, 4}, {{50, 50}, 4}}, .color = {9, 9, 9, 255}}};
   p.frame();
   at_100(p);
+  // The first frame at 100 % lays the glyphs out at its size, the next draws
+  // them from the atlas.
+  p.frame();
   p.frame();
   const auto atlas = p.store->find(kDocumentTextAtlas);
   ASSERT_TRUE(atlas);

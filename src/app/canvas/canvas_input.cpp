@@ -130,15 +130,11 @@ void show_canvas_panel(App& app, const FrameInput& frame_input) {
   const FrameInput& input = keys_for_tools(app, frame_input, copy);
   CanvasFrame frame;
   frame.response = allocate_canvas(app, input);
-  // Step 2: once the window has been laid out, the start-up page centred at
-  // 100 %, and an installed document (its generation counts the installs)
-  // shown whole.
+  // Step 2: once the window has been laid out, the page shown whole, the
+  // start-up page as much as an installed one: at 100 % a page larger than
+  // the window would run off it.
   if (!app.view_centred && app.canvas_rect.width() > 1.0f) {
-    if (app.document_generation == 0) {
-      reset_view_zoom(app);
-    } else {
-      fit_view_to_canvas(app);
-    }
+    fit_view_to_canvas(app);
     app.view_centred = true;
   }
   // Step 4: one mapping for the whole frame.

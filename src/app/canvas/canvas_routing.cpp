@@ -94,8 +94,8 @@ void route_retouch_rect(App& app, const CanvasResponse& r, const FrameInput& inp
   }
 }
 
-// A filled shape under the whole page: the backdrop a template starts with.
-bool is_page_backdrop(const Document& doc, uint64_t id) {
+// Whether `id` names a page backdrop of the active layer.
+bool is_active_page_backdrop(const Document& doc, uint64_t id) {
   const Layer* layer = active_layer_or_none(doc);
   if (!layer) return false;
   const auto stroke = std::find_if(layer->strokes.begin(), layer->strokes.end(),
@@ -108,7 +108,9 @@ void select_press(App& app, Vec2 p, bool shift) {
   // On a page that a backdrop covers, a drag that grabbed it could never
   // start a marquee: it draws one, as on an empty page, until the backdrop
   // is selected (a click selects it).
-  if (hit && !app.selection.contains(*hit) && is_page_backdrop(app.document, *hit)) hit.reset();
+  if (hit && !app.selection.contains(*hit) && is_active_page_backdrop(app.document, *hit)) {
+    hit.reset();
+  }
   if (!hit) {
     switch (app.selection_shape) {
       case SelectionShape::Lasso:

@@ -16,6 +16,9 @@ drop_photo_with() {
   start_traced_editor
   MORV_UI_TRACE=$TRACE  # where click_settled reads the widgets
   wait_for "[[ -n \"\$(traced canvas)\" && -n \"\$(window_origin)\" && -n \"\$(traced \"$1\")\" ]]"
+  # The page starts fitted to the window; the sizes below are those at 100 %.
+  xdotool key ctrl+0
+  wait_for "has $'##morv_top\t100 %'"
   read_canvas
   "$(dirname "$SEND_CLOSE")/drop_files" "$WIN" $((ox + (cx0 + cx1) / 2)) $((oy + (cy0 + cy1) / 2)) \
     "$WORK/photo.png" || fail "the editor did not take the drop"

@@ -65,7 +65,7 @@ TEST(VectorLeftOut, NamesOnlyTheKindsTheShownLayersHold) {
       {"a fill layer and a style",
        [](Document& d) {
          Layer f("Fond", 2);
-         f.fill = LayerFill{};
+         f.fill.emplace();
          d.layers.push_back(std::move(f));
          d.layers[0].styles.push_back(LayerStyle{});
        },

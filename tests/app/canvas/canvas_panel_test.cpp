@@ -51,12 +51,12 @@ struct Panel {
   bool covered = false;
 };
 
-// The start-up page, 1280 × 800, is larger than the canvas: it shows whole,
-// as Fit shows it, not run off the canvas at 100 %.
 // The page at 100 %, centred, as the View menu's "100 %" shows it, for the
 // tests that measure in page pixels.
 void at_100(Panel& p) { reset_view_zoom(p.app); }
 
+// The start-up page, 1280 × 800, is larger than the canvas: it shows whole,
+// as Fit shows it, not run off the canvas at 100 %.
 TEST(CanvasPanel, FittedOnceWhenLaidOut) {
   Panel p;
   p.frame(ImVec2(1, 600));
@@ -75,6 +75,21 @@ TEST(CanvasPanel, FittedOnceWhenLaidOut) {
   p.app.document = make_blank_document(300, 200);
   p.frame();
   EXPECT_EQ(p.app.view.pan, (Vec2{5, 6})) << "only an installed document is fitted";
+}
+
+// The window lays its panels out over its first frames: the page follows the
+// canvas's size until the user moves the view, then stays where they put it.
+TEST(CanvasPanel, ACanvasChangingSizeRefitsAViewNobodyMoved) {
+  Panel p;
+  p.frame();
+  EXPECT_EQ(p.app.view.zoom, 0.95f * 0.75f);
+  p.frame(ImVec2(640, 400));
+  EXPECT_EQ(p.app.view.zoom, 0.95f * 0.5f);
+  EXPECT_NEAR(p.app.document_screen_box.min.x, 640.0f - p.app.document_screen_box.max.x, 0.01f);
+
+  p.app.view.zoom = 2.0f;
+  p.frame();
+  EXPECT_EQ(p.app.view.zoom, 2.0f) << "a view the user changed is kept";
 }
 
 // Whatever view the last document had and whatever the new one's size, an

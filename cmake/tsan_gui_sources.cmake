@@ -70,8 +70,8 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/gestures/image_crop_retouch.cpp
     src/app/gestures/magic_wand.cpp
     src/app/gestures/pen_tool.cpp
+    src/app/gestures/pixel_press.cpp
     src/app/gestures/raster_painting.cpp
-    src/app/gestures/retouch_press.cpp
     src/app/gestures/stroke_capture.cpp
     src/app/gestures/text_tool.cpp
     src/app/gestures/transform_handles.cpp

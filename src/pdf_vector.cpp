@@ -10,6 +10,7 @@
 #include "io/pdf_picture.hpp"
 #include "io/picture_encode.hpp"
 #include "model/draw_order.hpp"
+#include "model/layer_shown.hpp"
 #include "num.hpp"
 #include "num_format.hpp"
 #include "text_util.hpp"
@@ -103,6 +104,7 @@ struct PageBuilder {
   std::string content;
   std::string xobjects;  // "/Im0 7 0 R " …
   uint32_t image_count = 0;
+  size_t images_left_out = 0;  // shown on the canvas, but no JPEG could carry them
 
   void stroke(const Stroke& s, float layer_opacity) {
     if (s.tool == StrokeTool::Eraser) return;
@@ -140,9 +142,11 @@ struct PageBuilder {
     if (!finite(item.pos) || !finite(item.size) || !std::isfinite(bottom)) return;
     // The JPEG takes R, G and B as they are; the alpha goes to the mask.
     const auto jpeg = encode_image(w, h, rgba, ExportFormat::Jpg, quality);
-    if (!jpeg) return;
-    const SoftMask mask = soft_mask_of(rgba.data(), pixels);
-    if (mask.needed && mask.deflated.empty()) return;
+    const SoftMask mask = jpeg ? soft_mask_of(rgba.data(), pixels) : SoftMask{};
+    if (!jpeg || (mask.needed && mask.deflated.empty())) {
+      ++images_left_out;
+      return;
+    }
 
     const uint32_t number = static_cast<uint32_t>(objects.size()) + 1;
     const std::string size_text = " /Width " + std::to_string(w) + " /Height " + std::to_string(h);
@@ -235,9 +239,10 @@ std::vector<uint8_t> write_pdf_document(const std::vector<std::string>& objects)
   return out;
 }
 
-std::vector<uint8_t> build_vector_pdf(const Document& document, Rgb background, uint8_t quality) {
+std::vector<uint8_t> build_vector_pdf(const Document& document, Rgb background, uint8_t quality,
+                                      size_t* images_left_out) {
   PageBuilder page{static_cast<float>(document.size.height),
-                   std::clamp<uint8_t>(quality, 1, 100), {}, {}, {}, {}, 0};
+                   std::clamp<uint8_t>(quality, 1, 100), {}, {}, {}, {}, 0, 0};
   page.objects.resize(4);
   page.objects.push_back(
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
@@ -251,7 +256,8 @@ std::vector<uint8_t> build_vector_pdf(const Document& document, Rgb background, 
                  format_shortest(static_cast<float>(background[2]) / 255.0f) + " rg\n";
   page.content += "0 0 " + width + " " + height + " re f\n";
   for (const Layer& layer : document.layers) {
-    if (!layer.visible || !std::isfinite(layer.opacity) || layer.opacity <= 0.0f) continue;
+    // As the canvas: an adjustment or fill layer's elements do not show.
+    if (!layer_drawn(layer) || !layer_shows_own_content(layer)) continue;
     const float v = std::min(layer.opacity, 1.0f);
     for (const DrawOrderEntry& e : layer.draw_order()) {
       if (e.kind == ElementKind::Stroke) page.stroke(layer.strokes[e.index], v);
@@ -260,6 +266,7 @@ std::vector<uint8_t> build_vector_pdf(const Document& document, Rgb background, 
     }
   }
 
+  if (images_left_out) *images_left_out = page.images_left_out;
   page.objects[3] = "<< /Length " + std::to_string(page.content.size()) + " >>\nstream\n" +
                     page.content + "\nendstream";
   page.objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +

@@ -5,6 +5,7 @@
 // page colour. Built in memory, the same bytes every time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -34,8 +35,11 @@ std::vector<uint8_t> write_pdf_document(const std::vector<std::string>& objects)
 // not opaque) in the order met. `quality` is the images' JPEG quality (0
 // counts as 1, above 100 as 100). Texts go out in the fonts' WinAnsi set
 // (Windows-1252), a character outside it as "?". An image that cannot be
-// encoded is left out, as is every value a reader cannot take (see
-// build_svg_text): nothing here fails.
-std::vector<uint8_t> build_vector_pdf(const Document& document, Rgb background, uint8_t quality);
+// encoded (one too large for a JPEG) is left out and counted in
+// `images_left_out` when given, as is every value a reader cannot take (see
+// build_svg_text): nothing here fails. As on the canvas, an adjustment or
+// fill layer's elements are not drawn.
+std::vector<uint8_t> build_vector_pdf(const Document& document, Rgb background, uint8_t quality,
+                                      size_t* images_left_out = nullptr);
 
 }  // namespace morv

@@ -191,6 +191,12 @@ class App {
   // Bounding box of the document's four corners on the screen, latest frame.
   ScreenRect document_screen_box;
   bool view_centred = false;
+  // The canvas's size and the view the last automatic fit gave. While the
+  // view stays as that fit left it, a canvas of another size (the window's
+  // first layouts, a resize) is fitted again: fitted once in the first
+  // frame, the start-up page kept the zoom of a canvas still being laid out.
+  ScreenRect auto_fit_rect;
+  CanvasView auto_fit_view;
   // The canvas's pointer signals, kept from frame to frame.
   PointerTracker canvas_pointer;
   bool show_grid = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "model/draw_order.hpp"
@@ -54,6 +55,14 @@ bool inside_closed_outline(std::span<const StrokePoint> outline, Vec2 p) {
 bool stroke_hits(const Stroke& stroke, Vec2 point, float tolerance) {
   if (stroke_hits_point(stroke.points, point, tolerance)) return true;
   return stroke.fill && stroke.points.size() >= 3 && inside_closed_outline(stroke.points, point);
+}
+
+bool is_page_backdrop(const Stroke& stroke, Size2u page) {
+  if (!stroke.fill) return false;
+  const float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
+  const Vec2 corners[] = {{0.5f, 0.5f}, {w - 0.5f, 0.5f}, {w - 0.5f, h - 0.5f}, {0.5f, h - 0.5f}};
+  return std::all_of(std::begin(corners), std::end(corners),
+                     [&](Vec2 c) { return stroke_hits(stroke, c, 0.0f); });
 }
 
 bool stroke_hits_point(std::span<const StrokePoint> samples, Vec2 point, float tolerance) {

@@ -1,5 +1,6 @@
 // Which element lies under a document point: the hit test of the active
-// layer, and the test of one stroke against a point that other pickers share.
+// layer, the test of one stroke against a point that other pickers share,
+// and the page backdrop that they pass over.
 #pragma once
 
 #include <cstdint>
@@ -25,5 +26,11 @@ bool stroke_hits_point(std::span<const StrokePoint> samples, Vec2 point, float t
 // by `tolerance` and, for a filled shape of 3 samples or more, anywhere inside
 // the fill (the closed outline under the non-zero rule, as the fill is drawn).
 bool stroke_hits(const Stroke& stroke, Vec2 point, float tolerance);
+
+// Whether the stroke is a page backdrop, the filled shape under the whole
+// page that a template starts with: its fill holds the centres of the page's
+// four corner pixels. Tools that would take it along with the page's content
+// (a press, an area selection, the onion skin's neighbours) leave it out.
+bool is_page_backdrop(const Stroke& stroke, Size2u page);
 
 }  // namespace morv

@@ -9,6 +9,7 @@
 #include "io/picture_encode.hpp"
 #include "io/xml_text.hpp"
 #include "model/draw_order.hpp"
+#include "model/layer_shown.hpp"
 #include "num_format.hpp"
 #include "text_util.hpp"
 #include "editing/resample.hpp"
@@ -52,9 +53,10 @@ bool image_written(const ImageItem& image) {
   return !image.png.empty() && finite(image.pos) && finite(image.size);
 }
 
-// A layer opacity that is not a number draws nothing on the canvas either.
+// The elements the canvas does not show (an adjustment or fill layer's) are
+// not written either, so that the file matches the canvas.
 bool layer_written(const Layer& layer) {
-  return layer.visible && std::isfinite(layer.opacity) && layer.opacity > 0.0f;
+  return layer_drawn(layer) && layer_shows_own_content(layer);
 }
 
 void write_stroke(std::string& out, const Stroke& stroke) {

@@ -29,17 +29,38 @@ Rgba paint_color(const svg::Paint& paint, float opacity) {
 
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// The samples a curve from `p0` to `end` becomes.
-int curve_samples(Vec2 p0, Vec2 end) {
-  // The chord as the C library's hypotf gives it, without a call per curve:
-  // the squares (exact in double) summed in double, one square root, one
-  // rounding to float; a side that overflowed gives infinity as there. Only
-  // a side that is not a number differs, and such a path is left out.
-  const float dx = end.x - p0.x, dy = end.y - p0.y;
-  const float chord = static_cast<float>(
-      std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
-  const float raw = std::ceil(std::fmax(chord, 1.0f) * 0.25f);
-  return raw >= 160.0f ? 160 : raw <= 2.0f ? 2 : static_cast<int>(raw);
+// The point at `t` of the quadratic (one control) or cubic (two) curve.
+Vec2 curve_point(Vec2 p0, const Vec2* controls, int count, Vec2 end, float t) {
+  const float u = 1.0f - t;
+  const Vec2 c1 = controls[0];
+  if (count == 1) {
+    return {u * u * p0.x + 2.0f * u * t * c1.x + t * t * end.x,
+            u * u * p0.y + 2.0f * u * t * c1.y + t * t * end.y};
+  }
+  const Vec2 c2 = controls[1];
+  return {u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x,
+          u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y};
+}
+
+// The samples a curve from `p0` to `end` becomes: one per 4 units of its
+// length along the curve, 2 to 160. The length is that of 16 chords of the
+// curve; its own chord would be 0 for a curve that comes back to its start
+// (a teardrop drawn as one curve), which 2 samples flatten to nothing.
+int curve_samples(Vec2 p0, const Vec2* controls, int count, Vec2 end) {
+  constexpr int kPieces = 16;
+  double length = 0.0;
+  Vec2 last = p0;
+  for (int k = 1; k <= kPieces; ++k) {
+    const Vec2 p = k == kPieces ? end
+                                : curve_point(p0, controls, count, end,
+                                              static_cast<float>(k) / static_cast<float>(kPieces));
+    const double dx = static_cast<double>(p.x) - last.x, dy = static_cast<double>(p.y) - last.y;
+    length += std::sqrt(dx * dx + dy * dy);
+    last = p;
+  }
+  // Not a number only for a path that is left out.
+  const double raw = std::ceil(std::fmax(length, 1.0) * 0.25);
+  return raw >= 160.0 ? 160 : raw <= 2.0 ? 2 : static_cast<int>(raw);
 }
 
 using F4 = float __attribute__((vector_size(16)));
@@ -276,9 +297,10 @@ SampleCount count_samples(const svg::Path& path, MeasuredPath& measured) {
         for (int i = 0; i < controls; ++i) map(i, seg.p[i]);
         const Vec2 end = map(controls, seg.p[controls]);
         // After a close, outlines sample the curve again from their own start.
-        const int samples = curve_samples(last_filled, end);
-        const int outline_samples =
-            last_outline == last_filled ? samples : curve_samples(last_outline, end);
+        const int samples = curve_samples(last_filled, mapped, controls, end);
+        const int outline_samples = last_outline == last_filled
+                                        ? samples
+                                        : curve_samples(last_outline, mapped, controls, end);
         measured.filled[at] = static_cast<uint8_t>(samples);
         measured.outline[at] = static_cast<uint8_t>(outline_samples);
         count.filled += static_cast<uint64_t>(samples);

@@ -14,6 +14,7 @@
 #include "render/compositor_internal.hpp"
 #include "render/compositor_spatial.hpp"
 #include "render/layer_styles.hpp"
+#include "render/over_page.hpp"
 #include "render/raster_ahead.hpp"
 #include "render/stroke_damage.hpp"
 #include "render/text/text_engine.hpp"
@@ -580,12 +581,33 @@ FlatImage flatten_premultiplied(const PremulImage& image) {
   return flat;
 }
 
+Rgb over_page(uint32_t premul, Rgb page) {
+  const uint32_t a = premul >> 24;
+  Rgb out;
+  for (size_t c = 0; c < 3; ++c) {
+    out[c] = static_cast<uint8_t>(
+        std::min<uint32_t>(255, ((premul >> (8 * c)) & 255u) + (page[c] * (255 - a) + 127) / 255));
+  }
+  return out;
+}
+
 std::optional<FlatImage> flatten_document_rgba(CompositorCache& cache, TextContext text,
                                                const Document& document, Rgb background) {
+  // Composed as the canvas composes, over nothing: composed over the page,
+  // an adjustment layer would change the page too.
   const std::optional<CompositeImage> composite =
-      compose_document(cache, text, document, std::nullopt, background);
+      compose_document(cache, text, document, std::nullopt, std::nullopt);
   if (!composite) return std::nullopt;
-  return flatten_premultiplied(*composite->image);
+  FlatImage flat{composite->width, composite->height, {}};
+  flat.bytes.resize(composite->image->pixels.size() * 4);
+  uint8_t* out = flat.bytes.data();
+  for (const uint32_t p : composite->image->pixels) {
+    const Rgb c = over_page(p, background);
+    std::copy(c.begin(), c.end(), out);
+    out[3] = 255;
+    out += 4;
+  }
+  return flat;
 }
 
 }  // namespace morv

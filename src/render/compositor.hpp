@@ -223,8 +223,10 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
                                                std::optional<uint64_t> edited_text,
                                                std::optional<Rgb> background);
 
-// compose_document over the opaque background, converted to straight alpha
-// in linear light (opaque pixels come out unchanged).
+// The document as the canvas shows it: the layers composed over nothing,
+// as the canvas composes them, then laid over the opaque background with
+// over_page, so an adjustment layer changes the layers below it and never
+// the page. Opaque: straight and premultiplied agree.
 std::optional<FlatImage> flatten_document_rgba(CompositorCache& cache, TextContext text,
                                                const Document& document, Rgb background);
 

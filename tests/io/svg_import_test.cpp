@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "i18n.hpp"
 #include "io/svg/svg_parse.hpp"
@@ -137,6 +138,41 @@ TEST_F(SvgImport, CurveSamplingAndOpacity) {
     EXPECT_EQ(layer.strokes[0].points.size(), c.points);
     EXPECT_EQ(layer.strokes[0].color[3], c.alpha);
   }
+}
+
+// A closed shape drawn as one cubic that comes back to its start has a chord
+// of 0: sampled along its length it keeps its area, within 1 % of the same
+// curve summed in double at ten thousand points.
+TEST_F(SvgImport, AOneCurveLoopKeepsItsArea) {
+  const Layer layer =
+      only_layer(import_text(doc("<path d='M100 10 C190 90 10 90 100 10 z' fill='#c33'/>")));
+  ASSERT_EQ(layer.strokes.size(), 1u);
+  const Stroke& s = layer.strokes[0];
+  EXPECT_TRUE(s.fill);
+  auto shoelace = [](auto&& point, size_t n) {
+    double twice = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+      const auto [ax, ay] = point(i);
+      const auto [bx, by] = point((i + 1) % n);
+      twice += ax * by - bx * ay;
+    }
+    return std::fabs(twice) / 2.0;
+  };
+  const double imported = shoelace(
+      [&](size_t i) {
+        return std::pair{static_cast<double>(s.points[i].pos.x),
+                         static_cast<double>(s.points[i].pos.y)};
+      },
+      s.points.size());
+  constexpr size_t kSteps = 10000;
+  const double reference = shoelace(
+      [](size_t i) {
+        const double t = static_cast<double>(i) / kSteps, u = 1.0 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        return std::pair{a * 100 + b * 190 + c * 10 + d * 100, a * 10 + b * 90 + c * 90 + d * 10};
+      },
+      kSteps);
+  EXPECT_NEAR(imported, reference, 0.01 * reference);
 }
 
 TEST_F(SvgImport, SubPathsStayApart) {

@@ -222,8 +222,9 @@ TEST_F(SvgRealFiles, AdwaitaIconsImportAndMatchAnIndependentRenderer) {
 }
 
 // Small files showing what the import once got wrong: outlines rounded by
-// smoothing, rules of a dark-theme @media block applied always, an
-// even-odd donut filled in. Each looks as the independent renderer draws it.
+// smoothing, rules of a dark-theme @media block applied always, a closed
+// curve sampled by its chord of 0 into nothing, an even-odd donut filled in.
+// Each looks as the independent renderer draws it.
 TEST_F(SvgRealFiles, CraftedFilesMatchAnIndependentRenderer) {
   const std::string head =
       "<svg xmlns='http://www.w3.org/2000/svg' width='256' height='256' viewBox='0 0 64 64'>";
@@ -242,6 +243,8 @@ TEST_F(SvgRealFiles, CraftedFilesMatchAnIndependentRenderer) {
        " @media (prefers-color-scheme: dark) { circle { fill: #ffffff } path { fill: #1a73e8 }"
        " @supports (color: red) { circle { fill: #ffffff } } }</style>"
        "<circle cx='32' cy='32' r='28'/><path d='M20 20 H44 V44 H20 z'/>"},
+      {"teardrop drawn as one curve back to its start",
+       "<path fill='#c33' d='M32 6 C62 50 2 50 32 6 z'/>"},
       {"same-direction donut",
        "<path fill-rule='evenodd' fill='#286'"
        " d='M32 4 A28 28 0 1 1 31.99 4 z M32 16 A16 16 0 1 1 31.99 16 z'/>"},

@@ -1,10 +1,14 @@
 // The SVG and vector PDF exports as independent readers draw them
 // (rsvg-convert, pdftoppm): elements stacked in the canvas's drawing order,
-// and pictures too long for one XML attribute written so that the file opens.
+// and pictures too long for one XML attribute written so that the file opens;
+// what the canvas hides is not written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "io/base64.hpp"
 #include "io/picture_encode.hpp"
@@ -57,6 +61,21 @@ int dark_pixels(const testing::Picture& p, int x0, int y0, int x1, int y1) {
   return n;
 }
 
+// The document's SVG and vector PDF on a white page as the readers draw
+// them, one pixel a document pixel: (name, picture) for each.
+std::vector<std::pair<std::string, testing::Picture>> drawn_by_readers(
+    const testing::TempDir& dir, const Document& d) {
+  const std::string svg = build_svg_text(d, {255, 255, 255});
+  testing::write_bytes(dir / "page.svg", std::vector<uint8_t>(svg.begin(), svg.end()));
+  EXPECT_TRUE(testing::run_tool("rsvg-convert", {"-o", dir / "svg.png", dir / "page.svg"}).ok);
+  testing::write_bytes(dir / "page.pdf", build_vector_pdf(d, {255, 255, 255}, 90));
+  EXPECT_TRUE(testing::run_tool("pdftoppm",
+                                {"-png", "-r", "72", "-singlefile", dir / "page.pdf", dir / "pdf"})
+                  .ok);
+  return {{"SVG", testing::magick_read(dir / "svg.png")},
+          {"PDF", testing::magick_read(dir / "pdf.png")}};
+}
+
 TEST(VectorExportOrder, TextsUnderAndOverAPictureStayThere) {
   testing::TempDir dir;
   Document d;
@@ -68,20 +87,38 @@ TEST(VectorExportOrder, TextsUnderAndOverAPictureStayThere) {
   l.texts = {text(1, {10, 10}, 1), text(2, {130, 10}, 3)};
   l.images = {picture(solid(8, 8, {40, 90, 220, 255}), {0, 0}, {240, 80}, 2)};
 
-  const std::string svg = build_svg_text(d, {255, 255, 255});
-  testing::write_bytes(dir / "order.svg", std::vector<uint8_t>(svg.begin(), svg.end()));
-  ASSERT_TRUE(testing::run_tool("rsvg-convert", {"-o", dir / "svg.png", dir / "order.svg"}).ok);
-  const std::vector<uint8_t> pdf = build_vector_pdf(d, {255, 255, 255}, 90);
-  testing::write_bytes(dir / "order.pdf", pdf);
-  ASSERT_TRUE(testing::run_tool("pdftoppm",
-                                {"-png", "-r", "72", "-singlefile", dir / "order.pdf", dir / "pdf"})
-                  .ok);
-  for (const char* name : {"svg.png", "pdf.png"}) {
+  for (const auto& [name, drawn] : drawn_by_readers(dir, d)) {
     SCOPED_TRACE(name);
-    const testing::Picture drawn = testing::magick_read(dir / name);
     ASSERT_EQ(drawn.width, 240u);
     EXPECT_EQ(dark_pixels(drawn, 0, 0, 120, 80), 0) << "the text under the picture is hidden";
     EXPECT_GT(dark_pixels(drawn, 120, 0, 240, 80), 100) << "the text over it shows";
+  }
+}
+
+// The elements an adjustment or fill layer still holds (kept from files
+// written before they were refused) do not show on the canvas, so neither
+// file draws them; the same box on an ordinary layer shows.
+TEST(VectorExportOrder, ElementsTheCanvasHidesAreNotWritten) {
+  testing::TempDir dir;
+  Document d;
+  d.size = {180, 40};
+  const auto box = [](uint64_t id, float x) {
+    Stroke s{.id = id, .color = {0, 0, 0, 255}, .base_width = 1.0f, .fill = true};
+    for (Vec2 p : {Vec2{x, 0}, Vec2{x + 40, 0}, Vec2{x + 40, 40}, Vec2{x, 40}, Vec2{x, 0}}) {
+      s.points.push_back({p, 1.0f});
+    }
+    return s;
+  };
+  d.layers = {Layer("Réglage", 1), Layer("Remplissage", 2), Layer("Calque", 3)};
+  d.layers[0].adjustment = Adjustment::Preset{AdjustmentPreset::Invert};
+  d.layers[1].fill = LayerFill{};
+  for (size_t i = 0; i < 3; ++i) d.layers[i].strokes = {box(i + 1, 60.0f * float(i))};
+  for (const auto& [name, drawn] : drawn_by_readers(dir, d)) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(drawn.width, 180u);
+    EXPECT_EQ(dark_pixels(drawn, 0, 0, 50, 40), 0) << "the adjustment layer's box";
+    EXPECT_EQ(dark_pixels(drawn, 60, 0, 110, 40), 0) << "the fill layer's box";
+    EXPECT_GT(dark_pixels(drawn, 120, 0, 160, 40), 1000) << "the ordinary layer's box";
   }
 }
 

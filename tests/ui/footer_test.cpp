@@ -76,6 +76,9 @@ TEST(StatusBar, ZoomPercentLabel) {
 TEST(StatusBar, ZoomButtonsAndTheirHoverTexts) {
   UiDriver ui;
   App& app = ui.app();
+  // From 100 %: the page starts fitted to the canvas.
+  ui.frame();
+  reset_view_zoom(app);
   struct Case {
     const char* label;
     const char* hover;

@@ -64,6 +64,10 @@ follow_canvas() {
 }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && has "Strokes : 0"'
+# The page starts fitted to the window; the sizes below are those at 100 %,
+# where the page also fills the canvas.
+xdotool key ctrl+0
+wait_for "has $'##morv_top\t100 %'"
 read_canvas
 X0=$((ox + cx0 + (cx1 - cx0) / 3))
 X1=$((ox + cx0 + (cx1 - cx0) / 2))

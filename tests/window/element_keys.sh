@@ -20,9 +20,12 @@ click() {
 }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && has "Strokes : 0"'
+# The page starts fitted to the window; at 100 % a document pixel is a
+# screen pixel.
+xdotool key ctrl+0
+wait_for "has $'##morv_top\t100 %'"
 read_canvas
-# A level stroke across the middle third; the document shows at 100 %, so a
-# document pixel is a screen pixel.
+# A level stroke across the middle third.
 X0=$((ox + cx0 + (cx1 - cx0) / 3))
 X1=$((ox + cx0 + (cx1 - cx0) * 2 / 3))
 Y=$((oy + cy0 + (cy1 - cy0) / 2))

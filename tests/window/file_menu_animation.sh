@@ -1,7 +1,7 @@
 # "Fichier" > "Animation (frames)…" as a user meets it: a second frame is
 # added, a grey stroke drawn in it with the Brush, the onion skin ticked and
-# frame 1 shown (the stroke then shows as a green ghost over the darkened
-# page), and the animation exported as a GIF and an APNG through a stand-in
+# frame 1 shown (the stroke then shows as a green ghost over the page, which
+# the neighbour's own page does not veil), and the animation exported as a GIF and an APNG through a stand-in
 # zenity, each file checked by an independent reader. With
 # MORV_SCREENSHOT_DIR set the screenshots are kept there.
 source "$(dirname "$0")/common.sh"
@@ -44,9 +44,9 @@ wait_for 'has "Traits : 0" "##morv_bottom"'
 wshot 2-onion.png
 read -r r g b <<< "$(pixel "$SHOTS/2-onion.png" "$MID" "$Y")"
 ((g > r + 20 && g > b + 20)) || fail "the ghost of the stroke is $r $g $b, not green"
+expect_colour "$SHOTS/2-onion.png" "$PAGE_X" "$PAGE_Y" "250 250 252" "the page beside the ghost"
 read -r pr pg pb <<< "$(pixel "$SHOTS/2-onion.png" "$PAGE_X" "$PAGE_Y")"
-((pr < 200 && pb < 200)) || fail "the page under the ghost is $pr $pg $pb, not darkened"
-((g > pg + 40)) || fail "the ghost ($g) does not stand out from the page ($pg)"
+((pr > r + 20 && pb > b + 20)) || fail "the ghost ($r $g $b) does not stand out from the page ($pr $pg $pb)"
 
 click "Exporter en GIF animé…" "Animation"
 # The status bar shortens a long path in its middle (a temporary folder under

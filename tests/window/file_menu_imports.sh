@@ -32,11 +32,13 @@ read -r CX CY <<< "$(canvas_centre)"
 zoom_shown() {
   awk -F'\t' '$1 ~ /morv_(top|bottom)/ && $2 ~ /^[0-9]+ %$/ { sub(/ %/, "", $2); print $2; exit }' "$TRACE"
 }
-# at_100: the imported document, shown fitted, back at 100 %.
+# at_100: the document, shown fitted, back at 100 %.
 at_100() {
   xdotool key ctrl+0
   wait_for '[[ "$(zoom_shown)" == 100 ]]'
 }
+# The start-up page shows fitted too; the image is measured at 100 %.
+at_100
 
 # Escape closes the open menu.
 click Fichier "##morv_top"

@@ -40,6 +40,9 @@ painted() { (($(brightness "$@") < 600)); }
 blank() { (($(brightness "$@") > 740)); }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" && -n "$(traced "Pixel brush")" ]]'
+# The page starts fitted to the window; the sizes below are those at 100 %.
+xdotool key ctrl+0
+wait_for "has $'##morv_top\t100 %'"
 read_canvas
 CX=$((ox + (cx0 + cx1) / 2))
 CY=$((oy + (cy0 + cy1) / 2))

@@ -75,10 +75,15 @@ click Shapes "##morv_top"
 wait_for 'has "Ellipse (O)" "##Popup"'
 click "Ellipse (O)" "##Popup"
 wait_for 'has "⬭ Ellipse · 6 px" "##morv_bottom" && ! has "Ellipse (O)" "##Popup"'
+# The page starts fitted: "+" zooms in from there, and Fit comes back.
+zoom_top() { awk -F'\t' '$1 ~ /^##morv_top/ && $2 ~ /^[0-9]+ %$/ { print $2; exit }' "$TRACE"; }
+FITTED=$(zoom_top)
+[[ -n $FITTED ]] || fail "no zoom in the top area"
 click "+" "##morv_top"
-wait_for 'has "120 %" "##morv_top"'
+wait_for '[[ -n "$(zoom_top)" && "$(zoom_top)" != "$FITTED" ]]'
+ZOOMED=$(zoom_top)
 click "$FIT" "##morv_bottom"
-wait_for '! has "120 %" "##morv_bottom"'
+wait_for '[[ -n "$(zoom_top)" && "$(zoom_top)" != "$ZOOMED" ]]'
 
 xdotool windowsize "$WIN" 560 600
 xdotool mousemove --window "$WIN" 300 300

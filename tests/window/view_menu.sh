@@ -19,6 +19,9 @@ in_menu() {
 HINT="Règles, guides, pot de peinture et détourage inactifs tant que la vue est tournée."
 
 wait_for 'has "Vue" "##morv_top" && has "Traits : 0"'
+# The page starts fitted to the window; the steps below start from 100 %.
+xdotool key ctrl+0
+wait_for 'has "100 %" "##morv_top"'
 click Vue "##morv_top"
 wait_for 'has "Ajuster" "##Menu_"'
 in_menu "+"

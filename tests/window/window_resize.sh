@@ -48,7 +48,11 @@ xdotool windowsize "$WIN" 700 500
 wait_for 'canvas_is 430 466'
 UNDO=$'\xee\x82\x8a'
 REDO=$'\xee\x82\x8c'
-for label in "$UNDO" "$REDO" "−" "100 %" "+" FR EN; do
+# The zoom shown between "−" and "+": the page is fitted to the window.
+zoom_label() { awk -F'\t' '$1 == "##morv_top" && $2 ~ /^[0-9]+ %$/ { print $2; exit }' "$TRACE" 2> /dev/null; }
+ZOOM=$(zoom_label)
+[[ -n $ZOOM ]] || fail "no zoom among the quick controls"
+for label in "$UNDO" "$REDO" "−" "$ZOOM" "+" FR EN; do
   r=($(rect "$label" "##morv_top"))
   [[ ${#r[@]} -eq 4 ]] || fail "no quick control $label"
   ((r[0] >= 0 && r[2] <= 700 && r[3] <= 500)) || fail "quick control $label at ${r[*]}"
@@ -57,7 +61,7 @@ plus=($(rect "+" "##morv_top"))
 xdotool mousemove --window "$WIN" $(((plus[0] + plus[2]) / 2)) $(((plus[1] + plus[3]) / 2))
 wait_idle
 firm_click
-wait_for '[[ -n "$(rect "120 %" "##morv_top")" ]]'
+wait_for '[[ -n "$(zoom_label)" && "$(zoom_label)" != "$ZOOM" ]]'
 shot 3-narrow.png
 
 "$SEND_CLOSE" "$WIN"

@@ -130,16 +130,18 @@ void show_canvas_panel(App& app, const FrameInput& frame_input) {
   const FrameInput& input = keys_for_tools(app, frame_input, copy);
   CanvasFrame frame;
   frame.response = allocate_canvas(app, input);
-  // Step 2: once the window has been laid out, the start-up page centred at
-  // 100 %, and an installed document (its generation counts the installs)
-  // shown whole.
-  if (!app.view_centred && app.canvas_rect.width() > 1.0f) {
-    if (app.document_generation == 0) {
-      reset_view_zoom(app);
-    } else {
-      fit_view_to_canvas(app);
-    }
+  // Step 2: once the window has been laid out, the page shown whole, the
+  // start-up page as much as an installed one: at 100 % a page larger than
+  // the window would run off it.
+  const ScreenRect& rect = app.canvas_rect;
+  const bool resized_untouched =
+      app.view_centred && app.view == app.auto_fit_view &&
+      (rect.width() != app.auto_fit_rect.width() || rect.height() != app.auto_fit_rect.height());
+  if ((!app.view_centred || resized_untouched) && rect.width() > 1.0f) {
+    fit_view_to_canvas(app);
     app.view_centred = true;
+    app.auto_fit_rect = rect;
+    app.auto_fit_view = app.view;
   }
   // Step 4: one mapping for the whole frame.
   frame.view = view_transform_of(app.view, app.canvas_rect);

@@ -1,4 +1,4 @@
-// Sections: input queries and the lock test · dispatch · Select tool (crop,
+// Sections: input queries and the refusal test · dispatch · Select tool (crop,
 // retouch rectangle, ordinary selection) · freehand tools · bucket, cutout,
 // eyedropper, hand.
 #include "app/canvas/canvas_routing.hpp"
@@ -26,6 +26,7 @@
 #include "app/gestures/transform_handles.hpp"
 #include "i18n.hpp"
 #include "render/compositor.hpp"
+#include "render/over_page.hpp"
 #include "editing/bucket.hpp"
 #include "editing/hit.hpp"
 
@@ -93,17 +94,13 @@ void route_retouch_rect(App& app, const CanvasResponse& r, const FrameInput& inp
   }
 }
 
-// A filled shape under the whole page: the backdrop a template starts with.
-bool is_page_backdrop(const Document& doc, uint64_t id) {
+// Whether `id` names a page backdrop of the active layer.
+bool is_active_page_backdrop(const Document& doc, uint64_t id) {
   const Layer* layer = active_layer_or_none(doc);
   if (!layer) return false;
   const auto stroke = std::find_if(layer->strokes.begin(), layer->strokes.end(),
                                    [id](const Stroke& s) { return s.id == id; });
-  if (stroke == layer->strokes.end() || !stroke->fill) return false;
-  const float w = static_cast<float>(doc.size.width), h = static_cast<float>(doc.size.height);
-  const Vec2 corners[] = {{0.5f, 0.5f}, {w - 0.5f, 0.5f}, {w - 0.5f, h - 0.5f}, {0.5f, h - 0.5f}};
-  return std::all_of(std::begin(corners), std::end(corners),
-                     [&](Vec2 c) { return stroke_hits(*stroke, c, 0.0f); });
+  return stroke != layer->strokes.end() && is_page_backdrop(*stroke, doc.size);
 }
 
 void select_press(App& app, Vec2 p, bool shift) {
@@ -111,7 +108,9 @@ void select_press(App& app, Vec2 p, bool shift) {
   // On a page that a backdrop covers, a drag that grabbed it could never
   // start a marquee: it draws one, as on an empty page, until the backdrop
   // is selected (a click selects it).
-  if (hit && !app.selection.contains(*hit) && is_page_backdrop(app.document, *hit)) hit.reset();
+  if (hit && !app.selection.contains(*hit) && is_active_page_backdrop(app.document, *hit)) {
+    hit.reset();
+  }
   if (!hit) {
     switch (app.selection_shape) {
       case SelectionShape::Lasso:
@@ -213,12 +212,12 @@ void select_click(App& app, Vec2 p, bool shift, float zoom, SelectionMode mode) 
 
 }  // namespace
 
-// --- Input queries and the lock test ---
+// --- Input queries and the refusal test ---
 
 bool input_escape_pressed(const FrameInput& input) { return input.keys.pressed(Key::Escape); }
 
-bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response) {
-  if (!command_refusal(app, CommandId::CanvasEdit)) return false;
+bool canvas_edit_refused(const App& app, const CanvasResponse& response) {
+  if (!command_refusal(app, canvas_command(app))) return false;
   if (app.tool == Tool::Eyedropper || app.tool == Tool::Hand || app.tool == Tool::Measure) {
     return false;
   }
@@ -230,8 +229,12 @@ bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response)
 
 void route_canvas_pointer(App& app, const CanvasResponse& response, const FrameInput& input,
                           const ViewTransform& view) {
-  if (canvas_edit_refused_by_lock(app, response)) {
-    refuse_command(app, CommandId::CanvasEdit);
+  if (canvas_edit_refused(app, response)) {
+    refuse_command(app, canvas_command(app));
+    return;
+  }
+  if (brush_paints_mask(app)) {
+    handle_pixel_brush(app, response, input, view, app.tool == Tool::Eraser);
     return;
   }
   switch (app.tool) {
@@ -390,6 +393,10 @@ void request_bucket_fill(App& app, const CanvasResponse& r, const ViewTransform&
     return;
   }
   if (!r.interact_pos) return;
+  // The fill is taken from what the canvas shows: a photo of the layer
+  // under the click becomes its pixels first, or the fill would lie under it.
+  const Vec2 p = view.screen_to_doc(*r.interact_pos);
+  if (prepare_pixel_press(app, p, PixelPress::PaintsLayer)) return;
   app.gesture.pending_bucket_fill = *r.interact_pos;
   app.frame_output.screenshot_wanted = true;
 }
@@ -424,16 +431,9 @@ std::optional<Rgb> composite_color_at(App& app, Vec2 p) {
   if (!composite || !composite->image) return std::nullopt;
   const auto x = static_cast<size_t>(p.x), y = static_cast<size_t>(p.y);
   if (x >= composite->width || y >= composite->height) return std::nullopt;
-  const uint32_t px = composite->image->pixels[y * composite->width + x];
-  const uint32_t a = px >> 24;
-  Rgb out;
-  for (int c = 0; c < 3; ++c) {
-    const uint32_t page = app.document_background[static_cast<size_t>(c)];
-    out[static_cast<size_t>(c)] =
-        static_cast<uint8_t>(std::min<uint32_t>(255, ((px >> (8 * c)) & 255u) +
-                                                         (page * (255 - a) + 127) / 255));
-  }
-  return out;
+  const Rgba& page = app.document_background;
+  return over_page(composite->image->pixels[y * composite->width + x],
+                   Rgb{page[0], page[1], page[2]});
 }
 
 }  // namespace

@@ -27,11 +27,12 @@ inline bool input_primary_double_clicked(const CanvasResponse& response) {
 bool input_escape_pressed(const FrameInput& input);
 inline bool input_alt_held(const FrameInput& input) { return input.keys.alt; }
 
-// Whether the frame edits something that a locked active layer (or a long
-// command running in the background) refuses: a
-// click, a drag start or a drag (with the Airbrush, also the pointer held
-// down), with any tool but the Eyedropper, the Hand and Measure.
-bool canvas_edit_refused_by_lock(const App& app, const CanvasResponse& response);
+// Whether the frame edits something that the current tool's command row
+// (canvas_command) refuses: a locked active layer, an adjustment layer that
+// would hide what the tool adds, a long command running in the background.
+// Counted are a click, a drag start or a drag (with the Airbrush, also the
+// pointer held down), with any tool but the Eyedropper, the Hand and Measure.
+bool canvas_edit_refused(const App& app, const CanvasResponse& response);
 
 // The Select tool's frame (also on a locked layer when the frame is neither a
 // click nor a drag: a release, a hover or an Escape press).

@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/document_text.hpp"
+#include "editing/hit.hpp"
 #include "render/canvas_draw.hpp"
 #include "render/compositor.hpp"
 #include "render/layer_fingerprint.hpp"
@@ -32,6 +33,11 @@ Document frame_document(Document& document, uint64_t index) {
   document.frames = std::move(frames);
   document.layers = std::move(layers);
   copy.layers = document.frames[index].layers;
+  // The ghost shows the neighbour's drawing: its page backdrop would veil
+  // the current page and every ghost with it.
+  for (Layer& layer : copy.layers) {
+    std::erase_if(layer.strokes, [&](const Stroke& s) { return is_page_backdrop(s, copy.size); });
+  }
   return copy;
 }
 
@@ -50,10 +56,13 @@ std::optional<TextureHandle> neighbour_texture(App& app, uint64_t index) {
     return found->second.texture;
   }
   if (!app.textures) return std::nullopt;
+  // Composed over nothing: transparent where the neighbour draws nothing,
+  // so the page and the current frame show through the tint.
   CompositorCache fresh;
-  const std::optional<FlatImage> flat = flatten_document_rgba(
-      fresh, document_text(app), frame_document(app.document, index), Rgb{0, 0, 0});
-  if (!flat) return std::nullopt;
+  const std::optional<CompositeImage> composite = compose_document(
+      fresh, document_text(app), frame_document(app.document, index), std::nullopt, std::nullopt);
+  if (!composite) return std::nullopt;
+  const std::optional<FlatImage> flat = flatten_premultiplied(*composite->image);
   const auto uploaded =
       app.textures->upload(onion_texture_name(index), flat->width, flat->height, flat->bytes,
                            SourceAlpha::Straight, TextureFiltering::Linear);

@@ -1,8 +1,8 @@
 // The onion skin of the canvas frame: the animation frames before and after
-// the current one, each flattened over black and tinted red or green at a
-// low alpha, drawn over the current frame as a translucent veil, so that a
-// frame that covers the page (a template's background, a photo) does not
-// hide them.
+// the current one, each composed without its page backdrop over nothing and
+// tinted red or green at a low alpha, drawn over the current frame, so that
+// a frame that covers the page (a template's background, a photo) does not
+// hide them and the page around their drawings stays as it is.
 #pragma once
 
 #include <cstdint>

@@ -3,11 +3,12 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/app.hpp"
 #include "app/canvas/overlay_emit.hpp"
-#include "app/commands/unrecorded_change.hpp"
+#include "app/commands/direct_change_steps.hpp"
 #include "i18n.hpp"
 #include "num.hpp"
 #include "render/ribbon.hpp"
@@ -159,22 +160,29 @@ void end_guide_drag(App& app) {
   const float extent = static_cast<float>(d.vertical ? app.document.size.width
                                                      : app.document.size.height);
   const bool inside = 0.0f <= d.position && d.position <= extent;
-  if (d.kind == GuideDrag::Kind::Move) {
-    // The guide may be gone with the document it belonged to.
-    if (d.index >= guides.size()) return;
-    if (inside) {
-      guides[d.index].pos = d.position;
-    } else {
-      guides.erase(guides.begin() + static_cast<std::ptrdiff_t>(d.index));
-      app.set_status(tr("Guide supprimé.", "Guide removed."));
-    }
-    mark_revision_without_edit(app, WhyNoEdit::OutsideHistory);
-  } else if (d.kind == GuideDrag::Kind::New && inside) {
+  const bool move = d.kind == GuideDrag::Kind::Move;
+  // A new guide let go beyond the page is dropped without a word.
+  if (!move && (d.kind != GuideDrag::Kind::New || !inside)) return;
+  // The guide may be gone with the document it belonged to.
+  if (move && d.index >= guides.size()) return;
+  // Let go where it was taken: nothing to undo.
+  if (move && inside && guides[d.index].pos == d.position) return;
+  // One step each, so that taking back another step (a flip, a canvas size)
+  // never carries a guide off, and redo brings it back.
+  Document before = app.document;
+  std::string_view status;
+  if (!move) {
     guides.push_back({d.vertical, d.position});
-    mark_revision_without_edit(app, WhyNoEdit::OutsideHistory);
-    app.set_status(tr("Guide ajouté (glisser sur une règle pour le retirer).",
-                      "Guide added (drag onto a ruler to remove it)."));
+    status = tr("Guide ajouté (glisser sur une règle pour le retirer).",
+                "Guide added (drag onto a ruler to remove it).");
+  } else if (inside) {
+    guides[d.index].pos = d.position;
+  } else {
+    guides.erase(guides.begin() + static_cast<std::ptrdiff_t>(d.index));
+    status = tr("Guide supprimé.", "Guide removed.");
   }
+  record_document_change(app, std::move(before), std::string(tr("Guide", "Guide")));
+  if (!status.empty()) app.set_status(status);
 }
 
 }  // namespace

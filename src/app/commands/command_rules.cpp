@@ -40,26 +40,26 @@ constexpr std::array kRules{
     CommandRule{I::GroupLayers, "Group layers", C::LayerList},
     CommandRule{I::ClearLayer, "Clear layer", C::LayerContent},
     CommandRule{I::AlignLayer, "Align layer", C::LayerContent},
-    CommandRule{I::Paste, "Paste", C::LayerContent},
-    CommandRule{I::Duplicate, "Duplicate", C::LayerContent},
+    CommandRule{I::Paste, "Paste", C::LayerAdditions},
+    CommandRule{I::Duplicate, "Duplicate", C::LayerAdditions},
     CommandRule{I::Cut, "Cut", C::LayerContent},
     CommandRule{I::Delete, "Delete", C::LayerContent},
     CommandRule{I::MoveSelection, "Move selection", C::LayerContent},
     CommandRule{I::Reorder, "Reorder", C::LayerContent},
     CommandRule{I::AlignElements, "Align elements", C::LayerContent},
-    CommandRule{I::ShapeBoolean, "Booleans", C::LayerContent},
+    CommandRule{I::ShapeBoolean, "Booleans", C::LayerAdditions},
     CommandRule{I::PasteStyle, "Paste style", C::LayerContent},
     CommandRule{I::StylePreset, "Style preset", C::LayerContent},
     CommandRule{I::RestyleText, "Text restyle", C::LayerContent},
     CommandRule{I::ApplyGradient, "Gradient", C::LayerContent},
     CommandRule{I::RemoveGradient, "Remove gradient", C::LayerContent},
-    CommandRule{I::MergeToImage, "Merge selection to image", C::LayerContent},
+    CommandRule{I::MergeToImage, "Merge selection to image", C::LayerAdditions},
     CommandRule{I::MoveToNewLayer, "Move selection to new layer", C::LayerContent},
     CommandRule{I::ArrangeSideBySide, "Arrange side by side", C::LayerContent},
-    CommandRule{I::CommitPenPath, "Pen path", C::LayerContent},
-    CommandRule{I::LibraryElement, "Element library", C::LayerContent},
-    CommandRule{I::ImportImage, "Import image", C::LayerContent},
-    CommandRule{I::PlaceImage, "Place image", C::LayerContent},
+    CommandRule{I::CommitPenPath, "Pen path", C::LayerAdditions},
+    CommandRule{I::LibraryElement, "Element library", C::LayerAdditions},
+    CommandRule{I::ImportImage, "Import image", C::LayerAdditions},
+    CommandRule{I::PlaceImage, "Place image", C::LayerAdditions},
     CommandRule{I::Filter, "Filter", C::LayerContent},
     CommandRule{I::ApplyLut, "LUT", C::LayerContent},
     CommandRule{I::Perspective, "Perspective", C::LayerContent},
@@ -67,18 +67,19 @@ constexpr std::array kRules{
     CommandRule{I::CropImage, "Crop image", C::LayerContent},
     CommandRule{I::RetouchImage, "Retouch", C::LayerContent},
     CommandRule{I::CanvasEdit, "Canvas edit", C::LayerContent},
+    CommandRule{I::CanvasDraw, "Canvas drawing", C::LayerAdditions},
 };
 
 constexpr bool rows_in_id_order() {
   for (size_t i = 0; i < kRules.size(); ++i) {
     if (static_cast<size_t>(kRules[i].id) != i) return false;
   }
-  return kRules.size() == static_cast<size_t>(CommandId::CanvasEdit) + 1;
+  return kRules.size() == static_cast<size_t>(CommandId::CanvasDraw) + 1;
 }
 static_assert(rows_in_id_order(), "one row per CommandId, in the enum's order");
 
 bool lock_refuses(CommandChanges changes) {
-  return changes == C::LayerContent || changes == C::SeveralLayers;
+  return changes == C::LayerContent || changes == C::LayerAdditions || changes == C::SeveralLayers;
 }
 
 }  // namespace
@@ -90,11 +91,17 @@ const CommandRule& command_rule(CommandId id) { return kRules[static_cast<size_t
 std::optional<std::string> command_refusal(const App& app, CommandId id, const Layer* layer) {
   // A running long command holds the whole document, whichever layer it is.
   if (std::optional<std::string> wait = long_job_wait_text(app)) return wait;
-  if (!lock_refuses(command_rule(id).changes) || !layer || !layer_refuses_changes(*layer)) {
-    return std::nullopt;
+  const CommandChanges changes = command_rule(id).changes;
+  if (!layer) return std::nullopt;
+  if (lock_refuses(changes) && layer_refuses_changes(*layer)) {
+    return std::string(tr("Calque verrouillé : déverrouille-le pour le modifier.",
+                          "Layer locked: unlock it to edit."));
   }
-  return std::string(tr("Calque verrouillé : déverrouille-le pour le modifier.",
-                        "Layer locked: unlock it to edit."));
+  if (changes == C::LayerAdditions && layer->adjustment) {
+    return std::string(tr("Calque de réglage : peins son masque ou choisis un autre calque.",
+                          "Adjustment layer: paint its mask or pick another layer."));
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> command_refusal(const App& app, CommandId id) {
@@ -110,6 +117,34 @@ bool refuse_command_on(App& app, CommandId id, const Layer* layer) {
 
 bool refuse_command(App& app, CommandId id) {
   return refuse_command_on(app, id, active_layer_or_none(app.document));
+}
+
+bool brush_paints_mask(const App& app) {
+  return app.mask_edit_mode && (app.tool == Tool::Brush || app.tool == Tool::Eraser);
+}
+
+CommandId canvas_command(const App& app) {
+  switch (app.tool) {
+    case Tool::PixelBrush:
+    case Tool::PixelEraser:
+    case Tool::Airbrush:
+    case Tool::Brush:
+      // Painting the mask being edited changes what an adjustment layer
+      // shows; anything else these tools make, it would hide.
+      return app.mask_edit_mode ? I::CanvasEdit : I::CanvasDraw;
+    case Tool::Eraser:
+    case Tool::Select:
+    case Tool::Hand:
+    case Tool::Cutout:
+    case Tool::Eyedropper:
+    case Tool::Measure:
+    case Tool::Gradient:
+      return I::CanvasEdit;
+    default:
+      // Every other tool draws elements (shapes, text, the Pen) or paints
+      // the layer's pixels (the bucket, the retouch brushes).
+      return I::CanvasDraw;
+  }
 }
 
 }  // namespace morv

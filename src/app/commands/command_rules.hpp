@@ -18,7 +18,8 @@ struct Layer;
 // What a command changes, and so what refuses it. Every kind but Nothing
 // waits while a long job holds the document (the job's result is made from
 // the document as it was); only the kinds that change a layer's content in
-// place are refused by that layer's lock.
+// place are refused by that layer's lock, and only those that add to it by
+// an adjustment layer.
 enum class CommandChanges : uint8_t {
   // Reads the document and writes it out (a file, the printer); the
   // document stays as it is, but the job may be changing what it reads.
@@ -26,6 +27,10 @@ enum class CommandChanges : uint8_t {
   // The content (elements, pixels, mask, element order) of one layer: the
   // active one, or the one the command names.
   LayerContent,
+  // The content of one layer, as LayerContent, by adding elements or
+  // painting pixels: an adjustment layer shows neither (only its mask
+  // counts), so it refuses them.
+  LayerAdditions,
   // The content of each of several layers the command names.
   SeveralLayers,
   // The list of layers or their panel values (opacity, blending, visibility,
@@ -97,8 +102,12 @@ enum class CommandId : uint8_t {
   Upscale,
   CropImage,
   RetouchImage,
-  // A tool's edit on the canvas (drawing, erasing, moving, filling).
+  // A tool's edit on the canvas that moves, erases or restyles elements, or
+  // paints a mask.
   CanvasEdit,
+  // A tool's edit on the canvas that adds elements (drawing, shapes, text,
+  // the Pen) or paints the layer's pixels.
+  CanvasDraw,
 };
 
 struct CommandRule {
@@ -114,8 +123,9 @@ const CommandRule& command_rule(CommandId id);
 // Why the command may not run now, or nothing when it may: the waiting text
 // while a long job holds the document (empty while it waits for the user's
 // answer in a window of its own), else the lock text when the row changes a
-// layer's content and `layer` is locked. Sets no status, so menus and the
-// canvas can ask before anything is clicked.
+// layer's content and `layer` is locked, else the adjustment text when the
+// row adds to a layer and `layer` is an adjustment layer. Sets no status, so
+// menus and the canvas can ask before anything is clicked.
 std::optional<std::string> command_refusal(const App& app, CommandId id, const Layer* layer);
 // The same for the active layer, the one most commands change.
 std::optional<std::string> command_refusal(const App& app, CommandId id);
@@ -127,5 +137,16 @@ std::optional<std::string> command_refusal(const App& app, CommandId id);
 // nothing by a lock: the command's own checks deal with it.
 bool refuse_command(App& app, CommandId id);
 bool refuse_command_on(App& app, CommandId id, const Layer* layer);
+
+// The row of the current tool's edits on the canvas: CanvasDraw for the
+// tools that add elements or paint the layer's pixels, CanvasEdit for the
+// others and for the tools that paint the mask being edited (the Pixel
+// brush, Pixel eraser, Airbrush, Brush and Eraser).
+CommandId canvas_command(const App& app);
+
+// Whether the Brush and the Eraser paint the active layer's mask as the
+// Pixel brush and Pixel eraser do: while the mask is being edited, the user
+// works on the mask, whatever the layer.
+bool brush_paints_mask(const App& app);
 
 }  // namespace morv

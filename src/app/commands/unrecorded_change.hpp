@@ -1,7 +1,8 @@
 // The one way to move the history's revision without recording an edit.
 // The revision is what the canvas, the thumbnails, the autosave and the
-// unsaved mark look at; an undo step is what the user can take back. A few
-// changes need the first without the second, and each says which case it is.
+// unsaved mark look at; an undo step is what the user can take back. Only a
+// gesture under way needs the first without the second: what it leaves in the
+// document is one step at its end, or nothing at all.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,6 @@ enum class WhyNoEdit : uint8_t {
   // A gesture put back as it was, or its step taken away, before the user
   // could undo it: nothing is left to take back, yet the canvas must redraw.
   GestureWithdrawn,
-  // A change the history does not undo (guides; a delay read from a file
-  // brought into range) that the recovery file and the unsaved mark must
-  // still see.
-  OutsideHistory,
 };
 
 inline void mark_revision_without_edit(App& app, [[maybe_unused]] WhyNoEdit why) {

@@ -15,6 +15,7 @@
 #include "i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/svg_export.hpp"
+#include "io/vector_left_out.hpp"
 #include "num.hpp"
 #include "pdf_vector.hpp"
 #include "platform/os/file_io.hpp"
@@ -81,6 +82,7 @@ struct SvgWritten {
   std::string path;
   SvgExportReport pictures;
   size_t left_out = 0;
+  VectorLeftOut not_vector;
 };
 
 // The PNG texts the export made for images that had none go back to the
@@ -115,6 +117,11 @@ std::string svg_saved_text(const SvgWritten& written) {
                              "unreadable image(s) left out")) +
               ")";
   }
+  // Pictures too heavy for the SVG are named above with their counts.
+  if (const std::string sentence = vector_left_out_sentence(written.not_vector);
+      !sentence.empty()) {
+    status += " — " + sentence;
+  }
   return status;
 }
 
@@ -144,6 +151,7 @@ void export_svg(App& app, const Env& env, const Clock& clock) {
            SvgWritten written;
            const std::string text = build_svg_text(*snapshot, page, &written.pictures);
            written.left_out = svg_images_left_out(*snapshot);
+           written.not_vector = vector_left_out(*snapshot);
            if (!folder) {
              fail(folder.error());
            } else if (!progress.report(9, 10)) {
@@ -196,13 +204,18 @@ void export_vector_pdf(App& app, const Env& env, const Clock& clock) {
        stem = "Morvantine-" + whole_seconds(clock) + "-vector",
        saved](ProgressSpan progress) -> Result<std::string> {
         if (!folder) return Error{folder.error()};
-        const std::vector<uint8_t> bytes = build_vector_pdf(*snapshot, page, quality);
+        size_t images_left_out = 0;
+        const std::vector<uint8_t> bytes =
+            build_vector_pdf(*snapshot, page, quality, &images_left_out);
         if (!progress.report(9, 10)) return Error{"cancelled"};
         const std::string path = unused_export_path(*folder, stem, ".pdf");
         if (const Status written = write_file_atomically(path, as_text(bytes)); !written) {
           return Error{written.error()};
         }
-        return saved + path;
+        VectorLeftOut not_vector = vector_left_out(*snapshot);
+        not_vector.pictures = images_left_out > 0;
+        const std::string sentence = vector_left_out_sentence(not_vector);
+        return saved + path + (sentence.empty() ? "" : " — " + sentence);
       });
 }
 

@@ -32,7 +32,9 @@ std::string unused_export_path(const std::string& folder, const std::string& ste
 // PNGs), builds the SVG and writes it as "Morvantine-<seconds>.svg" into the
 // Desktop folder. Status "SVG enregistré : <path>" / "SVG saved : <path>",
 // followed by " (N image(s) illisible(s) laissée(s) de côté)" / " (N unreadable
-// image(s) left out)" when images whose stored text is no picture were left out; or
+// image(s) left out)" when images whose stored text is no picture were left out,
+// then " — " and the sentence of vector_left_out_sentence when the document
+// shows what the SVG does not carry; or
 // "Échec de l'export SVG : " / "SVG export failed : " and the reason with the
 // error flag; a failed refresh writes nothing.
 void export_svg(App& app, const Env& env, const Clock& clock);
@@ -44,8 +46,10 @@ Result<std::string> write_vector_pdf_file(const Document& document, Rgb backgrou
 
 // write_vector_pdf_file with the App's document, page colour and JPEG
 // quality. Status "PDF vectoriel enregistré : <path>" / "Vector PDF saved :
-// <path>", or "Échec de l'export PDF vectoriel : " / "Vector PDF export
-// failed : " and the system's text with the error flag.
+// <path>" (then " — " and the sentence of vector_left_out_sentence when the
+// document shows what the PDF does not carry), or "Échec de l'export PDF
+// vectoriel : " / "Vector PDF export failed : " and the system's text with
+// the error flag.
 void export_vector_pdf(App& app, const Env& env, const Clock& clock);
 
 // A background job (named "Imprimer…" / "Print…") writes the vector PDF as

@@ -1,10 +1,14 @@
 #include "app/gestures/area_selection.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "app/app.hpp"
 #include "app/commands/elements/selection_rects.hpp"
+#include "editing/hit.hpp"
 #include "num.hpp"
 
 namespace morv {
@@ -13,6 +17,52 @@ namespace {
 // Corners in any order, NaN ignored where the other side has a value.
 std::pair<Vec2, Vec2> normalise(Vec2 a, Vec2 b) {
   return {{nan_min(a.x, b.x), nan_min(a.y, b.y)}, {nan_max(a.x, b.x), nan_max(a.y, b.y)}};
+}
+
+// The page backdrops of the active layer that are not selected. An area
+// takes one only when it covers it whole: a marquee over the page's content
+// leaves the page itself where it is.
+std::unordered_set<uint64_t> backdrops_left_out(const App& app) {
+  std::unordered_set<uint64_t> out;
+  const Layer* layer = active_layer_or_none(app.document);
+  if (!layer) return out;
+  for (const Stroke& s : layer->strokes) {
+    if (!app.selection.contains(s.id) && is_page_backdrop(s, app.document.size)) {
+      out.insert(s.id);
+    }
+  }
+  return out;
+}
+
+std::array<Vec2, 4> corners(const ElementBox& b) {
+  return {b.min, Vec2{b.max.x, b.min.y}, b.max, Vec2{b.min.x, b.max.y}};
+}
+
+// Whether segments ab and cd cross at a point inside both.
+bool segments_cross(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+  auto side = [](Vec2 p, Vec2 q, Vec2 r) {
+    return (static_cast<double>(q.x) - p.x) * (static_cast<double>(r.y) - p.y) -
+           (static_cast<double>(q.y) - p.y) * (static_cast<double>(r.x) - p.x);
+  };
+  const double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 &&
+         d4 != 0;
+}
+
+// With the box's corners inside the polygon, its outline can only reach into
+// the box across one of the box's sides.
+bool polygon_covers(std::span<const Vec2> polygon, const ElementBox& b) {
+  const std::array<Vec2, 4> c = corners(b);
+  for (const Vec2 p : c) {
+    if (!polygon_contains(polygon, p)) return false;
+  }
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Vec2 p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+    for (size_t k = 0; k < 4; ++k) {
+      if (segments_cross(p, q, c[k], c[(k + 1) % 4])) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -52,9 +102,14 @@ void combine_selection(App& app, SelectionMode mode, const std::unordered_set<ui
 
 void select_rectangle(App& app, Vec2 start, Vec2 current, SelectionMode mode) {
   const auto [min, max] = normalise(start, current);
+  const std::unordered_set<uint64_t> backdrops = backdrops_left_out(app);
   std::unordered_set<uint64_t> ids;
   for (const ElementBox& b : collect_element_boxes(app)) {
-    if (b.max.y >= min.y && b.min.x <= max.x && b.max.x >= min.x && b.min.y <= max.y) {
+    if (backdrops.contains(b.id)) {
+      if (b.min.x >= min.x && b.min.y >= min.y && b.max.x <= max.x && b.max.y <= max.y) {
+        ids.insert(b.id);
+      }
+    } else if (b.max.y >= min.y && b.min.x <= max.x && b.max.x >= min.x && b.min.y <= max.y) {
       ids.insert(b.id);
     }
   }
@@ -68,10 +123,19 @@ void select_ellipse(App& app, Vec2 start, Vec2 current, SelectionMode mode) {
   const Vec2 r{std::fabs(max.x - min.x) * 0.5f, std::fabs(max.y - min.y) * 0.5f};
   std::unordered_set<uint64_t> ids;
   if (r.x > 0.0f && r.y > 0.0f) {
-    for (const ElementBox& b : collect_element_boxes(app)) {
-      const Vec2 p = b.box_centre();
+    auto inside = [&](Vec2 p) {
       const float u = (p.x - c.x) / r.x, v = (p.y - c.y) / r.y;
-      if (u * u + v * v <= 1.0f) ids.insert(b.id);
+      return u * u + v * v <= 1.0f;
+    };
+    const std::unordered_set<uint64_t> backdrops = backdrops_left_out(app);
+    for (const ElementBox& b : collect_element_boxes(app)) {
+      if (backdrops.contains(b.id)) {
+        // An ellipse holds the whole box when it holds its four corners.
+        const std::array<Vec2, 4> box = corners(b);
+        if (std::all_of(box.begin(), box.end(), inside)) ids.insert(b.id);
+      } else if (inside(b.box_centre())) {
+        ids.insert(b.id);
+      }
     }
   }
   combine_selection(app, mode, ids);
@@ -81,8 +145,12 @@ void select_ellipse(App& app, Vec2 start, Vec2 current, SelectionMode mode) {
 void select_lasso(App& app, std::vector<Vec2> points, SelectionMode mode) {
   std::unordered_set<uint64_t> ids;
   if (points.size() > 2) {
+    const std::unordered_set<uint64_t> backdrops = backdrops_left_out(app);
     for (const ElementBox& b : collect_element_boxes(app)) {
-      if (polygon_contains(points, b.box_centre())) ids.insert(b.id);
+      if (backdrops.contains(b.id) ? polygon_covers(points, b)
+                                   : polygon_contains(points, b.box_centre())) {
+        ids.insert(b.id);
+      }
     }
   }
   combine_selection(app, mode, ids);

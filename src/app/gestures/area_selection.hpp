@@ -15,7 +15,10 @@ namespace morv {
 
 class App;
 
-// Each takes its two corners in any order.
+// Each takes the elements whose box the area meets (the rectangle) or whose
+// box centre it holds (the ellipse, the lasso); a page backdrop that is not
+// selected yet only when the area holds its whole box. Each takes its two
+// corners in any order.
 void select_rectangle(App& app, Vec2 start, Vec2 current, SelectionMode mode);
 void select_ellipse(App& app, Vec2 start, Vec2 current, SelectionMode mode);
 // The closed polygon through the points; with 2 points or fewer it covers

@@ -66,8 +66,8 @@ void handle_clone_tool(App& app, const CanvasResponse& r, const FrameInput& inpu
   }
   const Tool tool = healing ? Tool::HealingBrush : Tool::CloneStamp;
   const PaintKind kind = healing ? PaintKind::HealingBrush : PaintKind::CloneStamp;
-  if (r.drag_started && prepare_retouch_press(app, p)) return;
-  if (r.dragged && app.gesture.retouch_refused) return;
+  if (r.drag_started && prepare_pixel_press(app, p, PixelPress::ReadsLayer)) return;
+  if (r.dragged && app.gesture.pixel_press_refused) return;
   if (r.drag_started) {
     begin_raster_stroke(app, tool, kind);
     if (!app.clone_source) {
@@ -103,8 +103,8 @@ void handle_retouch_brush(App& app, const CanvasResponse& r, const FrameInput&,
     if (app.gesture.last_dab_point || r.drag_stopped) commit_raster_stroke(app);
     return;
   }
-  if (r.drag_started && prepare_retouch_press(app, p)) return;
-  if (app.gesture.retouch_refused || !p) return;
+  if (r.drag_started && prepare_pixel_press(app, p, PixelPress::ReadsLayer)) return;
+  if (app.gesture.pixel_press_refused || !p) return;
   const float radius = dab_radius(app, app.brush_width);
   Vec2 from = *p;
   if (r.drag_started || !app.gesture.last_dab_point) {

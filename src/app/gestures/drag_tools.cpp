@@ -187,8 +187,8 @@ void handle_smudge_tool(App& app, const CanvasResponse& r, const FrameInput&,
   const std::optional<Vec2> p = paint_doc_point(r, view);
   const float radius = dab_radius(app, app.brush_width);
   if (r.dragged) {
-    if (r.drag_started && prepare_retouch_press(app, p)) return;
-    if (app.gesture.retouch_refused || !p) return;
+    if (r.drag_started && prepare_pixel_press(app, p, PixelPress::ReadsLayer)) return;
+    if (app.gesture.pixel_press_refused || !p) return;
     if (r.drag_started || !app.gesture.last_dab_point) {
       begin_raster_stroke(app, Tool::Smudge, PaintKind::Smudge);
       save_tiles_under_dab(app, *p, radius, false);

@@ -77,8 +77,9 @@ struct GestureState {
 
   // --- Working values of another field's gesture, never a sign of one ---
   LiveStrokeMesh live_stroke_mesh;  // frozen mesh of the stroke in progress
-  // The retouch drag in progress was refused at its press: its frames paint nothing.
-  bool retouch_refused = false;
+  // The pixel tool's press was refused (prepare_pixel_press): the frames of
+  // that press paint nothing.
+  bool pixel_press_refused = false;
 
   friend bool operator==(const GestureState&, const GestureState&) = default;
 };
@@ -131,7 +132,7 @@ constexpr void for_each_gesture_field(Visit&& visit) {
   visit(GestureField<&S::text_edit, Drop>{});
   visit(GestureField<&S::stroke_before_tiles, Drop>{});
   visit(GestureField<&S::live_stroke_mesh, Scratch>{});
-  visit(GestureField<&S::retouch_refused, Scratch>{});
+  visit(GestureField<&S::pixel_press_refused, Scratch>{});
 }
 
 }  // namespace morv

@@ -199,10 +199,13 @@ void settle_pending_raster_stroke(App& app) {
 void handle_pixel_brush(App& app, const CanvasResponse& r, const FrameInput&,
                         const ViewTransform& view, bool eraser) {
   const std::optional<Vec2> p = paint_doc_point(r, view);
-  const Tool tool = eraser ? Tool::PixelEraser : Tool::PixelBrush;
+  // The Brush and the Eraser paint a mask through here too: the stroke
+  // belongs to the tool that made it.
+  const Tool tool = app.tool;
   const PaintKind kind = eraser ? PaintKind::PixelEraser : PaintKind::PixelBrush;
   if (r.dragged) {
-    if (!p) return;
+    if (r.drag_started && prepare_pixel_press(app, p, PixelPress::PaintsLayerOrMask)) return;
+    if (!p || app.gesture.pixel_press_refused) return;
     if (r.drag_started || !app.gesture.last_dab_point) {
       begin_raster_stroke(app, tool, kind);
       paint_pixel_dab(app, *p, eraser);
@@ -225,15 +228,19 @@ void handle_pixel_brush(App& app, const CanvasResponse& r, const FrameInput&,
 
 void handle_airbrush(App& app, const CanvasResponse& r, const FrameInput& input,
                      const ViewTransform& view) {
+  std::optional<double>& last = app.gesture.airbrush_last_deposit;
   if (!r.pointer_down) {
-    if (app.gesture.airbrush_last_deposit) commit_raster_stroke(app);
+    if (last) commit_raster_stroke(app);
+    app.gesture.pixel_press_refused = false;
     return;
   }
+  if (app.gesture.pixel_press_refused) return;
   const std::optional<Vec2>& screen = r.interact_pos ? r.interact_pos : r.hover_pos;
   if (!screen) return;
   const Vec2 p = view.screen_to_doc(*screen);
   const double t = input.time;
-  std::optional<double>& last = app.gesture.airbrush_last_deposit;
+  // The press is the first deposit: a hold spray lives through no drag.
+  if (!last && prepare_pixel_press(app, p, PixelPress::PaintsLayerOrMask)) return;
   if (!last || t - *last >= kAirbrushInterval) {
     if (!last) begin_raster_stroke(app, Tool::Airbrush, PaintKind::PixelBrush);
     const float radius = dab_radius(app, app.brush_width);

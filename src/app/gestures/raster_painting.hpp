@@ -4,6 +4,7 @@
 // one PaintTiles edit holding only the tiles it changed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -32,17 +33,28 @@ std::optional<Vec2> paint_doc_point(const CanvasResponse& response, const ViewTr
 // included: max(ceil(d / spacing), 1) + 1 of them.
 std::vector<Vec2> segment_points(Vec2 from, Vec2 to, float spacing);
 
-// At the press of a retouch tool (Dodge to Sharpen, Smudge, Clone stamp,
-// Healing brush), which reads and writes only the layer's pixels, where the
-// layer has no pixel at `point` while a placed picture lies there: the
-// layer's own pictures under the point become its pixels, looking the same,
-// as one "Pixelliser" / "Rasterize" step (retouch_press.cpp; elements
-// painted below them that would then cover them go into the pixels too),
-// and the stroke goes on. True, with the reason in the status, when the
-// stroke must not run because it would silently do nothing: the picture is
-// on another layer, or the memory budget refuses. The answer holds for the
-// rest of that drag (retouch_refused).
-bool prepare_retouch_press(App& app, std::optional<Vec2> point);
+// How a tool that works on the active layer's pixels uses them.
+enum class PixelPress : uint8_t {
+  // Writes them, or the mask while it is being edited: the Pixel brush,
+  // Pixel eraser and Airbrush.
+  PaintsLayerOrMask,
+  // Writes them whatever is being edited: the Paint bucket.
+  PaintsLayer,
+  // Works on what they hold: the retouch brushes (Dodge to Sharpen),
+  // Smudge, Clone stamp and Healing brush.
+  ReadsLayer,
+};
+
+// The one press check of every tool that paints the layer's pixels (not its
+// mask) where a placed picture would hide them: where pictures of the layer
+// lie at `point`, they become its pixels, looking the same, as one
+// "Pixelliser" / "Rasterize" step (pixel_press.cpp; elements painted below
+// them that would then cover them go into the pixels too), and the stroke
+// goes on. True, with the reason in the status, when the stroke must not
+// run: the memory budget refuses, or a tool that reads the pixels finds
+// none there but a photo of another layer (it would silently do nothing).
+// The answer holds for the rest of that press (pixel_press_refused).
+bool prepare_pixel_press(App& app, std::optional<Vec2> point, PixelPress press);
 
 // Starts a stroke: a stroke still pending is committed first, with its own
 // layer, target and kind.

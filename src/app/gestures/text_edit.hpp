@@ -14,8 +14,8 @@ struct TextEditState {
   // The item's text when editing began: the typing is recorded against it
   // when editing ends.
   std::string start_text;
-  // The click that started this edit created the item (its AddText may still
-  // be the newest undo entry).
+  // The click that started this edit placed the item, which no step holds
+  // yet: the end of the edit records it, or takes it away when left blank.
   bool created_by_click = false;
   bool active() const { return text_id.has_value(); }
   friend bool operator==(const TextEditState&, const TextEditState&) = default;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/app.hpp"
-#include "app/commands/unrecorded_change.hpp"
+#include "history_record.hpp"
 #include "i18n.hpp"
 #include "model/text_geometry.hpp"
 #include "text_util.hpp"
@@ -26,13 +26,6 @@ bool text_hit(const TextItem& item, Vec2 p) {
 
 void start_editing(App& app, uint64_t id, std::string start_text, bool created) {
   app.gesture.text_edit = TextEditState{id, true, std::move(start_text), created};
-}
-
-// Whether the newest undo entry is the AddText that placed item `id`.
-AddText* newest_add_text(App& app, uint64_t id) {
-  if (app.history.undo_list.empty()) return nullptr;
-  auto* add = std::get_if<AddText>(&app.history.undo_list.back());
-  return add && add->text.id == id ? add : nullptr;
 }
 
 struct FoundText {
@@ -80,7 +73,9 @@ void text_tool_click(App& app, Vec2 p) {
   item.shadow = app.text_shadow;
   item.arc = app.text_arc;
   const uint64_t id = item.id;
-  app.history.push_edit(app.document, AddText{layer->id, std::move(item)});
+  // Not a step yet: an empty box is nothing to undo or to save. The item is
+  // recorded when its edit ends with text in it.
+  layer->texts.push_back(std::move(item));
   start_editing(app, id, std::string(), true);
 }
 
@@ -91,31 +86,30 @@ void end_text_edit(App& app) {
   const FoundText found = find_text(app.document, id);
   if (!found.layer) return;
   TextItem& item = found.layer->texts[found.index];
-  if (trim_unicode(item.text).empty()) {
-    if (edit.created_by_click && newest_add_text(app, id)) {
-      // Placed and left empty: as if the click had never happened.
+  const bool blank = trim_unicode(item.text).empty();
+  if (edit.created_by_click) {
+    if (blank) {
+      // Placed and left blank: as if the click had never happened, its z
+      // given back unless another element took the next one since.
+      const double z = item.z;
       found.layer->texts.erase(found.layer->texts.begin() + static_cast<ptrdiff_t>(found.index));
-      app.history.undo_list.pop_back();
-      mark_revision_without_edit(app, WhyNoEdit::GestureWithdrawn);
-    } else {
-      // Undo brings the item back as it was before this edit's typing.
-      TextItem as_begun = item;
-      as_begun.text = edit.start_text;
-      app.history.push_edit(app.document,
-                            RemoveTexts{found.layer->id, {{found.index, std::move(as_begun)}}});
+      if (app.document.next_z == z + 1.0) app.document.next_z = z;
+      return;
     }
+    record_applied_edit(app.history, AddText{found.layer->id, item});
+  } else if (blank) {
+    // Undo brings the item back as it was before this edit's typing.
+    TextItem as_begun = item;
+    as_begun.text = edit.start_text;
+    app.history.push_edit(app.document,
+                          RemoveTexts{found.layer->id, {{found.index, std::move(as_begun)}}});
     return;
-  }
-  if (item.text != edit.start_text) {
-    if (AddText* add = newest_add_text(app, id); add && edit.created_by_click) {
-      add->text = item;
-    } else {
-      Document before = app.document;
-      find_text(before, id).layer->texts[found.index].text = edit.start_text;
-      Document after = app.document;
-      app.history.push_edit(app.document, Snapshot{std::move(before), std::move(after),
-                                                   std::string(tr("Texte", "Text"))});
-    }
+  } else if (item.text != edit.start_text) {
+    Document before = app.document;
+    find_text(before, id).layer->texts[found.index].text = edit.start_text;
+    Document after = app.document;
+    app.history.push_edit(app.document, Snapshot{std::move(before), std::move(after),
+                                                 std::string(tr("Texte", "Text"))});
   }
   const Layer* active = active_layer_or_none(app.document);
   if (active && active->id == found.layer->id) {

@@ -107,11 +107,11 @@ void animation_frame_row(App& app, size_t index, bool current, size_t count,
   app.widget_trace.record_item(name);
 
   ImGui::SameLine();
-  // The toolkit clamps a bound value on drawing without reporting it: the
-  // stored value is brought into range first, and that is a change.
+  // A document's delays are in range from its installation on; the field's
+  // copy is held there too, since the toolkit clamps a bound value on drawing
+  // without reporting it.
   const uint32_t stored = app.document.frames[index].delay_ms;
   int delay = static_cast<int>(std::clamp(stored, kMinFrameDelayMs, kMaxFrameDelayMs));
-  if (static_cast<uint32_t>(delay) != stored) hold_frame_delay_in_range(app, index);
   ImGui::SetNextItemWidth(kDelayFieldWidth);
   if (ImGui::DragInt("##delay", &delay, kDelayDragSpeed, static_cast<int>(kMinFrameDelayMs),
                      static_cast<int>(kMaxFrameDelayMs), "%d ms", ImGuiSliderFlags_AlwaysClamp)) {

@@ -5,6 +5,7 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_input.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/view_actions.hpp"
 #include "imgui_internal.h"
 #include "platform/gui/premultiplied_draw.hpp"
 #include "support/headless_imgui.hpp"
@@ -72,6 +73,10 @@ TEST(CanvasAidsPanel, EraserReleasedDuringSpaceStillErases) {
 TEST(CanvasAidsPanel, APulledGuideDrawsNoStroke) {
   Panel p;
   p.app.show_rulers = true;
+  // At 100 %, the page starting fitted: 100 screen points down the canvas
+  // are 100 page pixels.
+  p.frame();
+  reset_view_zoom(p.app);
   p.drag({500, 5}, {500, 200});
   EXPECT_TRUE(p.app.document.layers[0].strokes.empty());
   ASSERT_EQ(p.app.document.guides.size(), 1u);

@@ -8,6 +8,7 @@
 #include "app/canvas/canvas_document.hpp"
 #include "app/canvas/canvas_input.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/view_actions.hpp"
 #include "platform/gui/premultiplied_draw.hpp"
 #include "support/headless_imgui.hpp"
 
@@ -50,22 +51,45 @@ struct Panel {
   bool covered = false;
 };
 
-TEST(CanvasPanel, CentredOnceWhenLaidOut) {
+// The page at 100 %, centred, as the View menu's "100 %" shows it, for the
+// tests that measure in page pixels.
+void at_100(Panel& p) { reset_view_zoom(p.app); }
+
+// The start-up page, 1280 × 800, is larger than the canvas: it shows whole,
+// as Fit shows it, not run off the canvas at 100 %.
+TEST(CanvasPanel, FittedOnceWhenLaidOut) {
   Panel p;
   p.frame(ImVec2(1, 600));
   EXPECT_FALSE(p.app.view_centred);
   EXPECT_EQ(p.app.view.pan, (Vec2{0, 0}));
   p.frame();
   EXPECT_TRUE(p.app.view_centred);
-  EXPECT_EQ(p.app.view.zoom, 1.0f);
-  EXPECT_EQ(p.app.view.pan, (Vec2{-140, -100}));
   EXPECT_EQ(p.app.canvas_rect, (ScreenRect{{0, 0}, {1000, 600}}));
-  EXPECT_EQ(p.app.document_screen_box, (ScreenRect{{-140, -100}, {1140, 700}}));
+  EXPECT_EQ(p.app.view.zoom, 0.95f * 0.75f);
+  const ScreenRect box = p.app.document_screen_box;
+  EXPECT_NEAR(box.height(), 570.0f, 0.01f);
+  EXPECT_NEAR(box.min.x, 1000.0f - box.max.x, 0.01f) << "centred";
+  EXPECT_NEAR(box.min.y, 600.0f - box.max.y, 0.01f) << "centred";
 
   p.app.view.pan = {5, 6};
   p.app.document = make_blank_document(300, 200);
   p.frame();
   EXPECT_EQ(p.app.view.pan, (Vec2{5, 6})) << "only an installed document is fitted";
+}
+
+// The window lays its panels out over its first frames: the page follows the
+// canvas's size until the user moves the view, then stays where they put it.
+TEST(CanvasPanel, ACanvasChangingSizeRefitsAViewNobodyMoved) {
+  Panel p;
+  p.frame();
+  EXPECT_EQ(p.app.view.zoom, 0.95f * 0.75f);
+  p.frame(ImVec2(640, 400));
+  EXPECT_EQ(p.app.view.zoom, 0.95f * 0.5f);
+  EXPECT_NEAR(p.app.document_screen_box.min.x, 640.0f - p.app.document_screen_box.max.x, 0.01f);
+
+  p.app.view.zoom = 2.0f;
+  p.frame();
+  EXPECT_EQ(p.app.view.zoom, 2.0f) << "a view the user changed is kept";
 }
 
 // Whatever view the last document had and whatever the new one's size, an
@@ -148,6 +172,7 @@ TEST(CanvasPanel, WheelPansOnlyWhereTheCanvasShowsAndFromTheNextFrame) {
   wheel.scroll_delta = {0, 50};
   p.pointer(200, 200);
   p.frame();
+  at_100(p);
   p.frame(ImVec2(1000, 600), wheel);
   EXPECT_EQ(p.app.view.pan, (Vec2{-140, -100}));
 
@@ -187,6 +212,7 @@ TEST(CanvasPanel, SpaceDragPansUnlessATextFieldHasTheKeyboard) {
     space.keys.focus = c.focus;
     p.pointer(500, 300);
     p.frame();
+    at_100(p);
     p.pointer(500, 300, true);
     p.frame(ImVec2(1000, 600), space);
     p.pointer(520, 310, true);
@@ -210,6 +236,7 @@ TEST(CanvasPanel, AStrokeReleasedDuringSpaceIsCommitted) {
   space.space_down = true;
   p.pointer(500, 300);
   p.frame();
+  at_100(p);
   p.pointer(500, 300, true);
   p.frame();
   p.pointer(540, 330, true);
@@ -251,6 +278,10 @@ TEST(CanvasPanel, PremultipliedDrawsSitInOneClippedBracket) {
   p.app.document.layers[0].texts = {TextItem{.id = 1, .pos = {10, 10}, .text = "Ab", .size = 20}};
   p.app.document.layers[0].strokes = {
       Stroke{.id = 2, .points = {{{0, 0}, 4}, {{50, 50}, 4}}, .color = {9, 9, 9, 255}}};
+  p.frame();
+  at_100(p);
+  // The first frame at 100 % lays the glyphs out at its size, the next draws
+  // them from the atlas.
   p.frame();
   p.frame();
   const auto atlas = p.store->find(kDocumentTextAtlas);

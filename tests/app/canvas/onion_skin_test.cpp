@@ -107,23 +107,29 @@ TEST_F(OnionSkinTest, OnlyTheNeighboursThatExist) {
   }
 }
 
-// The neighbour's own pixels over black, its empty places black too.
-TEST_F(OnionSkinTest, ThePictureIsTheFrameOverBlack) {
+// The neighbour's drawing alone: transparent where it draws nothing and
+// without its page backdrop (every frame of a template starts with one),
+// while a filled shape that leaves a corner of the page free stays.
+TEST_F(OnionSkinTest, ThePictureIsTheFramesDrawingWithoutItsBackdrop) {
   three_frames(0);
-  app.document_background = {250, 250, 252, 255};
+  const auto box = [](uint64_t id, Vec2 a, Vec2 b, Rgba color) {
+    Stroke s{.id = id, .color = color, .base_width = 0.5f, .fill = true, .z = double(id)};
+    for (Vec2 p : {a, Vec2{b.x, a.y}, b, Vec2{a.x, b.y}, a}) s.points.push_back({p, 0.5f});
+    return s;
+  };
+  app.document.frames[1].layers[0].strokes = {box(50, {0, 0}, {4, 3}, {30, 41, 59, 255}),
+                                              box(51, {2, 1}, {4, 3}, {0, 0, 200, 255})};
   paint();
   const FakeTextureStore::Upload* up = store->last_upload("onion_1");
   ASSERT_NE(up, nullptr);
-  EXPECT_EQ(std::vector<int>(up->premultiplied.begin(), up->premultiplied.begin() + 8),
-            (std::vector<int>{0, 0, 0, 255, 80, 0, 0, 255}));
-  app.document.frames[1].layers.clear();  // nothing at all: a black veil
-  app.history.revision += 1;
-  paint();
-  up = store->last_upload("onion_1");
-  for (size_t i = 0; i < up->premultiplied.size(); i += 4) {
-    ASSERT_EQ(up->premultiplied[i], 0);
-    ASSERT_EQ(up->premultiplied[i + 3], 255);
-  }
+  const auto at = [&](uint32_t x, uint32_t y) {
+    const auto p = up->premultiplied.begin() + (y * 4 + x) * 4;
+    return std::vector<int>(p, p + 4);
+  };
+  EXPECT_EQ(at(1, 0), (std::vector<int>{80, 0, 0, 255})) << "its own pixel";
+  EXPECT_EQ(at(0, 0), (std::vector<int>{0, 0, 0, 0})) << "the backdrop is left out";
+  EXPECT_EQ(at(0, 2), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(at(3, 2), (std::vector<int>{0, 0, 200, 255})) << "the smaller box stays";
 }
 
 // What the canvas shows at a document pixel: the page, then every textured
@@ -148,8 +154,8 @@ std::array<int, 4> shown_at(const test::RecordingPainter& painter, const FakeTex
 }
 
 // A current frame that covers the page (here a photo-like opaque raster)
-// no longer hides the ghosts: the translucent veil of the previous frame
-// lies over it, its pixels standing out in their own colour, tinted.
+// no longer hides the ghosts: the previous frame's pixels lie over it in
+// their own colour, tinted, and the rest of it shows as it is.
 TEST_F(OnionSkinTest, GhostsShowOverAnOpaqueFrame) {
   three_frames(2);
   Raster& current = app.document.layers[0].raster;
@@ -163,8 +169,8 @@ TEST_F(OnionSkinTest, GhostsShowOverAnOpaqueFrame) {
   ASSERT_NE(store->last_upload("composite"), nullptr);
   ASSERT_NE(store->last_upload("onion_1"), nullptr);
   const Rgba page = app.document_background;
-  // The neighbour empty there: white under black at the red tint's alpha.
-  EXPECT_EQ(shown_at(painter, *store, 0, 2, 4, page), (std::array<int, 4>{165, 165, 165, 255}));
+  // The neighbour empty there: the current frame, not dimmed.
+  EXPECT_EQ(shown_at(painter, *store, 0, 2, 4, page), (std::array<int, 4>{255, 255, 255, 255}));
   const std::array<int, 4> blue = shown_at(painter, *store, 3, 2, 4, page);
   EXPECT_EQ(blue, (std::array<int, 4>{165, 165, 232, 255})) << "the blue pixel, tinted";
   const std::array<int, 4> red = shown_at(painter, *store, 1, 0, 4, page);

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/app.hpp"
 #include "app/canvas_frames.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/commands/document/document_commands.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 
 namespace morv {
@@ -183,6 +187,7 @@ TEST(Guides, ReleaseInsideOrOutsideThePage) {
       {"new at the bottom edge", false, {500, 800}, {{false, 30}, {false, 800}}, "Guide added (drag onto a ruler to remove it)."},
       {"new just beyond", false, {500, 800.01f}, {{false, 30}}, nullptr},
       {"moved inside", true, {500, 250}, {{false, 250}}, nullptr},
+      {"moved back where it was", true, {500, 30}, {{false, 30}}, nullptr},
       {"moved outside", true, {500, -1}, {}, "Guide removed."},
   };
   for (const Case& c : cases) {
@@ -200,12 +205,74 @@ TEST(Guides, ReleaseInsideOrOutsideThePage) {
     EXPECT_TRUE(run_guide_step(app, release_frame(c.release), view));
     EXPECT_FALSE(app.gesture.guide_drag.active());
     EXPECT_EQ(app.document.guides, c.guides);
-    const bool changed = c.move || c.message;
+    // Every change is one "Guide" step that undo takes back and redo makes again.
+    const bool changed = c.guides != std::vector<ManualGuide>{{false, 30}};
     EXPECT_EQ(app.history.revision, revision + (changed ? 1 : 0));
     if (c.message) {
       EXPECT_EQ(app.status.message, c.message);
     } else {
       EXPECT_FALSE(app.status.message);
+    }
+    ASSERT_EQ(app.history.undo_list.size(), changed ? 1u : 0u);
+    if (changed) {
+      EXPECT_EQ(edit_label(app.history.undo_list.back()), "Guide");
+      app.undo();
+      EXPECT_EQ(app.document.guides, (std::vector<ManualGuide>{{false, 30}}));
+      app.redo();
+      EXPECT_EQ(app.document.guides, c.guides);
+    }
+  }
+}
+
+// A guide added, moved or removed is its own step: undoing a whole-document
+// edit made before or after it never takes the guide along, and redo brings
+// every step back. The flips leave horizontal guides where they are.
+TEST(Guides, NoUndoOfAWholeDocumentEditTakesAGuideChangeAlong) {
+  struct Case {
+    const char* name;
+    Vec2 press, release;
+    std::vector<ManualGuide> after;
+  };
+  const std::vector<ManualGuide> before{{false, 30}};
+  const Case cases[] = {
+      {"added", {500, 5}, {500, 200}, {{false, 30}, {false, 200}}},
+      {"moved", {500, 31}, {500, 250}, {{false, 250}}},
+      {"removed", {500, 31}, {500, -1}, {}},
+  };
+  for (const Case& c : cases) {
+    for (const bool flip_first : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (flip_first ? ", flip first" : ", flip after"));
+      App app;
+      app.show_rulers = true;
+      app.tool = Tool::Select;
+      app.canvas_rect = {{0, 0}, {1000, 900}};
+      app.document.guides = before;
+      const ViewTransform view{{0, 0}, 1.0f, 0.0f};
+      auto flip = [&] {
+        flip_document(app, true);
+        finish_long_job(app);
+      };
+      auto change_guide = [&] {
+        ASSERT_TRUE(run_guide_step(app, press_frame(c.press), view));
+        run_guide_step(app, drag_frame(c.release), view);
+        run_guide_step(app, release_frame(c.release), view);
+      };
+      if (flip_first) {
+        flip();
+        change_guide();
+        app.undo();  // the guide's step
+        EXPECT_EQ(app.document.guides, before);
+        app.undo();  // the flip
+        EXPECT_EQ(app.document.guides, before);
+        app.redo();
+        app.redo();
+      } else {
+        change_guide();
+        flip();
+        app.undo();  // the flip
+      }
+      EXPECT_EQ(app.document.guides, c.after);
+      EXPECT_EQ(edit_label(app.history.undo_list.back()), "Guide");
     }
   }
 }

@@ -210,27 +210,30 @@ void filled_rect_under(App& app, Vec2 to) {
 }
 
 // A drag on a page that a filled backdrop covers draws a marquee, as on an
-// empty page; a click selects the backdrop, which then moves by a drag. A
-// filled shape smaller than the page is grabbed from inside as before.
+// empty page, which takes the page's content but not the backdrop unless it
+// holds all of it; a click selects the backdrop, which then moves by a drag.
+// A filled shape smaller than the page is grabbed from inside as before.
 TEST(SelectRoutingAreas, DragOnAPageBackdropDrawsAMarqueeUntilItIsSelected) {
   struct Case {
     const char* name;
     Vec2 rect_end;
+    Vec2 from, to;
     std::vector<uint64_t> after_drag;
     Vec2 rect_corner_after;
   };
-  // The marquee takes every element whose box it meets, the backdrop too.
   const Case cases[] = {
-      {"backdrop", {1000, 800}, {1, 2, 9}, {0, 0}},
-      {"backdrop wider than the page", {1200, 900}, {1, 2, 9}, {0, 0}},
-      {"shape inside the page", {600, 400}, {9}, {300, 100}},
+      {"backdrop", {1000, 800}, {50, 50}, {350, 150}, {1, 2}, {0, 0}},
+      {"backdrop wider than the page", {1200, 900}, {50, 50}, {350, 150}, {1, 2}, {0, 0}},
+      {"marquee over the whole backdrop", {1000, 800}, {-20, -20}, {1020, 820}, {1, 2, 3, 9},
+       {0, 0}},
+      {"shape inside the page", {600, 400}, {50, 50}, {350, 150}, {9}, {300, 100}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app;
     three_dots(app);
     filled_rect_under(app, c.rect_end);
-    drag(app, {50, 50}, {350, 150});
+    drag(app, c.from, c.to);
     EXPECT_EQ(selected(app), c.after_drag);
     EXPECT_EQ(app.document.layers[0].strokes[0].points[0].pos, c.rect_corner_after);
   }

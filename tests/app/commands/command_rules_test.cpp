@@ -134,6 +134,15 @@ struct Fixture {
   }
 };
 
+// A drag of the current tool on the canvas, screen and document alike.
+void canvas_drag(App& app, Vec2 from, Vec2 to) {
+  const ViewTransform view;
+  route_canvas_pointer(app, press_frame(from), input_at(0.0), view);
+  route_canvas_pointer(app, drag_frame((from + to) * 0.5f), input_at(0.1), view);
+  route_canvas_pointer(app, drag_frame(to), input_at(0.2), view);
+  route_canvas_pointer(app, release_frame(to), input_at(0.3), view);
+}
+
 struct Case {
   CommandId id;
   const char* name;
@@ -307,13 +316,15 @@ std::vector<Case> command_cases() {
          f.app.gesture.retouch_rect = PointSpan{{135, 25}, {160, 50}};
          apply_retouch_rect(f.app);
        }},
-      {I::CanvasEdit, "Brush stroke",
+      {I::CanvasEdit, "Eraser",
+       [](Fixture& f) {
+         f.app.tool = Tool::Eraser;
+         canvas_drag(f.app, {10, 20}, {60, 20});
+       }},
+      {I::CanvasDraw, "Brush stroke",
        [](Fixture& f) {
          f.app.tool = Tool::Brush;
-         const ViewTransform view;
-         route_canvas_pointer(f.app, press_frame({10, 10}), input_at(0.0), view);
-         route_canvas_pointer(f.app, drag_frame({40, 10}), input_at(0.1), view);
-         route_canvas_pointer(f.app, release_frame({40, 10}), input_at(0.2), view);
+         canvas_drag(f.app, {10, 10}, {40, 10});
        }},
   };
 }
@@ -327,10 +338,14 @@ void run_case(const Case& c, Fixture& f) {
 
 bool changes_layer_content(CommandId id) {
   const CommandChanges changes = command_rule(id).changes;
-  return changes == CommandChanges::LayerContent || changes == CommandChanges::SeveralLayers;
+  return changes == CommandChanges::LayerContent || changes == CommandChanges::LayerAdditions ||
+         changes == CommandChanges::SeveralLayers;
 }
 
 constexpr const char* kLockedText = "Layer locked: unlock it to edit.";
+constexpr const char* kAdjustmentText = "Adjustment layer: paint its mask or pick another layer.";
+
+Adjustment invert() { return Adjustment::Preset{AdjustmentPreset::Invert}; }
 
 TEST(CommandRules, EveryRowHasItsOwnIdAndACaseHere) {
   std::set<CommandId> covered;
@@ -368,6 +383,106 @@ TEST(CommandRules, ALockedLayerRefusesEveryCommandThatChangesItsContent) {
     EXPECT_EQ(f.app.history.revision, revision);
     EXPECT_EQ(f.app.status.message.value_or(""), kLockedText);
     EXPECT_FALSE(f.app.status.error);
+  }
+}
+
+// An adjustment layer shows no element and no pixel of its own: every
+// command that would add some refuses, and its stored elements stay as
+// they were.
+TEST(CommandRules, AnAdjustmentLayerRefusesEveryCommandThatAddsToIt) {
+  size_t rows = 0;
+  for (const Case& c : command_cases()) {
+    if (command_rule(c.id).changes != CommandChanges::LayerAdditions) continue;
+    SCOPED_TRACE(c.name);
+    ++rows;
+    Fixture f;
+    c.setup(f);
+    f.active().adjustment = invert();
+    EXPECT_EQ(command_refusal(f.app, c.id), kAdjustmentText);
+    const Document before = f.app.document;
+    run_case(c, f);
+    EXPECT_EQ(f.app.document, before);
+    EXPECT_TRUE(f.app.history.undo_list.empty());
+    EXPECT_EQ(f.app.status.message.value_or(""), kAdjustmentText);
+    EXPECT_FALSE(f.app.status.error);
+  }
+  EXPECT_GE(rows, 7u);
+}
+
+// Each tool on an adjustment layer, with its mask edited and without: the
+// tools that add elements or paint the layer's pixels are refused; while
+// the mask is edited, the Brush and the Eraser paint it as the Pixel brush
+// and Pixel eraser do; the Eraser outside mask editing still takes stored
+// elements away.
+TEST(CommandRules, ToolsOnAnAdjustmentLayer) {
+  enum class Outcome { Refused, PaintsMask, ErasesElements };
+  using O = Outcome;
+  struct Case {
+    Tool tool;
+    bool click;  // a click, not a drag
+    Outcome outside_mask, editing_mask;
+  };
+  const Case cases[] = {
+      {Tool::Brush, false, O::Refused, O::PaintsMask},
+      {Tool::Eraser, false, O::ErasesElements, O::PaintsMask},
+      {Tool::PixelBrush, false, O::Refused, O::PaintsMask},
+      {Tool::PixelEraser, false, O::Refused, O::PaintsMask},
+      {Tool::Airbrush, false, O::Refused, O::PaintsMask},
+      {Tool::Pencil, false, O::Refused, O::Refused},
+      {Tool::Symmetry, false, O::Refused, O::Refused},
+      {Tool::Rectangle, false, O::Refused, O::Refused},
+      {Tool::Line, false, O::Refused, O::Refused},
+      {Tool::Dodge, false, O::Refused, O::Refused},
+      {Tool::CloneStamp, false, O::Refused, O::Refused},
+      {Tool::Smudge, false, O::Refused, O::Refused},
+      {Tool::Text, true, O::Refused, O::Refused},
+      {Tool::Pen, true, O::Refused, O::Refused},
+      {Tool::PaintBucket, true, O::Refused, O::Refused},
+  };
+  for (const Case& c : cases) {
+    for (const bool editing : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.tool)) + (editing ? " editing the mask" : ""));
+      Fixture f;
+      f.active().adjustment = invert();
+      // A mask that lets the adjustment through on the left half only.
+      f.active().mask.emplace();
+      for (int32_t y = 0; y < 200; ++y) {
+        for (int32_t x = 0; x < 100; ++x) f.active().mask->set_pixel(x, y, 0xffffffffu);
+      }
+      f.app.mask_edit_mode = editing;
+      f.app.tool = c.tool;
+      f.app.current_color = {0, 0, 0, 255};
+      f.app.brush_width = f.app.eraser_size = 10.0f;
+      f.app.clone_source = Vec2{150, 150};
+      const Document before = f.app.document;
+      if (c.click) {
+        route_canvas_pointer(f.app, test::click_frame({40, 20}), input_at(0.0), ViewTransform{});
+        route_canvas_pointer(f.app, test::click_frame({60, 90}), input_at(0.5), ViewTransform{});
+      } else {
+        canvas_drag(f.app, {10, 20}, {60, 20});
+      }
+      Layer after = f.active();
+      const Outcome outcome = editing ? c.editing_mask : c.outside_mask;
+      switch (outcome) {
+        case O::Refused:
+          EXPECT_EQ(f.app.status.message.value_or(""), kAdjustmentText);
+          EXPECT_EQ(f.app.document, before);
+          EXPECT_FALSE(f.app.gesture.pending_bucket_fill.has_value());
+          EXPECT_TRUE(f.app.gesture.pen_anchors.empty());
+          break;
+        case O::PaintsMask:
+          EXPECT_NE(after.mask, before.layers[1].mask) << "the mask is painted";
+          after.mask = before.layers[1].mask;
+          EXPECT_EQ(after, before.layers[1]) << "nothing else of the layer changes";
+          ASSERT_EQ(f.app.history.undo_list.size(), 1u);
+          EXPECT_EQ(std::get<PaintTiles>(f.app.history.undo_list[0]).target, PaintTarget::Mask);
+          break;
+        case O::ErasesElements:
+          EXPECT_LT(after.strokes.size(), before.layers[1].strokes.size());
+          EXPECT_EQ(after.mask, before.layers[1].mask);
+          break;
+      }
+    }
   }
 }
 

@@ -176,6 +176,27 @@ TEST_F(VectorExportsTest, VectorPdfGetsItsOwnFreshName) {
   EXPECT_TRUE(file_exists(home / "Desktop/Morvantine-1700000000-vector.pdf"));
 }
 
+// A retouched photo: its pixels, an adjustment layer and a mask are not
+// written as vector, and the success message says so after the path.
+TEST_F(VectorExportsTest, WhatIsNotWrittenAsVectorIsNamed) {
+  LanguageGuard guard;
+  set_current_language(Language::En);
+  app.document.layers[0].raster.set_pixel(1, 1, 0xff0000ffu);
+  Layer invert("Invert", 9);
+  invert.adjustment = Adjustment::Preset{AdjustmentPreset::Invert};
+  invert.mask.emplace();
+  invert.mask->set_pixel(0, 0, 0xffffffffu);
+  app.document.layers.push_back(std::move(invert));
+  const std::string sentence = " — Not written as vector: adjustments, masks, pixels.";
+  export_svg(app, env, clock);
+  finish_long_job(app);
+  EXPECT_EQ(message(), "SVG saved : " + home / "Desktop/Morvantine-1700000000.svg" + sentence);
+  export_vector_pdf(app, env, clock);
+  finish_long_job(app);
+  EXPECT_EQ(message(),
+            "Vector PDF saved : " + home / "Desktop/Morvantine-1700000000-vector.pdf" + sentence);
+}
+
 class PrintTest : public VectorExportsTest {
  protected:
   PrintTest() {

@@ -167,6 +167,72 @@ TEST(AreaSelection, InvertBoundsAndBoxRules) {
   EXPECT_FALSE(compute_selection_bounds(app));
 }
 
+// A template's page backdrop under the dots (a filled rectangle over the
+// whole 200 × 100 page, box (-1, -1)–(201, 101)) goes with an area only when
+// the area holds its whole box or it is selected already; a filled shape
+// smaller than the page keeps the ordinary rule.
+TEST(AreaSelection, APageBackdropOnlyWhenCoveredWholeOrSelected) {
+  enum class Shape { Rectangle, Ellipse, Lasso };
+  struct Case {
+    const char* name;
+    Shape shape;
+    std::vector<Vec2> area;  // two corners, or the lasso's points
+    Vec2 fill_end;
+    bool selected_before;
+    std::vector<uint64_t> after;
+  };
+  // Round the page but for a thin notch up from the bottom into it.
+  const std::vector<Vec2> notched{{-10, -10}, {210, -10}, {210, 110},
+                                  {150, 110}, {150, 50},  {149, 110}, {-10, 110}};
+  const Case cases[] = {
+      {"rectangle over the dots", Shape::Rectangle, {{10, 10}, {70, 30}}, {200, 100}, false,
+       {1, 2}},
+      {"rectangle over the page", Shape::Rectangle, {{-5, -5}, {205, 105}}, {200, 100}, false,
+       {1, 2, 3, 9}},
+      {"rectangle, backdrop selected", Shape::Rectangle, {{10, 10}, {70, 30}}, {200, 100}, true,
+       {1, 2, 9}},
+      {"rectangle, smaller shape", Shape::Rectangle, {{10, 10}, {70, 30}}, {150, 90}, false,
+       {1, 2, 9}},
+      {"ellipse round the centre", Shape::Ellipse, {{40, 0}, {160, 100}}, {200, 100}, false,
+       {2, 3}},
+      {"ellipse round the page", Shape::Ellipse, {{-50, -30}, {250, 130}}, {200, 100}, false,
+       {1, 2, 3, 9}},
+      {"ellipse, backdrop selected", Shape::Ellipse, {{40, 0}, {160, 100}}, {200, 100}, true,
+       {2, 3, 9}},
+      {"lasso round the dots", Shape::Lasso, {{0, 0}, {120, 0}, {120, 100}, {0, 100}}, {200, 100},
+       false, {1, 2, 3}},
+      {"lasso round the page", Shape::Lasso, {{-10, -10}, {210, -10}, {210, 110}, {-10, 110}},
+       {200, 100}, false, {1, 2, 3, 9}},
+      {"lasso round the page with a notch", Shape::Lasso, notched, {200, 100}, false, {1, 2, 3}},
+      {"lasso, backdrop selected", Shape::Lasso, {{0, 0}, {120, 0}, {120, 100}, {0, 100}},
+       {200, 100}, true, {1, 2, 3, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    three_dots(app);
+    const Vec2 end = c.fill_end;
+    Stroke fill{.id = 9,
+                .points = {{{0, 0}, 2}, {{end.x, 0}, 2}, {end, 2}, {{0, end.y}, 2}},
+                .color = {30, 40, 60, 255}};
+    fill.fill = true;
+    app.document.layers[0].strokes.insert(app.document.layers[0].strokes.begin(), fill);
+    if (c.selected_before) app.selection.insert(9);
+    switch (c.shape) {
+      case Shape::Rectangle:
+        select_rectangle(app, c.area[0], c.area[1], SelectionMode::Replace);
+        break;
+      case Shape::Ellipse:
+        select_ellipse(app, c.area[0], c.area[1], SelectionMode::Replace);
+        break;
+      case Shape::Lasso:
+        select_lasso(app, c.area, SelectionMode::Replace);
+        break;
+    }
+    EXPECT_EQ(selected(app), c.after);
+  }
+}
+
 TEST(AreaSelection, HiddenLayerStillSelectsByBoxes) {
   App app;
   three_dots(app);

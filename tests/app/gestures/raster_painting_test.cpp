@@ -122,6 +122,44 @@ TEST(PixelBrush, MaskModeOnALayerWithoutMaskCreatesItAndUndoKeepsItEmpty) {
   EXPECT_TRUE(app.document.layers[0].mask->empty());
 }
 
+// While a mask is edited, on an ordinary layer as on any other, the Brush
+// and the Eraser paint it as the Pixel brush and the Pixel eraser do: a
+// stroke the drag crosses stays, and no stroke is added.
+TEST(MaskEditing, TheBrushAndEraserPaintTheMaskAsThePixelToolsDo) {
+  struct Case {
+    Tool tool;
+    PaintKind kind;
+    uint8_t alpha_after;
+  };
+  const Case cases[] = {
+      {Tool::PixelBrush, PaintKind::PixelBrush, 255},
+      {Tool::Brush, PaintKind::PixelBrush, 255},
+      {Tool::PixelEraser, PaintKind::PixelEraser, 0},
+      {Tool::Eraser, PaintKind::PixelEraser, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.tool));
+    App app;
+    app.tool = c.tool;
+    app.hardness = 1.0f;
+    Layer& layer = app.document.layers[0];
+    Stroke crossed{.id = 7, .color = {0, 0, 0, 255}, .base_width = 4.0f};
+    crossed.points = {{{50, 0}, 1.0f}, {{50, 40}, 1.0f}};
+    layer.strokes = {crossed};
+    layer.mask.emplace();
+    // The erasers find a mask painted opaque, the brushes an empty one.
+    if (c.alpha_after == 0) fill_box(*layer.mask, 0, 0, 120, 40, 0xffffffffu);
+    set_mask_edit_mode(app, true);
+    drag_path(app, {{10, 20}, {100, 20}});
+    EXPECT_EQ(alpha_at(*layer.mask, 50, 20), c.alpha_after);
+    EXPECT_EQ(layer.strokes, std::vector<Stroke>{crossed});
+    EXPECT_TRUE(layer.raster.empty()) << "the pixels are left alone";
+    ASSERT_EQ(app.history.undo_list.size(), 1u);
+    EXPECT_EQ(last_paint(app).target, PaintTarget::Mask);
+    EXPECT_EQ(last_paint(app).kind, c.kind);
+  }
+}
+
 TEST(PixelBrush, TransparencyLockKeepsAlphaAndChangesColourOnly) {
   App app;
   app.tool = Tool::PixelBrush;

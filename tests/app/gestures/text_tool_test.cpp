@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_routing.hpp"
 #include "app/canvas_frames.hpp"
+#include "app/commands/elements/text_style.hpp"
 
 namespace morv {
 namespace {
@@ -61,6 +62,10 @@ TEST(TextToolClick, HitsTheTurnedBoxOnlyAndPlacesANewItemWithTheSettings) {
     EXPECT_TRUE(made.bold);
     EXPECT_EQ(made.outline_w, 2.0f);
     EXPECT_TRUE(made.text.empty());
+    EXPECT_TRUE(app.history.undo_list.empty()) << "an empty box is no step yet";
+    EXPECT_EQ(app.history.revision, 0u);
+    texts(app)[1].text = "Hi";  // typed
+    end_text_edit(app);
     ASSERT_EQ(app.history.undo_list.size(), 1u);
     EXPECT_EQ(edit_label(app.history.undo_list[0]), "Texte");
   }
@@ -69,6 +74,11 @@ TEST(TextToolClick, HitsTheTurnedBoxOnlyAndPlacesANewItemWithTheSettings) {
 TEST(TextEditHistory, TypedTextIsUndoneAndRedoneWithTheItem) {
   App app;
   text_tool_click(app, {50, 50});
+  // The placed box's look goes into its one step, with the typing.
+  app.text_bold = true;
+  TextStyleChanges bold;
+  bold.mark(TextStyleField::Bold);
+  ASSERT_TRUE(restyle_text(app, bold));
   texts(app)[0].text = "Hello";  // typed
   app.undo();
   EXPECT_FALSE(app.gesture.text_edit.active()) << "undo ends the edit first";
@@ -76,6 +86,7 @@ TEST(TextEditHistory, TypedTextIsUndoneAndRedoneWithTheItem) {
   app.redo();
   ASSERT_EQ(texts(app).size(), 1u);
   EXPECT_EQ(texts(app)[0].text, "Hello");
+  EXPECT_TRUE(texts(app)[0].bold);
   EXPECT_EQ(app.history.undo_list.size(), 1u);
 
   // Typing into an existing item is one "Text" step of its own.
@@ -98,20 +109,27 @@ TEST(TextEditHistory, TypedTextIsUndoneAndRedoneWithTheItem) {
 }
 
 TEST(TextEditHistory, BlankItemsLeaveNoEmptyStepBehind) {
-  // Placed and left blank: the item and its AddText go, the revision moves.
+  // Placed and left blank: the item goes, and with it every trace of the
+  // click: the document writes as before, the revision and the saved state
+  // stay, and what could be redone still can.
   App app;
-  text_tool_click(app, {50, 50});
+  app.history.push_edit(app.document, AddStroke{1, Stroke{.id = 7, .points = {{{5, 5}, 2}}}});
+  app.undo();
+  app.saved_revision = app.history.revision;
+  const Document before = app.document;
   const uint64_t revision = app.history.revision;
+  text_tool_click(app, {50, 50});
   texts(app)[0].text = " \n ";
   // The next click ends the first edit before placing its own item.
   text_tool_click(app, {400, 400});
   ASSERT_EQ(texts(app).size(), 1u);
   EXPECT_EQ(texts(app)[0].pos, (Vec2{400, 400}));
-  EXPECT_EQ(app.history.undo_list.size(), 1u);
-  EXPECT_GT(app.history.revision, revision);
   end_text_edit(app);
-  EXPECT_TRUE(texts(app).empty());
+  EXPECT_TRUE(app.document == before);
+  EXPECT_EQ(app.history.revision, revision);
+  EXPECT_EQ(app.saved_revision, app.history.revision);
   EXPECT_TRUE(app.history.undo_list.empty());
+  EXPECT_EQ(app.history.redo_list.size(), 1u);
 
   // An existing item emptied: removed through an undo step that brings back
   // its text as it was.

@@ -1,10 +1,12 @@
 // Every entry of the menu bar's menus and of the canvas's context menu,
-// found as the menus draw them and clicked in whole frames, under the two
+// found as the menus draw them and clicked in whole frames, under the
 // conditions that refuse commands: while a long job holds the document no
 // entry changes it or its history; with the active layer locked no entry
 // changes any layer's content, except the image-wide geometry that every
-// layer follows. The entries are read from the drawn menus, so one added
-// later is clicked here without being listed.
+// layer follows; with an adjustment layer active (holding elements stored
+// before, which stay) no entry adds an element or a pixel to it. The
+// entries are read from the drawn menus, so one added later is clicked here
+// without being listed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +31,7 @@ namespace {
 
 using testing::UiDriver;
 
-enum class Condition { JobHolds, LayerLocked };
+enum class Condition { JobHolds, LayerLocked, AdjustmentLayer };
 
 // The entries that resize, trim or flip the whole image: every layer
 // follows the image, locked ones included.
@@ -104,10 +106,15 @@ class Session {
     for (const TextItem& t : active.texts) app.selection.insert(t.id);
     for (const ImageItem& i : active.images) app.selection.insert(i.id);
     copy_selection(app);
+    active_id_ = active.id;
     if (condition == Condition::JobHolds) {
       hold_document(app, "Essai");
     } else {
-      active.locked = true;
+      if (condition == Condition::LayerLocked) {
+        active.locked = true;
+      } else {
+        active.adjustment = Adjustment::Preset{AdjustmentPreset::Invert};
+      }
       // Printing only writes the document out, which a lock allows; the
       // desktop's viewer is not for a test to start.
       app.command_hooks.print_via_pdf = [](App&) {};
@@ -171,7 +178,7 @@ class Session {
     close_menus();
     // What the condition lets run ends before it is looked at: a resize
     // runs in the background. The job that holds the document never ends.
-    if (condition_ == Condition::LayerLocked) {
+    if (condition_ != Condition::JobHolds) {
       while (long_job_running(ui.app())) finish_long_job(ui.app());
     }
   }
@@ -186,6 +193,7 @@ class Session {
       if (app.history.revision != calm_.revision) return "history";
       return "";
     }
+    if (condition_ == Condition::AdjustmentLayer) return added_to_adjustment_layer();
     if (image_geometry_entry(entry.labels())) return "";
     for (const Layer& old_layer : before_.layers) {
       const auto now = std::find_if(app.document.layers.begin(), app.document.layers.end(),
@@ -210,7 +218,7 @@ class Session {
   bool calm() {
     App& app = ui.app();
     if (app.history.revision != calm_.revision && !app.history.undo_list.empty() &&
-        condition_ == Condition::LayerLocked) {
+        condition_ != Condition::JobHolds) {
       app.undo();
       ui.frame();
     }
@@ -245,6 +253,26 @@ class Session {
            app.tool, current_language()};
     return l;
   }
+  // What the click added to the adjustment layer: an element it did not
+  // hold or pixels; its mask and the other layers may change.
+  std::string added_to_adjustment_layer() {
+    const auto with_id = [&](const Document& doc) -> const Layer* {
+      for (const Layer& l : doc.layers) {
+        if (l.id == active_id_) return &l;
+      }
+      return nullptr;
+    };
+    const Layer* old_layer = with_id(before_);
+    const Layer* now = with_id(ui.app().document);
+    if (!old_layer || !now) return "";
+    std::set<uint64_t> held;
+    for (const auto& [id, z] : old_layer->element_ids()) held.insert(id);
+    for (const auto& [id, z] : now->element_ids()) {
+      if (!held.contains(id)) return "an element added to the adjustment layer";
+    }
+    if (!(old_layer->raster == now->raster)) return "pixels painted on the adjustment layer";
+    return "";
+  }
   // The layer without its images' stored encoding, which an export may fill
   // in beside the pixels it encodes: the same pixels, the same image.
   static Layer without_encodings(Layer layer) {
@@ -274,6 +302,7 @@ class Session {
   }
 
   Condition condition_;
+  uint64_t active_id_ = 0;
   Document before_;
   Look calm_;
 };
@@ -337,7 +366,8 @@ TEST_P(MenuCommandRules, NoEntryChangesWhatItsConditionHolds) {
 
 std::vector<Sweep> every_sweep() {
   std::vector<Sweep> sweeps;
-  for (Condition condition : {Condition::JobHolds, Condition::LayerLocked}) {
+  for (Condition condition :
+       {Condition::JobHolds, Condition::LayerLocked, Condition::AdjustmentLayer}) {
     for (const UiText* menu : bar_menus()) sweeps.push_back({condition, menu});
     sweeps.push_back({condition, nullptr});
   }
@@ -346,9 +376,10 @@ std::vector<Sweep> every_sweep() {
 
 INSTANTIATE_TEST_SUITE_P(Menus, MenuCommandRules, ::testing::ValuesIn(every_sweep()),
                          [](const ::testing::TestParamInfo<Sweep>& info) {
-                           std::string name = info.param.condition == Condition::JobHolds
-                                                  ? "JobHolds_"
-                                                  : "LayerLocked_";
+                           const Condition c = info.param.condition;
+                           std::string name = c == Condition::JobHolds      ? "JobHolds_"
+                                              : c == Condition::LayerLocked ? "LayerLocked_"
+                                                                            : "AdjustmentLayer_";
                            name += info.param.menu ? info.param.menu->en : "Canvas";
                            return name;
                          });

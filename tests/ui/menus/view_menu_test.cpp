@@ -24,6 +24,8 @@ class ViewMenu : public ::testing::Test {
   ViewMenu() {
     app().canvas_rect = {{20, 40}, {1020, 640}};
     menu.ui.frame();
+    // The zoom row steps from 100 %; the page starts fitted to the canvas.
+    reset_view_zoom(app());
   }
   App& app() { return menu.ui.app(); }
   // Clicks a control of the menu and checks that the menu stayed open.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/view_actions.hpp"
 #include "imgui_internal.h"
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
@@ -87,6 +88,9 @@ TEST(TopArea, BarOrderInBothLanguagesAndRowsBelowIt) {
     UiDriver ui;
     set_current_language(c.language);
     ui.frame();
+    // At 100 %: the page starts fitted to the canvas.
+    reset_view_zoom(ui.app());
+    ui.frame();
     std::vector<std::string> want = c.menus;
     for (const char* q : {kUndoGlyph, kRedoGlyph, kMinusSign, "100 %", "+", "FR", "EN"}) {
       want.push_back(q);
@@ -139,6 +143,8 @@ TEST(TopArea, WindowButtonsShowWithTheirBodiesAndFlipTheirWindows) {
 
 TEST(QuickControls, ANarrowWindowGivesThemARowOfTheirOwn) {
   UiDriver ui(std::string("{}"), 700.0f, 500.0f);
+  ui.frame();
+  reset_view_zoom(ui.app());
   ui.frame();
   const char* quick[] = {kUndoGlyph, kRedoGlyph, kMinusSign, "100 %", "+", "FR", "EN"};
   const RecordedWidget undo = ui.find(kUndoGlyph, kTop);
@@ -204,6 +210,9 @@ TEST(QuickControls, HoverTextsInBothLanguages) {
       {"+", "Zoom avant (Ctrl++)", "Zoom in (Ctrl++)"},
   };
   UiDriver ui;
+  ui.frame();
+  reset_view_zoom(ui.app());
+  ui.frame();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fr);
     set_current_language(Language::Fr);
@@ -245,6 +254,10 @@ TEST(QuickControls, UndoAndRedoAreEnabledByTheirLists) {
 TEST(QuickControls, ZoomButtonsStepAboutTheCentreAndReset) {
   UiDriver ui;
   App& app = ui.app();
+  // From 100 %: the page starts fitted to the canvas.
+  ui.frame();
+  reset_view_zoom(app);
+  ui.frame();
   ui.click(kMinusSign, kTop);
   EXPECT_EQ(app.view.zoom, 0.8333333f);
   EXPECT_EQ(ui.find("83 %", kTop).label, "83 %") << "the percentage follows in the same frame";

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/commands/document/animation_frames.hpp"
+#include "app/commands/document/document_actions.hpp"
 #include "app/jobs/long_job.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "support/temp_folder.hpp"
@@ -124,16 +125,20 @@ TEST_F(AnimationWindowTest, TheListScrollsPastTwoHundredFortyPoints) {
 }
 
 TEST_F(AnimationWindowTest, DelaysAreHeldToTheirRangeAndEachUserChangeIsOneStep) {
+  // A file's delays come into range with its document: showing their rows
+  // then changes nothing, so the document stays as saved.
   add_animation_frame(app());
-  app().document.frames[0].delay_ms = 10;
-  app().document.frames[1].delay_ms = 70000;
-  const uint64_t revision = app().history.revision;
-  const size_t steps = app().history.undo_list.size();
-  ui.frame();
+  Document read = app().document;
+  read.frames[0].delay_ms = 10;
+  read.frames[1].delay_ms = 70000;
+  (void)install_document(app(), std::move(read));
   EXPECT_EQ(app().document.frames[0].delay_ms, 20u);
   EXPECT_EQ(app().document.frames[1].delay_ms, 5000u);
-  EXPECT_GT(app().history.revision, revision);
-  EXPECT_EQ(app().history.undo_list.size(), steps);
+  settle();
+  EXPECT_EQ(app().history.revision, 0u);
+  EXPECT_EQ(app().saved_revision, app().history.revision);
+  const size_t steps = app().history.undo_list.size();
+  EXPECT_EQ(steps, 0u);
 
   // Typed: Ctrl+click turns the field into a text field with its text selected.
   app().document.frames[0].delay_ms = 300;

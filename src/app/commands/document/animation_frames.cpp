@@ -8,7 +8,6 @@
 #include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/document/document_actions.hpp"
-#include "app/commands/unrecorded_change.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/jobs/long_job.hpp"
@@ -145,15 +144,6 @@ void set_frame_delay(App& app, size_t index, uint32_t delay_ms, uint32_t held_wi
     }
   }
   finish_frame_delay(app, held_widget);
-}
-
-void hold_frame_delay_in_range(App& app, size_t index) {
-  if (index >= app.document.frames.size()) return;
-  uint32_t& stored = app.document.frames[index].delay_ms;
-  const uint32_t held = std::clamp(stored, kMinFrameDelayMs, kMaxFrameDelayMs);
-  if (stored == held) return;
-  stored = held;
-  mark_revision_without_edit(app, WhyNoEdit::OutsideHistory);
 }
 
 std::vector<AnimationFrame> collect_export_frames(const App& app) {

@@ -63,11 +63,6 @@ void carry_out_frame_requests(App& app, const FrameRequests& requests);
 // let go. The same value again changes nothing.
 void set_frame_delay(App& app, size_t index, uint32_t delay_ms, uint32_t held_widget = 0);
 
-// Brings a delay read from a file into 20…5000 ms. Not an undo step (nobody
-// asked for it, and undo would only see it come back), but a change the
-// recovery file must hold: the revision moves on.
-void hold_frame_delay_in_range(App& app, size_t index);
-
 // A copy of the frames in which the current frame (when active_frame is a
 // valid index) holds the document's working layers.
 std::vector<AnimationFrame> collect_export_frames(const App& app);

@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/commands/command_rules.hpp"
+#include "app/commands/document/animation_frames.hpp"
 #include "app/commands/document/prepared_snapshot.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/gestures/gesture_end.hpp"
@@ -122,6 +123,11 @@ PreparedDocument prepare_document(Document doc, ProgressSpan progress) {
   // The frame operations expect a valid index; a file may hold any number.
   doc.active_frame =
       doc.frames.empty() ? 0 : std::min<uint64_t>(doc.active_frame, doc.frames.size() - 1);
+  // The delay field and the exports work in 20…5000 ms: a file's delay is
+  // held to that range here, so that showing its row changes nothing.
+  for (AnimationFrame& frame : doc.frames) {
+    frame.delay_ms = std::clamp(frame.delay_ms, kMinFrameDelayMs, kMaxFrameDelayMs);
+  }
 
   // Every layer's pictures at once; each layer counts its own failures.
   std::vector<Layer*> layers;

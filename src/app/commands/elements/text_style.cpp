@@ -27,7 +27,12 @@ bool write_text_style(App& app, TextStyleChanges changes) {
   Layer* layer = active_layer_or_none(app.document);
   TextItem* t = target && layer ? find_text(*layer, *target) : nullptr;
   if (!t || refuse_command_on(app, CommandId::RestyleText, layer)) return false;
-  note_text_restyle(app, layer->id, *t);
+  // A box this edit placed is no step yet: its look goes into the step that
+  // records it once it holds text.
+  const TextEditState& editing = app.gesture.text_edit;
+  if (!editing.created_by_click || editing.text_id != t->id) {
+    note_text_restyle(app, layer->id, *t);
+  }
   using F = TextStyleField;
   if (changes.has(F::Font)) t->font = app.text_font;
   if (changes.has(F::Family)) t->font_family = app.system_font_family;

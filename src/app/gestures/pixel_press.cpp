@@ -1,6 +1,7 @@
-// The press of a retouch tool over a placed picture: the picture becomes the
-// layer's pixels (one "Pixelliser" / "Rasterize" step) so that the stroke
-// has pixels to work on, or the stroke is refused with the reason.
+// The press of a tool that paints a layer's pixels where a placed picture
+// of the layer hides them: the picture becomes the layer's pixels (one
+// "Pixelliser" / "Rasterize" step) so that the stroke shows and has pixels
+// to work on, or the stroke is refused with the reason.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -11,19 +12,15 @@
 #include "app/gestures/raster_painting.hpp"
 #include "app/memory_guard.hpp"
 #include "i18n.hpp"
+#include "model/layer_shown.hpp"
 #include "editing/rasterize_images.hpp"
 
 namespace morv {
 namespace {
 
-// Only layers painted from their raster and elements show their pictures.
-bool shows_pictures(const Layer& layer) {
-  return layer.visible && !layer.fill && !layer.adjustment;
-}
-
 std::vector<uint64_t> pictures_at(const Layer& layer, Vec2 point) {
   std::vector<uint64_t> ids;
-  if (!shows_pictures(layer)) return ids;
+  if (!layer.visible || !layer_shows_own_content(layer)) return ids;
   for (const ImageItem& image : layer.images) {
     if (image.has_pixels() && picture_covers(image, point)) ids.push_back(image.id);
   }
@@ -87,20 +84,26 @@ bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t
 
 }  // namespace
 
-bool prepare_retouch_press(App& app, std::optional<Vec2> point) {
-  app.gesture.retouch_refused = false;
+bool prepare_pixel_press(App& app, std::optional<Vec2> point, PixelPress press) {
+  app.gesture.pixel_press_refused = false;
+  // The mask being edited takes these tools' dabs: no picture hides it.
+  if (press == PixelPress::PaintsLayerOrMask && app.mask_edit_mode) return false;
   const Layer* layer = paint_target_layer(app.document);
   if (!layer || !point || !std::isfinite(point->x) || !std::isfinite(point->y)) return false;
+  const std::vector<uint64_t> own = pictures_at(*layer, *point);
+  if (!own.empty()) {
+    // Pixels under the picture are hidden as much as missing ones: painted
+    // or retouched there, the stroke would not show.
+    commit_raster_stroke(app);
+    app.gesture.pixel_press_refused = !rasterize_pictures(app, *layer, own);
+    return app.gesture.pixel_press_refused;
+  }
+  if (press != PixelPress::ReadsLayer) return false;
   const auto x = static_cast<int32_t>(std::clamp(std::floor(point->x), -1e9f, 1e9f));
   const auto y = static_cast<int32_t>(std::clamp(std::floor(point->y), -1e9f, 1e9f));
   if ((layer->raster.get_pixel(x, y) >> 24) != 0) return false;
-  const std::vector<uint64_t> own = pictures_at(*layer, *point);
-  if (!own.empty()) {
-    app.gesture.retouch_refused = !rasterize_pictures(app, *layer, own);
-    return app.gesture.retouch_refused;
-  }
   if (!picture_on_another_layer(app.document, *layer, *point)) return false;
-  app.gesture.retouch_refused = true;
+  app.gesture.pixel_press_refused = true;
   app.set_error(
       tr("Les outils de retouche peignent les pixels du calque actif : cette photo "
          "est sur un autre calque. Choisis d'abord son calque.",

@@ -1,3 +1,5 @@
+// The one press check of the tools that paint a layer's pixels where a
+// placed picture of the layer hides them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -105,7 +107,7 @@ int largest_difference(const std::vector<uint32_t>& a, const std::vector<uint32_
 // Each retouch tool pressed over the photo, where the layer has no pixels:
 // the photo becomes the layer's pixels with the picture unchanged, then the
 // stroke works on them; two undos give the photo back as an element.
-TEST(RetouchPress, OverAPhotoEveryRetouchToolRasterizesItThenStrokes) {
+TEST(PixelPress, OverAPhotoEveryRetouchToolRasterizesItThenStrokes) {
   LanguageReset reset;
   set_current_language(Language::En);
   const struct {
@@ -152,13 +154,14 @@ TEST(RetouchPress, OverAPhotoEveryRetouchToolRasterizesItThenStrokes) {
   }
 }
 
-// Around the photo: pixels under the press leave the stroke as it was; an
-// element painted below the photo goes into the pixels with it only when it
-// reaches it, as it would otherwise come above it (the picture unchanged
-// either way); a photo
-// on another layer or a memory budget too small refuses the press with the
-// reason, for the whole drag, and nothing changes.
-TEST(RetouchPress, AroundThePhotoKeepsThePictureOrSaysWhy) {
+// Around the photo: pixels of the layer hidden under the press go into the
+// pixels with the photo, which covers them (a stroke on them would not
+// show); an element painted below the photo goes into the pixels with it
+// only when it reaches it, as it would otherwise come above it (the picture
+// unchanged either way); a photo on another layer or a memory budget too
+// small refuses the press with the reason, for the whole drag, and nothing
+// changes.
+TEST(PixelPress, AroundThePhotoKeepsThePictureOrSaysWhy) {
   LanguageReset reset;
   set_current_language(Language::En);
   struct Case {
@@ -179,7 +182,7 @@ TEST(RetouchPress, AroundThePhotoKeepsThePictureOrSaysWhy) {
            for (int32_t x = 45; x < 80; ++x) r.set_pixel(x, y, pack_rgba(90, 140, 200, 255));
          }
        },
-       0, 1, 1, "", false},
+       0, 2, 1, rasterized, false},
       {"lines below the photo, one crossing it",
        [](App& app) {
          app.document.layers[0].strokes.push_back(line(9, {30, 30}, {80, 55}, 0.5));
@@ -228,6 +231,108 @@ TEST(RetouchPress, AroundThePhotoKeepsThePictureOrSaysWhy) {
       EXPECT_EQ(app.document, before);
     }
   }
+}
+
+// The tools that write the layer's pixels, each pressed over the photo,
+// beside it, over it while the mask is being edited, and over a photo of
+// another layer: only the first rasterizes the photo, and in every case the
+// stroke lands where it shows.
+TEST(PixelPress, ThePixelToolsPaintWhereTheStrokeShows) {
+  LanguageReset reset;
+  set_current_language(Language::En);
+  const struct {
+    Tool tool;
+    PaintKind kind;
+  } tools[] = {
+      {Tool::PixelBrush, PaintKind::PixelBrush},
+      {Tool::PixelEraser, PaintKind::PixelEraser},
+      {Tool::Airbrush, PaintKind::PixelBrush},
+  };
+  struct Case {
+    const char* name;
+    void (*setup)(App&);
+    Vec2 press;
+    bool rasterizes;
+    PaintTarget target;
+  };
+  const Case cases[] = {
+      {"over the photo", [](App&) {}, {55, 40}, true, PaintTarget::Raster},
+      {"beside the photo, on the layer's pixels", [](App&) {}, {10, 10}, false,
+       PaintTarget::Raster},
+      {"over the photo, the mask being edited",
+       [](App& app) {
+         app.document.layers[0].mask.emplace();
+         for (int32_t y = 0; y < 100; ++y) {
+           for (int32_t x = 0; x < 120; ++x) {
+             app.document.layers[0].mask->set_pixel(x, y, pack_rgba(128, 128, 128, 255));
+           }
+         }
+         app.mask_edit_mode = true;
+       },
+       {55, 40}, false, PaintTarget::Mask},
+      {"over a photo of the layer below",
+       [](App& app) {
+         app.document.layers.push_back(Layer("Calque 2", 2));
+         app.document.active_layer = 1;
+         for (int32_t y = 30; y < 50; ++y) {
+           for (int32_t x = 45; x < 70; ++x) {
+             app.document.layers[1].raster.set_pixel(x, y, pack_rgba(0, 90, 0, 255));
+           }
+         }
+       },
+       {55, 40}, false, PaintTarget::Raster},
+  };
+  for (const auto& t : tools) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(t.tool)) + ", " + c.name);
+      App app;
+      place_photo(app);
+      c.setup(app);
+      app.tool = t.tool;
+      app.brush_width = app.eraser_size = 12.0f;
+      app.hardness = 1.0f;
+      app.current_color = {0, 0, 0, 255};
+      const Document original = app.document;
+      drag_path(app, {c.press, c.press + Vec2{4, 2}, c.press + Vec2{8, 4}});
+      const size_t steps = c.rasterizes ? 2 : 1;
+      ASSERT_EQ(app.history.undo_list.size(), steps) << app.status.message.value_or("");
+      EXPECT_FALSE(app.status.error);
+      if (c.rasterizes) {
+        EXPECT_EQ(edit_label(app.history.undo_list[0]), "Rasterize");
+      }
+      const auto& paint = std::get<PaintTiles>(app.history.undo_list.back());
+      EXPECT_EQ(paint.kind, t.kind);
+      EXPECT_EQ(paint.target, c.target);
+      EXPECT_EQ(app.document.layers[0].images.empty(), c.rasterizes);
+      // The stroke shows: undoing it changes what the canvas shows there.
+      const std::vector<uint32_t> painted = composite(app);
+      app.undo();
+      const size_t at = size_t(c.press.y) * 120 + size_t(c.press.x);
+      EXPECT_NE(composite(app).at(at), painted.at(at)) << "the stroke does not show";
+      if (c.rasterizes) app.undo();
+      EXPECT_EQ(app.document, original);
+    }
+  }
+}
+
+// The Paint bucket fills what the canvas shows: clicked on the photo, the
+// photo becomes the layer's pixels before the fill is taken.
+TEST(PixelPress, TheBucketClickedOnThePhotoRasterizesItFirst) {
+  LanguageReset reset;
+  set_current_language(Language::En);
+  App app;
+  place_photo(app);
+  app.tool = Tool::PaintBucket;
+  route_canvas_pointer(app, test::click_frame({55, 40}), {}, kView);
+  ASSERT_EQ(app.history.undo_list.size(), 1u);
+  EXPECT_EQ(edit_label(app.history.undo_list[0]), "Rasterize");
+  EXPECT_TRUE(app.gesture.pending_bucket_fill.has_value());
+  App beside;
+  place_photo(beside);
+  beside.tool = Tool::PaintBucket;
+  route_canvas_pointer(beside, test::click_frame({10, 90}), {}, kView);
+  EXPECT_TRUE(beside.history.undo_list.empty());
+  EXPECT_TRUE(beside.gesture.pending_bucket_fill.has_value());
 }
 
 }  // namespace

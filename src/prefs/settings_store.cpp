@@ -80,7 +80,10 @@ Settings load_settings(const Env& env) {
 }
 
 Status save_settings(const Settings& settings, const Env& env) {
-  const auto path = settings_path(env);
+  return save_settings_at(settings_path(env), settings);
+}
+
+Status save_settings_at(const std::optional<std::string>& path, const Settings& settings) {
   if (!path) return Status::success();
   return write_settings_file(*path, settings, read_settings_file(*path));
 }
@@ -110,13 +113,15 @@ Status set_export_profiles(const std::vector<ExportProfile>& profiles, const Env
   return update_settings(env, [&](Settings& s) { s.export_profiles = profiles; });
 }
 
+void put_recent_project(Settings& settings, const std::string& path) {
+  auto& recent = settings.recent_projects;
+  std::erase(recent, path);
+  recent.insert(recent.begin(), path);
+  if (recent.size() > kMaxRecentProjects) recent.resize(kMaxRecentProjects);
+}
+
 Status add_recent_project(const std::string& path, const Env& env) {
-  return update_settings(env, [&](Settings& s) {
-    auto& recent = s.recent_projects;
-    std::erase(recent, path);
-    recent.insert(recent.begin(), path);
-    if (recent.size() > kMaxRecentProjects) recent.resize(kMaxRecentProjects);
-  });
+  return update_settings(env, [&](Settings& s) { put_recent_project(s, path); });
 }
 
 Status save_shortcuts(const Keybindings& bindings, const Env& env) {

@@ -37,6 +37,8 @@ Settings load_settings(const Env& env = process_env());
 
 // Writes `settings` as the whole file, creating its folder.
 Status save_settings(const Settings& settings, const Env& env = process_env());
+// The same at a path settings_path gave; none writes nothing.
+Status save_settings_at(const std::optional<std::string>& path, const Settings& settings);
 
 // Loads the file (defaults when it cannot be used), lets `change` edit the
 // value and writes it back.
@@ -50,6 +52,7 @@ Status set_export_profiles(const std::vector<ExportProfile>& profiles,
                            const Env& env = process_env());
 // Moves `path` to the front (texts compared byte for byte) and keeps at most
 // kMaxRecentProjects entries.
+void put_recent_project(Settings& settings, const std::string& path);
 Status add_recent_project(const std::string& path, const Env& env = process_env());
 // Replaces "shortcuts" as a whole by the 18 ids of `bindings`.
 Status save_shortcuts(const Keybindings& bindings, const Env& env = process_env());

@@ -1,3 +1,4 @@
+#include "app/app_settings.hpp"
 #include "app/theme_actions.hpp"
 
 #include <string>
@@ -11,9 +12,9 @@ namespace morv {
 void choose_theme(App& app, ThemeChoice theme) {
   if (theme == app.theme_choice) return;
   app.theme_choice = theme;
-  report_settings_save(app, update_settings(*app.env, [&](Settings& settings) {
-                         settings.theme = std::string(theme_setting_name(theme));
-                       }));
+  change_settings(app, [&](Settings& settings) {
+    settings.theme = std::string(theme_setting_name(theme));
+  });
 }
 
 }  // namespace morv

@@ -15,6 +15,7 @@
 #include "support/headless_imgui.hpp"
 #include "support/temp_folder.hpp"
 #include "ui/fonts.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -185,9 +186,10 @@ TEST_F(FrameTest, PanelWidthIsWrittenOnlyOnceNoButtonIsHeld) {
   held.pointer_down[0] = true;
   frame(held);
   EXPECT_EQ(app_->layers_panel_width, 140.0f);
-  EXPECT_EQ(load_settings(env).layers_panel_width, 100.0f) << "nothing written while held";
+  EXPECT_EQ(testing::written_settings(*app_).layers_panel_width, 100.0f)
+      << "nothing written while held";
   frame();
-  EXPECT_EQ(load_settings(env).layers_panel_width, 140.0f);
+  EXPECT_EQ(testing::written_settings(*app_).layers_panel_width, 140.0f);
 }
 
 TEST_F(FrameTest, TheEditorStaysUsableBehindTheRecoveryQuestion) {
@@ -215,7 +217,7 @@ TEST_F(FrameTest, KeyCapturePendingTakesTheKeys) {
   frame(input);
   EXPECT_FALSE(app_->rebinding_tool);
   EXPECT_EQ(app_->keybindings.tool_key(BindableTool::Pen), Key::V);
-  EXPECT_EQ(load_settings(env_).shortcuts.at("pen"), "V");
+  EXPECT_EQ(testing::written_settings(*app_).shortcuts.at("pen"), "V");
 }
 
 // The per-frame step hands Ctrl+Z to the shortcuts whatever holds the

@@ -2,6 +2,7 @@
 // outcome: the failure joins the command's message.
 #include <gtest/gtest.h>
 
+#include "app/app_settings.hpp"
 #include "app/files/project_commands.hpp"
 #include "support/project_home.hpp"
 
@@ -18,6 +19,7 @@ TEST(SettingsFailure, JoinsTheSavedAndOpenedMessages) {
   h.dialogs->script(path);
   save_project(h.app);
   finish_background_save(h.app);
+  flush_settings(h.app);
   EXPECT_EQ(h.app.status.message, "Projet enregistré : " + path +
                                       " · Impossible d'enregistrer les réglages : Not a directory");
   EXPECT_TRUE(h.app.status.error);
@@ -26,6 +28,7 @@ TEST(SettingsFailure, JoinsTheSavedAndOpenedMessages) {
   h.app.status = {};
   open_project_at(h.app, path);
   h.finish_jobs();
+  flush_settings(h.app);
   EXPECT_EQ(h.app.status.message,
             "Projet ouvert. · Impossible d'enregistrer les réglages : Not a directory");
   EXPECT_TRUE(h.app.status.error);

@@ -52,9 +52,11 @@ class ProjectHome {
     finish_background_save(app);
   }
 
-  // Waits for the background job an open or an import started, and for the
-  // ones its end started in turn (the rest of a drop).
+  // Waits for a project save and what follows its outcome, then for the
+  // background job an open or an import started, and for the ones its end
+  // started in turn (the rest of a drop).
   void finish_jobs() {
+    finish_background_save(app);
     while (long_job_running(app)) finish_long_job(app);
   }
 

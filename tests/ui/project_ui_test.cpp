@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/document/document_actions.hpp"
+#include "app/app_settings.hpp"
 #include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
 #include "format/document_json.hpp"
@@ -152,8 +153,8 @@ TEST(FileMenuItems, OpenRecentIsDisabledWithoutRecentProjects) {
   ASSERT_NE(menu.ui().find("Ouvrir… (Ctrl+O)"), nullptr);
   ASSERT_NE(menu.ui().find("Enregistrer le projet (Ctrl+S)"), nullptr);
 
-  // A change of the settings file shows on the next frame.
-  ASSERT_TRUE(add_recent_project("/a/p.json", h.env));
+  // A project saved or opened shows on the next frame.
+  change_settings(h.app, [](Settings& s) { put_recent_project(s, "/a/p.json"); });
   menu.frame();
   EXPECT_TRUE(menu.ui().find("Ouvrir récent")->enabled);
 }

@@ -1,3 +1,4 @@
+#include "app/app_settings.hpp"
 #include "app/commands/brush_actions.hpp"
 
 #include <algorithm>
@@ -38,7 +39,9 @@ void remove_named(std::vector<BrushPreset>& presets, std::string_view name) {
   std::erase_if(presets, [&](const BrushPreset& p) { return p.name == name; });
 }
 
-void store(App& app) { report_settings_save(app, set_brush_presets(app.brush_presets, *app.env)); }
+void store(App& app) {
+  change_settings(app, [&](Settings& s) { s.brush_presets = app.brush_presets; });
+}
 
 std::string labelled(std::string_view label, std::string_view detail) {
   std::string text(label);

@@ -1,3 +1,4 @@
+#include "app/app_settings.hpp"
 #include "app/commands/color_choice.hpp"
 
 #include <algorithm>
@@ -19,7 +20,9 @@ std::optional<uint8_t> hex_digit(char c) {
   return std::nullopt;
 }
 
-void save_palette(App& app) { report_settings_save(app, set_palette(app.palette, *app.env)); }
+void save_palette(App& app) {
+  change_settings(app, [&](Settings& s) { s.palette = app.palette; });
+}
 
 struct Bucket {
   uint32_t index = 0;

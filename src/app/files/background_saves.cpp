@@ -1,7 +1,9 @@
 #include "app/files/background_saves.hpp"
 
+#include <utility>
+
 #include "app/app.hpp"
-#include "app/settings_report.hpp"
+#include "app/app_settings.hpp"
 #include "i18n.hpp"
 #include "io/project_file.hpp"
 #include "io/recovery.hpp"
@@ -43,9 +45,8 @@ void project_save_done(App& app, const WriteOutcome& outcome, bool same_document
     return;
   }
   const std::string shown = utf8_lossy(app.background_saves.project_path);
-  const Status recents = add_recent_project(shown, *app.env);
+  change_settings(app, [&](Settings& s) { put_recent_project(s, shown); });
   app.set_status(labelled(tr("Projet enregistré", "Project saved"), shown));
-  report_settings_save_after_command(app, recents);
   if (!same_document) return;
   app.document_path = app.background_saves.project_path;
   // The file holds the snapshot's revision: with no change since, there is
@@ -62,6 +63,9 @@ void act_on(App& app, const WriteOutcome& outcome) {
       break;
     case BackgroundSaves::Kind::Project:
       project_save_done(app, outcome, true);
+      if (AfterProjectSave after = std::exchange(app.background_saves.after_project_save, {})) {
+        after(app, outcome.status ? ProjectSaveEnd::Saved : ProjectSaveEnd::Failed);
+      }
       break;
     case BackgroundSaves::Kind::ProjectOfReplaced:
       project_save_done(app, outcome, false);
@@ -76,7 +80,8 @@ void act_on(App& app, const WriteOutcome& outcome) {
 BackgroundSaves::BackgroundSaves() : writer(std::make_unique<SnapshotWriter>(&request_repaint)) {}
 BackgroundSaves::~BackgroundSaves() = default;
 
-bool start_background_save(App& app, BackgroundSaves::Kind kind, std::string project_path) {
+bool start_background_save(App& app, BackgroundSaves::Kind kind, std::string project_path,
+                           AfterProjectSave after) {
   BackgroundSaves& saves = app.background_saves;
   if (saves.writer->busy()) return false;
   // Settled before the copy, so that the snapshot's rasters carry the
@@ -90,6 +95,7 @@ bool start_background_save(App& app, BackgroundSaves::Kind kind, std::string pro
   }
   saves.kind = kind;
   saves.project_path = std::move(project_path);
+  saves.after_project_save = std::move(after);
   return saves.writer->start(app.document, app.history.revision, std::move(write));
 }
 
@@ -108,6 +114,7 @@ void finish_background_save(App& app) {
 void forget_background_save(App& app) {
   BackgroundSaves& saves = app.background_saves;
   if (!saves.writer->busy()) return;
+  saves.after_project_save = {};
   saves.kind = saves.kind == BackgroundSaves::Kind::Project
                    ? BackgroundSaves::Kind::ProjectOfReplaced
                    : BackgroundSaves::Kind::Forgotten;

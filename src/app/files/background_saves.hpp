@@ -4,6 +4,8 @@
 // a newer one), and the per-frame step collects their outcomes.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,11 @@ namespace morv {
 
 class App;
 class SnapshotWriter;
+
+// How a project save ended, for what waits on it (a replacement of the
+// document asked for with unsaved changes).
+enum class ProjectSaveEnd : uint8_t { Saved, Cancelled, Failed };
+using AfterProjectSave = std::function<void(App&, ProjectSaveEnd)>;
 
 struct BackgroundSaves {
   enum class Kind { Autosave, Project, Forgotten, ProjectOfReplaced };
@@ -28,14 +35,18 @@ struct BackgroundSaves {
   // revisions (ProjectOfReplaced).
   Kind kind = Kind::Autosave;
   std::string project_path;  // the project save's file, as chosen
+  // Runs once the running project save's outcome is taken, on the document
+  // it was started for; dropped with that document.
+  AfterProjectSave after_project_save;
   // A failed autosave was reported and no autosave succeeded since.
   bool autosave_failure_shown = false;
 };
 
 // Starts a job writing a snapshot of the document (its revision the
-// history's) to the recovery file or to a project file. Refused (false)
-// while a job runs.
-bool start_background_save(App& app, BackgroundSaves::Kind kind, std::string project_path = {});
+// history's) to the recovery file or to a project file; `after` waits for a
+// project save's outcome. Refused (false) while a job runs.
+bool start_background_save(App& app, BackgroundSaves::Kind kind, std::string project_path = {},
+                           AfterProjectSave after = {});
 
 // Takes a finished job's outcome and acts on it (stage 2 of the frame).
 void collect_background_save(App& app);

@@ -11,6 +11,7 @@
 #include "prefs/settings_store.hpp"
 #include "psd/psd_test_writer.hpp"
 #include "support/project_home.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -33,7 +34,7 @@ struct ImportHome : ProjectHome {
     return path;
   }
   void expect_recent_untouched() {
-    EXPECT_EQ(load_settings(env).recent_projects, (std::vector<std::string>{"/old.json"}));
+    EXPECT_EQ(testing::written_settings(app).recent_projects, (std::vector<std::string>{"/old.json"}));
   }
 };
 

@@ -14,6 +14,7 @@
 #include "prefs/settings_store.hpp"
 #include "support/document_diff.hpp"
 #include "support/project_home.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -62,7 +63,7 @@ TEST(SaveProject, WritesAnIndentedCopyWithVersionOne) {
     EXPECT_TRUE(h.app.document.layers[0].raster_png.empty()) << "encoded in a snapshot only";
     EXPECT_EQ(*h.app.status.message, std::string(c.saved) + " : " + path);
     EXPECT_FALSE(h.app.status.error);
-    EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{path}));
+    EXPECT_EQ(testing::written_settings(h.app).recent_projects, (std::vector<std::string>{path}));
     EXPECT_FALSE(file_exists(h.recovery()));
     EXPECT_EQ(h.app.saved_revision, h.app.history.revision);
 
@@ -121,7 +122,7 @@ TEST(SaveProject, CancelChangesNothing) {
   EXPECT_TRUE(h.app.document.layers[0].raster_png.empty());
   EXPECT_FALSE(h.app.background_saves.writer->busy());
   EXPECT_EQ(*h.app.status.message, "avant");
-  EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{"/old.json"}));
+  EXPECT_EQ(testing::written_settings(h.app).recent_projects, (std::vector<std::string>{"/old.json"}));
   EXPECT_EQ(ProjectHome::bytes(h.recovery()), "{}");
   EXPECT_EQ(h.app.saved_revision, saved_before);
 }
@@ -157,7 +158,7 @@ TEST(SaveProject, FailuresAreReportedAndChangeNothing) {
       EXPECT_TRUE(h.dialogs->calls.empty()) << "no path is asked for a save that cannot succeed";
     }
     EXPECT_TRUE(h.app.status.error);
-    EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{"/old.json"}));
+    EXPECT_EQ(testing::written_settings(h.app).recent_projects, (std::vector<std::string>{"/old.json"}));
     EXPECT_EQ(ProjectHome::bytes(h.recovery()), "{}");
     EXPECT_EQ(h.app.saved_revision, saved_before);
     EXPECT_EQ(h.app.last_autosaved_revision, autosaved_before);
@@ -173,7 +174,7 @@ TEST(SaveProject, PathsAreShownAsText) {
   EXPECT_TRUE(file_exists(path)) << "written at the path's own bytes";
   const std::string shown = h.home / "caf\uFFFD.json";
   EXPECT_EQ(*h.app.status.message, "Projet enregistré : " + shown);
-  EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{shown}));
+  EXPECT_EQ(testing::written_settings(h.app).recent_projects, (std::vector<std::string>{shown}));
 }
 
 TEST(OpenProjectDialog, FailureLeavesTheDocumentAndReports) {
@@ -196,7 +197,7 @@ TEST(OpenProjectDialog, FailureLeavesTheDocumentAndReports) {
   EXPECT_EQ(h.app.history.revision, revision);
   EXPECT_EQ(h.app.history.undo_list.size(), 1u);
   EXPECT_TRUE(h.app.selection.contains(1));
-  EXPECT_TRUE(load_settings(h.env).recent_projects.empty());
+  EXPECT_TRUE(testing::written_settings(h.app).recent_projects.empty());
 
   h.app.set_status("kept");
   open_project_dialog(h.app);  // cancelled
@@ -232,7 +233,7 @@ TEST(OpenProjectDialog, SavedThenOpenedEqualsTheOriginal) {
   EXPECT_TRUE(other.app.selection.empty());
   EXPECT_EQ(other.app.saved_revision, 0u);
   EXPECT_EQ(ProjectHome::bytes(other.recovery()), "{}") << "opening leaves the recovery file";
-  EXPECT_EQ(load_settings(other.env).recent_projects,
+  EXPECT_EQ(testing::written_settings(other.app).recent_projects,
             (std::vector<std::string>{h.home / "saved.json"}));
 
   Document opened = other.app.document;

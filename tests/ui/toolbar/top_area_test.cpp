@@ -12,6 +12,7 @@
 #include "support/ui_driver.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/menus/menu_bar.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -266,13 +267,13 @@ TEST(QuickControls, LanguageSwitchActsAtOnceAndOnlyOnChange) {
 
   ui.click("EN", kTop);
   EXPECT_EQ(current_language(), Language::En);
-  EXPECT_EQ(load_settings(ui.env()).lang, "en");
+  EXPECT_EQ(testing::written_settings(ui.app()).lang, "en");
   // In the frame of the click, the window drawn after the bar is in English.
   EXPECT_TRUE(ui.shown("📊 Histogram"));
   EXPECT_FALSE(ui.shown("📊 Histogramme"));
   ui.click("EN", kTop);
   ui.click("FR", kTop);
-  EXPECT_EQ(load_settings(ui.env()).lang, "fr");
+  EXPECT_EQ(testing::written_settings(ui.app()).lang, "fr");
 }
 
 TEST(WindowHost, OpenWindowsInTableOrderCentredFixedAndSized) {

@@ -16,6 +16,7 @@
 #include "ui/fonts.hpp"
 #include "ui/windows/brush_library_window.hpp"
 #include "ui/windows/style_presets_window.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(PresetWindowTest, BrushLibraryAppliesSavesAndDeletesFromItsRows) {
   click("🗑 Pale");
   ASSERT_EQ(app().brush_presets.size(), 1u);
   EXPECT_EQ(app().brush_presets[0].name, "Ink");
-  EXPECT_EQ(load_settings(ui.env()).brush_presets, app().brush_presets);
+  EXPECT_EQ(testing::written_settings(ui.app()).brush_presets, app().brush_presets);
   EXPECT_EQ(app().status.message, "before");
   EXPECT_FALSE(ui.shown("Pale"));
 

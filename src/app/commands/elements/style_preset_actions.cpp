@@ -1,3 +1,4 @@
+#include "app/app_settings.hpp"
 #include "app/commands/elements/style_preset_actions.hpp"
 
 #include <algorithm>
@@ -20,7 +21,9 @@ void remove_named(std::vector<StylePreset>& presets, std::string_view name) {
   std::erase_if(presets, [&](const StylePreset& p) { return p.name == name; });
 }
 
-void store(App& app) { report_settings_save(app, set_style_presets(app.style_presets, *app.env)); }
+void store(App& app) {
+  change_settings(app, [&](Settings& s) { s.style_presets = app.style_presets; });
+}
 
 void apply_to_stroke(Stroke& stroke, const StylePreset& preset) {
   stroke.color = preset.color;

@@ -34,7 +34,8 @@ Document make_blank_document(uint32_t width, uint32_t height);
 
 // Makes a new, opened, imported or restored document current: a document
 // without layers first gets one; layers renumbered 1…n (named selections
-// follow their layer; an id no layer held becomes 0); the active layer and
+// follow their layer; an id no layer held becomes 0), and each frame's layers
+// so that no frame holds one id twice; the active layer and
 // frame held to their lists; stored pixels decoded; every gesture ended
 // (end_gestures, on the old document); history, selections and the pictures
 // of the old document dropped, the document generation renewed; the view at zoom 1, centred; the element id

@@ -12,6 +12,12 @@
 # Prints, per path: the frames while the stroke is drawn (count, mean,
 # 95th percentile, longest, and the frames per second the mean allows) and
 # the longest frame from the release to the commit (the pen-up).
+# "startup" instead starts the editor and the minimal program of the same
+# toolkit (bench/minimal_window.cpp, built with -DMORV_BENCH=ON; found beside
+# the editor or named by MORV_MINIMAL_WINDOW) in turn, MORV_STARTUP_RUNS times
+# (default 7), each editor on a first run's empty HOME, and prints each one's
+# median time from its start to its first frame swapped, their ratio and the
+# load average at each start.
 source "$(dirname "$0")/../tests/window/common.sh"
 under_xvfb "$@"
 DROP=$(dirname "$SEND_CLOSE")/drop_files
@@ -124,4 +130,43 @@ PY
   PID=
 }
 
-for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do measure "$mode"; done
+# Start to first frame in milliseconds: both programs write the monotonic
+# clock after their first swap into the file MORV_FIRST_FRAME_STAMP names.
+first_frame_ms() {
+  local stamp=$WORK/stamp start
+  rm -f "$stamp"
+  rm -rf "$HOME" && mkdir -p "$HOME"
+  start=$(now_ns)
+  MORV_FIRST_FRAME_STAMP=$stamp "$@" > /dev/null 2>&1 &
+  PID=$!
+  poll 120 '[[ -s $stamp ]] || ! kill -0 $PID 2> /dev/null'
+  kill -KILL "$PID" 2> /dev/null || true
+  wait "$PID" 2> /dev/null || true
+  PID=
+  [[ -s $stamp ]] || fail "no first frame from $1"
+  echo $((($(head -1 "$stamp") - start) / 1000000))
+}
+
+measure_startup() {
+  local minimal=${MORV_MINIMAL_WINDOW:-$(dirname "$BIN")/morv_minimal_window} i
+  [[ -x $minimal ]] || fail "no minimal program at $minimal (configure with -DMORV_BENCH=ON)"
+  local editor_ms=() minimal_ms=() loads=()
+  for ((i = 0; i < ${MORV_STARTUP_RUNS:-7}; i++)); do
+    loads+=("$(cut -d' ' -f1 /proc/loadavg)")
+    minimal_ms+=("$(first_frame_ms "$minimal")")
+    editor_ms+=("$(first_frame_ms "$BIN")")
+  done
+  python3 - "${editor_ms[*]}" "${minimal_ms[*]}" "${loads[*]}" << 'PY'
+import statistics, sys
+editor, minimal, loads = ([float(v) for v in a.split()] for a in sys.argv[1:4])
+e, m = statistics.median(editor), statistics.median(minimal)
+print("startup  editor: median %.0f ms (%s); minimal window: median %.0f ms (%s); "
+      "ratio %.2f; load %s" % (e, " ".join("%.0f" % v for v in editor), m,
+                               " ".join("%.0f" % v for v in minimal), e / m,
+                               " ".join("%.1f" % v for v in loads)))
+PY
+}
+
+for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do
+  if [[ $mode == startup ]]; then measure_startup; else measure "$mode"; fi
+done

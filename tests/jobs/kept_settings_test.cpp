@@ -2,42 +2,23 @@
 // (never an older value over a newer one), a failure is told once and does
 // not stop later writes, and what is pending at the end is written. These
 // also run under ThreadSanitizer.
+#include "prefs/kept_settings.hpp"
+
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
-#include "prefs/kept_settings.hpp"
 #include "prefs/settings_store.hpp"
+#include "support/held_gate.hpp"
 #include "support/temp_folder.hpp"
 
 namespace morv {
 namespace {
 
+using testing::HeldGate;
 using testing::TempFolder;
-
-// Holds the writer inside its first write until open() is called, so that
-// changes pile up behind a running write.
-class Gate {
- public:
-  void wait() {
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [&] { return open_; });
-  }
-  void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    cv_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
 
 // The palette's size stands for the number of the change.
 void add_colour(KeptSettings& kept) {
@@ -47,12 +28,13 @@ void add_colour(KeptSettings& kept) {
 TEST(KeptSettings, WritesInTheOrderOfTheChangesAndEndsOnTheLast) {
   TempFolder home;
   const FakeEnv env = home.home_env();
-  Gate gate;
+  // Holds the writer inside its first write, so that changes pile up behind it.
+  HeldGate gate;
   std::mutex mutex;
   std::vector<size_t> written;  // guarded by mutex
   {
     KeptSettings kept(Settings{}, [&](const Settings& s) {
-      gate.wait();
+      gate.pass();
       {
         std::lock_guard lock(mutex);
         written.push_back(s.palette.size());
@@ -96,7 +78,8 @@ TEST(KeptSettings, AFailureIsToldOnceAndLaterChangesAreStillWritten) {
   EXPECT_FALSE(kept.flush());
   EXPECT_EQ(written, (std::vector<size_t>{2}));
   // A write that throws ends as a failure too, never as a writer that stays busy.
-  KeptSettings throwing(Settings{}, [](const Settings&) -> Status { throw std::runtime_error("x"); });
+  KeptSettings throwing(Settings{},
+                        [](const Settings&) -> Status { throw std::runtime_error("x"); });
   add_colour(throwing);
   EXPECT_EQ(throwing.flush(), "x");
   EXPECT_FALSE(throwing.writing());

@@ -77,42 +77,88 @@ void act_on(App& app, const WriteOutcome& outcome) {
 
 }  // namespace
 
-BackgroundSaves::BackgroundSaves() : writer(std::make_unique<SnapshotWriter>(&request_repaint)) {}
-BackgroundSaves::~BackgroundSaves() = default;
+struct QueuedSave {
+  Document snapshot;
+  uint64_t revision = 0;
+  BackgroundSaves::Kind kind = BackgroundSaves::Kind::Project;
+  std::string project_path;
+  AfterProjectSave after;
+};
 
-bool start_background_save(App& app, BackgroundSaves::Kind kind, std::string project_path,
-                           AfterProjectSave after) {
-  BackgroundSaves& saves = app.background_saves;
-  if (saves.writer->busy()) return false;
+namespace {
+
+QueuedSave snapshot_of(App& app, BackgroundSaves::Kind kind, std::string project_path,
+                       AfterProjectSave after) {
   // Settled before the copy, so that the snapshot's rasters carry the
   // generations the encoded-pixel cache knows.
   settle_pixel_generations(app.document);
+  return {app.document, app.history.revision, kind, std::move(project_path), std::move(after)};
+}
+
+bool start_write(App& app, QueuedSave save) {
+  BackgroundSaves& saves = app.background_saves;
   SnapshotWriter::WriteFunction write;
-  if (kind == BackgroundSaves::Kind::Project) {
-    write = [path = project_path](const Document& d) { return write_project_file(path, d); };
-  } else {
+  if (save.kind == BackgroundSaves::Kind::Autosave) {
     write = [env = app.env](const Document& d) { return write_recovery_file(*env, d); };
+  } else {
+    write = [path = save.project_path](const Document& d) { return write_project_file(path, d); };
   }
-  saves.kind = kind;
-  saves.project_path = std::move(project_path);
-  saves.after_project_save = std::move(after);
-  return saves.writer->start(app.document, app.history.revision, std::move(write));
+  saves.kind = save.kind;
+  saves.project_path = std::move(save.project_path);
+  saves.after_project_save = std::move(save.after);
+  return saves.writer->start(std::move(save.snapshot), save.revision, std::move(write));
+}
+
+void start_queued(App& app) {
+  if (const auto queued = std::exchange(app.background_saves.queued, nullptr)) {
+    start_write(app, std::move(*queued));
+  }
+}
+
+}  // namespace
+
+BackgroundSaves::BackgroundSaves() : writer(std::make_unique<SnapshotWriter>(&request_repaint)) {}
+BackgroundSaves::~BackgroundSaves() = default;
+
+bool start_background_save(App& app, BackgroundSaves::Kind kind, std::string project_path) {
+  if (app.background_saves.writer->busy()) return false;
+  return start_write(app, snapshot_of(app, kind, std::move(project_path), {}));
+}
+
+void start_project_save(App& app, std::string project_path, AfterProjectSave after) {
+  BackgroundSaves& saves = app.background_saves;
+  if (saves.queued) finish_background_save(app);
+  QueuedSave save =
+      snapshot_of(app, BackgroundSaves::Kind::Project, std::move(project_path), std::move(after));
+  if (saves.writer->busy()) {
+    saves.queued = std::make_unique<QueuedSave>(std::move(save));
+    return;
+  }
+  start_write(app, std::move(save));
 }
 
 void collect_background_save(App& app) {
   if (const std::optional<WriteOutcome> outcome = app.background_saves.writer->take_result()) {
     act_on(app, *outcome);
+    start_queued(app);
   }
 }
 
 void finish_background_save(App& app) {
-  if (const std::optional<WriteOutcome> outcome = app.background_saves.writer->finish()) {
-    act_on(app, *outcome);
-  }
+  do {
+    if (const std::optional<WriteOutcome> outcome = app.background_saves.writer->finish()) {
+      act_on(app, *outcome);
+    }
+    start_queued(app);
+  } while (app.background_saves.writer->busy());
 }
 
 void forget_background_save(App& app) {
   BackgroundSaves& saves = app.background_saves;
+  if (saves.queued) {
+    saves.queued->kind = BackgroundSaves::Kind::ProjectOfReplaced;
+    saves.queued->after = {};
+  }
   if (!saves.writer->busy()) return;
   saves.after_project_save = {};
   saves.kind = saves.kind == BackgroundSaves::Kind::Project

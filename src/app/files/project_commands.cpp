@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/app_settings.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/files/document_job.hpp"
 #include "app/files/file_choice.hpp"
-#include "app/app_settings.hpp"
 #include "i18n.hpp"
 #include "io/pixel_encode_cache.hpp"
 #include "io/project_file.hpp"
@@ -49,12 +49,10 @@ void save_project(App& app, AfterProjectSave after) {
           if (after) after(app, ProjectSaveEnd::Cancelled);
           return;
         }
-        // One job at a time: a running autosave ends first.
-        finish_background_save(app);
-        // The pixels are encoded and the file written by the job; the status
-        // line says so until its outcome is collected
-        // (app/files/background_saves.cpp).
-        start_background_save(app, BackgroundSaves::Kind::Project, *path, std::move(after));
+        // The pixels are encoded and the file written by the job, after a
+        // running autosave; the status line says so until its outcome is
+        // collected (app/files/background_saves.cpp).
+        start_project_save(app, *path, std::move(after));
         app.set_status(tr("Enregistrement…", "Saving…"));
       });
 }

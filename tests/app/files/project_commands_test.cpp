@@ -122,9 +122,46 @@ TEST(SaveProject, CancelChangesNothing) {
   EXPECT_TRUE(h.app.document.layers[0].raster_png.empty());
   EXPECT_FALSE(h.app.background_saves.writer->busy());
   EXPECT_EQ(*h.app.status.message, "avant");
-  EXPECT_EQ(testing::written_settings(h.app).recent_projects, (std::vector<std::string>{"/old.json"}));
+  EXPECT_EQ(testing::written_settings(h.app).recent_projects,
+            (std::vector<std::string>{"/old.json"}));
   EXPECT_EQ(ProjectHome::bytes(h.recovery()), "{}");
   EXPECT_EQ(h.app.saved_revision, saved_before);
+}
+
+// A save answered while an autosave runs does not wait for it: it writes the
+// document as it was when asked for, once the autosave's outcome is taken. A
+// document replaced meanwhile still has its file written, and its outcome
+// no longer concerns the new one.
+TEST(SaveProject, WaitsBehindARunningAutosaveWithoutHoldingTheWindow) {
+  ProjectHome h;
+  draw_something(h.app);
+  std::optional<ProjectSaveEnd> end;
+  const auto save_to = [&](const std::string& path) {
+    ASSERT_TRUE(start_background_save(h.app, BackgroundSaves::Kind::Autosave));
+    h.dialogs->script(path);
+    save_project(h.app, [&](App&, ProjectSaveEnd e) { end = e; });
+    EXPECT_TRUE(h.app.background_saves.queued);
+    EXPECT_EQ(*h.app.status.message, "Enregistrement…");
+  };
+  const uint64_t asked = h.app.history.revision;
+  save_to(h.home / "mine.json");
+  add_layer(h.app);
+  finish_background_save(h.app);
+  EXPECT_EQ(end, ProjectSaveEnd::Saved);
+  EXPECT_EQ(h.app.saved_revision, asked);
+  const Result<Document> saved = open_project(h.home / "mine.json");
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(saved->layers.size(), 1u) << "the layer added after the answer";
+  EXPECT_TRUE(file_exists(h.recovery())) << "the autosave was written first";
+
+  end.reset();
+  save_to(h.home / "other.json");
+  new_document(h.app, 20, 10);
+  finish_background_save(h.app);
+  EXPECT_FALSE(end);
+  EXPECT_TRUE(file_exists(h.home / "other.json"));
+  EXPECT_FALSE(h.app.document_path);
+  EXPECT_EQ(testing::written_settings(h.app).recent_projects.front(), h.home / "other.json");
 }
 
 TEST(SaveProject, FailuresAreReportedAndChangeNothing) {
@@ -158,7 +195,8 @@ TEST(SaveProject, FailuresAreReportedAndChangeNothing) {
       EXPECT_TRUE(h.dialogs->calls.empty()) << "no path is asked for a save that cannot succeed";
     }
     EXPECT_TRUE(h.app.status.error);
-    EXPECT_EQ(testing::written_settings(h.app).recent_projects, (std::vector<std::string>{"/old.json"}));
+    EXPECT_EQ(testing::written_settings(h.app).recent_projects,
+              (std::vector<std::string>{"/old.json"}));
     EXPECT_EQ(ProjectHome::bytes(h.recovery()), "{}");
     EXPECT_EQ(h.app.saved_revision, saved_before);
     EXPECT_EQ(h.app.last_autosaved_revision, autosaved_before);

@@ -39,12 +39,13 @@ NativeMenuIds build_native_menu() {
   return ids;
 }
 
-void load_settings_state(App& app, const Env& env, std::unique_ptr<FontDatabase> fonts) {
+void load_settings_state(App& app, const Env& env, std::unique_ptr<FontDatabase> fonts,
+                         std::optional<Settings> loaded) {
   // The one reading of the file: the App keeps it and writes it back whole.
   const auto path = settings_path(env);
   // First run: a settings path without a file opens the template window.
   app.new_from_template_open = path && !file_exists(*path);
-  keep_settings(app, load_settings(env));
+  keep_settings(app, loaded ? std::move(*loaded) : load_settings(env));
   const Settings& settings = settings_of(app);
   app.palette = settings.palette;
   app.keybindings = keybindings_from_settings(settings.shortcuts);
@@ -66,7 +67,8 @@ std::unique_ptr<App> app_new(const Env& env,
   return app_new(env, std::move(fonts));
 }
 
-std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts) {
+std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts,
+                             std::optional<Settings> loaded) {
   auto app = std::make_unique<App>();
   app->env = &env;
   remove_stale_user_files(env);
@@ -93,7 +95,7 @@ std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts
     }
     app->stroke_chunks = std::make_unique<StrokeChunkCache>(std::move(strokes));
   }
-  load_settings_state(*app, env, std::move(fonts));
+  load_settings_state(*app, env, std::move(fonts), std::move(loaded));
   // A save killed mid-write leaves its temporary beside the project.
   remove_stale_temporaries_beside(settings_of(*app).recent_projects);
   return app;

@@ -7,6 +7,7 @@
 #include "app/settings_report.hpp"
 #include "platform/gui/repaint.hpp"
 #include "prefs/kept_settings.hpp"
+#include "prefs/language_choice.hpp"
 #include "prefs/settings_store.hpp"
 
 namespace morv {
@@ -48,7 +49,7 @@ void flush_settings(App& app) {
 
 void switch_language(App& app, Language language) {
   set_current_language(language);
-  change_settings(app, [&](Settings& s) { s.lang = language == Language::En ? "en" : "fr"; });
+  change_settings(app, [&](Settings& s) { s.lang = std::string(language_setting(language)); });
 }
 
 }  // namespace morv

@@ -32,7 +32,7 @@ void collect_settings_writes(App& app);
 void flush_settings(App& app);
 
 // Switches the process-wide language first, so that a failed write still
-// changes the running editor, then stores "en" or "fr" as "lang".
+// changes the running editor, then stores its "lang" (language_setting).
 void switch_language(App& app, Language language);
 
 }  // namespace morv

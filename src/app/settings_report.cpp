@@ -12,10 +12,6 @@ std::string settings_save_failure(std::string_view detail) {
   return text;
 }
 
-void report_settings_save(App& app, const Status& saved) {
-  if (!saved) app.set_error(settings_save_failure(saved.error()));
-}
-
 void report_settings_save_after_command(App& app, const Status& saved) {
   if (saved) return;
   const std::string failure = settings_save_failure(saved.error());

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "app/app.hpp"
-#include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
@@ -35,7 +34,9 @@ struct Fixture {
     flush_settings(app);
     return settings_path(env) && file_exists(*settings_path(env));
   }
-  Keybindings saved() { return keybindings_from_settings(testing::written_settings(app).shortcuts); }
+  Keybindings saved() {
+    return keybindings_from_settings(testing::written_settings(app).shortcuts);
+  }
 };
 
 TEST(KeyCapture, CommandCapture) {
@@ -183,10 +184,6 @@ TEST(KeyCapture, FailedSaveIsReportedAndTheBindingKept) {
   flush_settings(app);
   EXPECT_EQ(app.status.message, "Couldn't save the settings : Not a directory");
   EXPECT_TRUE(app.status.error);
-
-  app.status = {};
-  report_settings_save(app, Status::success());
-  EXPECT_FALSE(app.status.message);
 }
 
 }  // namespace

@@ -18,7 +18,16 @@
 # (default 7), each editor on a first run's empty HOME, and prints each one's
 # median time from its start to its first frame swapped, their ratio and the
 # load average at each start.
+# "lut" loads a 256³ .cube table (about 250 MB, made on first use) through
+# the LUT window's Import… and prints the frames from the click to the
+# loaded table. "question" opens the photos project and saves it three
+# times, each after a new stroke: twice with Save project (Ctrl+S, the
+# first filling the encoded-pixel cache, the second the reference) and
+# then through the unsaved-changes question's Save before a new document;
+# it prints the frames of each from the input to the saved (or replaced)
+# document.
 source "$(dirname "$0")/../tests/window/common.sh"
+source "$(dirname "$0")/../tests/window/lib/menu_steps.sh"
 under_xvfb "$@"
 DROP=$(dirname "$SEND_CLOSE")/drop_files
 mkdir -p "$CONFIG_DIR"
@@ -167,6 +176,107 @@ print("startup  editor: median %.0f ms (%s); minimal window: median %.0f ms (%s)
 PY
 }
 
+# frames_between NAME FROM TO: the frames that began between two monotonic
+# times (ns), with the time between them and the load now.
+frames_between() {
+  python3 - "$MORV_FRAME_TIMES" "$@" "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
+import sys
+path, name, start, end, load = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+frames = [tuple(map(int, l.split())) for l in open(path) if l.strip()]
+inside = sorted((e - s) / 1e6 for s, e in frames if start <= s < end)
+# The frame that was running when the input came counts too.
+inside += [(e - s) / 1e6 for s, e in frames if s < start < e]
+inside.sort()
+p95 = inside[int(0.95 * (len(inside) - 1))] if inside else 0
+print("%-9s %.0f ms: %d frames, p95 %.1f ms, longest %.1f ms; load %s"
+      % (name, (end - start) / 1e6, len(inside), p95, inside[-1] if inside else 0, load))
+PY
+}
+
+# A 256³ table with every sample written in two decimals.
+make_cube() {
+  [[ -s $WORK/big.cube ]] && return
+  python3 - "$WORK/big.cube" << 'PY'
+import sys
+values = ["%.2f" % (i / 255) for i in range(256)]
+with open(sys.argv[1], "w") as out:
+    out.write("LUT_3D_SIZE 256\n")
+    for b in values:
+        for g in values:
+            rest = " %s %s\n" % (g, b)
+            out.write("".join(r + rest for r in values))
+PY
+}
+
+measure_lut() {
+  make_cube
+  install_stub_zenity
+  answer "$WORK/big.cube"
+  export MORV_FRAME_TIMES=$WORK/frames-lut.txt
+  rm -f "$MORV_FRAME_TIMES"
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  click "LUT"
+  point_at "Import…"
+  local start end
+  start=$(now_ns)
+  firm_click
+  poll 600 'status_has "LUT loaded"' || fail "the table did not load"
+  end=$(now_ns)
+  wait_idle
+  kill -KILL "$PID"
+  wait "$PID" 2> /dev/null || true
+  PID=
+  frames_between "lut" "$start" "$end"
+}
+
+measure_question() {
+  make_photos
+  install_stub_zenity
+  answer "$WORK/first.json" "$WORK/reference.json" "$WORK/question.json"
+  export MORV_FRAME_TIMES=$WORK/frames-question.txt MORV_STROKE_TEXTURES=1
+  rm -f "$MORV_FRAME_TIMES"
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  read_canvas
+  local x=$((ox + cx0 + (cx1 - cx0) / 3)) y=$((oy + cy0 + (cy1 - cy0) / 2)) n start end
+  "$DROP" "$WIN" "$x" "$y" "$WORK/photos.json" || fail "the editor did not take the drop"
+  poll 600 'has "Layer 10 · 4096×4096"' || fail "the photos did not open"
+  wait_idle
+  for n in 1 2; do
+    drag "$x" "$y" $((x + 160)) $((y + 40))
+    poll 60 "grep -q 'Strokes : $n' '$TRACE'" || fail "no stroke $n"
+    wait_idle
+    start=$(now_ns)
+    xdotool key ctrl+s
+    poll 600 "status_has 'Project saved' && status_has '$( ((n == 1)) && echo first || echo reference).json'" ||
+      fail "save $n did not end"
+    end=$(now_ns)
+    frames_between "$( ((n == 1)) && echo "save 1" || echo "save 2")" "$start" "$end"
+    wait_idle
+  done
+  drag "$x" "$y" $((x + 160)) $((y + 60))
+  poll 60 "grep -q 'Strokes : 3' '$TRACE'" || fail "no stroke 3"
+  wait_idle
+  xdotool key ctrl+n
+  wait_for 'has "The document has unsaved changes."'
+  point_at "Save" "##unsaved"
+  start=$(now_ns)
+  firm_click
+  poll 600 '! has "Layer 10 · 4096×4096"' || fail "the document was not replaced"
+  end=$(now_ns)
+  [[ -s $WORK/question.json ]] || fail "the question's save wrote nothing"
+  frames_between "question" "$start" "$end"
+  kill -KILL "$PID"
+  wait "$PID" 2> /dev/null || true
+  PID=
+}
+
 for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do
-  if [[ $mode == startup ]]; then measure_startup; else measure "$mode"; fi
+  case $mode in
+    startup) measure_startup ;;
+    lut) measure_lut ;;
+    question) measure_question ;;
+    *) measure "$mode" ;;
+  esac
 done

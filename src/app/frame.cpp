@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/commands/pixels/image_look_commands.hpp"
-#include "app/commands/layers/mask_edit_mode.hpp"
 #include "app/app_settings.hpp"
+#include "app/commands/layers/mask_edit_mode.hpp"
+#include "app/commands/pixels/image_look_commands.hpp"
 #include "app/document_text.hpp"
 #include "app/files/autosave.hpp"
 #include "app/files/export_preview.hpp"

@@ -1,10 +1,9 @@
-#include "app/app_settings.hpp"
 #include "app/theme_actions.hpp"
 
 #include <string>
 
 #include "app/app.hpp"
-#include "app/settings_report.hpp"
+#include "app/app_settings.hpp"
 #include "prefs/settings_store.hpp"
 
 namespace morv {
@@ -12,9 +11,8 @@ namespace morv {
 void choose_theme(App& app, ThemeChoice theme) {
   if (theme == app.theme_choice) return;
   app.theme_choice = theme;
-  change_settings(app, [&](Settings& settings) {
-    settings.theme = std::string(theme_setting_name(theme));
-  });
+  change_settings(
+      app, [&](Settings& settings) { settings.theme = std::string(theme_setting_name(theme)); });
 }
 
 }  // namespace morv

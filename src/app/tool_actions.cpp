@@ -1,10 +1,9 @@
-#include "app/app_settings.hpp"
 #include "app/tool_actions.hpp"
 
 #include "app/app.hpp"
+#include "app/app_settings.hpp"
 #include "app/commands/brush_actions.hpp"
 #include "app/gestures/gesture_end.hpp"
-#include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "prefs/builtin_brush_presets.hpp"
 #include "prefs/settings_store.hpp"

@@ -211,7 +211,8 @@ std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text, const Sam
     stopped = !span.report(static_cast<uint64_t>(line.data() - text.data()), text.size());
     return !stopped;
   };
-  const ProgressSpan keywords_part = progress.part(0.0, 0.3), samples_part = progress.part(0.3, 1.0);
+  const ProgressSpan keywords_part = progress.part(0.0, 0.3),
+                     samples_part = progress.part(0.3, 1.0);
   // The keywords first, so that the declared count is known before any
   // sample is kept: a file may hold far more lines than it declares.
   std::optional<uint64_t> size;

@@ -14,8 +14,8 @@
 #include "prefs/settings_store.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/temp_folder.hpp"
-#include "ui/fonts.hpp"
 #include "support/written_settings.hpp"
+#include "ui/fonts.hpp"
 
 namespace morv {
 namespace {

@@ -112,7 +112,8 @@ TEST(CubeLut, ReadingReportsAndStopsOnCancel) {
   EXPECT_EQ(std::get<Lut3d>(read).samples.size(), 48u * 48 * 48);
   WorkProgress cancelled;
   cancelled.cancel();
-  EXPECT_TRUE(std::holds_alternative<std::string>(parse_cube_lut(text, {}, ProgressSpan{&cancelled})));
+  EXPECT_TRUE(
+      std::holds_alternative<std::string>(parse_cube_lut(text, {}, ProgressSpan{&cancelled})));
   EXPECT_LT(cancelled.permille(), 300u) << "stopped in the first pass";
 }
 

@@ -2,8 +2,8 @@
 // toolkit context and clicked through the widget recorder.
 #include <gtest/gtest.h>
 
-#include "app/commands/document/document_actions.hpp"
 #include "app/app_settings.hpp"
+#include "app/commands/document/document_actions.hpp"
 #include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
 #include "format/document_json.hpp"

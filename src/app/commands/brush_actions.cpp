@@ -1,4 +1,3 @@
-#include "app/app_settings.hpp"
 #include "app/commands/brush_actions.hpp"
 
 #include <algorithm>
@@ -8,12 +7,12 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/app_settings.hpp"
 #include "app/brush_size_range.hpp"
 #include "app/files/file_choice.hpp"
 #include "app/files/image_import_actions.hpp"
-#include "io/image_import.hpp"
-#include "app/settings_report.hpp"
 #include "i18n.hpp"
+#include "io/image_import.hpp"
 #include "num.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "platform/os/file_io.hpp"

@@ -1,11 +1,10 @@
-#include "app/app_settings.hpp"
 #include "app/commands/color_choice.hpp"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "app/app.hpp"
-#include "app/settings_report.hpp"
+#include "app/app_settings.hpp"
 #include "i18n.hpp"
 #include "prefs/settings_store.hpp"
 #include "text_util.hpp"

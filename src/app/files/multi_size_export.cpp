@@ -1,4 +1,3 @@
-#include "app/app_settings.hpp"
 #include "app/files/multi_size_export.hpp"
 
 #include <algorithm>
@@ -8,13 +7,14 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/app_settings.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/document_text.hpp"
 #include "app/files/export_job.hpp"
 #include "app/files/file_choice.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
-#include "app/settings_report.hpp"
+#include "editing/resample.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"
 #include "model/image_size.hpp"
@@ -23,7 +23,6 @@
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
 #include "text_util.hpp"
-#include "editing/resample.hpp"
 
 namespace morv {
 namespace {

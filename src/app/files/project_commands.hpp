@@ -4,10 +4,10 @@
 #pragma once
 
 #include <functional>
-
-#include "app/files/background_saves.hpp"
 #include <string>
 #include <vector>
+
+#include "app/files/background_saves.hpp"
 
 namespace morv {
 

@@ -161,7 +161,8 @@ TEST(DocumentJobs, LeaveWhatTheDirectCommandLeft) {
       EXPECT_EQ(job.app.history.undo_list.size(), direct.app.history.undo_list.size());
       EXPECT_EQ(job.app.document_path, direct.app.document_path);
       EXPECT_EQ(job.app.document_generation, direct.app.document_generation);
-      EXPECT_EQ(testing::written_settings(job.app).recent_projects, testing::written_settings(direct.app).recent_projects);
+      EXPECT_EQ(testing::written_settings(job.app).recent_projects,
+                testing::written_settings(direct.app).recent_projects);
     }
   }
 }
@@ -215,7 +216,8 @@ TEST(DocumentJobs, FramesRepeatingLayerIdsGetIdsOfTheirOwn) {
   doc.layers.push_back(doc.layers[0]);
   doc.layers[1].id = 9;
   for (Layer& layer : doc.layers) layer.raster.set_pixel(3, 3, 0xff0000ffu);
-  doc.frames = {{{doc.layers[0], doc.layers[0]}, 100}, {{doc.layers[1], doc.layers[0]}, 100},
+  doc.frames = {{{doc.layers[0], doc.layers[0]}, 100},
+                {{doc.layers[1], doc.layers[0]}, 100},
                 {{doc.layers[1], doc.layers[1], doc.layers[1]}, 100}};
   doc.frames[0].layers[1].id = 4;
   doc.frames[1].layers[1].id = 77;  // no layer of the document's

@@ -233,7 +233,8 @@ TEST(OpenDroppedFiles, OnlyAnOpenedProjectTouchesTheRecentProjects) {
   open_dropped_files(h.app, {h.home / "broken.json", h.home / "x.psd", h.home / "x.SVG",
                              h.png_path, h.home / "scan"});
   h.finish_jobs();
-  EXPECT_EQ(testing::written_settings(h.app).recent_projects, (std::vector<std::string>{"/old.json"}));
+  EXPECT_EQ(testing::written_settings(h.app).recent_projects,
+            (std::vector<std::string>{"/old.json"}));
   // The picture dropped above changed the document: saved, no question.
   h.app.saved_revision = h.app.history.revision;
   open_dropped_files(h.app, {h.project_path});

@@ -235,8 +235,7 @@ const std::vector<HostileCase>& hostile_cases() {
          import_lut(app, path);
          finish_long_job(app);
        },
-       true,
-       "trouvé plus de 8", 400},
+       true, "trouvé plus de 8", 400},
   };
   return cases;
 }

@@ -34,7 +34,8 @@ struct ImportHome : ProjectHome {
     return path;
   }
   void expect_recent_untouched() {
-    EXPECT_EQ(testing::written_settings(app).recent_projects, (std::vector<std::string>{"/old.json"}));
+    EXPECT_EQ(testing::written_settings(app).recent_projects,
+              (std::vector<std::string>{"/old.json"}));
   }
 };
 

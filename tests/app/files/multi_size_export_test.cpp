@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "app/app.hpp"
-#include "app/jobs/long_job.hpp"
 #include "app/document_text.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"
 #include "model/image_size.hpp"

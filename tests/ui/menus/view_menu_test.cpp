@@ -8,8 +8,8 @@
 #include "app/view_actions.hpp"
 #include "menu_host.hpp"
 #include "prefs/settings_store.hpp"
-#include "ui/menus/menu_bar.hpp"
 #include "support/written_settings.hpp"
+#include "ui/menus/menu_bar.hpp"
 
 namespace morv {
 namespace {

@@ -8,9 +8,9 @@
 #include "app/app_new.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/ui_driver.hpp"
+#include "support/written_settings.hpp"
 #include "ui/fonts.hpp"
 #include "ui/toolbar/tool_table.hpp"
-#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {

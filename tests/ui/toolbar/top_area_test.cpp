@@ -10,9 +10,9 @@
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/ui_driver.hpp"
+#include "support/written_settings.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/menus/menu_bar.hpp"
-#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {

@@ -13,10 +13,10 @@
 #include "support/image_tools.hpp"
 #include "support/temp_folder.hpp"
 #include "support/ui_driver.hpp"
+#include "support/written_settings.hpp"
 #include "ui/fonts.hpp"
 #include "ui/windows/brush_library_window.hpp"
 #include "ui/windows/style_presets_window.hpp"
-#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {

@@ -113,7 +113,8 @@ TEST_F(ShortcutsWindowTest, ResetEndsTheCaptureAndWritesTheDefaults) {
   EXPECT_EQ(app().keybindings, Keybindings::defaults());
   EXPECT_FALSE(app().rebinding_tool);
   EXPECT_FALSE(app().rebinding_command);
-  EXPECT_EQ(testing::written_settings(ui.app()).shortcuts, shortcuts_to_map(Keybindings::defaults()));
+  EXPECT_EQ(testing::written_settings(ui.app()).shortcuts,
+            shortcuts_to_map(Keybindings::defaults()));
 }
 
 TEST_F(ShortcutsWindowTest, ClosingEndsTheCaptureSoCtrlZUndoesAgain) {

@@ -1,4 +1,3 @@
-#include "app/app_settings.hpp"
 #include "app/commands/elements/style_preset_actions.hpp"
 
 #include <algorithm>
@@ -7,9 +6,9 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/app_settings.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
-#include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "prefs/settings_store.hpp"
 #include "text_util.hpp"

@@ -30,6 +30,10 @@ source "$(dirname "$0")/../tests/window/common.sh"
 source "$(dirname "$0")/../tests/window/lib/menu_steps.sh"
 under_xvfb "$@"
 DROP=$(dirname "$SEND_CLOSE")/drop_files
+# Where the large inputs are made, once: MORV_MEASURE_INPUTS keeps them
+# between runs (they take minutes), the run's own folder otherwise.
+MADE=${MORV_MEASURE_INPUTS:-$WORK}
+mkdir -p "$MADE"
 mkdir -p "$CONFIG_DIR"
 echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
 
@@ -57,16 +61,16 @@ PY
 
 # Ten 4096² layers of soft gradients under fine noise, as PNG in a project.
 make_photos() {
-  [[ -s $WORK/photos.json ]] && return
+  [[ -s $MADE/photos.json ]] && return
   local i pids=()
   for ((i = 1; i <= 10; i++)); do
     convert -size 4096x4096 "gradient:rgb($((20 * i)),60,90)-rgb(230,$((200 - 10 * i)),60)" \
-      -attenuate 0.4 +noise Uniform -alpha set "PNG32:$WORK/photo$i.png" &
+      -attenuate 0.4 +noise Uniform -alpha set "PNG32:$MADE/photo$i.png" &
     pids+=($!)
   done
   # Not a bare wait: the editor runs in the background too.
   wait "${pids[@]}"
-  python3 - "$(dirname "$0")/../tests/window/drop_project.json" "$WORK" << 'PY'
+  python3 - "$(dirname "$0")/../tests/window/drop_project.json" "$MADE" << 'PY'
 import base64, copy, json, sys
 base, work = json.load(open(sys.argv[1])), sys.argv[2]
 layers = []
@@ -99,7 +103,7 @@ measure() {
   elif [[ $mode == photos ]]; then
     strokes=0
     make_photos
-    "$DROP" "$WIN" "$cx" "$cy" "$WORK/photos.json" || fail "the editor did not take the drop"
+    "$DROP" "$WIN" "$cx" "$cy" "$MADE/photos.json" || fail "the editor did not take the drop"
     wait_for 'has "Layer 10 · 4096×4096"'
   else
     "$DROP" "$WIN" "$cx" "$cy" "$WORK/strokes.json" || fail "the editor did not take the drop"
@@ -195,8 +199,8 @@ PY
 
 # A 256³ table with every sample written in two decimals.
 make_cube() {
-  [[ -s $WORK/big.cube ]] && return
-  python3 - "$WORK/big.cube" << 'PY'
+  [[ -s $MADE/big.cube ]] && return
+  python3 - "$MADE/big.cube" << 'PY'
 import sys
 values = ["%.2f" % (i / 255) for i in range(256)]
 with open(sys.argv[1], "w") as out:
@@ -211,7 +215,7 @@ PY
 measure_lut() {
   make_cube
   install_stub_zenity
-  answer "$WORK/big.cube"
+  answer "$MADE/big.cube"
   export MORV_FRAME_TIMES=$WORK/frames-lut.txt
   rm -f "$MORV_FRAME_TIMES"
   start_traced_editor
@@ -240,7 +244,7 @@ measure_question() {
   wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
   read_canvas
   local x=$((ox + cx0 + (cx1 - cx0) / 3)) y=$((oy + cy0 + (cy1 - cy0) / 2)) n start end
-  "$DROP" "$WIN" "$x" "$y" "$WORK/photos.json" || fail "the editor did not take the drop"
+  "$DROP" "$WIN" "$x" "$y" "$MADE/photos.json" || fail "the editor did not take the drop"
   poll 600 'has "Layer 10 · 4096×4096"' || fail "the photos did not open"
   wait_idle
   for n in 1 2; do

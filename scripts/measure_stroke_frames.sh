@@ -181,7 +181,7 @@ PY
 }
 
 # frames_between NAME FROM TO: the frames that began between two monotonic
-# times (ns), with the time between them and the load now.
+# times (ns), with the time between them, the three longest and the load now.
 frames_between() {
   python3 - "$MORV_FRAME_TIMES" "$@" "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
 import sys
@@ -192,8 +192,9 @@ inside = sorted((e - s) / 1e6 for s, e in frames if start <= s < end)
 inside += [(e - s) / 1e6 for s, e in frames if s < start < e]
 inside.sort()
 p95 = inside[int(0.95 * (len(inside) - 1))] if inside else 0
-print("%-9s %.0f ms: %d frames, p95 %.1f ms, longest %.1f ms; load %s"
-      % (name, (end - start) / 1e6, len(inside), p95, inside[-1] if inside else 0, load))
+print("%-9s %.0f ms: %d frames, p95 %.1f ms, longest %s ms; load %s"
+      % (name, (end - start) / 1e6, len(inside), p95,
+         " ".join("%.1f" % v for v in reversed(inside[-3:])), load))
 PY
 }
 

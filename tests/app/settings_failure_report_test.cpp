@@ -41,7 +41,9 @@ TEST(SettingsFailure, ALanguageSwitchHoldsWhetherOrNotItIsWritten) {
   for (const bool writable : {true, false}) {
     SCOPED_TRACE(writable);
     ProjectHome h;
-    if (!writable) ASSERT_TRUE(write_file_atomically(h.home / ".config", "x"));
+    if (!writable) {
+      ASSERT_TRUE(write_file_atomically(h.home / ".config", "x"));
+    }
     change_settings(h.app, [](Settings& s) { s.palette = {{1, 2, 3}}; });
     switch_language(h.app, Language::En);
     EXPECT_EQ(current_language(), Language::En);

@@ -83,7 +83,8 @@ TEST_F(BrushActionsTest, AFailedSettingsWriteIsReportedAndTheListKeepsTheChange)
   save_brush_preset(app);
   flush_settings(app);
   EXPECT_TRUE(app.status.error);
-  EXPECT_TRUE(app.status.message->starts_with("Impossible d'enregistrer les réglages : "))
+  EXPECT_TRUE(app.status.message->starts_with(
+      "Pinceau enregistré. · Impossible d'enregistrer les réglages : "))
       << *app.status.message;
   ASSERT_EQ(app.brush_presets.size(), 1u);
 }

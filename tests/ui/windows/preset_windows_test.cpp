@@ -175,6 +175,7 @@ TEST_F(PresetWindowTest, StylePresetsSaveApplyAndDeleteFromTheirRows) {
   EXPECT_EQ(app().style_presets[0].name, "Blue");
   EXPECT_FALSE(ui.shown("Appliquer Red"));
   // The next start reads the list as it was left.
+  flush_settings(app());
   EXPECT_EQ(app_new(ui.env(), install_interface_fonts)->style_presets, app().style_presets);
 
   click("Fermer");

@@ -100,7 +100,9 @@ TEST(AppNew, StartRemovesStaleTemporariesBesideRecentProjects) {
   const std::string project = home / "work/drawing.json";
   ASSERT_TRUE(create_folders(home / "work"));
   ASSERT_TRUE(write_file_atomically(project, "{}"));
-  ASSERT_TRUE(add_recent_project(project, env));
+  Settings left;  // as an earlier session wrote it
+  put_recent_project(left, project);
+  ASSERT_TRUE(save_settings_at(settings_path(env), left));
   // Left by a save killed mid-write an hour ago.
   const std::string stale = home / "work/.morvtmp-k1ll3dsav3";
   ASSERT_TRUE(write_file_atomically(stale, std::string(1000, 'x')));

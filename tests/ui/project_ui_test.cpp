@@ -12,6 +12,7 @@
 #include "prefs/settings_store.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/project_home.hpp"
+#include "support/written_settings.hpp"
 #include "ui/menus/file_menu_project.hpp"
 #include "ui/windows/recovery_prompt.hpp"
 
@@ -165,8 +166,8 @@ TEST(FileMenuItems, RecentEntriesOpenTheirProject) {
   const std::string two = h.home / "b/same.json";
   ASSERT_TRUE(create_folders(h.home / "b"));
   ASSERT_TRUE(write_project_file(two, make_blank_document(64, 32)));
-  ASSERT_TRUE(add_recent_project(two, h.env));
-  ASSERT_TRUE(add_recent_project(one, h.env));
+  testing::add_recent_project(h.app, two);
+  testing::add_recent_project(h.app, one);
   FileMenu menu(h);
   auto body = menu.body();
   menu.ui().hover("Ouvrir récent", body);

@@ -115,7 +115,7 @@ TEST(SaveProject, CancelChangesNothing) {
   draw_something(h.app);
   h.put_recovery("{}");
   h.app.set_status("avant");
-  ASSERT_TRUE(add_recent_project("/old.json", h.env));
+  testing::add_recent_project(h.app, "/old.json");
   const auto saved_before = h.app.saved_revision;
   save_project(h.app);  // nothing scripted: cancelled
   EXPECT_EQ(h.dialogs->calls.size(), 1u);
@@ -178,7 +178,7 @@ TEST(SaveProject, FailuresAreReportedAndChangeNothing) {
       h.app.document.layers[0].raster.set_pixel(60000, 0, 0xff0000ffu);
     }
     h.put_recovery("{}");
-    ASSERT_TRUE(add_recent_project("/old.json", h.env));
+    testing::add_recent_project(h.app, "/old.json");
     ASSERT_TRUE(write_file_atomically(h.home / "file", "x"));
     h.dialogs->script(h.home / "file/inside.json");
     const auto saved_before = h.app.saved_revision;
@@ -300,7 +300,7 @@ TEST(OpenRecent, FailureKeepsTheListSuccessMovesToTheFront) {
   ASSERT_TRUE(write_project_file(good, make_blank_document(20, 10)));
   const std::string gone = h.home / "gone.json";
   for (const std::string& p : {good, gone, std::string("/c.json")}) {
-    ASSERT_TRUE(add_recent_project(p, h.env));
+    testing::add_recent_project(h.app, p);
   }
   const std::vector<std::string> listed{"/c.json", gone, good};
   EXPECT_EQ(recent_projects(h.app), listed);

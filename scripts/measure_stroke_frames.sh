@@ -25,7 +25,10 @@
 # first filling the encoded-pixel cache, the second the reference) and
 # then through the unsaved-changes question's Save before a new document;
 # it prints the frames of each from the input to the saved (or replaced)
-# document.
+# document. "open" drops the photos project on a fresh editor and prints the
+# frames from the drop to its last layer listed, their rate, and the
+# processor time the drawing took (the interface thread and the GL driver's
+# threads) beside the rest (the open's own threads).
 source "$(dirname "$0")/../tests/window/common.sh"
 source "$(dirname "$0")/../tests/window/lib/menu_steps.sh"
 under_xvfb "$@"
@@ -277,11 +280,68 @@ measure_question() {
   PID=
 }
 
+# Processor ticks of the editor's threads: "DRAW OTHER", where DRAW is the
+# interface thread's and the software GL driver's, OTHER every other thread's.
+thread_ticks() {
+  local task comm draw=0 other=0
+  for task in /proc/"$PID"/task/*; do
+    read -r comm 2> /dev/null < "$task/comm" || continue
+    read_ticks "$PID/task/${task##*/}" || continue
+    if [[ ${task##*/} == "$PID" || $comm == llvmpipe-* ]]; then
+      draw=$((draw + TICKS))
+    else
+      other=$((other + TICKS))
+    fi
+  done
+  echo "$draw $other"
+}
+
+measure_open() {
+  make_photos
+  export MORV_FRAME_TIMES=$WORK/frames-open.txt
+  rm -f "$MORV_FRAME_TIMES"
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  read_canvas
+  wait_idle
+  local x=$((ox + (cx0 + cx1) / 2)) y=$((oy + (cy0 + cy1) / 2)) start ran end before ticks after
+  before=$(thread_ticks)
+  start=$(now_ns)
+  "$DROP" "$WIN" "$x" "$y" "$MADE/photos.json" || fail "the editor did not take the drop"
+  # The job runs while its progress line shows its Cancel button.
+  poll 60 '[[ -n "$(traced Cancel)" ]]' || fail "no progress line"
+  poll 600 '[[ -z "$(traced Cancel)" ]]' || fail "the open did not end"
+  ran=$(now_ns)
+  ticks=$(thread_ticks)
+  poll 600 'has "Layer 10 · 4096×4096"' || fail "the photos did not open"
+  end=$(now_ns)
+  after=$(thread_ticks)
+  frames_between "open" "$start" "$end"
+  python3 - "$before" "$ticks" "$after" "$start" "$ran" "$end" "$(getconf CLK_TCK)" \
+    "$MORV_FRAME_TIMES" << 'PY'
+import sys
+ticks = [tuple(map(int, a.split())) for a in sys.argv[1:4]]
+start, ran, end, tck = (int(a) for a in sys.argv[4:8])
+frames = [tuple(map(int, l.split())) for l in open(sys.argv[8]) if l.strip()]
+for name, t0, t1, c0, c1 in (("job", start, ran, ticks[0], ticks[1]),
+                             ("install", ran, end, ticks[1], ticks[2])):
+    inside = [(e - s) / 1e6 for s, e in frames if t0 <= s < t1]
+    print("  %-7s %5.0f ms: %d frames (%.1f a second), longest %.1f ms; processor: "
+          "drawing %.2f s, the rest %.2f s"
+          % (name, (t1 - t0) / 1e6, len(inside), len(inside) / ((t1 - t0) / 1e9),
+             max(inside, default=0), (c1[0] - c0[0]) / tck, (c1[1] - c0[1]) / tck))
+PY
+  kill -KILL "$PID"
+  wait "$PID" 2> /dev/null || true
+  PID=
+}
+
 for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do
   case $mode in
     startup) measure_startup ;;
     lut) measure_lut ;;
     question) measure_question ;;
+    open) measure_open ;;
     *) measure "$mode" ;;
   esac
 done

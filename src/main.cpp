@@ -13,6 +13,7 @@
 #include "app/app.hpp"
 #include "app/app_new.hpp"
 #include "app/cli.hpp"
+#include "app/jobs/long_job.hpp"
 #include "icon.hpp"
 #include "imgui.h"
 #include "platform/gui/sdl_runner.hpp"
@@ -37,6 +38,7 @@ class EditorWindow final : public morv::platform::RunnerApp {
   explicit EditorWindow(std::unique_ptr<morv::App> app) : app_(std::move(app)) {}
   void update(const morv::FrameInput& input) override { app_->update(input); }
   const morv::FrameOutput& frame_output() const override { return app_->frame_output; }
+  bool progress_only() const override { return morv::long_job_running(*app_); }
   // Each family is tried once, found or not.
   void between_frames() override {
     for (const std::string& name : std::exchange(app_->frame_output.ui_families_wanted, {})) {

@@ -12,9 +12,31 @@
 # Prints, per path: the frames while the stroke is drawn (count, mean,
 # 95th percentile, longest, and the frames per second the mean allows) and
 # the longest frame from the release to the commit (the pen-up).
+# "startup" instead starts the editor and the minimal program of the same
+# toolkit (bench/minimal_window.cpp, built with -DMORV_BENCH=ON; found beside
+# the editor or named by MORV_MINIMAL_WINDOW) in turn, MORV_STARTUP_RUNS times
+# (default 7), each editor on a first run's empty HOME, and prints each one's
+# median time from its start to its first frame swapped, their ratio and the
+# load average at each start.
+# "lut" loads a 256³ .cube table (about 250 MB, made on first use) through
+# the LUT window's Import… and prints the frames from the click to the
+# loaded table. "question" opens the photos project and saves it three
+# times, each after a new stroke: twice with Save project (Ctrl+S, the
+# first filling the encoded-pixel cache, the second the reference) and
+# then through the unsaved-changes question's Save before a new document;
+# it prints the frames of each from the input to the saved (or replaced)
+# document. "open" drops the photos project on a fresh editor and prints the
+# frames from the drop to its last layer listed, their rate, and the
+# processor time the drawing took (the interface thread and the GL driver's
+# threads) beside the rest (the open's own threads).
 source "$(dirname "$0")/../tests/window/common.sh"
+source "$(dirname "$0")/../tests/window/lib/menu_steps.sh"
 under_xvfb "$@"
 DROP=$(dirname "$SEND_CLOSE")/drop_files
+# Where the large inputs are made, once: MORV_MEASURE_INPUTS keeps them
+# between runs (they take minutes), the run's own folder otherwise.
+MADE=${MORV_MEASURE_INPUTS:-$WORK}
+mkdir -p "$MADE"
 mkdir -p "$CONFIG_DIR"
 echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
 
@@ -42,16 +64,16 @@ PY
 
 # Ten 4096² layers of soft gradients under fine noise, as PNG in a project.
 make_photos() {
-  [[ -s $WORK/photos.json ]] && return
+  [[ -s $MADE/photos.json ]] && return
   local i pids=()
   for ((i = 1; i <= 10; i++)); do
     convert -size 4096x4096 "gradient:rgb($((20 * i)),60,90)-rgb(230,$((200 - 10 * i)),60)" \
-      -attenuate 0.4 +noise Uniform -alpha set "PNG32:$WORK/photo$i.png" &
+      -attenuate 0.4 +noise Uniform -alpha set "PNG32:$MADE/photo$i.png" &
     pids+=($!)
   done
   # Not a bare wait: the editor runs in the background too.
   wait "${pids[@]}"
-  python3 - "$(dirname "$0")/../tests/window/drop_project.json" "$WORK" << 'PY'
+  python3 - "$(dirname "$0")/../tests/window/drop_project.json" "$MADE" << 'PY'
 import base64, copy, json, sys
 base, work = json.load(open(sys.argv[1])), sys.argv[2]
 layers = []
@@ -84,7 +106,7 @@ measure() {
   elif [[ $mode == photos ]]; then
     strokes=0
     make_photos
-    "$DROP" "$WIN" "$cx" "$cy" "$WORK/photos.json" || fail "the editor did not take the drop"
+    "$DROP" "$WIN" "$cx" "$cy" "$MADE/photos.json" || fail "the editor did not take the drop"
     wait_for 'has "Layer 10 · 4096×4096"'
   else
     "$DROP" "$WIN" "$cx" "$cy" "$WORK/strokes.json" || fail "the editor did not take the drop"
@@ -124,4 +146,202 @@ PY
   PID=
 }
 
-for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do measure "$mode"; done
+# Start to first frame in milliseconds: both programs write the monotonic
+# clock after their first swap into the file MORV_FIRST_FRAME_STAMP names.
+first_frame_ms() {
+  local stamp=$WORK/stamp start
+  rm -f "$stamp"
+  rm -rf "$HOME" && mkdir -p "$HOME"
+  start=$(now_ns)
+  MORV_FIRST_FRAME_STAMP=$stamp "$@" > /dev/null 2>&1 &
+  PID=$!
+  poll 120 '[[ -s $stamp ]] || ! kill -0 $PID 2> /dev/null'
+  kill -KILL "$PID" 2> /dev/null || true
+  wait "$PID" 2> /dev/null || true
+  PID=
+  [[ -s $stamp ]] || fail "no first frame from $1"
+  echo $((($(head -1 "$stamp") - start) / 1000000))
+}
+
+measure_startup() {
+  local minimal=${MORV_MINIMAL_WINDOW:-$(dirname "$BIN")/morv_minimal_window} i
+  [[ -x $minimal ]] || fail "no minimal program at $minimal (configure with -DMORV_BENCH=ON)"
+  local editor_ms=() minimal_ms=() loads=()
+  for ((i = 0; i < ${MORV_STARTUP_RUNS:-7}; i++)); do
+    loads+=("$(cut -d' ' -f1 /proc/loadavg)")
+    minimal_ms+=("$(first_frame_ms "$minimal")")
+    editor_ms+=("$(first_frame_ms "$BIN")")
+  done
+  python3 - "${editor_ms[*]}" "${minimal_ms[*]}" "${loads[*]}" << 'PY'
+import statistics, sys
+editor, minimal, loads = ([float(v) for v in a.split()] for a in sys.argv[1:4])
+e, m = statistics.median(editor), statistics.median(minimal)
+print("startup  editor: median %.0f ms (%s); minimal window: median %.0f ms (%s); "
+      "ratio %.2f; load %s" % (e, " ".join("%.0f" % v for v in editor), m,
+                               " ".join("%.0f" % v for v in minimal), e / m,
+                               " ".join("%.1f" % v for v in loads)))
+PY
+}
+
+# frames_between NAME FROM TO: the frames that began between two monotonic
+# times (ns), with the time between them, the three longest and the load now.
+frames_between() {
+  python3 - "$MORV_FRAME_TIMES" "$@" "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
+import sys
+path, name, start, end, load = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+frames = [tuple(map(int, l.split())) for l in open(path) if l.strip()]
+inside = sorted((e - s) / 1e6 for s, e in frames if start <= s < end)
+# The frame that was running when the input came counts too.
+inside += [(e - s) / 1e6 for s, e in frames if s < start < e]
+inside.sort()
+p95 = inside[int(0.95 * (len(inside) - 1))] if inside else 0
+print("%-9s %.0f ms: %d frames, p95 %.1f ms, longest %s ms; load %s"
+      % (name, (end - start) / 1e6, len(inside), p95,
+         " ".join("%.1f" % v for v in reversed(inside[-3:])), load))
+PY
+}
+
+# A 256³ table with every sample written in two decimals.
+make_cube() {
+  [[ -s $MADE/big.cube ]] && return
+  python3 - "$MADE/big.cube" << 'PY'
+import sys
+values = ["%.2f" % (i / 255) for i in range(256)]
+with open(sys.argv[1], "w") as out:
+    out.write("LUT_3D_SIZE 256\n")
+    for b in values:
+        for g in values:
+            rest = " %s %s\n" % (g, b)
+            out.write("".join(r + rest for r in values))
+PY
+}
+
+measure_lut() {
+  make_cube
+  install_stub_zenity
+  answer "$MADE/big.cube"
+  export MORV_FRAME_TIMES=$WORK/frames-lut.txt
+  rm -f "$MORV_FRAME_TIMES"
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  click "LUT"
+  point_at "Import…"
+  local start end
+  start=$(now_ns)
+  firm_click
+  poll 600 'status_has "LUT loaded"' || fail "the table did not load"
+  end=$(now_ns)
+  wait_idle
+  kill -KILL "$PID"
+  wait "$PID" 2> /dev/null || true
+  PID=
+  frames_between "lut" "$start" "$end"
+}
+
+measure_question() {
+  make_photos
+  install_stub_zenity
+  answer "$WORK/first.json" "$WORK/reference.json" "$WORK/question.json"
+  export MORV_FRAME_TIMES=$WORK/frames-question.txt MORV_STROKE_TEXTURES=1
+  rm -f "$MORV_FRAME_TIMES"
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  read_canvas
+  local x=$((ox + cx0 + (cx1 - cx0) / 3)) y=$((oy + cy0 + (cy1 - cy0) / 2)) n start end
+  "$DROP" "$WIN" "$x" "$y" "$MADE/photos.json" || fail "the editor did not take the drop"
+  poll 600 'has "Layer 10 · 4096×4096"' || fail "the photos did not open"
+  wait_idle
+  for n in 1 2; do
+    drag "$x" "$y" $((x + 160)) $((y + 40))
+    poll 60 "grep -q 'Strokes : $n' '$TRACE'" || fail "no stroke $n"
+    wait_idle
+    start=$(now_ns)
+    xdotool key ctrl+s
+    poll 600 "status_has 'Project saved' && status_has '$( ((n == 1)) && echo first || echo reference).json'" ||
+      fail "save $n did not end"
+    end=$(now_ns)
+    frames_between "$( ((n == 1)) && echo "save 1" || echo "save 2")" "$start" "$end"
+    wait_idle
+  done
+  drag "$x" "$y" $((x + 160)) $((y + 60))
+  poll 60 "grep -q 'Strokes : 3' '$TRACE'" || fail "no stroke 3"
+  wait_idle
+  xdotool key ctrl+n
+  wait_for 'has "The document has unsaved changes."'
+  point_at "Save" "##unsaved"
+  start=$(now_ns)
+  firm_click
+  poll 600 '! has "Layer 10 · 4096×4096"' || fail "the document was not replaced"
+  end=$(now_ns)
+  [[ -s $WORK/question.json ]] || fail "the question's save wrote nothing"
+  frames_between "question" "$start" "$end"
+  kill -KILL "$PID"
+  wait "$PID" 2> /dev/null || true
+  PID=
+}
+
+# Processor ticks of the editor's threads: "DRAW OTHER", where DRAW is the
+# interface thread's and the software GL driver's, OTHER every other thread's.
+thread_ticks() {
+  local task comm draw=0 other=0
+  for task in /proc/"$PID"/task/*; do
+    read -r comm 2> /dev/null < "$task/comm" || continue
+    read_ticks "$PID/task/${task##*/}" || continue
+    if [[ ${task##*/} == "$PID" || $comm == llvmpipe-* ]]; then
+      draw=$((draw + TICKS))
+    else
+      other=$((other + TICKS))
+    fi
+  done
+  echo "$draw $other"
+}
+
+measure_open() {
+  make_photos
+  export MORV_FRAME_TIMES=$WORK/frames-open.txt
+  rm -f "$MORV_FRAME_TIMES"
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  read_canvas
+  wait_idle
+  local x=$((ox + (cx0 + cx1) / 2)) y=$((oy + (cy0 + cy1) / 2)) start ran end before ticks after
+  before=$(thread_ticks)
+  start=$(now_ns)
+  "$DROP" "$WIN" "$x" "$y" "$MADE/photos.json" || fail "the editor did not take the drop"
+  # The job runs while its progress line shows its Cancel button.
+  poll 60 '[[ -n "$(traced Cancel)" ]]' || fail "no progress line"
+  poll 600 '[[ -z "$(traced Cancel)" ]]' || fail "the open did not end"
+  ran=$(now_ns)
+  ticks=$(thread_ticks)
+  poll 600 'has "Layer 10 · 4096×4096"' || fail "the photos did not open"
+  end=$(now_ns)
+  after=$(thread_ticks)
+  frames_between "open" "$start" "$end"
+  python3 - "$before" "$ticks" "$after" "$start" "$ran" "$end" "$(getconf CLK_TCK)" \
+    "$MORV_FRAME_TIMES" << 'PY'
+import sys
+ticks = [tuple(map(int, a.split())) for a in sys.argv[1:4]]
+start, ran, end, tck = (int(a) for a in sys.argv[4:8])
+frames = [tuple(map(int, l.split())) for l in open(sys.argv[8]) if l.strip()]
+for name, t0, t1, c0, c1 in (("job", start, ran, ticks[0], ticks[1]),
+                             ("install", ran, end, ticks[1], ticks[2])):
+    inside = [(e - s) / 1e6 for s, e in frames if t0 <= s < t1]
+    print("  %-7s %5.0f ms: %d frames (%.1f a second), longest %.1f ms; processor: "
+          "drawing %.2f s, the rest %.2f s"
+          % (name, (t1 - t0) / 1e6, len(inside), len(inside) / ((t1 - t0) / 1e9),
+             max(inside, default=0), (c1[0] - c0[0]) / tck, (c1[1] - c0[1]) / tck))
+PY
+  kill -KILL "$PID"
+  wait "$PID" 2> /dev/null || true
+  PID=
+}
+
+for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do
+  case $mode in
+    startup) measure_startup ;;
+    lut) measure_lut ;;
+    question) measure_question ;;
+    open) measure_open ;;
+    *) measure "$mode" ;;
+  esac
+done

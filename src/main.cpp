@@ -13,6 +13,7 @@
 #include "app/app.hpp"
 #include "app/app_new.hpp"
 #include "app/cli.hpp"
+#include "app/jobs/long_job.hpp"
 #include "icon.hpp"
 #include "imgui.h"
 #include "platform/gui/sdl_runner.hpp"
@@ -23,6 +24,7 @@
 #include "platform/os/memory.hpp"
 #include "platform/os/process_runner.hpp"
 #include "prefs/language_choice.hpp"
+#include "prefs/settings_store.hpp"
 #include "render/text/font_registry.hpp"
 #include "ui/font_families.hpp"
 #include "ui/fonts.hpp"
@@ -36,6 +38,7 @@ class EditorWindow final : public morv::platform::RunnerApp {
   explicit EditorWindow(std::unique_ptr<morv::App> app) : app_(std::move(app)) {}
   void update(const morv::FrameInput& input) override { app_->update(input); }
   const morv::FrameOutput& frame_output() const override { return app_->frame_output; }
+  bool progress_only() const override { return morv::long_job_running(*app_); }
   // Each family is tried once, found or not.
   void between_frames() override {
     for (const std::string& name : std::exchange(app_->frame_output.ui_families_wanted, {})) {
@@ -66,9 +69,11 @@ struct StartFonts {
 int main(int argc, char** argv) {
   morv::fit_allocator_to_address_cap();
   const morv::Env& env = morv::process_env();
+  // Read once: the language now, the editor's kept copy later.
+  morv::Settings settings = morv::load_settings(env);
   {
     morv::PosixProcessRunner runner;
-    morv::choose_start_language(env, runner);
+    morv::choose_start_language(settings, env, runner);
   }
   const std::vector<std::string> args(argv, argv + argc);
   const morv::CliCommand command = morv::parse_command_line(args);
@@ -129,7 +134,8 @@ int main(int argc, char** argv) {
   const morv::Status run = morv::platform::run_window(options, [&] {
     morv::platform::remember_system_theme(theme.get());
     take_fonts();
-    return std::make_unique<EditorWindow>(morv::app_new(env, std::move(fonts.database)));
+    return std::make_unique<EditorWindow>(
+        morv::app_new(env, std::move(fonts.database), std::move(settings)));
   });
   if (!run) {
     std::cerr << "Error: " << run.error() << "\n";

@@ -83,6 +83,8 @@ struct LoadedLut {
   std::shared_ptr<const Lut3d> lut;
 };
 
+class KeptSettings;
+
 class App {
  public:
   // The first document (1280 × 800, one layer named in the current language)
@@ -345,6 +347,9 @@ class App {
   std::optional<NativeMenuIds> native_menu_ids;
 
   // --- Working copies of the settings (the settings defaults until loaded) ---
+  // The whole settings as kept and written in the background (app_settings.hpp);
+  // none until app_new or the first use makes them.
+  std::shared_ptr<KeptSettings> kept_settings;
   std::vector<Rgb> palette;
   Keybindings keybindings = Keybindings::defaults();
   std::optional<BindableTool> rebinding_tool;

@@ -1,6 +1,7 @@
 #include "app/app_new.hpp"
 
 #include "app/app.hpp"
+#include "app/app_settings.hpp"
 #include "io/recovery.hpp"
 #include "platform/gui/file_chooser.hpp"
 #include "platform/gui/gl_stroke_buffers.hpp"
@@ -38,22 +39,25 @@ NativeMenuIds build_native_menu() {
   return ids;
 }
 
-void load_settings_state(App& app, const Env& env, std::unique_ptr<FontDatabase> fonts) {
-  // Each key from its own reading of the file: the file is never held whole.
-  app.palette = load_settings(env).palette;
-  app.keybindings = keybindings_from_settings(load_settings(env).shortcuts);
-  app.style_presets = load_settings(env).style_presets;
-  app.brush_presets = load_settings(env).brush_presets;
-  const auto groups = load_settings(env).collapsed_toolbar_groups;
-  app.collapsed_toolbar_groups = std::set<std::string>(groups.begin(), groups.end());
-  app.layers_panel_width = load_settings(env).layers_panel_width;
-  app.font_registry = std::make_shared<FontRegistry>(std::move(fonts));
-  app.export_profiles = load_settings(env).export_profiles;
-  // First run: a settings path without a file opens the template window.
+void load_settings_state(App& app, const Env& env, std::unique_ptr<FontDatabase> fonts,
+                         std::optional<Settings> loaded) {
+  // The one reading of the file: the App keeps it and writes it back whole.
   const auto path = settings_path(env);
+  // First run: a settings path without a file opens the template window.
   app.new_from_template_open = path && !file_exists(*path);
+  keep_settings(app, loaded ? std::move(*loaded) : load_settings(env));
+  const Settings& settings = settings_of(app);
+  app.palette = settings.palette;
+  app.keybindings = keybindings_from_settings(settings.shortcuts);
+  app.style_presets = settings.style_presets;
+  app.brush_presets = settings.brush_presets;
+  const auto& groups = settings.collapsed_toolbar_groups;
+  app.collapsed_toolbar_groups = std::set<std::string>(groups.begin(), groups.end());
+  app.layers_panel_width = settings.layers_panel_width;
+  app.font_registry = std::make_shared<FontRegistry>(std::move(fonts));
+  app.export_profiles = settings.export_profiles;
   app.autosave_clock = app.clock->monotonic_seconds();
-  app.theme_choice = theme_choice_from_setting(load_settings(env).theme);
+  app.theme_choice = theme_choice_from_setting(settings.theme);
 }
 
 std::unique_ptr<App> app_new(const Env& env,
@@ -63,12 +67,11 @@ std::unique_ptr<App> app_new(const Env& env,
   return app_new(env, std::move(fonts));
 }
 
-std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts) {
+std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts,
+                             std::optional<Settings> loaded) {
   auto app = std::make_unique<App>();
   app->env = &env;
   remove_stale_user_files(env);
-  // A save killed mid-write leaves its temporary beside the project.
-  remove_stale_temporaries_beside(load_settings(env).recent_projects);
   app->recovery_pending = recovery_file_present(env);
   app->recovery_after_clean_exit = app->recovery_pending && clean_exit_marker_present(env);
   if (!app->recovery_pending) remove_clean_exit_marker(env);
@@ -92,7 +95,9 @@ std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts
     }
     app->stroke_chunks = std::make_unique<StrokeChunkCache>(std::move(strokes));
   }
-  load_settings_state(*app, env, std::move(fonts));
+  load_settings_state(*app, env, std::move(fonts), std::move(loaded));
+  // A save killed mid-write leaves its temporary beside the project.
+  remove_stale_temporaries_beside(settings_of(*app).recent_projects);
   return app;
 }
 

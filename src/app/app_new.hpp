@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "prefs/settings.hpp"
 
 namespace morv {
 
@@ -18,8 +21,10 @@ class FontDatabase;
 std::unique_ptr<App> app_new(const Env& env,
                              const std::function<void(const FontDatabase&)>& install_fonts);
 // The same with the font database whose interface fonts the context's atlas
-// already holds (made before the context, while the window opened).
-std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts);
+// already holds (made before the context, while the window opened), and the
+// settings when the start has read them already (else read here).
+std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts,
+                             std::optional<Settings> loaded = std::nullopt);
 
 // Step 3: the native menu's structure; returns the ids of Undo, Redo, Cut,
 // Copy and Paste in the App's order.

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/commands/pixels/image_look_commands.hpp"
+#include "app/app_settings.hpp"
 #include "app/commands/layers/mask_edit_mode.hpp"
+#include "app/commands/pixels/image_look_commands.hpp"
 #include "app/document_text.hpp"
 #include "app/files/autosave.hpp"
 #include "app/files/export_preview.hpp"
@@ -63,9 +64,7 @@ void leave_tools(App& app) {
   keep_mask_edit_mode_on_its_layer(app);
 }
 
-// `status_before`: the status line as the frame began, so that whatever
-// this frame said (a command, a job's result landing) keeps its message.
-void show_panels_of_frame(App& app, const FrameInput& input, const StatusLine& status_before) {
+void show_panels_of_frame(App& app, const FrameInput& input) {
   app.tool_options.touch_pointer = input.touch_pointer;
   const float width =
       show_panels(app.panel_layout, app.layers_panel_width,
@@ -78,9 +77,7 @@ void show_panels_of_frame(App& app, const FrameInput& input, const StatusLine& s
   }
   // Never written during a drag of the panel's edge.
   if (app.layers_panel_width_unsaved && !input.any_pointer_down()) {
-    const bool reported =
-        app.status.message != status_before.message || app.status.error != status_before.error;
-    persist_layers_panel_width(app, reported);
+    persist_layers_panel_width(app);
     app.layers_panel_width_unsaved = false;
   }
 }
@@ -109,9 +106,9 @@ void App::update(const FrameInput& frame_input) {
   apply_theme(*this);
   // Before anything may change the document: a finished job's edit lands
   // under the frame's other commands, as it would have when it ran at once.
-  const StatusLine status_at_start = status;
   poll_long_job(*this);
   poll_export_preview(*this);
+  collect_settings_writes(*this);
   settle_before_preview(*this);
   // While Before (hold) keeps the last action undone, nothing may record an
   // edit over it or save the undone state.
@@ -135,11 +132,14 @@ void App::update(const FrameInput& frame_input) {
   if (resize_dialog) show_resize_dialog(*this);
   if (pending_replacement) ask_about_unsaved_changes(*this, input);
   leave_tools(*this);
-  show_panels_of_frame(*this, input, status_at_start);
+  show_panels_of_frame(*this, input);
   // After the canvas: drawing the texts is what finds their fonts.
   report_unreadable_fonts(*this);
 }
 
-void App::on_exit() { recovery_on_exit(*this); }
+void App::on_exit() {
+  flush_settings(*this);
+  recovery_on_exit(*this);
+}
 
 }  // namespace morv

@@ -39,10 +39,9 @@ void show_resize_dialog(App& app);
 // unsaved-changes question and its answer; Escape answers Cancel.
 void ask_about_unsaved_changes(App& app, const FrameInput& input);
 
-// Stage 11: writes the layers panel width to the settings. `after_command`:
-// a command of this frame's panels has reported on the status line, and a
-// failure joins its message instead of replacing it.
-void persist_layers_panel_width(App& app, bool after_command);
+// Stage 11: stores the layers panel width in the settings (written in the
+// background; a failure is reported when the write ends).
+void persist_layers_panel_width(App& app);
 
 // Stage 11 panel bodies: the top area (ui/toolbar/top_area.cpp), the layers
 // panel (ui/layers/layers_panel.cpp), the status bar (ui/footer.cpp) and the

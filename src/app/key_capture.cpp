@@ -4,7 +4,7 @@
 #include <array>
 
 #include "app/app.hpp"
-#include "app/settings_report.hpp"
+#include "app/app_settings.hpp"
 #include "i18n.hpp"
 #include "prefs/settings_store.hpp"
 
@@ -23,11 +23,11 @@ bool is_reserved(const KeyPress& press) {
          std::find(kReservedKeys.begin(), kReservedKeys.end(), press.key) != kReservedKeys.end();
 }
 
-void save(App& app, const Env& env) {
-  report_settings_save(app, save_shortcuts(app.keybindings, env));
+void save(App& app) {
+  change_settings(app, [&](Settings& s) { s.shortcuts = shortcuts_to_map(app.keybindings); });
 }
 
-void capture_command(App& app, ShortcutCommand command, const KeyPress& press, const Env& env) {
+void capture_command(App& app, ShortcutCommand command, const KeyPress& press) {
   app.rebinding_command.reset();
   if (press.key == Key::Escape) return;
   if (is_reserved(press)) {
@@ -46,10 +46,10 @@ void capture_command(App& app, ShortcutCommand command, const KeyPress& press, c
     }
   }
   commands[index] = wanted;
-  save(app, env);
+  save(app);
 }
 
-void capture_tool(App& app, BindableTool tool, const KeyPress& press, const Env& env) {
+void capture_tool(App& app, BindableTool tool, const KeyPress& press) {
   app.rebinding_tool.reset();
   if (press.key == Key::Escape) return;
   auto& tools = app.keybindings.tools;
@@ -61,24 +61,24 @@ void capture_tool(App& app, BindableTool tool, const KeyPress& press, const Env&
     }
   }
   tools[index] = press.key;
-  save(app, env);
+  save(app);
 }
 
 }  // namespace
 
-void handle_key_capture(App& app, const KeyInput& input, const Env& env) {
+void handle_key_capture(App& app, const KeyInput& input) {
   if (input.presses.empty()) return;
   const KeyPress& press = input.presses.front();
   if (app.rebinding_command) {
-    capture_command(app, *app.rebinding_command, press, env);
+    capture_command(app, *app.rebinding_command, press);
   } else if (app.rebinding_tool) {
-    capture_tool(app, *app.rebinding_tool, press, env);
+    capture_tool(app, *app.rebinding_tool, press);
   }
 }
 
-void reset_shortcuts_to_defaults(App& app, const Env& env) {
+void reset_shortcuts_to_defaults(App& app) {
   app.keybindings = Keybindings::defaults();
-  save(app, env);
+  save(app);
 }
 
 }  // namespace morv

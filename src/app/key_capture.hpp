@@ -3,7 +3,6 @@
 #pragma once
 
 #include "keybindings.hpp"
-#include "platform/os/env.hpp"
 
 namespace morv {
 
@@ -18,10 +17,10 @@ class App;
 // is bound, the first other entry holding that exact binding takes the old
 // one in exchange, and the bindings are saved. Without a press the capture
 // stays pending.
-void handle_key_capture(App& app, const KeyInput& input, const Env& env = process_env());
+void handle_key_capture(App& app, const KeyInput& input);
 
 // Both maps back to their defaults, saved. Ending a pending capture is the
 // caller's part (the window's button does both).
-void reset_shortcuts_to_defaults(App& app, const Env& env = process_env());
+void reset_shortcuts_to_defaults(App& app);
 
 }  // namespace morv

@@ -12,17 +12,15 @@ std::string settings_save_failure(std::string_view detail) {
   return text;
 }
 
-void report_settings_save(App& app, const Status& saved) {
-  if (!saved) app.set_error(settings_save_failure(saved.error()));
-}
-
 void report_settings_save_after_command(App& app, const Status& saved) {
   if (saved) return;
+  const std::string failure = settings_save_failure(saved.error());
   if (!app.status.message) {
-    app.set_error(settings_save_failure(saved.error()));
+    app.set_error(failure);
     return;
   }
-  *app.status.message += " · " + settings_save_failure(saved.error());
+  // Each write that fails for the same reason would say it again.
+  if (!app.status.message->ends_with(failure)) *app.status.message += " · " + failure;
   app.status.error = true;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/settings_report.hpp"
+#include "app/app_settings.hpp"
 #include "prefs/settings_store.hpp"
 
 namespace morv {
@@ -11,9 +11,8 @@ namespace morv {
 void choose_theme(App& app, ThemeChoice theme) {
   if (theme == app.theme_choice) return;
   app.theme_choice = theme;
-  report_settings_save(app, update_settings(*app.env, [&](Settings& settings) {
-                         settings.theme = std::string(theme_setting_name(theme));
-                       }));
+  change_settings(
+      app, [&](Settings& settings) { settings.theme = std::string(theme_setting_name(theme)); });
 }
 
 }  // namespace morv

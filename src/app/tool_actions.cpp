@@ -1,9 +1,9 @@
 #include "app/tool_actions.hpp"
 
 #include "app/app.hpp"
+#include "app/app_settings.hpp"
 #include "app/commands/brush_actions.hpp"
 #include "app/gestures/gesture_end.hpp"
-#include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "prefs/builtin_brush_presets.hpp"
 #include "prefs/settings_store.hpp"
@@ -28,9 +28,7 @@ void toggle_toolbar_group(App& app, const std::string& group_id) {
   auto& groups = app.collapsed_toolbar_groups;
   if (!groups.erase(group_id)) groups.insert(group_id);
   const std::vector<std::string> stored(groups.begin(), groups.end());
-  report_settings_save(app, update_settings(*app.env, [&](Settings& settings) {
-                         settings.collapsed_toolbar_groups = stored;
-                       }));
+  change_settings(app, [&](Settings& settings) { settings.collapsed_toolbar_groups = stored; });
 }
 
 }  // namespace morv

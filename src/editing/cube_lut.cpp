@@ -199,8 +199,20 @@ bool keyword_line(std::string_view line) {
 
 }  // namespace
 
-std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text,
-                                                const SampleBudget& budget) {
+std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text, const SampleBudget& budget,
+                                                ProgressSpan progress) {
+  // Reported every so many lines, by the bytes read: a 256³ table is
+  // sixteen million of them.
+  constexpr uint64_t kLinesPerReport = 1 << 16;
+  uint64_t lines = 0;
+  bool stopped = false;
+  const auto go_on = [&](std::string_view line, ProgressSpan span) {
+    if (++lines % kLinesPerReport != 0) return true;
+    stopped = !span.report(static_cast<uint64_t>(line.data() - text.data()), text.size());
+    return !stopped;
+  };
+  const ProgressSpan keywords_part = progress.part(0.0, 0.3),
+                     samples_part = progress.part(0.3, 1.0);
   // The keywords first, so that the declared count is known before any
   // sample is kept: a file may hold far more lines than it declares.
   std::optional<uint64_t> size;
@@ -208,8 +220,9 @@ std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text,
   for_each_line(text, [&](std::string_view line) {
     if (line.starts_with("LUT_3D_SIZE")) size = parse_size(trim_unicode(line.substr(11)));
     one_dimensional = line.starts_with("LUT_1D_SIZE");
-    return !one_dimensional;
+    return !one_dimensional && go_on(line, keywords_part);
   });
+  if (stopped) return std::string("annulé");
   if (one_dimensional) return std::string("LUT 1D non supportée (seules les LUT 3D le sont)");
   if (!size) return std::string("LUT_3D_SIZE manquant");
   const std::optional<uint64_t> expected = cube_of(*size);
@@ -223,12 +236,15 @@ std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text,
   std::vector<LutColor> samples;
   samples.reserve(static_cast<size_t>(most));
   bool too_many = false;
+  lines = 0;
   for_each_line(text, [&](std::string_view line) {
     if (keyword_line(line)) return true;
     read_data_line(line, samples);
     too_many = samples.size() > *expected;
-    return !too_many;
+    return !too_many && go_on(line, samples_part);
   });
+  if (stopped) return std::string("annulé");
+  samples_part.report(1, 1);
   if (too_many) {
     return "nombre de triplets incorrect : attendu " + std::to_string(*expected) +
            ", trouvé plus de " + std::to_string(*expected);

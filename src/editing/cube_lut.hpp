@@ -41,8 +41,11 @@ using SampleBudget = std::function<Status(uint64_t bytes)>;
 // as the format's messages are, except the budget's own). The keywords are
 // read first: a file holding more samples than its LUT_3D_SIZE declares is
 // refused at the first one past the count, without reading further.
+// Reports the text read; once cancelled it stops with an error text that
+// its caller throws away.
 std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text,
-                                                const SampleBudget& budget = {});
+                                                const SampleBudget& budget = {},
+                                                ProgressSpan progress = {});
 
 // Mixes each pixel's table colour with its own by `intensity` (clamped to
 // 0..1); alpha never changes. A trailing partial pixel is left alone, and a

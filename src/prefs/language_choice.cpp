@@ -1,6 +1,5 @@
 #include "prefs/language_choice.hpp"
 
-#include "prefs/settings_store.hpp"
 #include "text_util.hpp"
 
 namespace morv {
@@ -37,16 +36,12 @@ Language decide_start_language(const std::optional<std::string>& settings_lang, 
   return Language::Fr;
 }
 
-void choose_start_language(const Env& env, ProcessRunner& runner) {
-  // A missing, unreadable or refused file loads as the defaults, whose "lang"
-  // is none: the decision then moves on to the system.
-  set_current_language(decide_start_language(load_settings(env).lang, env, runner));
+void choose_start_language(const Settings& settings, const Env& env, ProcessRunner& runner) {
+  set_current_language(decide_start_language(settings.lang, env, runner));
 }
 
-Status set_language(Language language, const Env& env) {
-  set_current_language(language);
-  return update_settings(env,
-                         [&](Settings& s) { s.lang = language == Language::En ? "en" : "fr"; });
+std::string_view language_setting(Language language) {
+  return language == Language::En ? "en" : "fr";
 }
 
 }  // namespace morv

@@ -6,11 +6,12 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "i18n.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/process_runner.hpp"
-#include "result.hpp"
+#include "prefs/settings.hpp"
 
 namespace morv {
 
@@ -25,12 +26,12 @@ Language language_from_setting(std::string_view lang);
 Language decide_start_language(const std::optional<std::string>& settings_lang, const Env& env,
                                ProcessRunner& runner);
 
-// The start-up decision with the settings file of `env`'s HOME; the result
+// The start-up decision with the settings as read at start (load_settings:
+// the defaults, without "lang", when the file cannot be used); the result
 // becomes the process-wide language. Runs before any window exists.
-void choose_start_language(const Env& env, ProcessRunner& runner);
+void choose_start_language(const Settings& settings, const Env& env, ProcessRunner& runner);
 
-// Switches the process-wide language first, so that a failed write still
-// changes the running editor, then stores "en" or "fr" as "lang".
-Status set_language(Language language, const Env& env = process_env());
+// The settings' "lang" that stores `language`: "en" or "fr".
+std::string_view language_setting(Language language);
 
 }  // namespace morv

@@ -1,6 +1,6 @@
-// The user's preferences as one value: the content of the settings file. It
-// is never kept between operations; readers load it, changes go through
-// update_settings (prefs/settings_store.hpp).
+// The user's preferences as one value: the content of the settings file. The
+// running editor keeps one copy (prefs/kept_settings.hpp); the file itself is
+// read and written through prefs/settings_store.hpp.
 #pragma once
 
 #include <optional>

@@ -79,48 +79,16 @@ Settings load_settings(const Env& env) {
   return read_settings_file(*path).settings;
 }
 
-Status save_settings(const Settings& settings, const Env& env) {
-  const auto path = settings_path(env);
+Status save_settings_at(const std::optional<std::string>& path, const Settings& settings) {
   if (!path) return Status::success();
   return write_settings_file(*path, settings, read_settings_file(*path));
 }
 
-Status update_settings(const Env& env, const std::function<void(Settings&)>& change) {
-  const auto path = settings_path(env);
-  if (!path) return Status::success();
-  const OnDisk before = read_settings_file(*path);
-  Settings settings = before.settings;
-  change(settings);
-  return write_settings_file(*path, settings, before);
-}
-
-Status set_palette(const std::vector<Rgb>& palette, const Env& env) {
-  return update_settings(env, [&](Settings& s) { s.palette = palette; });
-}
-
-Status set_style_presets(const std::vector<StylePreset>& presets, const Env& env) {
-  return update_settings(env, [&](Settings& s) { s.style_presets = presets; });
-}
-
-Status set_brush_presets(const std::vector<BrushPreset>& presets, const Env& env) {
-  return update_settings(env, [&](Settings& s) { s.brush_presets = presets; });
-}
-
-Status set_export_profiles(const std::vector<ExportProfile>& profiles, const Env& env) {
-  return update_settings(env, [&](Settings& s) { s.export_profiles = profiles; });
-}
-
-Status add_recent_project(const std::string& path, const Env& env) {
-  return update_settings(env, [&](Settings& s) {
-    auto& recent = s.recent_projects;
-    std::erase(recent, path);
-    recent.insert(recent.begin(), path);
-    if (recent.size() > kMaxRecentProjects) recent.resize(kMaxRecentProjects);
-  });
-}
-
-Status save_shortcuts(const Keybindings& bindings, const Env& env) {
-  return update_settings(env, [&](Settings& s) { s.shortcuts = shortcuts_to_map(bindings); });
+void put_recent_project(Settings& settings, const std::string& path) {
+  auto& recent = settings.recent_projects;
+  std::erase(recent, path);
+  recent.insert(recent.begin(), path);
+  if (recent.size() > kMaxRecentProjects) recent.resize(kMaxRecentProjects);
 }
 
 }  // namespace morv

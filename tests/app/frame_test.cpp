@@ -14,6 +14,7 @@
 #include "prefs/settings_store.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/temp_folder.hpp"
+#include "support/written_settings.hpp"
 #include "ui/fonts.hpp"
 
 namespace morv {
@@ -99,7 +100,9 @@ TEST(AppNew, StartRemovesStaleTemporariesBesideRecentProjects) {
   const std::string project = home / "work/drawing.json";
   ASSERT_TRUE(create_folders(home / "work"));
   ASSERT_TRUE(write_file_atomically(project, "{}"));
-  ASSERT_TRUE(add_recent_project(project, env));
+  Settings left;  // as an earlier session wrote it
+  put_recent_project(left, project);
+  ASSERT_TRUE(save_settings_at(settings_path(env), left));
   // Left by a save killed mid-write an hour ago.
   const std::string stale = home / "work/.morvtmp-k1ll3dsav3";
   ASSERT_TRUE(write_file_atomically(stale, std::string(1000, 'x')));
@@ -185,9 +188,10 @@ TEST_F(FrameTest, PanelWidthIsWrittenOnlyOnceNoButtonIsHeld) {
   held.pointer_down[0] = true;
   frame(held);
   EXPECT_EQ(app_->layers_panel_width, 140.0f);
-  EXPECT_EQ(load_settings(env).layers_panel_width, 100.0f) << "nothing written while held";
+  EXPECT_EQ(testing::written_settings(*app_).layers_panel_width, 100.0f)
+      << "nothing written while held";
   frame();
-  EXPECT_EQ(load_settings(env).layers_panel_width, 140.0f);
+  EXPECT_EQ(testing::written_settings(*app_).layers_panel_width, 140.0f);
 }
 
 TEST_F(FrameTest, TheEditorStaysUsableBehindTheRecoveryQuestion) {
@@ -215,7 +219,7 @@ TEST_F(FrameTest, KeyCapturePendingTakesTheKeys) {
   frame(input);
   EXPECT_FALSE(app_->rebinding_tool);
   EXPECT_EQ(app_->keybindings.tool_key(BindableTool::Pen), Key::V);
-  EXPECT_EQ(load_settings(env_).shortcuts.at("pen"), "V");
+  EXPECT_EQ(testing::written_settings(*app_).shortcuts.at("pen"), "V");
 }
 
 // Ctrl+Z reaches the document unless a text field owns the keyboard (its own

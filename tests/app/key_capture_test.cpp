@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "app/app.hpp"
-#include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/temp_folder.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -29,8 +29,14 @@ struct Fixture {
   testing::TempFolder home;
   FakeEnv env = home.home_env();
   App app;
-  bool file_written() const { return settings_path(env) && file_exists(*settings_path(env)); }
-  Keybindings saved() const { return keybindings_from_settings(load_settings(env).shortcuts); }
+  Fixture() { app.env = &env; }
+  bool file_written() {
+    flush_settings(app);
+    return settings_path(env) && file_exists(*settings_path(env));
+  }
+  Keybindings saved() {
+    return keybindings_from_settings(testing::written_settings(app).shortcuts);
+  }
 };
 
 TEST(KeyCapture, CommandCapture) {
@@ -61,11 +67,11 @@ TEST(KeyCapture, CommandCapture) {
     SCOPED_TRACE(c.name);
     Fixture f;
     f.app.rebinding_command = c.command;
-    handle_key_capture(f.app, c.input, f.env);
+    handle_key_capture(f.app, c.input);
     EXPECT_FALSE(f.app.rebinding_command);
     EXPECT_EQ(f.app.keybindings, c.want);
     EXPECT_EQ(f.saved(), c.want);
-    EXPECT_EQ(load_settings(f.env).shortcuts.size(), 18u);
+    EXPECT_EQ(testing::written_settings(f.app).shortcuts.size(), 18u);
     EXPECT_FALSE(f.app.status.message);
   }
 }
@@ -79,7 +85,7 @@ TEST(KeyCapture, ReservedKeysEscapeAndNoPress) {
     SCOPED_TRACE(key_name(key));
     Fixture f;
     f.app.rebinding_command = C::Export;
-    handle_key_capture(f.app, press(key, false, true), f.env);
+    handle_key_capture(f.app, press(key, false, true));
     EXPECT_FALSE(f.app.rebinding_command);
     EXPECT_EQ(f.app.keybindings, Keybindings::defaults());
     EXPECT_EQ(f.app.status.message,
@@ -92,7 +98,7 @@ TEST(KeyCapture, ReservedKeysEscapeAndNoPress) {
     set_current_language(Language::En);
     Fixture f;
     f.app.rebinding_command = C::Duplicate;
-    handle_key_capture(f.app, press(Key::Z), f.env);
+    handle_key_capture(f.app, press(Key::Z));
     EXPECT_EQ(f.app.status.message,
               "Key reserved by a system convention "
               "(Ctrl+Z/Ctrl+C/Ctrl+V/Ctrl+X/Ctrl+S/Ctrl+O/Ctrl+N/Ctrl+[/Ctrl+]).");
@@ -105,9 +111,9 @@ TEST(KeyCapture, ReservedKeysEscapeAndNoPress) {
     } else {
       f.app.rebinding_command = C::Export;
     }
-    handle_key_capture(f.app, KeyInput{}, f.env);
+    handle_key_capture(f.app, KeyInput{});
     EXPECT_TRUE(f.app.rebinding_tool || f.app.rebinding_command) << "still pending";
-    handle_key_capture(f.app, press(Key::Escape, true), f.env);
+    handle_key_capture(f.app, press(Key::Escape, true));
     EXPECT_FALSE(f.app.rebinding_tool || f.app.rebinding_command);
     EXPECT_EQ(f.app.keybindings, Keybindings::defaults());
     EXPECT_FALSE(f.file_written());
@@ -117,7 +123,7 @@ TEST(KeyCapture, ReservedKeysEscapeAndNoPress) {
 TEST(KeyCapture, ToolCapture) {
   Fixture f;
   f.app.rebinding_tool = T::Pen;
-  handle_key_capture(f.app, press(Key::V), f.env);
+  handle_key_capture(f.app, press(Key::V));
   EXPECT_FALSE(f.app.rebinding_tool);
   Keybindings want = Keybindings::defaults();
   want.tool_key(T::Pen) = Key::V;
@@ -129,7 +135,7 @@ TEST(KeyCapture, ToolCapture) {
   // binds Z and runs nothing else (the undo list stays as it was).
   f.app.rebinding_tool = T::Brush;
   const size_t undo_entries = f.app.history.undo_list.size();
-  handle_key_capture(f.app, press(Key::Z, true, true), f.env);
+  handle_key_capture(f.app, press(Key::Z, true, true));
   want.tool_key(T::Brush) = Key::Z;
   EXPECT_EQ(f.app.keybindings, want);
   EXPECT_EQ(f.app.history.undo_list.size(), undo_entries);
@@ -140,7 +146,7 @@ TEST(KeyCapture, ToolCapture) {
   f.app.rebinding_command = C::ZoomOut;
   KeyInput two;
   two.presses = {{Key::K, true, true}, {Key::J, false, false}};
-  handle_key_capture(f.app, two, f.env);
+  handle_key_capture(f.app, two);
   want.command(C::ZoomOut) = {Key::K, true};
   EXPECT_EQ(f.app.keybindings, want);
   EXPECT_TRUE(f.app.rebinding_tool);
@@ -151,9 +157,9 @@ TEST(KeyCapture, ResetToDefaultsSaves) {
   Fixture f;
   f.app.keybindings.tool_key(T::Pan) = Key::F1;
   f.app.keybindings.command(C::Export) = {Key::Q, true};
-  reset_shortcuts_to_defaults(f.app, f.env);
+  reset_shortcuts_to_defaults(f.app);
   EXPECT_EQ(f.app.keybindings, Keybindings::defaults());
-  EXPECT_EQ(load_settings(f.env).shortcuts, shortcuts_to_map(Keybindings::defaults()));
+  EXPECT_EQ(testing::written_settings(f.app).shortcuts, shortcuts_to_map(Keybindings::defaults()));
 }
 
 TEST(KeyCapture, FailedSaveIsReportedAndTheBindingKept) {
@@ -165,20 +171,19 @@ TEST(KeyCapture, FailedSaveIsReportedAndTheBindingKept) {
   const FakeEnv env = home.home_env();
   App app;
   app.rebinding_command = C::Export;
-  handle_key_capture(app, press(Key::F5), env);
+  app.env = &env;
+  handle_key_capture(app, press(Key::F5));
+  flush_settings(app);
   EXPECT_EQ(app.keybindings.command(C::Export), (CommandBinding{Key::F5, false}));
   EXPECT_EQ(app.status.message, "Impossible d'enregistrer les réglages : Not a directory");
   EXPECT_TRUE(app.status.error);
 
   set_current_language(Language::En);
   app.status = {};
-  reset_shortcuts_to_defaults(app, env);
+  reset_shortcuts_to_defaults(app);
+  flush_settings(app);
   EXPECT_EQ(app.status.message, "Couldn't save the settings : Not a directory");
   EXPECT_TRUE(app.status.error);
-
-  app.status = {};
-  report_settings_save(app, Status::success());
-  EXPECT_FALSE(app.status.message);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/temp_folder.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -49,7 +50,7 @@ TEST(ToggleToolbarGroup, WritesTheSetAtOnceAndHoldsWhenTheWriteFails) {
   toggle_toolbar_group(app, "drawing");
   const std::set<std::string> want{"composition", "drawing", "local_effects"};
   EXPECT_EQ(app.collapsed_toolbar_groups, want);
-  const auto stored = load_settings(env).collapsed_toolbar_groups;
+  const auto stored = testing::written_settings(app).collapsed_toolbar_groups;
   EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), want);
   EXPECT_FALSE(app.status.message);
 
@@ -58,7 +59,9 @@ TEST(ToggleToolbarGroup, WritesTheSetAtOnceAndHoldsWhenTheWriteFails) {
   ASSERT_TRUE(write_file_atomically(blocked / ".config", "x"));
   const FakeEnv blocked_env = blocked.home_env();
   app.env = &blocked_env;
+  app.kept_settings.reset();
   toggle_toolbar_group(app, "drawing");
+  flush_settings(app);
   EXPECT_FALSE(app.collapsed_toolbar_groups.contains("drawing"));
   EXPECT_TRUE(app.status.error);
   EXPECT_TRUE(app.status.message->starts_with("Impossible d'enregistrer les réglages : "));

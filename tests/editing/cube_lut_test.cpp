@@ -102,6 +102,21 @@ TEST(CubeLut, FilesAsOtherToolsWriteThem) {
   EXPECT_EQ(outcome(file_text("curve_1d.cube")), "LUT 1D non supportée (seules les LUT 3D le sont)");
 }
 
+// A large table reports its reading as it goes and stops once cancelled.
+TEST(CubeLut, ReadingReportsAndStopsOnCancel) {
+  const std::string text = identity_text(48);  // 110,592 lines: two reports per pass
+  WorkProgress progress;
+  const auto read = parse_cube_lut(text, {}, ProgressSpan{&progress});
+  ASSERT_TRUE(std::holds_alternative<Lut3d>(read));
+  EXPECT_EQ(progress.permille(), 1000u);
+  EXPECT_EQ(std::get<Lut3d>(read).samples.size(), 48u * 48 * 48);
+  WorkProgress cancelled;
+  cancelled.cancel();
+  EXPECT_TRUE(
+      std::holds_alternative<std::string>(parse_cube_lut(text, {}, ProgressSpan{&cancelled})));
+  EXPECT_LT(cancelled.permille(), 300u) << "stopped in the first pass";
+}
+
 TEST(CubeLut, SwapTableOf33MapsRedToBlue) {
   std::string text = "TITLE \"Swap R B\"\nLUT_3D_SIZE 33\n";
   char line[64];

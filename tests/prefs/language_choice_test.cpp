@@ -111,30 +111,10 @@ TEST(LanguageChoice, StartChoiceReadsTheSettingsFileOfHome) {
     }
     FakeProcessRunner runner;  // the command cannot be started
     set_current_language(c.want == Language::En ? Language::Fr : Language::En);
-    choose_start_language(env, runner);
+    choose_start_language(load_settings(env), env, runner);
     EXPECT_EQ(current_language(), c.want);
     EXPECT_EQ(runner.calls.size(), c.runs_command ? 1u : 0u);
   }
-}
-
-TEST(LanguageChoice, SetLanguageSwitchesFirstThenStoresTheChoice) {
-  LanguageGuard guard;
-  testing::TempFolder home;
-  const FakeEnv env = home.home_env();
-  ASSERT_TRUE(set_palette({{1, 2, 3}}, env));
-  ASSERT_TRUE(set_language(Language::En, env));
-  EXPECT_EQ(current_language(), Language::En);
-  EXPECT_EQ(load_settings(env).lang, "en");
-  EXPECT_EQ(load_settings(env).palette.size(), 1u) << "the other keys are kept";
-  ASSERT_TRUE(set_language(Language::Fr, env));
-  EXPECT_EQ(current_language(), Language::Fr);
-  EXPECT_EQ(load_settings(env).lang, "fr");
-
-  // A write that fails still switches the running editor.
-  testing::TempFolder blocked;
-  ASSERT_TRUE(write_file_atomically(blocked / ".config", ""));
-  EXPECT_FALSE(set_language(Language::En, blocked.home_env()));
-  EXPECT_EQ(current_language(), Language::En);
 }
 
 }  // namespace

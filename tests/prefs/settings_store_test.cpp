@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_json.hpp"
@@ -36,17 +38,36 @@ struct Home {
   }
 };
 
-// Every setter once, each with a value that differs from the default.
+// What the editor's writer does for one change: the whole value, edited, written.
+Status write_change(const Env& env, const std::function<void(Settings&)>& edit) {
+  Settings settings = load_settings(env);
+  edit(settings);
+  return save_settings_at(settings_path(env), settings);
+}
+
+Status set_palette(const std::vector<Rgb>& palette, const Env& env) {
+  return write_change(env, [&](Settings& s) { s.palette = palette; });
+}
+
+// Every stored key changed once, each to a value that differs from the default.
 std::vector<Status> change_everything(const Env& env) {
   return {
       set_palette({{1, 2, 3}}, env),
-      set_style_presets({{"s", {1, 2, 3, 4}, 2.0f, true, std::nullopt}}, env),
-      set_brush_presets({{"b", 1.0f, 0.5f, 0.5f, 0.5f}}, env),
-      set_export_profiles({{"p", ExportFormat::Pdf, 9, true, true, true, true, true, "9"}}, env),
-      add_recent_project("/a.json", env),
-      save_shortcuts(Keybindings::defaults(), env),
-      update_settings(env, [](Settings& s) { s.theme = "dark"; }),
-      save_settings(Settings{}, env)};
+      write_change(env,
+                   [](Settings& s) {
+                     s.style_presets = {{"s", {1, 2, 3, 4}, 2.0f, true, std::nullopt}};
+                   }),
+      write_change(env, [](Settings& s) { s.brush_presets = {{"b", 1.0f, 0.5f, 0.5f, 0.5f}}; }),
+      write_change(env,
+                   [](Settings& s) {
+                     s.export_profiles = {
+                         {"p", ExportFormat::Pdf, 9, true, true, true, true, true, "9"}};
+                   }),
+      write_change(env, [](Settings& s) { put_recent_project(s, "/a.json"); }),
+      write_change(env,
+                   [](Settings& s) { s.shortcuts = shortcuts_to_map(Keybindings::defaults()); }),
+      write_change(env, [](Settings& s) { s.theme = "dark"; }),
+      save_settings_at(settings_path(env), Settings{})};
 }
 
 TEST(SettingsStore, Path) {
@@ -88,7 +109,7 @@ TEST(SettingsStore, WithoutHomeNothingIsWrittenAnywhere) {
   EXPECT_TRUE(fs::is_empty(cwd.path()));
 }
 
-TEST(SettingsStore, EachSetterReplacesOneKeyAndKeepsTheOthers) {
+TEST(SettingsStore, EachChangeReplacesOneKeyAndKeepsTheOthers) {
   Home home;
   home.put(R"({"lang":"en","layers_panel_width":250,"unknown":[1,{"x":2}]})");
   Settings want;
@@ -102,16 +123,18 @@ TEST(SettingsStore, EachSetterReplacesOneKeyAndKeepsTheOthers) {
   EXPECT_EQ(home.bytes(home.file), serialize_settings(want));
 
   want.style_presets = {{"s", {1, 2, 3, 4}, 2.0f, true, std::nullopt}};
-  ASSERT_TRUE(set_style_presets(want.style_presets, home.env));
+  ASSERT_TRUE(write_change(home.env, [&](Settings& s) { s.style_presets = want.style_presets; }));
   want.brush_presets = {{"b", 1.0f, 0.5f, 0.25f, 0.75f}};
-  ASSERT_TRUE(set_brush_presets(want.brush_presets, home.env));
+  ASSERT_TRUE(write_change(home.env, [&](Settings& s) { s.brush_presets = want.brush_presets; }));
   want.export_profiles = {{"p", ExportFormat::Webp, 80, true, false, true, false, true, "640"}};
-  ASSERT_TRUE(set_export_profiles(want.export_profiles, home.env));
+  ASSERT_TRUE(
+      write_change(home.env, [&](Settings& s) { s.export_profiles = want.export_profiles; }));
   Keybindings bindings = Keybindings::defaults();
   bindings.tool_key(BindableTool::Pen) = Key::F2;
-  ASSERT_TRUE(save_shortcuts(bindings, home.env));
+  ASSERT_TRUE(
+      write_change(home.env, [&](Settings& s) { s.shortcuts = shortcuts_to_map(bindings); }));
   want.shortcuts = shortcuts_to_map(bindings);
-  ASSERT_TRUE(update_settings(home.env, [](Settings& s) { s.collapsed_toolbar_groups.clear(); }));
+  ASSERT_TRUE(write_change(home.env, [](Settings& s) { s.collapsed_toolbar_groups.clear(); }));
   want.collapsed_toolbar_groups.clear();
 
   EXPECT_EQ(load_settings(home.env), want);
@@ -121,7 +144,7 @@ TEST(SettingsStore, EachSetterReplacesOneKeyAndKeepsTheOthers) {
 
 TEST(SettingsStore, MissingFileIsCreatedWithoutABadCopy) {
   Home home;
-  ASSERT_TRUE(add_recent_project("/x.json", home.env));
+  ASSERT_TRUE(write_change(home.env, [](Settings& s) { put_recent_project(s, "/x.json"); }));
   Settings want;
   want.recent_projects = {"/x.json"};
   EXPECT_EQ(home.bytes(home.file), serialize_settings(want));
@@ -222,8 +245,8 @@ TEST(SettingsStore, RecentProjects) {
     Home home;
     Settings s;
     s.recent_projects = c.before;
-    ASSERT_TRUE(save_settings(s, home.env));
-    ASSERT_TRUE(add_recent_project(c.added, home.env));
+    ASSERT_TRUE(save_settings_at(settings_path(home.env), s));
+    ASSERT_TRUE(write_change(home.env, [&](Settings& kept) { put_recent_project(kept, c.added); }));
     EXPECT_EQ(load_settings(home.env).recent_projects, c.after);
   }
 }

@@ -52,10 +52,14 @@ class ProjectHome {
     finish_background_save(app);
   }
 
-  // Waits for the background job an open or an import started, and for the
-  // ones its end started in turn (the rest of a drop).
+  // Waits for the background jobs an open, an import or a project save
+  // started, and for the ones their ends started in turn (the rest of a
+  // drop, the replacement that follows a save).
   void finish_jobs() {
-    while (long_job_running(app)) finish_long_job(app);
+    do {
+      while (long_job_running(app)) finish_long_job(app);
+      finish_background_save(app);
+    } while (long_job_running(app));
   }
 
   TempFolder home;

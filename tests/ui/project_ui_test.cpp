@@ -2,6 +2,7 @@
 // toolkit context and clicked through the widget recorder.
 #include <gtest/gtest.h>
 
+#include "app/app_settings.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
@@ -11,6 +12,7 @@
 #include "prefs/settings_store.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/project_home.hpp"
+#include "support/written_settings.hpp"
 #include "ui/menus/file_menu_project.hpp"
 #include "ui/windows/recovery_prompt.hpp"
 
@@ -152,8 +154,8 @@ TEST(FileMenuItems, OpenRecentIsDisabledWithoutRecentProjects) {
   ASSERT_NE(menu.ui().find("Ouvrir… (Ctrl+O)"), nullptr);
   ASSERT_NE(menu.ui().find("Enregistrer le projet (Ctrl+S)"), nullptr);
 
-  // A change of the settings file shows on the next frame.
-  ASSERT_TRUE(add_recent_project("/a/p.json", h.env));
+  // A project saved or opened shows on the next frame.
+  change_settings(h.app, [](Settings& s) { put_recent_project(s, "/a/p.json"); });
   menu.frame();
   EXPECT_TRUE(menu.ui().find("Ouvrir récent")->enabled);
 }
@@ -164,8 +166,8 @@ TEST(FileMenuItems, RecentEntriesOpenTheirProject) {
   const std::string two = h.home / "b/same.json";
   ASSERT_TRUE(create_folders(h.home / "b"));
   ASSERT_TRUE(write_project_file(two, make_blank_document(64, 32)));
-  ASSERT_TRUE(add_recent_project(two, h.env));
-  ASSERT_TRUE(add_recent_project(one, h.env));
+  testing::add_recent_project(h.app, two);
+  testing::add_recent_project(h.app, one);
   FileMenu menu(h);
   auto body = menu.body();
   menu.ui().hover("Ouvrir récent", body);

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/app_settings.hpp"
 #include "app/brush_size_range.hpp"
 #include "app/files/file_choice.hpp"
 #include "app/files/image_import_actions.hpp"
-#include "io/image_import.hpp"
-#include "app/settings_report.hpp"
 #include "i18n.hpp"
+#include "io/image_import.hpp"
 #include "num.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "platform/os/file_io.hpp"
@@ -38,7 +38,9 @@ void remove_named(std::vector<BrushPreset>& presets, std::string_view name) {
   std::erase_if(presets, [&](const BrushPreset& p) { return p.name == name; });
 }
 
-void store(App& app) { report_settings_save(app, set_brush_presets(app.brush_presets, *app.env)); }
+void store(App& app) {
+  change_settings(app, [&](Settings& s) { s.brush_presets = app.brush_presets; });
+}
 
 std::string labelled(std::string_view label, std::string_view detail) {
   std::string text(label);

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/app.hpp"
-#include "app/settings_report.hpp"
+#include "app/app_settings.hpp"
 #include "i18n.hpp"
 #include "prefs/settings_store.hpp"
 #include "text_util.hpp"
@@ -19,7 +19,9 @@ std::optional<uint8_t> hex_digit(char c) {
   return std::nullopt;
 }
 
-void save_palette(App& app) { report_settings_save(app, set_palette(app.palette, *app.env)); }
+void save_palette(App& app) {
+  change_settings(app, [&](Settings& s) { s.palette = app.palette; });
+}
 
 struct Bucket {
   uint32_t index = 0;

@@ -1,7 +1,9 @@
 #include "app/files/background_saves.hpp"
 
+#include <utility>
+
 #include "app/app.hpp"
-#include "app/settings_report.hpp"
+#include "app/app_settings.hpp"
 #include "i18n.hpp"
 #include "io/project_file.hpp"
 #include "io/recovery.hpp"
@@ -43,9 +45,8 @@ void project_save_done(App& app, const WriteOutcome& outcome, bool same_document
     return;
   }
   const std::string shown = utf8_lossy(app.background_saves.project_path);
-  const Status recents = add_recent_project(shown, *app.env);
+  change_settings(app, [&](Settings& s) { put_recent_project(s, shown); });
   app.set_status(labelled(tr("Projet enregistré", "Project saved"), shown));
-  report_settings_save_after_command(app, recents);
   if (!same_document) return;
   app.document_path = app.background_saves.project_path;
   // The file holds the snapshot's revision: with no change since, there is
@@ -62,6 +63,9 @@ void act_on(App& app, const WriteOutcome& outcome) {
       break;
     case BackgroundSaves::Kind::Project:
       project_save_done(app, outcome, true);
+      if (AfterProjectSave after = std::exchange(app.background_saves.after_project_save, {})) {
+        after(app, outcome.status ? ProjectSaveEnd::Saved : ProjectSaveEnd::Failed);
+      }
       break;
     case BackgroundSaves::Kind::ProjectOfReplaced:
       project_save_done(app, outcome, false);
@@ -73,41 +77,90 @@ void act_on(App& app, const WriteOutcome& outcome) {
 
 }  // namespace
 
+struct QueuedSave {
+  Document snapshot;
+  uint64_t revision = 0;
+  BackgroundSaves::Kind kind = BackgroundSaves::Kind::Project;
+  std::string project_path;
+  AfterProjectSave after;
+};
+
+namespace {
+
+QueuedSave snapshot_of(App& app, BackgroundSaves::Kind kind, std::string project_path,
+                       AfterProjectSave after) {
+  // Settled before the copy, so that the snapshot's rasters carry the
+  // generations the encoded-pixel cache knows.
+  settle_pixel_generations(app.document);
+  return {app.document, app.history.revision, kind, std::move(project_path), std::move(after)};
+}
+
+bool start_write(App& app, QueuedSave save) {
+  BackgroundSaves& saves = app.background_saves;
+  SnapshotWriter::WriteFunction write;
+  if (save.kind == BackgroundSaves::Kind::Autosave) {
+    write = [env = app.env](const Document& d) { return write_recovery_file(*env, d); };
+  } else {
+    write = [path = save.project_path](const Document& d) { return write_project_file(path, d); };
+  }
+  saves.kind = save.kind;
+  saves.project_path = std::move(save.project_path);
+  saves.after_project_save = std::move(save.after);
+  return saves.writer->start(std::move(save.snapshot), save.revision, std::move(write));
+}
+
+void start_queued(App& app) {
+  if (const auto queued = std::exchange(app.background_saves.queued, nullptr)) {
+    start_write(app, std::move(*queued));
+  }
+}
+
+}  // namespace
+
 BackgroundSaves::BackgroundSaves() : writer(std::make_unique<SnapshotWriter>(&request_repaint)) {}
 BackgroundSaves::~BackgroundSaves() = default;
 
 bool start_background_save(App& app, BackgroundSaves::Kind kind, std::string project_path) {
+  if (app.background_saves.writer->busy()) return false;
+  return start_write(app, snapshot_of(app, kind, std::move(project_path), {}));
+}
+
+void start_project_save(App& app, std::string project_path, AfterProjectSave after) {
   BackgroundSaves& saves = app.background_saves;
-  if (saves.writer->busy()) return false;
-  // Settled before the copy, so that the snapshot's rasters carry the
-  // generations the encoded-pixel cache knows.
-  settle_pixel_generations(app.document);
-  SnapshotWriter::WriteFunction write;
-  if (kind == BackgroundSaves::Kind::Project) {
-    write = [path = project_path](const Document& d) { return write_project_file(path, d); };
-  } else {
-    write = [env = app.env](const Document& d) { return write_recovery_file(*env, d); };
+  if (saves.queued) finish_background_save(app);
+  QueuedSave save =
+      snapshot_of(app, BackgroundSaves::Kind::Project, std::move(project_path), std::move(after));
+  if (saves.writer->busy()) {
+    saves.queued = std::make_unique<QueuedSave>(std::move(save));
+    return;
   }
-  saves.kind = kind;
-  saves.project_path = std::move(project_path);
-  return saves.writer->start(app.document, app.history.revision, std::move(write));
+  start_write(app, std::move(save));
 }
 
 void collect_background_save(App& app) {
   if (const std::optional<WriteOutcome> outcome = app.background_saves.writer->take_result()) {
     act_on(app, *outcome);
+    start_queued(app);
   }
 }
 
 void finish_background_save(App& app) {
-  if (const std::optional<WriteOutcome> outcome = app.background_saves.writer->finish()) {
-    act_on(app, *outcome);
-  }
+  do {
+    if (const std::optional<WriteOutcome> outcome = app.background_saves.writer->finish()) {
+      act_on(app, *outcome);
+    }
+    start_queued(app);
+  } while (app.background_saves.writer->busy());
 }
 
 void forget_background_save(App& app) {
   BackgroundSaves& saves = app.background_saves;
+  if (saves.queued) {
+    saves.queued->kind = BackgroundSaves::Kind::ProjectOfReplaced;
+    saves.queued->after = {};
+  }
   if (!saves.writer->busy()) return;
+  saves.after_project_save = {};
   saves.kind = saves.kind == BackgroundSaves::Kind::Project
                    ? BackgroundSaves::Kind::ProjectOfReplaced
                    : BackgroundSaves::Kind::Forgotten;

@@ -4,6 +4,8 @@
 // a newer one), and the per-frame step collects their outcomes.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,12 @@ namespace morv {
 
 class App;
 class SnapshotWriter;
+struct QueuedSave;
+
+// How a project save ended, for what waits on it (a replacement of the
+// document asked for with unsaved changes).
+enum class ProjectSaveEnd : uint8_t { Saved, Cancelled, Failed };
+using AfterProjectSave = std::function<void(App&, ProjectSaveEnd)>;
 
 struct BackgroundSaves {
   enum class Kind { Autosave, Project, Forgotten, ProjectOfReplaced };
@@ -28,6 +36,12 @@ struct BackgroundSaves {
   // revisions (ProjectOfReplaced).
   Kind kind = Kind::Autosave;
   std::string project_path;  // the project save's file, as chosen
+  // Runs once the running project save's outcome is taken, on the document
+  // it was started for; dropped with that document.
+  AfterProjectSave after_project_save;
+  // A project save asked for while the writer was busy, its snapshot taken
+  // then: it starts once the running job's outcome is taken.
+  std::unique_ptr<QueuedSave> queued;
   // A failed autosave was reported and no autosave succeeded since.
   bool autosave_failure_shown = false;
 };
@@ -37,14 +51,23 @@ struct BackgroundSaves {
 // while a job runs.
 bool start_background_save(App& app, BackgroundSaves::Kind kind, std::string project_path = {});
 
-// Takes a finished job's outcome and acts on it (stage 2 of the frame).
+// A project save of the document as it is now, never waiting: started at
+// once, or queued behind the running job (an autosave), whose outcome is
+// taken first. `after` waits for this save's outcome. Only a second save
+// asked for while one is queued waits, for the writes before it.
+void start_project_save(App& app, std::string project_path, AfterProjectSave after = {});
+
+// Takes a finished job's outcome and acts on it, then starts a queued save
+// (stage 2 of the frame).
 void collect_background_save(App& app);
 
-// Waits for the running job, if any, and acts on its outcome. Only for the
-// clean exit, an explicit save and tests.
+// Waits for the running job and a queued one, if any, and acts on their
+// outcomes. Only for the clean exit, a restore, a save asked for while
+// another is queued, and tests.
 void finish_background_save(App& app);
 
-// The running job's outcome no longer concerns the document (it was replaced).
+// The running and queued jobs' outcomes no longer concern the document (it
+// was replaced); a queued project save is still written.
 void forget_background_save(App& app);
 
 }  // namespace morv

@@ -13,6 +13,7 @@
 #include "app/files/starter_templates.hpp"
 #include "app/frame_stages.hpp"
 #include "app/gestures/gesture_end.hpp"
+#include "i18n.hpp"
 
 namespace morv {
 
@@ -35,11 +36,22 @@ void answer_unsaved_changes(App& app, UnsavedAnswer answer) {
     case UnsavedAnswer::Cancel:
       return;
     case UnsavedAnswer::Save:
-      // The chooser may answer on a later frame; the replacement follows the
-      // save then, and must not overtake the write of what it replaces.
-      save_project(app, [replacement](App& app) {
-        finish_background_save(app);
-        if (!has_unsaved_changes(app)) carry_out_replacement(app, replacement);
+      // The replacement follows the save's outcome, which comes on a later
+      // frame: the window goes on while the document is encoded and written.
+      save_project(app, [replacement](App& app, ProjectSaveEnd end) {
+        switch (end) {
+          case ProjectSaveEnd::Saved:
+            // A change made while it was written is asked about again.
+            request_document_replacement(app, replacement);
+            return;
+          case ProjectSaveEnd::Cancelled:
+            app.set_status(tr("Enregistrement annulé : le document reste ouvert.",
+                              "Save cancelled: the document stays open."));
+            return;
+          case ProjectSaveEnd::Failed:
+            // The save's own message says why; the document stays.
+            return;
+        }
       });
       return;
     case UnsavedAnswer::DontSave:

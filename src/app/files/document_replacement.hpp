@@ -51,9 +51,11 @@ enum class UnsavedAnswer : uint8_t { Save, DontSave, Cancel };
 void request_document_replacement(App& app, DocumentReplacement replacement);
 
 // The answer to the question. Save runs the project save (with its dialog)
-// and waits for its outcome: the replacement follows only when the document
-// was saved; a cancelled dialog or a failed write (reported by the save)
-// leaves the document as it is. Don't save replaces it; Cancel keeps it.
+// without waiting for it: the replacement follows its outcome, on a later
+// frame, once the document was saved (asked again when it changed while it
+// was written); a cancelled dialog keeps the document and says so, a failed
+// write keeps it with the save's own message. Don't save replaces it; Cancel
+// keeps it.
 // The question is over in every case. Nothing happens without one.
 void answer_unsaved_changes(App& app, UnsavedAnswer answer);
 

@@ -7,13 +7,14 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/app_settings.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/document_text.hpp"
 #include "app/files/export_job.hpp"
 #include "app/files/file_choice.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
-#include "app/settings_report.hpp"
+#include "editing/resample.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"
 #include "model/image_size.hpp"
@@ -22,7 +23,6 @@
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
 #include "text_util.hpp"
-#include "editing/resample.hpp"
 
 namespace morv {
 namespace {
@@ -232,11 +232,7 @@ void save_export_profile(App& app) {
   std::erase_if(app.export_profiles,
                 [&](const ExportProfile& p) { return p.name == profile.name; });
   app.export_profiles.push_back(std::move(profile));
-  const Status saved = set_export_profiles(app.export_profiles, *app.env);
-  if (!saved) {
-    report_settings_save(app, saved);
-    return;
-  }
+  change_settings(app, [&](Settings& s) { s.export_profiles = app.export_profiles; });
   app.set_status(tr("Profil d'export enregistré.", "Export profile saved."));
 }
 
@@ -253,7 +249,7 @@ void apply_export_profile(App& app, const ExportProfile& profile) {
 
 void delete_export_profiles_named(App& app, std::string_view name) {
   std::erase_if(app.export_profiles, [&](const ExportProfile& p) { return p.name == name; });
-  report_settings_save(app, set_export_profiles(app.export_profiles, *app.env));
+  change_settings(app, [&](Settings& s) { s.export_profiles = app.export_profiles; });
 }
 
 }  // namespace morv

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/app_settings.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/files/document_job.hpp"
 #include "app/files/file_choice.hpp"
-#include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "io/pixel_encode_cache.hpp"
 #include "io/project_file.hpp"
@@ -28,28 +28,32 @@ std::string labelled(std::string_view label, std::string_view detail) {
 
 }  // namespace
 
-void save_project(App& app, std::function<void(App&)> after) {
+void save_project(App& app, AfterProjectSave after) {
   // Pixels that could not be embedded are refused before the dialog: a file
   // without them would be written otherwise.
   if (Status fits = check_document_pixels_fit(app.document); !fits) {
     app.set_error(labelled(tr("Impossible d'enregistrer le projet", "Couldn't save the project"),
                            fits.error()));
+    if (after) after(app, ProjectSaveEnd::Failed);
     return;
   }
-  if (!app.file_dialogs) return;
+  if (!app.file_dialogs) {
+    if (after) after(app, ProjectSaveEnd::Cancelled);
+    return;
+  }
   choose_file_to_save(
       app, *app.file_dialogs, std::string(tr("Enregistrer le projet", "Save project")),
       app.document_path.value_or(std::string(default_project_file_name())), project_file_filters(),
       [after = std::move(after)](App& app, std::optional<std::string> path) {
-        if (!path) return;
-        // One job at a time: a running autosave ends first.
-        finish_background_save(app);
-        // The pixels are encoded and the file written by the job; the status
-        // line says so until its outcome is collected
-        // (app/files/background_saves.cpp).
-        start_background_save(app, BackgroundSaves::Kind::Project, *path);
+        if (!path) {
+          if (after) after(app, ProjectSaveEnd::Cancelled);
+          return;
+        }
+        // The pixels are encoded and the file written by the job, after a
+        // running autosave; the status line says so until its outcome is
+        // collected (app/files/background_saves.cpp).
+        start_project_save(app, *path, std::move(after));
         app.set_status(tr("Enregistrement…", "Saving…"));
-        if (after) after(app);
       });
 }
 
@@ -82,20 +86,19 @@ void open_project_at(App& app, const std::string& path, std::vector<std::string>
              }
              const InstallReport report = install_prepared_document(app, std::move(*document));
              app.document_path = path;
-             const Status recents = add_recent_project(utf8_lossy(path), *app.env);
+             change_settings(app, [&](Settings& s) { put_recent_project(s, utf8_lossy(path)); });
              const std::string_view opened = tr("Projet ouvert.", "Project opened.");
              if (report.clean()) {
                app.set_status(opened);
              } else {
                app.set_error(std::string(opened) + " " + report.message());
              }
-             report_settings_save_after_command(app, recents);
            },
        .dropped_after = std::move(dropped_after)});
 }
 
-std::vector<std::string> recent_projects(const App& app) {
-  return load_settings(*app.env).recent_projects;
+const std::vector<std::string>& recent_projects(App& app) {
+  return settings_of(app).recent_projects;
 }
 
 std::string recent_project_label(const std::string& path) {

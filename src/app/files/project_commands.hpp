@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/files/background_saves.hpp"
+
 namespace morv {
 
 class App;
@@ -20,9 +22,11 @@ class App;
 // Failure (encoding or writing): "Impossible d'enregistrer le projet : …" /
 // "Couldn't save the project : …" with the error flag; the old file, the
 // recent projects, the recovery file and the saved revision stay as they were.
-// `after` runs once the save has started (never when it was cancelled or
-// refused): the chooser may answer on a later frame.
-void save_project(App& app, std::function<void(App&)> after = {});
+// `after` runs once the save has ended, on a later frame (the chooser may
+// answer late and the write runs in the background): Saved once this
+// document was written, Cancelled for a dialog cancelled (or none), Failed
+// for a refusal or a failed write, whose message is already on the status line.
+void save_project(App& app, AfterProjectSave after = {});
 
 // Asks for a project with the open dialog and opens it (open_project_at).
 // Cancelled: nothing happens.
@@ -43,9 +47,9 @@ std::string open_command_name();
 void open_project_at(App& app, const std::string& path,
                      std::vector<std::string> dropped_after = {});
 
-// The recent projects as the settings file holds them now, newest first;
-// empty without a settings file or a per-user folder.
-std::vector<std::string> recent_projects(const App& app);
+// The recent projects as the kept settings hold them, newest first (read
+// from the file once, at start).
+const std::vector<std::string>& recent_projects(App& app);
 
 // The label of a recent project entry: the path's last component, decoded
 // with invalid sequences replaced, or the whole path when it has none.

@@ -18,6 +18,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
 #include "platform/gui/event_batch.hpp"
+#include "platform/gui/frame_pace.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/screenshot.hpp"
 #include "platform/gui/sdl_keys.hpp"
@@ -449,6 +450,12 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   std::optional<std::string> first_frame_stamp = process_env().get("MORV_FIRST_FRAME_STAMP");
   std::optional<FrameTimes> frame_times = FrameTimes::from_environment();
   int frames_due = 1;
+  bool progress_only = false;
+  long long last_frame_start = 0;
+  const auto next_frame_wait = [&] {
+    return frame_wait({frames_due, seconds_until_repaint(), progress_only,
+                       static_cast<double>(monotonic_ns() - last_frame_start) / 1e9});
+  };
   for (;;) {
     SDL_Event e;
     bool got;
@@ -459,7 +466,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     } else if (frames_due > 0) {
       got = SDL_PollEvent(&e) != 0;
     } else {
-      const double wait = seconds_until_repaint();
+      const double wait = next_frame_wait();
       if (wait <= 0.0) {
         frames_due = 1;
         got = SDL_PollEvent(&e) != 0;
@@ -498,11 +505,14 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     // The toolkit settles hover and active state a frame late: after input,
     // run two more frames.
     if (had_input) frames_due = 3;
-    if (seconds_until_repaint() <= 0.0) frames_due = std::max(frames_due, 1);
+    // A wake that comes before the pace allows only ends this wait: the
+    // next one lasts until the frame is due.
+    if (frames_due == 0 && next_frame_wait() <= 0.0) frames_due = 1;
     if (frames_due == 0) continue;
     --frames_due;
     clear_due_repaints();
-    const long long frame_start = frame_times ? monotonic_ns() : 0;
+    const long long frame_start = monotonic_ns();
+    last_frame_start = frame_start;
 
     app->between_frames();
     if (g_rebuild_fonts.exchange(false)) {
@@ -529,6 +539,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     // Read after drawing; a wanted screenshot stays wanted until a later
     // frame answers it.
     cursor_output.apply(app->frame_output().cursor);
+    progress_only = app->progress_only();
     ImGui::Render();
     const ImGuiIO& io = ImGui::GetIO();
     glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),

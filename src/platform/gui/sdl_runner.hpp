@@ -37,6 +37,9 @@ class RunnerApp {
   virtual void update(const FrameInput& input) = 0;
   // What the frame just drawn asks of the window (read after update).
   virtual const FrameOutput& frame_output() const = 0;
+  // Nothing moves in the frame just drawn but a long job's progress: until
+  // input comes, the next frames are spaced (frame_pace.hpp).
+  virtual bool progress_only() const { return false; }
   // Between two frames, before the input of the next is gathered: the work
   // that may not happen inside a frame (loading fonts into the atlas).
   virtual void between_frames() {}

@@ -16,7 +16,7 @@ void show_file_menu_project_items(App& app) {
   if (menu_entry(app, platform_shortcut_text(tr("Ouvrir… (⌘O)", "Open… (⌘O)")))) {
     request_document_replacement(app, {.kind = DocumentReplacement::Kind::OpenDialog});
   }
-  // Read on every frame: a save, another run or a hand edit shows at once.
+  // A copy: an entry's command may change the list while it is drawn.
   const std::vector<std::string> paths = recent_projects(app);
   open_recent_menu(!paths.empty(), paths, app);
   if (menu_entry(

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/settings_report.hpp"
+#include "app/app_settings.hpp"
 #include "app/view_actions.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "prefs/language_choice.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/widgets.hpp"
 
@@ -57,7 +56,7 @@ void language_label(App& app, const char* label, Language language) {
   const bool current = current_language() == language;
   const bool clicked = ImGui::Selectable(label, current, 0, ImVec2(text_width(label), 0.0f));
   app.widget_trace.record_item(label);
-  if (clicked && !current) report_settings_save(app, set_language(language, *app.env));
+  if (clicked && !current) switch_language(app, language);
 }
 
 // The group's measured width, as laid out with the bar's item spacing.

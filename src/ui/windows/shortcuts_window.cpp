@@ -149,7 +149,7 @@ void show_shortcuts_window(App& app) {
   const std::string_view reset =
       tr("Réinitialiser les valeurs par défaut", "Reset to defaults");
   if (body_button(app, reset, reset)) {
-    reset_shortcuts_to_defaults(app, *app.env);
+    reset_shortcuts_to_defaults(app);
     end_capture(app);
   }
   horizontal_separator();

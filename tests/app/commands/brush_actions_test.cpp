@@ -15,6 +15,7 @@
 #include "prefs/settings_store.hpp"
 #include "support/image_tools.hpp"
 #include "support/temp_folder.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -28,7 +29,7 @@ class BrushActionsTest : public ::testing::Test {
   BrushActionsTest() : env(home.home_env()) { app.env = &env; }
   ~BrushActionsTest() override { set_current_language(Language::Fr); }
 
-  std::vector<BrushPreset> stored() const { return load_settings(env).brush_presets; }
+  std::vector<BrushPreset> stored() { return testing::written_settings(app).brush_presets; }
   std::string write(const std::string& name, const std::string& text) {
     const std::string path = home / name;
     EXPECT_TRUE(write_file_atomically(path, text));
@@ -80,8 +81,10 @@ TEST_F(BrushActionsTest, AFailedSettingsWriteIsReportedAndTheListKeepsTheChange)
   env.set("XDG_CONFIG_HOME", blocker);
   app.brush_preset_name_input = "Ink";
   save_brush_preset(app);
+  flush_settings(app);
   EXPECT_TRUE(app.status.error);
-  EXPECT_TRUE(app.status.message->starts_with("Impossible d'enregistrer les réglages : "))
+  EXPECT_TRUE(app.status.message->starts_with(
+      "Pinceau enregistré. · Impossible d'enregistrer les réglages : "))
       << *app.status.message;
   ASSERT_EQ(app.brush_presets.size(), 1u);
 }

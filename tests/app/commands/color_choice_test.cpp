@@ -6,6 +6,7 @@
 
 #include "prefs/settings_store.hpp"
 #include "support/project_home.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -77,12 +78,12 @@ TEST(Palette, AddsOnceRemovesByCheckedIndexAndSavesEveryChange) {
   EXPECT_FALSE(add_palette_color(app, {1, 2, 3}));
   EXPECT_TRUE(add_palette_color(app, {4, 5, 6}));
   EXPECT_EQ(app.palette, (std::vector<Rgb>{{1, 2, 3}, {4, 5, 6}}));
-  EXPECT_EQ(load_settings(home.env).palette, app.palette);
+  EXPECT_EQ(testing::written_settings(app).palette, app.palette);
   remove_palette_color(app, 7);
   EXPECT_EQ(app.palette.size(), 2u);
   remove_palette_color(app, 0);
   EXPECT_EQ(app.palette, (std::vector<Rgb>{{4, 5, 6}}));
-  EXPECT_EQ(load_settings(home.env).palette, app.palette) << "read back at the next start";
+  EXPECT_EQ(testing::written_settings(app).palette, app.palette) << "read back at the next start";
 }
 
 PixelBuffer pixels(uint32_t w, uint32_t h, const std::vector<Rgba>& colours) {
@@ -152,7 +153,7 @@ TEST(ExtractPaletteColors, NeedsOneSelectedImageAndCountsWhatIsAppended) {
     EXPECT_FALSE(app.status.error);
     EXPECT_EQ(app.palette.size(), c.palette_size);
   }
-  EXPECT_EQ(load_settings(home.env).palette, app.palette);
+  EXPECT_EQ(testing::written_settings(app).palette, app.palette);
 }
 
 }  // namespace

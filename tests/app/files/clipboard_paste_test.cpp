@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "app/app.hpp"
 #include "app/app_new.hpp"
@@ -19,6 +15,7 @@
 #include "io/codecs/png_codec.hpp"
 #include "platform/os/system_clipboard.hpp"
 #include "support/headless_imgui.hpp"
+#include "support/held_gate.hpp"
 #include "support/temp_folder.hpp"
 #include "ui/fonts.hpp"
 
@@ -234,10 +231,7 @@ class HeldClipboard final : public SystemClipboard {
   FakeSystemClipboard scripted;
 
   Result<std::vector<std::string>> offered_types() override {
-    std::unique_lock lock(mutex_);
-    asked_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return released_; });
+    gate.pass();
     return scripted.offered_types();
   }
   Result<std::vector<uint8_t>> read(const std::string& type, uint64_t max_bytes) override {
@@ -245,21 +239,7 @@ class HeldClipboard final : public SystemClipboard {
   }
   bool tool_missing() const override { return scripted.tool_missing(); }
 
-  bool wait_until_asked() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return asked_; });
-  }
-  void release() {
-    std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool asked_ = false;
-  bool released_ = false;
+  testing::HeldGate gate;  // reached when the types are asked
 };
 
 // The running editor's frames go on while the owner keeps the paste waiting;
@@ -281,7 +261,7 @@ TEST(PasteJob, ASlowClipboardOwnerHoldsNeitherTheWindowNorTheDocument) {
     held->scripted.offer("image/png", png_of(6, 4));
     app->system_clipboard = held;
     paste_clipboard_image(*app);
-    ASSERT_TRUE(held->wait_until_asked());
+    ASSERT_TRUE(held->gate.wait_until_reached());
     for (int frame = 0; frame < 3; ++frame) gui.frame([&] { app->update(FrameInput{}); });
     EXPECT_TRUE(long_job_running(*app));
     app->undo();
@@ -290,7 +270,7 @@ TEST(PasteJob, ASlowClipboardOwnerHoldsNeitherTheWindowNorTheDocument) {
     if (end == End::Cancel) {
       EXPECT_TRUE(cancel_long_job(*app));
     }
-    held->release();
+    held->gate.open();
     finish_long_job(*app);
     EXPECT_FALSE(long_job_running(*app));
     const auto& images = app->document.layers[app->document.active_layer].images;

@@ -6,7 +6,9 @@
 
 #include <functional>
 
+#include "app/commands/document/animation_frames.hpp"
 #include "app/commands/document/document_actions.hpp"
+#include "app/document_text.hpp"
 #include "app/files/dropped_files.hpp"
 #include "app/files/project_commands.hpp"
 #include "format/document_json.hpp"
@@ -18,7 +20,9 @@
 #include "io/svg_import.hpp"
 #include "prefs/settings_store.hpp"
 #include "psd/psd_test_writer.hpp"
+#include "render/compositor.hpp"
 #include "support/project_home.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -84,7 +88,7 @@ void open_directly(App& app, const std::string& path) {
   }
   const InstallReport report = install_document(app, std::move(*document));
   app.document_path = path;
-  EXPECT_TRUE(add_recent_project(path, *app.env));
+  testing::add_recent_project(app, path);
   if (report.clean()) {
     app.set_status("Projet ouvert.");
   } else {
@@ -157,7 +161,8 @@ TEST(DocumentJobs, LeaveWhatTheDirectCommandLeft) {
       EXPECT_EQ(job.app.history.undo_list.size(), direct.app.history.undo_list.size());
       EXPECT_EQ(job.app.document_path, direct.app.document_path);
       EXPECT_EQ(job.app.document_generation, direct.app.document_generation);
-      EXPECT_EQ(load_settings(job.env).recent_projects, load_settings(direct.env).recent_projects);
+      EXPECT_EQ(testing::written_settings(job.app).recent_projects,
+                testing::written_settings(direct.app).recent_projects);
     }
   }
 }
@@ -179,7 +184,7 @@ TEST(DocumentJobs, ACancelKeepsTheCurrentDocument) {
     EXPECT_EQ(h.app.history.undo_list.size(), 1u);
     EXPECT_EQ(h.app.selection.ids().size(), 1u);
     EXPECT_FALSE(h.app.document_path);
-    EXPECT_TRUE(load_settings(h.env).recent_projects.empty());
+    EXPECT_TRUE(testing::written_settings(h.app).recent_projects.empty());
   }
 }
 
@@ -199,6 +204,48 @@ TEST(DocumentJobs, TheReadReportsAndStopsOnCancel) {
   const PreparedDocument prepared = prepare_document(*document, ProgressSpan{&decoding});
   EXPECT_EQ(decoding.permille(), 1000u);
   EXPECT_TRUE(prepared.report.clean());
+}
+
+// Frames that repeat a layer id, as a hand-edited or foreign file may hold:
+// each frame keeps the document's id of the layer it copies, once, and any
+// other layer gets an id of its own, so no stack holds one id twice (two
+// compositing threads would otherwise write one layer picture).
+TEST(DocumentJobs, FramesRepeatingLayerIdsGetIdsOfTheirOwn) {
+  Document doc = make_blank_document(32, 32);
+  doc.layers[0].id = 4;
+  doc.layers.push_back(doc.layers[0]);
+  doc.layers[1].id = 9;
+  for (Layer& layer : doc.layers) layer.raster.set_pixel(3, 3, 0xff0000ffu);
+  doc.frames = {{{doc.layers[0], doc.layers[0]}, 100},
+                {{doc.layers[1], doc.layers[0]}, 100},
+                {{doc.layers[1], doc.layers[1], doc.layers[1]}, 100}};
+  doc.frames[0].layers[1].id = 4;
+  doc.frames[1].layers[1].id = 77;  // no layer of the document's
+  ASSERT_TRUE(encode_document_pixels(doc));
+  JobHome h;
+  open_project_at(h.app, h.put("frames.json", write_document_json(doc, Layout::Compact)));
+  h.finish_jobs();
+  ASSERT_EQ(h.app.status.message, "Projet ouvert.");
+  const Document& opened = h.app.document;
+  const auto ids = [](const std::vector<Layer>& layers) {
+    std::vector<uint64_t> out;
+    for (const Layer& layer : layers) out.push_back(layer.id);
+    return out;
+  };
+  EXPECT_EQ(ids(opened.layers), (std::vector<uint64_t>{1, 2}));
+  ASSERT_EQ(opened.frames.size(), 3u);
+  EXPECT_EQ(ids(opened.frames[0].layers), (std::vector<uint64_t>{1, 3}));
+  EXPECT_EQ(ids(opened.frames[1].layers), (std::vector<uint64_t>{2, 4}));
+  EXPECT_EQ(ids(opened.frames[2].layers), (std::vector<uint64_t>{2, 5, 6}));
+  EXPECT_EQ(opened.next_layer_id, 7u) << "a new layer takes an id no frame holds";
+  // Every frame shown in turn composes its own stack.
+  for (const size_t i : {1, 2, 0}) {
+    SCOPED_TRACE(i);
+    switch_animation_frame(h.app, i);
+    EXPECT_EQ(ids(h.app.document.layers), ids(h.app.document.frames[i].layers));
+    CompositorCache cache;
+    EXPECT_TRUE(flatten_document_rgba(cache, document_text(h.app), h.app.document, Rgb{0, 0, 0}));
+  }
 }
 
 }  // namespace

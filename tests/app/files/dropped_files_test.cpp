@@ -15,6 +15,7 @@
 #include "io/psd_import.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/project_home.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -152,16 +153,21 @@ TEST(OpenDroppedFiles, FilesDroppedAfterAProjectFollowItThroughTheQuestion) {
     UnsavedAnswer answer;
     std::optional<const char*> save_as;  // the save dialog's answer, for Save
     bool replaced;
+    const char* status = nullptr;  // how a kept document's status line begins
   };
   // The save chooser answers at once, or from its own window on a later
   // frame (the "off" cases).
   const Case cases[] = {
       {"don't save", UnsavedAnswer::DontSave, std::nullopt, true},
       {"save", UnsavedAnswer::Save, "kept.json", true},
-      {"save, dialog cancelled", UnsavedAnswer::Save, nullptr, false},
+      {"save, dialog cancelled", UnsavedAnswer::Save, nullptr, false,
+       "Enregistrement annulé : le document reste ouvert."},
+      {"save, write failed", UnsavedAnswer::Save, "missing/kept.json", false,
+       "Impossible d'enregistrer le projet : "},
       {"cancel", UnsavedAnswer::Cancel, std::nullopt, false},
       {"off: save", UnsavedAnswer::Save, "kept.json", true},
-      {"off: save, dialog cancelled", UnsavedAnswer::Save, nullptr, false},
+      {"off: save, dialog cancelled", UnsavedAnswer::Save, nullptr, false,
+       "Enregistrement annulé : le document reste ouvert."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,10 +185,17 @@ TEST(OpenDroppedFiles, FilesDroppedAfterAProjectFollowItThroughTheQuestion) {
     EXPECT_EQ(h.app.pending_replacement->path, h.project_path);
     EXPECT_EQ(h.snapshot(), unsaved) << "nothing placed before the answer";
     answer_unsaved_changes(h.app, c.answer);
+    if (c.save_as && *c.save_as) {
+      EXPECT_EQ(h.snapshot(), unsaved) << "the replacement waits for the save's outcome";
+    }
     h.finish_jobs();
     EXPECT_FALSE(h.app.pending_replacement);
     if (!c.replaced) {
       EXPECT_EQ(h.snapshot(), unsaved);
+      if (c.status) {
+        ASSERT_TRUE(h.app.status.message);
+        EXPECT_TRUE(h.app.status.message->starts_with(c.status)) << *h.app.status.message;
+      }
       continue;
     }
     if (c.save_as) {
@@ -216,16 +229,17 @@ TEST(OpenDroppedFiles, APictureBeforeAProjectStaysOnTheDocumentItWasDroppedOn) {
 
 TEST(OpenDroppedFiles, OnlyAnOpenedProjectTouchesTheRecentProjects) {
   DropHome h;
-  ASSERT_TRUE(add_recent_project("/old.json", h.env));
+  testing::add_recent_project(h.app, "/old.json");
   open_dropped_files(h.app, {h.home / "broken.json", h.home / "x.psd", h.home / "x.SVG",
                              h.png_path, h.home / "scan"});
   h.finish_jobs();
-  EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{"/old.json"}));
+  EXPECT_EQ(testing::written_settings(h.app).recent_projects,
+            (std::vector<std::string>{"/old.json"}));
   // The picture dropped above changed the document: saved, no question.
   h.app.saved_revision = h.app.history.revision;
   open_dropped_files(h.app, {h.project_path});
   h.finish_jobs();
-  EXPECT_EQ(load_settings(h.env).recent_projects,
+  EXPECT_EQ(testing::written_settings(h.app).recent_projects,
             (std::vector<std::string>{h.project_path, "/old.json"}));
 }
 
@@ -290,7 +304,7 @@ TEST(InstallImportedDocument, SuccessInstallsAndReports) {
       EXPECT_EQ(*h.app.status.message, language == Language::Fr ? c.fr : c.en);
       EXPECT_FALSE(h.app.status.error);
       EXPECT_EQ(h.app.document.size, (Size2u{123, 45}));
-      EXPECT_TRUE(load_settings(h.env).recent_projects.empty());
+      EXPECT_TRUE(testing::written_settings(h.app).recent_projects.empty());
     }
   }
 }

@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-
 #include "app/app.hpp"
 #include "app/app_new.hpp"
 #include "app/files/export_png.hpp"
@@ -17,6 +13,7 @@
 #include "i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/headless_imgui.hpp"
+#include "support/held_gate.hpp"
 #include "support/temp_folder.hpp"
 #include "ui/fonts.hpp"
 
@@ -34,30 +31,19 @@ class HeldDialogs final : public FileDialogs {
   std::optional<std::string> pick_folder() override { return wait(); }
   bool answers_off_interface_thread() const override { return true; }
 
-  bool wait_until_open() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return open_; });
-  }
+  bool wait_until_open() { return gate_.wait_until_reached(); }
   void release(std::optional<std::string> answer) {
-    std::lock_guard lock(mutex_);
     answer_ = std::move(answer);
-    released_ = true;
-    changed_.notify_all();
+    gate_.open();
   }
 
  private:
   std::optional<std::string> wait() {
-    std::unique_lock lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return released_; });
+    gate_.pass();
     return answer_;
   }
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool open_ = false;
-  bool released_ = false;
-  std::optional<std::string> answer_;
+  testing::HeldGate gate_;
+  std::optional<std::string> answer_;  // written before the gate opens
 };
 
 TEST(FileChoice, AnOpenChooserKeepsFramesFlowingAndTheAnswerLandsLater) {

@@ -11,6 +11,7 @@
 #include "prefs/settings_store.hpp"
 #include "psd/psd_test_writer.hpp"
 #include "support/project_home.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -24,7 +25,7 @@ struct ImportHome : ProjectHome {
     stroke.points = {{{1, 1}, 1}, {{9, 9}, 1}};
     add_stroke_element(app, stroke);
     app.selection.insert(app.document.layers[0].strokes[0].id);
-    EXPECT_TRUE(add_recent_project("/old.json", env));
+    testing::add_recent_project(app, "/old.json");
   }
   std::string snapshot() const { return write_document_json(app.document, Layout::Compact); }
   std::string put(const std::string& name, const std::string& bytes) {
@@ -33,7 +34,8 @@ struct ImportHome : ProjectHome {
     return path;
   }
   void expect_recent_untouched() {
-    EXPECT_EQ(load_settings(env).recent_projects, (std::vector<std::string>{"/old.json"}));
+    EXPECT_EQ(testing::written_settings(app).recent_projects,
+              (std::vector<std::string>{"/old.json"}));
   }
 };
 

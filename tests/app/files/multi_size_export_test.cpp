@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "app/app.hpp"
-#include "app/jobs/long_job.hpp"
 #include "app/document_text.hpp"
+#include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
 #include "io/picture_encode.hpp"
 #include "model/image_size.hpp"
@@ -17,6 +17,7 @@
 #include "prefs/settings_store.hpp"
 #include "support/image_tools.hpp"
 #include "support/temp_folder.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -279,7 +280,7 @@ TEST_F(MultiSizeExportTest, ProfilesAreSavedAppliedAndDeletedByName) {
   ASSERT_EQ(app.export_profiles.size(), 2u);
   EXPECT_EQ(app.export_profiles[0].name, "Print");
   EXPECT_EQ(app.export_profiles[1], web);
-  EXPECT_EQ(load_settings(env).export_profiles, app.export_profiles);
+  EXPECT_EQ(testing::written_settings(app).export_profiles, app.export_profiles);
 
   set_current_language(Language::En);
   app.profile_name = " \t ";
@@ -307,22 +308,28 @@ TEST_F(MultiSizeExportTest, ProfilesAreSavedAppliedAndDeletedByName) {
   app.status = {};
   delete_export_profiles_named(app, "Web");
   EXPECT_EQ(app.export_profiles, (std::vector<ExportProfile>{ExportProfile{.name = "Print"}}));
-  EXPECT_EQ(load_settings(env).export_profiles, app.export_profiles);
+  EXPECT_EQ(testing::written_settings(app).export_profiles, app.export_profiles);
   EXPECT_FALSE(app.status.message);
 }
 
-TEST_F(MultiSizeExportTest, AProfileThatCannotBeWrittenIsNotReportedAsSaved) {
+// The profile is kept at once and written in the background: a write that
+// fails is told once it ends, after the profile's own message.
+TEST_F(MultiSizeExportTest, AProfileThatCannotBeWrittenReportsTheFailure) {
   // The settings folder would lie inside a plain file.
   ASSERT_TRUE(write_file_atomically(home / "file", "x"));
   env.set("XDG_CONFIG_HOME", home / "file/config");
   app.profile_name = "Web";
   save_export_profile(app);
+  flush_settings(app);
   ASSERT_TRUE(app.status.message);
-  EXPECT_EQ(app.status.message->rfind("Impossible d'enregistrer les réglages : ", 0), 0u)
+  EXPECT_EQ(app.status.message->rfind(
+                "Profil d'export enregistré. · Impossible d'enregistrer les réglages : ", 0),
+            0u)
       << *app.status.message;
   EXPECT_TRUE(app.status.error);
   app.status = {};
   delete_export_profiles_named(app, "Web");
+  flush_settings(app);
   EXPECT_TRUE(app.status.error);
 }
 

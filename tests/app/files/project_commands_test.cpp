@@ -14,6 +14,7 @@
 #include "prefs/settings_store.hpp"
 #include "support/document_diff.hpp"
 #include "support/project_home.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -62,7 +63,7 @@ TEST(SaveProject, WritesAnIndentedCopyWithVersionOne) {
     EXPECT_TRUE(h.app.document.layers[0].raster_png.empty()) << "encoded in a snapshot only";
     EXPECT_EQ(*h.app.status.message, std::string(c.saved) + " : " + path);
     EXPECT_FALSE(h.app.status.error);
-    EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{path}));
+    EXPECT_EQ(testing::written_settings(h.app).recent_projects, (std::vector<std::string>{path}));
     EXPECT_FALSE(file_exists(h.recovery()));
     EXPECT_EQ(h.app.saved_revision, h.app.history.revision);
 
@@ -114,16 +115,53 @@ TEST(SaveProject, CancelChangesNothing) {
   draw_something(h.app);
   h.put_recovery("{}");
   h.app.set_status("avant");
-  ASSERT_TRUE(add_recent_project("/old.json", h.env));
+  testing::add_recent_project(h.app, "/old.json");
   const auto saved_before = h.app.saved_revision;
   save_project(h.app);  // nothing scripted: cancelled
   EXPECT_EQ(h.dialogs->calls.size(), 1u);
   EXPECT_TRUE(h.app.document.layers[0].raster_png.empty());
   EXPECT_FALSE(h.app.background_saves.writer->busy());
   EXPECT_EQ(*h.app.status.message, "avant");
-  EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{"/old.json"}));
+  EXPECT_EQ(testing::written_settings(h.app).recent_projects,
+            (std::vector<std::string>{"/old.json"}));
   EXPECT_EQ(ProjectHome::bytes(h.recovery()), "{}");
   EXPECT_EQ(h.app.saved_revision, saved_before);
+}
+
+// A save answered while an autosave runs does not wait for it: it writes the
+// document as it was when asked for, once the autosave's outcome is taken. A
+// document replaced meanwhile still has its file written, and its outcome
+// no longer concerns the new one.
+TEST(SaveProject, WaitsBehindARunningAutosaveWithoutHoldingTheWindow) {
+  ProjectHome h;
+  draw_something(h.app);
+  std::optional<ProjectSaveEnd> end;
+  const auto save_to = [&](const std::string& path) {
+    ASSERT_TRUE(start_background_save(h.app, BackgroundSaves::Kind::Autosave));
+    h.dialogs->script(path);
+    save_project(h.app, [&](App&, ProjectSaveEnd e) { end = e; });
+    EXPECT_TRUE(h.app.background_saves.queued);
+    EXPECT_EQ(*h.app.status.message, "Enregistrement…");
+  };
+  const uint64_t asked = h.app.history.revision;
+  save_to(h.home / "mine.json");
+  add_layer(h.app);
+  finish_background_save(h.app);
+  EXPECT_EQ(end, ProjectSaveEnd::Saved);
+  EXPECT_EQ(h.app.saved_revision, asked);
+  const Result<Document> saved = open_project(h.home / "mine.json");
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(saved->layers.size(), 1u) << "the layer added after the answer";
+  EXPECT_TRUE(file_exists(h.recovery())) << "the autosave was written first";
+
+  end.reset();
+  save_to(h.home / "other.json");
+  new_document(h.app, 20, 10);
+  finish_background_save(h.app);
+  EXPECT_FALSE(end);
+  EXPECT_TRUE(file_exists(h.home / "other.json"));
+  EXPECT_FALSE(h.app.document_path);
+  EXPECT_EQ(testing::written_settings(h.app).recent_projects.front(), h.home / "other.json");
 }
 
 TEST(SaveProject, FailuresAreReportedAndChangeNothing) {
@@ -140,7 +178,7 @@ TEST(SaveProject, FailuresAreReportedAndChangeNothing) {
       h.app.document.layers[0].raster.set_pixel(60000, 0, 0xff0000ffu);
     }
     h.put_recovery("{}");
-    ASSERT_TRUE(add_recent_project("/old.json", h.env));
+    testing::add_recent_project(h.app, "/old.json");
     ASSERT_TRUE(write_file_atomically(h.home / "file", "x"));
     h.dialogs->script(h.home / "file/inside.json");
     const auto saved_before = h.app.saved_revision;
@@ -157,7 +195,8 @@ TEST(SaveProject, FailuresAreReportedAndChangeNothing) {
       EXPECT_TRUE(h.dialogs->calls.empty()) << "no path is asked for a save that cannot succeed";
     }
     EXPECT_TRUE(h.app.status.error);
-    EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{"/old.json"}));
+    EXPECT_EQ(testing::written_settings(h.app).recent_projects,
+              (std::vector<std::string>{"/old.json"}));
     EXPECT_EQ(ProjectHome::bytes(h.recovery()), "{}");
     EXPECT_EQ(h.app.saved_revision, saved_before);
     EXPECT_EQ(h.app.last_autosaved_revision, autosaved_before);
@@ -173,7 +212,7 @@ TEST(SaveProject, PathsAreShownAsText) {
   EXPECT_TRUE(file_exists(path)) << "written at the path's own bytes";
   const std::string shown = h.home / "caf\uFFFD.json";
   EXPECT_EQ(*h.app.status.message, "Projet enregistré : " + shown);
-  EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{shown}));
+  EXPECT_EQ(testing::written_settings(h.app).recent_projects, (std::vector<std::string>{shown}));
 }
 
 TEST(OpenProjectDialog, FailureLeavesTheDocumentAndReports) {
@@ -196,7 +235,7 @@ TEST(OpenProjectDialog, FailureLeavesTheDocumentAndReports) {
   EXPECT_EQ(h.app.history.revision, revision);
   EXPECT_EQ(h.app.history.undo_list.size(), 1u);
   EXPECT_TRUE(h.app.selection.contains(1));
-  EXPECT_TRUE(load_settings(h.env).recent_projects.empty());
+  EXPECT_TRUE(testing::written_settings(h.app).recent_projects.empty());
 
   h.app.set_status("kept");
   open_project_dialog(h.app);  // cancelled
@@ -232,7 +271,7 @@ TEST(OpenProjectDialog, SavedThenOpenedEqualsTheOriginal) {
   EXPECT_TRUE(other.app.selection.empty());
   EXPECT_EQ(other.app.saved_revision, 0u);
   EXPECT_EQ(ProjectHome::bytes(other.recovery()), "{}") << "opening leaves the recovery file";
-  EXPECT_EQ(load_settings(other.env).recent_projects,
+  EXPECT_EQ(testing::written_settings(other.app).recent_projects,
             (std::vector<std::string>{h.home / "saved.json"}));
 
   Document opened = other.app.document;
@@ -261,7 +300,7 @@ TEST(OpenRecent, FailureKeepsTheListSuccessMovesToTheFront) {
   ASSERT_TRUE(write_project_file(good, make_blank_document(20, 10)));
   const std::string gone = h.home / "gone.json";
   for (const std::string& p : {good, gone, std::string("/c.json")}) {
-    ASSERT_TRUE(add_recent_project(p, h.env));
+    testing::add_recent_project(h.app, p);
   }
   const std::vector<std::string> listed{"/c.json", gone, good};
   EXPECT_EQ(recent_projects(h.app), listed);

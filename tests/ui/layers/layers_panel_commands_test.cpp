@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/jobs/long_job.hpp"
-#include "one_slot_job.hpp"
+#include "app/app_settings.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/history_jump.hpp"
+#include "app/jobs/long_job.hpp"
+#include "one_slot_job.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/layers/element_list.hpp"
 #include "ui/layers/history_list.hpp"
@@ -300,14 +301,23 @@ TEST(PanelWidthWrite, FailureJoinsTheMessageOfThatFramesCommand) {
   app.long_job.job->wait();
   app.layers_panel_width_unsaved = true;
   ui.frame();
+  flush_settings(app);
   ASSERT_EQ(app.document.layers.size(), 1u);
   EXPECT_EQ(app.status.message,
             "Calques aplatis. · Impossible d'enregistrer les réglages : Not a directory");
   EXPECT_TRUE(app.status.error);
 
-  // A frame without a command: the failure alone, as before.
+  // The same failure again is not told twice; on a line of its own it is
+  // told alone.
   app.layers_panel_width_unsaved = true;
   ui.frame();
+  flush_settings(app);
+  EXPECT_EQ(app.status.message,
+            "Calques aplatis. · Impossible d'enregistrer les réglages : Not a directory");
+  app.status = {};
+  app.layers_panel_width_unsaved = true;
+  ui.frame();
+  flush_settings(app);
   EXPECT_EQ(app.status.message, "Impossible d'enregistrer les réglages : Not a directory");
 }
 

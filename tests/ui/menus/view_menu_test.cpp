@@ -8,6 +8,7 @@
 #include "app/view_actions.hpp"
 #include "menu_host.hpp"
 #include "prefs/settings_store.hpp"
+#include "support/written_settings.hpp"
 #include "ui/menus/menu_bar.hpp"
 
 namespace morv {
@@ -79,7 +80,7 @@ TEST_F(ViewMenu, RotationRowWithItsDegreesAndTheHint) {
 TEST_F(ViewMenu, ThemeIsWrittenOnceOnChange) {
   click("Sombre");
   EXPECT_EQ(app().theme_choice, ThemeChoice::Dark);
-  EXPECT_EQ(load_settings(menu.ui.env()).theme, "dark");
+  EXPECT_EQ(testing::written_settings(menu.ui.app()).theme, "dark");
   const std::string written = settings_text();
   ASSERT_TRUE(write_file_atomically(*menu.ui.env().user_folder(Env::Folder::Config) +
                                         "/settings.json",
@@ -87,9 +88,9 @@ TEST_F(ViewMenu, ThemeIsWrittenOnceOnChange) {
   click("Sombre");
   EXPECT_EQ(settings_text(), "{}") << "the current theme writes nothing";
   click("Clair");
-  EXPECT_EQ(load_settings(menu.ui.env()).theme, "light");
+  EXPECT_EQ(testing::written_settings(menu.ui.app()).theme, "light");
   click("Système");
-  EXPECT_EQ(load_settings(menu.ui.env()).theme, "system");
+  EXPECT_EQ(testing::written_settings(menu.ui.app()).theme, "system");
   EXPECT_EQ(app().theme_choice, ThemeChoice::System);
 }
 

@@ -11,6 +11,7 @@
 #include "prefs/settings_store.hpp"
 #include "render/text/font_registry.hpp"
 #include "support/ui_driver.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -129,7 +130,7 @@ TEST(ColorControls, PaletteClicksRemovalsAndAddsAreSaved) {
   ui.click_at(add.centre_x(), add.centre_y());
   ui.click_at(add.centre_x(), add.centre_y());
   EXPECT_EQ(app.palette, (std::vector<Rgb>{{4, 5, 6}, {7, 8, 9}, {11, 12, 13}}));
-  EXPECT_EQ(load_settings(ui.env()).palette, app.palette);
+  EXPECT_EQ(testing::written_settings(ui.app()).palette, app.palette);
   const RecordedWidget swatch = ui.find("swatch:palette:0");
   EXPECT_FLOAT_EQ(swatch.max_x - swatch.min_x, 20.0f);
   EXPECT_FLOAT_EQ(swatch.max_y - swatch.min_y, 20.0f);

@@ -8,6 +8,7 @@
 #include "app/app_new.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/ui_driver.hpp"
+#include "support/written_settings.hpp"
 #include "ui/fonts.hpp"
 #include "ui/toolbar/tool_table.hpp"
 
@@ -108,7 +109,7 @@ TEST(ToolStrip, ToggleIsWrittenAtOnceAndReadAtTheNextStart) {
   EXPECT_TRUE(ui.shown("Pinceau pixel", kTop));
   EXPECT_FALSE(ui.shown("Crayon", kTop));
   const std::set<std::string> want{"composition", "drawing", "local_effects"};
-  const auto stored = load_settings(ui.env()).collapsed_toolbar_groups;
+  const auto stored = testing::written_settings(ui.app()).collapsed_toolbar_groups;
   EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), want);
   EXPECT_EQ(app_new(ui.env(), install_interface_fonts)->collapsed_toolbar_groups, want);
 }

@@ -11,6 +11,7 @@
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/ui_driver.hpp"
+#include "support/written_settings.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/menus/menu_bar.hpp"
 
@@ -279,13 +280,13 @@ TEST(QuickControls, LanguageSwitchActsAtOnceAndOnlyOnChange) {
 
   ui.click("EN", kTop);
   EXPECT_EQ(current_language(), Language::En);
-  EXPECT_EQ(load_settings(ui.env()).lang, "en");
+  EXPECT_EQ(testing::written_settings(ui.app()).lang, "en");
   // In the frame of the click, the window drawn after the bar is in English.
   EXPECT_TRUE(ui.shown("📊 Histogram"));
   EXPECT_FALSE(ui.shown("📊 Histogramme"));
   ui.click("EN", kTop);
   ui.click("FR", kTop);
-  EXPECT_EQ(load_settings(ui.env()).lang, "fr");
+  EXPECT_EQ(testing::written_settings(ui.app()).lang, "fr");
 }
 
 TEST(WindowHost, OpenWindowsInTableOrderCentredFixedAndSized) {

@@ -111,6 +111,9 @@ TEST_F(ImageLookWindowsTest, LutWindowImportsAndApplies) {
   EXPECT_EQ(ui.widgets().hover_text(), "Applique à l'image sélectionnée (outil Sélection)");
   dialogs->script(dir / "teal.v2.cube");
   click("Importer…");
+  EXPECT_FALSE(ui.app().loaded_lut) << "read and parsed by a job";
+  finish_long_job(ui.app());
+  settle();
   EXPECT_EQ(ui.app().status.message, "LUT chargée « teal.v2 ».");
   EXPECT_TRUE(ui.shown("LUT chargée : teal.v2"));
   add_image();

@@ -13,6 +13,7 @@
 #include "support/image_tools.hpp"
 #include "support/temp_folder.hpp"
 #include "support/ui_driver.hpp"
+#include "support/written_settings.hpp"
 #include "ui/fonts.hpp"
 #include "ui/windows/brush_library_window.hpp"
 #include "ui/windows/style_presets_window.hpp"
@@ -95,7 +96,7 @@ TEST_F(PresetWindowTest, BrushLibraryAppliesSavesAndDeletesFromItsRows) {
   click("🗑 Pale");
   ASSERT_EQ(app().brush_presets.size(), 1u);
   EXPECT_EQ(app().brush_presets[0].name, "Ink");
-  EXPECT_EQ(load_settings(ui.env()).brush_presets, app().brush_presets);
+  EXPECT_EQ(testing::written_settings(ui.app()).brush_presets, app().brush_presets);
   EXPECT_EQ(app().status.message, "before");
   EXPECT_FALSE(ui.shown("Pale"));
 
@@ -174,6 +175,7 @@ TEST_F(PresetWindowTest, StylePresetsSaveApplyAndDeleteFromTheirRows) {
   EXPECT_EQ(app().style_presets[0].name, "Blue");
   EXPECT_FALSE(ui.shown("Appliquer Red"));
   // The next start reads the list as it was left.
+  flush_settings(app());
   EXPECT_EQ(app_new(ui.env(), install_interface_fonts)->style_presets, app().style_presets);
 
   click("Fermer");

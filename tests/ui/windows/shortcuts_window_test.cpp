@@ -10,6 +10,7 @@
 
 #include "prefs/settings_store.hpp"
 #include "support/ui_driver.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(ShortcutsWindowTest, OneCaptureAtATimeFollowsTheLanguageAndAKeyBindsIt) {
   ui.frame(pressed(Key::K));
   EXPECT_EQ(app().keybindings.tool_key(BindableTool::Pen), Key::K);
   EXPECT_FALSE(app().rebinding_tool);
-  EXPECT_EQ(load_settings(ui.env()).shortcuts.at("pen"), "K");
+  EXPECT_EQ(testing::written_settings(ui.app()).shortcuts.at("pen"), "K");
   ui.frame();
   EXPECT_TRUE(ui.shown("Plume = K"));
 }
@@ -112,7 +113,8 @@ TEST_F(ShortcutsWindowTest, ResetEndsTheCaptureAndWritesTheDefaults) {
   EXPECT_EQ(app().keybindings, Keybindings::defaults());
   EXPECT_FALSE(app().rebinding_tool);
   EXPECT_FALSE(app().rebinding_command);
-  EXPECT_EQ(load_settings(ui.env()).shortcuts, shortcuts_to_map(Keybindings::defaults()));
+  EXPECT_EQ(testing::written_settings(ui.app()).shortcuts,
+            shortcuts_to_map(Keybindings::defaults()));
 }
 
 TEST_F(ShortcutsWindowTest, ClosingEndsTheCaptureSoCtrlZUndoesAgain) {

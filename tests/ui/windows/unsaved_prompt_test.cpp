@@ -99,6 +99,11 @@ TEST(UnsavedPrompt, EachAnswer) {
         break;
     }
     ui.frame();
+    if (c.way == Way::Save) {
+      EXPECT_EQ(stroke_count(app), 1u) << "the replacement follows the save's outcome";
+      finish_background_save(app);
+      ui.frame();
+    }
     EXPECT_FALSE(app.pending_replacement);
     EXPECT_FALSE(ui.shown("The document has unsaved changes."));
     EXPECT_EQ(app.document.size, c.replaced ? (Size2u{300, 200}) : (Size2u{1280, 800}));

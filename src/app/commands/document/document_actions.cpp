@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "app/app.hpp"
@@ -54,6 +55,19 @@ void renumber_layers(Document& doc) {
     auto it = renamed.find(named.layer);
     named.layer = it == renamed.end() ? 0 : it->second;
   }
+  // A frame's stack is composed as the document's is, one layer per thread
+  // keyed by id: two of its layers with one id would write one picture. A
+  // frame layer keeps the document's new id of the layer it copies, once per
+  // frame; any other gets an id no layer has, and new layers start past them.
+  uint64_t fresh = doc.next_layer_id;
+  for (auto& frame : doc.frames) {
+    std::unordered_set<uint64_t> taken;
+    for (auto& layer : frame.layers) {
+      auto it = renamed.find(layer.id);
+      layer.id = it != renamed.end() && taken.insert(it->second).second ? it->second : fresh++;
+    }
+  }
+  doc.next_layer_id = fresh;
 }
 
 // Drops the value on the App's disposer thread.

@@ -34,14 +34,15 @@ Document make_blank_document(uint32_t width, uint32_t height);
 
 // Makes a new, opened, imported or restored document current: a document
 // without layers first gets one; layers renumbered 1…n (named selections
-// follow their layer; an id no layer held becomes 0); the active layer and
-// frame held to their lists; stored pixels decoded; every gesture ended
+// follow their layer; an id no layer held becomes 0), and each frame's
+// layers so that no frame holds one id twice; the active layer and frame
+// held to their lists; stored pixels decoded; every gesture ended
 // (end_gestures, on the old document); history, selections and the pictures
-// of the old document dropped, the document generation renewed; the view at zoom 1, centred; the element id
-// and z counters set past the document's largest; the document counts as
-// saved (no unsaved changes). A stored picture that runs out of memory while
-// decoding is kept as stored like an unreadable one; the pixels are decoded
-// before anything of the app changes.
+// of the old document dropped, the document generation renewed; the view at
+// zoom 1, centred; the element id and z counters set past the document's
+// largest; the document counts as saved (no unsaved changes). A stored
+// picture that runs out of memory while decoding is kept as stored like an
+// unreadable one; the pixels are decoded before anything of the app changes.
 [[nodiscard]] InstallReport install_document(App& app, Document document);
 
 // The part of install_document that touches no App: the layer list and

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/app_settings.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
-#include "app/settings_report.hpp"
 #include "i18n.hpp"
 #include "prefs/settings_store.hpp"
 #include "text_util.hpp"
@@ -20,7 +20,9 @@ void remove_named(std::vector<StylePreset>& presets, std::string_view name) {
   std::erase_if(presets, [&](const StylePreset& p) { return p.name == name; });
 }
 
-void store(App& app) { report_settings_save(app, set_style_presets(app.style_presets, *app.env)); }
+void store(App& app) {
+  change_settings(app, [&](Settings& s) { s.style_presets = app.style_presets; });
+}
 
 void apply_to_stroke(Stroke& stroke, const StylePreset& preset) {
   stroke.color = preset.color;

@@ -132,41 +132,57 @@ std::string lut_name_from_path(const std::string& path) {
 
 namespace {
 
-void read_lut_file(App& app, const std::string& path) {
-  const std::string_view unreadable = tr("Fichier illisible.", "Unreadable file.");
+// The texts a LUT import may end with, chosen on the interface thread.
+struct LutTexts {
+  std::string unreadable{tr("Fichier illisible.", "Unreadable file.")};
+  std::string invalid{tr("LUT invalide", "Invalid LUT")};
+  std::string too_large{tr("LUT trop lourde pour la mémoire de cet ordinateur",
+                           "LUT too large for this computer's memory")};
+};
+
+// The table at `path`, or the status that refuses it. Reading takes the
+// first tenth of the progress, the parse the rest.
+std::variant<Lut3d, std::string> read_lut_file(const std::string& path, const LutTexts& texts,
+                                               ProgressSpan progress) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > kMaxCubeFileBytes) {
-    app.set_error(unreadable);
-    return;
+    return texts.unreadable;
   }
   const Result<std::string> text = read_whole_file(path);
-  if (!text || text->size() > kMaxCubeFileBytes || !is_valid_utf8(*text)) {
-    app.set_error(unreadable);
-    return;
-  }
-  auto parsed = parse_cube_lut(*text, [](uint64_t bytes) {
-    return MemoryBudget::process().ask(
-        bytes, tr("LUT trop lourde pour la mémoire de cet ordinateur",
-                  "LUT too large for this computer's memory"));
-  });
-  if (const auto* error = std::get_if<std::string>(&parsed)) {
-    app.set_error(std::string(tr("LUT invalide", "Invalid LUT")) + " : " + *error);
-    return;
-  }
-  const std::string name = lut_name_from_path(path);
-  app.loaded_lut = LoadedLut{name, std::make_shared<const Lut3d>(std::get<Lut3d>(std::move(parsed)))};
-  app.set_status(std::string(tr("LUT chargée", "LUT loaded")) + " « " + name + " ».");
+  if (!text || text->size() > kMaxCubeFileBytes || !is_valid_utf8(*text)) return texts.unreadable;
+  progress.report(1, 10);
+  auto parsed = parse_cube_lut(
+      *text, [&](uint64_t bytes) { return MemoryBudget::process().ask(bytes, texts.too_large); },
+      progress.part(0.1, 1.0));
+  if (auto* error = std::get_if<std::string>(&parsed)) return texts.invalid + " : " + *error;
+  return parsed;
 }
 
 }  // namespace
 
 void import_lut(App& app, const std::string& path) {
-  try {
-    read_lut_file(app, path);
-  } catch (const std::bad_alloc&) {
-    app.set_error(std::string(tr("LUT invalide", "Invalid LUT")) + " : " +
-                  std::string(tr("mémoire insuffisante", "out of memory")));
-  }
+  const LutTexts texts;
+  const std::string name = lut_name_from_path(path);
+  // Named as the LUT window's button that starts it.
+  const std::string job_name(tr("Importer…", "Import…"));
+  start_long_job(
+      app,
+      {job_name, texts.invalid + " : " + std::string(tr("mémoire insuffisante", "out of memory")),
+       [path, texts, name](ProgressSpan progress) -> JobApply {
+         auto read = std::make_shared<std::variant<Lut3d, std::string>>(
+             read_lut_file(path, texts, progress));
+         // A cancelled read hands nothing: the table loaded before stays.
+         if (progress.stopped()) return nullptr;
+         return [read, name](App& app) {
+           if (const auto* error = std::get_if<std::string>(read.get())) {
+             app.set_error(*error);
+             return;
+           }
+           app.loaded_lut =
+               LoadedLut{name, std::make_shared<const Lut3d>(std::get<Lut3d>(std::move(*read)))};
+           app.set_status(std::string(tr("LUT chargée", "LUT loaded")) + " « " + name + " ».");
+         };
+       }});
 }
 
 void import_lut_from_dialog(App& app) {

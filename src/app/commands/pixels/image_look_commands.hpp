@@ -18,7 +18,8 @@ void apply_perspective(App& app);
 
 // The table's name for a file path: the file name without its last extension.
 std::string lut_name_from_path(const std::string& path);
-// Reads and loads the table at `path`, reporting in the status line.
+// Reads and loads the table at `path` as a long job (progress and Cancel;
+// a cancel keeps the table loaded before), reporting in the status line.
 void import_lut(App& app, const std::string& path);
 // The file dialog, then import_lut; a cancelled dialog does nothing.
 void import_lut_from_dialog(App& app);

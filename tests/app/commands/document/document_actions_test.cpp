@@ -55,7 +55,8 @@ TEST(InstallDocument, RenumbersLayersAndHoldsTheActiveIndices) {
   EXPECT_EQ(app.document.named_selections[0].layer, 2u) << "follows its layer";
   EXPECT_EQ(app.document.named_selections[1].layer, 1u) << "the first layer with the id";
   EXPECT_EQ(app.document.named_selections[2].layer, 0u) << "named no layer";
-  EXPECT_EQ(app.document.frames[0].layers[0].id, 77u) << "frame layers keep their ids";
+  EXPECT_EQ(app.document.frames[0].layers[0].id, 4u) << "an id no layer holds";
+  EXPECT_EQ(app.document.next_layer_id, 5u);
   EXPECT_EQ(app.document.active_frame, 1u);
 
   doc.frames.clear();

@@ -11,6 +11,7 @@
 #include "i18n.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/temp_folder.hpp"
+#include "support/written_settings.hpp"
 
 namespace morv {
 namespace {
@@ -90,13 +91,13 @@ TEST_F(StylePresetActionsTest, SaveTakesTheSelectedStrokesStyleOrSaysWhyNot) {
     if (!c.saved) {
       EXPECT_EQ(app.style_presets.size(), 2u);
       EXPECT_EQ(app.style_presets[0].name, "Web");
-      EXPECT_TRUE(load_settings(env).style_presets.empty());
+      EXPECT_TRUE(testing::written_settings(app).style_presets.empty());
       continue;
     }
     const std::vector<StylePreset> expected{
         {"Other"}, {"Web", {10, 20, 30, 200}, 3.0f, true, linear()}};
     EXPECT_EQ(app.style_presets, expected) << "replaced and moved to the end";
-    EXPECT_EQ(load_settings(env).style_presets, expected);
+    EXPECT_EQ(testing::written_settings(app).style_presets, expected);
   }
 }
 
@@ -150,7 +151,7 @@ TEST_F(StylePresetActionsTest, DeleteRemovesEveryPresetOfThatNameAndRewritesTheS
   delete_style_presets_named(app, "Web");
   const std::vector<StylePreset> expected{{"web"}};
   EXPECT_EQ(app.style_presets, expected);
-  EXPECT_EQ(load_settings(env).style_presets, expected);
+  EXPECT_EQ(testing::written_settings(app).style_presets, expected);
   EXPECT_EQ(app.status.message, "before");
 }
 

@@ -231,6 +231,8 @@ TEST_F(ImageLookTest, ImportReportsEachOutcome) {
 
   dialogs->script(write("teal.v2.cube", table));
   import_lut_from_dialog(app);
+  EXPECT_TRUE(long_job_running(app)) << "read and parsed off the interface thread";
+  finish_long_job(app);
   EXPECT_EQ(app.status.message, "LUT loaded « teal.v2 ».");
   ASSERT_TRUE(app.loaded_lut);
   const auto kept = app.loaded_lut->lut;
@@ -244,10 +246,17 @@ TEST_F(ImageLookTest, ImportReportsEachOutcome) {
   for (const Case& c : failures) {
     SCOPED_TRACE(c.path);
     import_lut(app, c.path);
+    finish_long_job(app);
     EXPECT_EQ(app.status.message, c.message);
     EXPECT_TRUE(app.status.error);
     EXPECT_EQ(app.loaded_lut->lut, kept);
   }
+  // A cancel keeps the table loaded before and says nothing of the new one.
+  import_lut(app, write("other.cube", table));
+  EXPECT_TRUE(cancel_long_job(app));
+  finish_long_job(app);
+  EXPECT_EQ(app.loaded_lut->lut, kept);
+  EXPECT_EQ(app.loaded_lut->name, "teal.v2");
   EXPECT_EQ(lut_name_from_path(write(".cube", table)), ".cube");
   EXPECT_EQ(lut_name_from_path("/some/folder/"), "");
   EXPECT_EQ(lut_name_from_path("/x/gr\xff" "ade.cube"), "gr\xef\xbf\xbd" "ade");

@@ -6,6 +6,7 @@
 #   g++ -o /dev/null <the tables' objects> <test_app's libraries> -Wl,-Map,map.txt
 set(MORV_TSAN_GUI_SOURCES
     src/app/app.cpp
+    src/app/app_settings.cpp
     src/app/canvas/canvas_document.cpp
     src/app/canvas/canvas_overlay.cpp
     src/app/canvas/canvas_overlays.cpp

@@ -193,12 +193,15 @@ class App {
   // Bounding box of the document's four corners on the screen, latest frame.
   ScreenRect document_screen_box;
   bool view_centred = false;
-  // The canvas's size and the view the last automatic fit gave. While the
-  // view stays as that fit left it, a canvas of another size (the window's
-  // first layouts, a resize) is fitted again: fitted once in the first
-  // frame, the start-up page kept the zoom of a canvas still being laid out.
+  // The canvas's size and the view the start-up fit gave. While the window
+  // lays itself out (its canvas changing size from frame to frame) and the
+  // view stays as that fit left it, the page is fitted again: fitted once in
+  // the first frame, it kept the zoom of a canvas still being laid out. Once
+  // the size held two frames running, a later resize keeps the view.
   ScreenRect auto_fit_rect;
   CanvasView auto_fit_view;
+  int auto_fit_steady_frames = 0;
+  bool auto_fit_open = true;
   // The canvas's pointer signals, kept from frame to frame.
   PointerTracker canvas_pointer;
   bool show_grid = false;

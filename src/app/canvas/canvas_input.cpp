@@ -134,14 +134,22 @@ void show_canvas_panel(App& app, const FrameInput& frame_input) {
   // start-up page as much as an installed one: at 100 % a page larger than
   // the window would run off it.
   const ScreenRect& rect = app.canvas_rect;
-  const bool resized_untouched =
-      app.view_centred && app.view == app.auto_fit_view &&
-      (rect.width() != app.auto_fit_rect.width() || rect.height() != app.auto_fit_rect.height());
-  if ((!app.view_centred || resized_untouched) && rect.width() > 1.0f) {
+  bool refit = false;
+  if (app.view_centred && app.auto_fit_open) {
+    const bool same_size = rect.width() == app.auto_fit_rect.width() &&
+                           rect.height() == app.auto_fit_rect.height();
+    if (!(app.view == app.auto_fit_view) || (same_size && ++app.auto_fit_steady_frames >= 2)) {
+      app.auto_fit_open = false;
+    } else {
+      refit = !same_size;
+    }
+  }
+  if ((!app.view_centred || refit) && rect.width() > 1.0f) {
     fit_view_to_canvas(app);
     app.view_centred = true;
     app.auto_fit_rect = rect;
     app.auto_fit_view = app.view;
+    app.auto_fit_steady_frames = 0;
   }
   // Step 4: one mapping for the whole frame.
   frame.view = view_transform_of(app.view, app.canvas_rect);

@@ -78,17 +78,26 @@ TEST(CanvasPanel, FittedOnceWhenLaidOut) {
 }
 
 // The window lays its panels out over its first frames: the page follows the
-// canvas's size until the user moves the view, then stays where they put it.
-TEST(CanvasPanel, ACanvasChangingSizeRefitsAViewNobodyMoved) {
+// canvas's size while it changes, unless the user moved the view; once the
+// layout held still, a resize keeps the view.
+TEST(CanvasPanel, TheStartUpPageFollowsTheFirstLayoutsOnly) {
+  {
+    Panel p;
+    p.frame();
+    EXPECT_EQ(p.app.view.zoom, 0.95f * 0.75f);
+    p.frame(ImVec2(640, 400));
+    EXPECT_EQ(p.app.view.zoom, 0.95f * 0.5f);
+    EXPECT_NEAR(p.app.document_screen_box.min.x, 640.0f - p.app.document_screen_box.max.x,
+                0.01f);
+    p.frame(ImVec2(640, 400));
+    p.frame(ImVec2(640, 400));
+    p.frame();
+    EXPECT_EQ(p.app.view.zoom, 0.95f * 0.5f) << "a resize once laid out keeps the view";
+  }
   Panel p;
   p.frame();
-  EXPECT_EQ(p.app.view.zoom, 0.95f * 0.75f);
-  p.frame(ImVec2(640, 400));
-  EXPECT_EQ(p.app.view.zoom, 0.95f * 0.5f);
-  EXPECT_NEAR(p.app.document_screen_box.min.x, 640.0f - p.app.document_screen_box.max.x, 0.01f);
-
   p.app.view.zoom = 2.0f;
-  p.frame();
+  p.frame(ImVec2(640, 400));
   EXPECT_EQ(p.app.view.zoom, 2.0f) << "a view the user changed is kept";
 }
 

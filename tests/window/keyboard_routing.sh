@@ -89,24 +89,22 @@ kill "$SERVER" 2> /dev/null || true
 wait "$SERVER" 2> /dev/null || true
 
 # Ctrl+S held: the window system repeats the S; one dialog all the same.
-# Once the press's own frames are drawn, only the repeats (from 660 ms on)
-# wake the editor: it is held until a second dialog comes or the editor has
-# spent 0.3 s of processor time on them. The frames it ran, written down
-# once it waits again, show that the repeats reached it.
+# Once the press's own frames are drawn, only the repeats wake the editor:
+# it is held until a second dialog comes or the repeats have woken 30
+# frames. Frames, not processor time: what a frame costs (the GL driver's
+# threads included) differs from one machine to the next. The frames it
+# ran are written down each time it waits again.
 frames_run() { cat "$MORV_FRAME_TIMES" 2> /dev/null | wc -l; }
 wait_quiet
-held_from=$(frames_run)
 xdotool keydown ctrl+s
 poll 30 '[[ $(dialogs_asked) -ge 1 ]]' || fail "Ctrl+S asked for no dialog"
 wait_idle
-read_ticks "$PID"
-ticks_from=$TICKS
-poll 60 '[[ $(dialogs_asked) -ge 2 ]] || { read_ticks "$PID" && ((TICKS >= ticks_from + 30)); }' ||
-  fail "the held key woke no frames"
+held_from=$(frames_run)
+poll 90 '[[ $(dialogs_asked) -ge 2 ]] || (($(frames_run) >= held_from + 30))' ||
+  fail "the repeats of the held key never reached the editor: $(($(frames_run) - held_from)) frames"
 xdotool keyup ctrl+s
 wait_quiet
 [[ $(dialogs_asked) -eq 1 ]] || fail "Ctrl+S held asked for $(dialogs_asked) dialogs"
-(($(frames_run) >= held_from + 30)) || fail "the repeats of the held key never reached the editor"
 
 close_editor
 echo "keyboard routing ok"

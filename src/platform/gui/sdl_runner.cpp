@@ -337,7 +337,9 @@ void write_first_frame_stamp(const std::string& path) {
 // The frame-time seam of the measuring scripts: with MORV_FRAME_TIMES naming
 // a file, the start and end of every frame (monotonic nanoseconds, from the
 // end of the wait for input to the end of the swap) are written there, one
-// frame a line, whenever the loop goes back to waiting.
+// frame a line, whenever the loop goes back to waiting, and every quarter
+// second while it does not: a slow renderer fed by a held key's repeats can
+// draw for as long as the key is held.
 class FrameTimes {
  public:
   static std::optional<FrameTimes> from_environment() {
@@ -348,10 +350,12 @@ class FrameTimes {
   void add(long long start, long long end) {
     text_ += std::to_string(start) + " " + std::to_string(end) + "\n";
     dirty_ = true;
+    if (end - written_at_ >= 250'000'000LL) flush();
   }
   void flush() {
     if (dirty_) (void)write_file_atomically(path_, text_);
     dirty_ = false;
+    written_at_ = monotonic_ns();
   }
 
  private:
@@ -359,6 +363,7 @@ class FrameTimes {
   std::string path_;
   std::string text_;
   bool dirty_ = false;
+  long long written_at_ = 0;
 };
 
 }  // namespace

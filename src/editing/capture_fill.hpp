@@ -78,6 +78,9 @@ void walk_document_pixels(const CaptureView& v, const CaptureRegion& r, Visit&& 
   };
   const float left = nan_max(v.canvas_min.x, v.box_min.x);
   const float top = nan_max(v.canvas_min.y, v.box_min.y);
+  const bool page_left = v.box_min.x >= v.canvas_min.x, page_top = v.box_min.y >= v.canvas_min.y;
+  const bool page_right = v.box_max.x <= v.canvas_max.x;
+  const bool page_bottom = v.box_max.y <= v.canvas_max.y;
   const Vec2 a = to_doc(left, top);
   const Vec2 b =
       to_doc(left + static_cast<float>(r.width) / s, top + static_cast<float>(r.height) / s);
@@ -96,8 +99,16 @@ void walk_document_pixels(const CaptureView& v, const CaptureRegion& r, Visit&& 
       }
       // The capture pixel that contains the centre: at zoom 1 every centre
       // lies on a half, and rounding would read the neighbour's pixel.
-      const int64_t px = floor_to<int64_t>((X + origin.x) * s) - int64_t{r.x0};
-      const int64_t py = floor_to<int64_t>((Y + origin.y) * s) - int64_t{r.y0};
+      int64_t px = floor_to<int64_t>((X + origin.x) * s) - int64_t{r.x0};
+      int64_t py = floor_to<int64_t>((Y + origin.y) * s) - int64_t{r.y0};
+      // A page edge between two screen pixels: the edge row's centres fall
+      // in the pixel the page only partly covers, outside the region; they
+      // take the region's edge pixel, or a fill would leave the edge bare.
+      // Where the canvas cuts the page, what lies beyond was not seen.
+      if (px == -1 && page_left) px = 0;
+      if (py == -1 && page_top) py = 0;
+      if (px == int64_t{r.width} && page_right) px = px - 1;
+      if (py == int64_t{r.height} && page_bottom) py = py - 1;
       if (px < 0 || py < 0 || px >= int64_t{r.width} || py >= int64_t{r.height}) continue;
       visit(static_cast<int32_t>(x), static_cast<int32_t>(y),
             static_cast<size_t>(py) * r.width + static_cast<size_t>(px));

@@ -79,16 +79,16 @@ struct Scene {
   ScreenCapture capture;
 };
 
-Scene page_with_line(float zoom, int line_x, int line_w) {
+Scene page_with_line(float zoom, int line_x, int line_w, float corner = 10) {
   Scene sc;
   CaptureView& v = sc.view;
   v.canvas_min = {0, 0};
   v.canvas_max = {200, 100};
-  v.pan = {10, 10};
+  v.pan = {corner, corner};
   v.zoom = zoom;
   v.document_size = {40, 20};
-  v.box_min = {10, 10};
-  v.box_max = {10 + 40 * zoom, 10 + 20 * zoom};
+  v.box_min = {corner, corner};
+  v.box_max = {corner + 40 * zoom, corner + 20 * zoom};
   sc.capture = {200, 100, std::vector<uint8_t>(200 * 100 * 4)};
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 200; ++x) {
@@ -123,6 +123,7 @@ TEST(CaptureFill, CountsDocumentPixelsAtEveryZoom) {
     int line_x, line_w;
     Vec2 click;
     size_t want;
+    float corner = 10;
   };
   const Case cases[] = {
       // Zoom 2: doc column 20 covers screen 50–51; the left half is 20 × 20
@@ -136,10 +137,14 @@ TEST(CaptureFill, CountsDocumentPixelsAtEveryZoom) {
       {"zoom 0.5 on the line", 0.5f, 20, 1, {20, 15}, 2 * 20},
       {"backdrop beside the page", 2, 50, 2, {5, 5}, 0},
       {"backdrop below the page", 2, 50, 2, {20, 80}, 0},
+      // The page's edges between screen pixels: its edge rows and columns,
+      // whose centres lie in pixels the page only partly covers, fill too.
+      {"zoom 0.62 off the pixel grid", 0.62f, 0, 0, {15, 15}, 800, 10.6f},
+      {"zoom 0.5 off the pixel grid, left of the line", 0.5f, 20, 1, {12, 12}, 19 * 20, 10.6f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(fill_count(page_with_line(c.zoom, c.line_x, c.line_w), c.click), c.want);
+    EXPECT_EQ(fill_count(page_with_line(c.zoom, c.line_x, c.line_w, c.corner), c.click), c.want);
   }
 }
 

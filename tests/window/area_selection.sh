@@ -48,12 +48,13 @@ wait_for "has 'Select · '"
 # The Select tool's options bar may move the canvas, a frame or more after it
 # shows: once the canvas is still, find the three strokes again on the
 # screen, as the centres of the dark runs down the middle column (darker
-# than the grey around the fitted page).
+# than the grey around the fitted page), within 150 px of where they were
+# drawn: the page's shadowed edge is as dark.
 read_canvas
 shot 0-select-tool.png
 ink_rows() {
-  convert "$1" -crop "1x$((cy1 - cy0))+$XM+$((oy + cy0))" txt: |
-    awk -v top=$((oy + cy0)) -F'[ ,:()]+' 'NR > 1 && $4 < 60 && $5 < 60 && $6 < 60 { print top + $2 }' |
+  convert "$1" -crop "1x301+$XM+$((Y - 150))" txt: |
+    awk -v top=$((Y - 150)) -F'[ ,:()]+' 'NR > 1 && $4 < 60 && $5 < 60 && $6 < 60 { print top + $2 }' |
     awk 'NR == 1 || $1 != prev + 1 { if (n) print int((first + prev) / 2); first = $1; n = 1 } { prev = $1 } END { if (n) print int((first + prev) / 2) }'
 }
 rows=($(ink_rows "$SHOTS/0-select-tool.png"))

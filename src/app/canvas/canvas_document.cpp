@@ -632,7 +632,13 @@ void draw_document_content(App& app, Painter& canvas, Painter& content, const Vi
   draw_live_stroke(app, content, view);
   if (app.gesture.pending_shape)
     paint_stroke(content, *app.gesture.pending_shape, view, app.document_background);
-  paint_rect_outline(canvas, app.document_screen_box, 1.0f, kFrameLine);
+  // The page's frame lies wholly outside the page: the paint bucket and the
+  // cutout read the page's pixels off the screen, and a frame over the edge
+  // row would join the two sides of a stroke that runs to the edge.
+  ScreenRect frame_box = app.document_screen_box;
+  frame_box.min = {frame_box.min.x - 1.0f, frame_box.min.y - 1.0f};
+  frame_box.max = {frame_box.max.x + 1.0f, frame_box.max.y + 1.0f};
+  paint_rect_outline(canvas, frame_box, 1.0f, kFrameLine);
   draw_selection_overlay(app, content, view, input_clock_seconds, last_input_seconds);
 }
 

@@ -24,6 +24,7 @@
 #include "app/text_field_focus.hpp"
 #include "app/view_actions.hpp"
 #include "imgui.h"
+#include "platform/gui/repaint.hpp"
 
 namespace morv {
 namespace {
@@ -71,11 +72,15 @@ void paint_backdrop_and_page(App& app, const ViewTransform& view) {
   list->AddConvexPolyFilled(page.data(), 4, packed(app.document_background));
 }
 
+// The page's box widened to whole points: the renderer's scissor drops a
+// row or column the box covers only in part, and the page's edge row would
+// then show without the strokes that cross it (the paint bucket, reading
+// the screen, flowed round a stroke through that row).
 ScreenRect content_clip(const App& app) {
   const ScreenRect& a = app.document_screen_box;
   const ScreenRect& b = app.canvas_rect;
-  return {{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y)},
-          {std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y)}};
+  return {{std::max(std::floor(a.min.x), b.min.x), std::max(std::floor(a.min.y), b.min.y)},
+          {std::min(std::ceil(a.max.x), b.max.x), std::min(std::ceil(a.max.y), b.max.y)}};
 }
 
 // The release of a drag and nothing that could begin or extend a gesture.
@@ -151,6 +156,9 @@ void show_canvas_panel(App& app, const FrameInput& frame_input) {
     app.auto_fit_view = app.view;
     app.auto_fit_steady_frames = 0;
   }
+  // An idle editor draws no frame: without this, the layout would count as
+  // still settling until the next input, and a resize then would refit.
+  if (app.view_centred && app.auto_fit_open) request_repaint();
   // Step 4: one mapping for the whole frame.
   frame.view = view_transform_of(app.view, app.canvas_rect);
   paint_backdrop_and_page(app, frame.view);

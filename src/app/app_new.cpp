@@ -1,6 +1,7 @@
 #include "app/app_new.hpp"
 
 #include "app/app.hpp"
+#include "app/files/background_saves.hpp"
 #include "io/recovery.hpp"
 #include "platform/gui/file_chooser.hpp"
 #include "platform/gui/gl_stroke_buffers.hpp"
@@ -67,8 +68,7 @@ std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts
   auto app = std::make_unique<App>();
   app->env = &env;
   remove_stale_user_files(env);
-  // A save killed mid-write leaves its temporary beside the project.
-  remove_stale_temporaries_beside(load_settings(env).recent_projects);
+  remove_temporaries_of_killed_saves(env);
   app->recovery_pending = recovery_file_present(env);
   app->recovery_after_clean_exit = app->recovery_pending && clean_exit_marker_present(env);
   if (!app->recovery_pending) remove_clean_exit_marker(env);

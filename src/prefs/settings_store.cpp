@@ -119,6 +119,18 @@ Status add_recent_project(const std::string& path, const Env& env) {
   });
 }
 
+Status add_pending_save(const std::string& path, const Env& env) {
+  return update_settings(env, [&](Settings& s) {
+    if (std::find(s.pending_saves.begin(), s.pending_saves.end(), path) == s.pending_saves.end()) {
+      s.pending_saves.push_back(path);
+    }
+  });
+}
+
+Status remove_pending_save(const std::string& path, const Env& env) {
+  return update_settings(env, [&](Settings& s) { std::erase(s.pending_saves, path); });
+}
+
 Status save_shortcuts(const Keybindings& bindings, const Env& env) {
   return update_settings(env, [&](Settings& s) { s.shortcuts = shortcuts_to_map(bindings); });
 }

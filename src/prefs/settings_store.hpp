@@ -51,6 +51,9 @@ Status set_export_profiles(const std::vector<ExportProfile>& profiles,
 // Moves `path` to the front (texts compared byte for byte) and keeps at most
 // kMaxRecentProjects entries.
 Status add_recent_project(const std::string& path, const Env& env = process_env());
+// A project save to `path` starts (added once) or ends, whatever its outcome.
+Status add_pending_save(const std::string& path, const Env& env = process_env());
+Status remove_pending_save(const std::string& path, const Env& env = process_env());
 // Replaces "shortcuts" as a whole by the 18 ids of `bindings`.
 Status save_shortcuts(const Keybindings& bindings, const Env& env = process_env());
 

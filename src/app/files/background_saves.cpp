@@ -1,5 +1,7 @@
 #include "app/files/background_saves.hpp"
 
+#include <algorithm>
+
 #include "app/app.hpp"
 #include "app/settings_report.hpp"
 #include "i18n.hpp"
@@ -7,6 +9,7 @@
 #include "io/recovery.hpp"
 #include "io/snapshot_writer.hpp"
 #include "platform/gui/repaint.hpp"
+#include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
 #include "text_util.hpp"
 
@@ -37,6 +40,8 @@ void autosave_done(App& app, const WriteOutcome& outcome) {
 }
 
 void project_save_done(App& app, const WriteOutcome& outcome, bool same_document) {
+  // Ended either way: a failed write removed its own temporary.
+  (void)remove_pending_save(utf8_lossy(app.background_saves.project_path), *app.env);
   if (!outcome.status) {
     app.set_error(labelled(tr("Impossible d'enregistrer le projet", "Couldn't save the project"),
                            outcome.status.error()));
@@ -88,6 +93,12 @@ bool start_background_save(App& app, BackgroundSaves::Kind kind, std::string pro
   } else {
     write = [env = app.env](const Document& d) { return write_recovery_file(*env, d); };
   }
+  if (kind == BackgroundSaves::Kind::Project) {
+    // Before the first byte, so that a save killed on its way leaves its
+    // folder known to the next start. The save goes on without it: losing
+    // track of a temporary is no reason to refuse the user's save.
+    (void)add_pending_save(utf8_lossy(project_path), *app.env);
+  }
   saves.kind = kind;
   saves.project_path = std::move(project_path);
   return saves.writer->start(app.document, app.history.revision, std::move(write));
@@ -111,6 +122,19 @@ void forget_background_save(App& app) {
   saves.kind = saves.kind == BackgroundSaves::Kind::Project
                    ? BackgroundSaves::Kind::ProjectOfReplaced
                    : BackgroundSaves::Kind::Forgotten;
+}
+
+void remove_temporaries_of_killed_saves(const Env& env) {
+  const Settings settings = load_settings(env);
+  std::vector<std::string> files = settings.recent_projects;
+  files.insert(files.end(), settings.pending_saves.begin(), settings.pending_saves.end());
+  remove_stale_temporaries_beside(files);
+  // A save is forgotten once nothing is left beside its file. A temporary too
+  // young to be taken for a left-over (or that of a save another editor is
+  // running) keeps it for the next start.
+  const auto ended = [](const std::string& file) { return !temporary_beside(file); };
+  if (std::none_of(settings.pending_saves.begin(), settings.pending_saves.end(), ended)) return;
+  (void)update_settings(env, [&](Settings& s) { std::erase_if(s.pending_saves, ended); });
 }
 
 }  // namespace morv

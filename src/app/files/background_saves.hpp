@@ -11,6 +11,7 @@
 namespace morv {
 
 class App;
+class Env;
 class SnapshotWriter;
 
 struct BackgroundSaves {
@@ -46,5 +47,10 @@ void finish_background_save(App& app);
 
 // The running job's outcome no longer concerns the document (it was replaced).
 void forget_background_save(App& app);
+
+// At start: removes the temporaries that killed saves left beside the recent
+// projects and beside every project save started and never ended, wherever
+// it was written.
+void remove_temporaries_of_killed_saves(const Env& env);
 
 }  // namespace morv

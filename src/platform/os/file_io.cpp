@@ -251,11 +251,40 @@ size_t remove_stale_temporaries_beside(const std::vector<std::string>& files) {
   return removed;
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryFilePrefix = ".morvtmp-";
+
+}  // namespace
+
+bool temporary_beside(const std::string& file) {
+  const Result<std::string> target = write_target(file);
+  if (!target) return false;
+  const int dir_fd =
+      ::open(folder_of(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (dir_fd < 0) return false;
+  DIR* dir = fdopendir(dir_fd);
+  if (!dir) {
+    ::close(dir_fd);
+    return false;
+  }
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    if (!std::string_view(entry->d_name).starts_with(kTemporaryFilePrefix)) continue;
+    struct stat st {};
+    if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
 size_t remove_stale_temporary_files(const std::string& folder) {
   // Long enough that a write in progress (which keeps touching its file) is
   // never taken for a left-over one.
   constexpr time_t kStaleSeconds = 300;
-  constexpr std::string_view kTemporaryFilePrefix = ".morvtmp-";
   const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
   if (dir_fd < 0) return 0;
   DIR* dir = fdopendir(dir_fd);

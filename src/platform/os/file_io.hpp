@@ -69,4 +69,9 @@ size_t remove_stale_temporary_files(const std::string& folder);
 // a killed save left beside a project. Returns how many files went.
 size_t remove_stale_temporaries_beside(const std::vector<std::string>& files);
 
+// Whether the folder where a write of `file` puts its temporary holds one,
+// however young: a write there may be running or may have been killed
+// moments ago. False when the folder cannot be read.
+bool temporary_beside(const std::string& file);
+
 }  // namespace morv

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "app/commands/document/document_actions.hpp"
@@ -174,6 +177,49 @@ TEST(SaveProject, PathsAreShownAsText) {
   const std::string shown = h.home / "caf\uFFFD.json";
   EXPECT_EQ(*h.app.status.message, "Projet enregistré : " + shown);
   EXPECT_EQ(load_settings(h.env).recent_projects, (std::vector<std::string>{shown}));
+}
+
+TEST(SaveProject, ItsFileIsKeptInTheSettingsUntilItEnds) {
+  for (const char* name : {"new.json", "file/inside.json"}) {
+    SCOPED_TRACE(name);
+    ProjectHome h;
+    ASSERT_TRUE(write_file_atomically(h.home / "file", "x"));
+    const std::string path = h.home / name;
+    h.dialogs->script(path);
+    save_project(h.app);
+    EXPECT_EQ(load_settings(h.env).pending_saves, (std::vector<std::string>{path}));
+    finish_background_save(h.app);
+    EXPECT_TRUE(load_settings(h.env).pending_saves.empty()) << "ended, whatever its outcome";
+  }
+}
+
+// A first save to a folder no recent project lies in, killed mid-write: the
+// next start still finds its temporary.
+TEST(KilledSave, ItsTemporaryGoesAtTheNextStart) {
+  struct Case {
+    const char* name;
+    bool old;           // the temporary is older than any running write
+    bool gone, forgot;  // afterwards: the temporary, the pending save
+  };
+  for (const Case& c : {Case{"killed long ago", true, true, true},
+                        Case{"killed moments ago, or still writing", false, false, false}}) {
+    SCOPED_TRACE(c.name);
+    ProjectHome h;
+    ASSERT_TRUE(create_folders(h.home / "elsewhere"));
+    const std::string temporary = h.home / "elsewhere/.morvtmp-killed0000";
+    ASSERT_TRUE(write_file_atomically(temporary, "half a project"));
+    if (c.old) {
+      const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, temporary.c_str(), long_ago, 0), 0);
+    }
+    ASSERT_TRUE(add_pending_save(h.home / "elsewhere/new.json", h.env));
+    ASSERT_TRUE(add_pending_save(h.home / "ended/other.json", h.env));
+    remove_temporaries_of_killed_saves(h.env);
+    EXPECT_EQ(file_exists(temporary), !c.gone);
+    std::vector<std::string> kept;
+    if (!c.forgot) kept.push_back(h.home / "elsewhere/new.json");
+    EXPECT_EQ(load_settings(h.env).pending_saves, kept) << "a save with nothing left is forgotten";
+  }
 }
 
 TEST(OpenProjectDialog, FailureLeavesTheDocumentAndReports) {

@@ -115,8 +115,10 @@ class App {
   // The per-frame step: housekeeping, asynchronous answers, the frame's input,
   // then the panels, in a fixed order (app/frame.cpp).
   void update(const FrameInput& input);
-  // The clean exit: removes the recovery file; nothing else is written.
-  void on_exit();
+  // The clean exit: keeps unsaved work in the recovery file, or removes it.
+  // False (the run goes on) when unsaved work could not be kept and the user
+  // has not answered the question this asks (pending_replacement, Close).
+  bool on_exit();
 
   // --- Document and history ---
   Document document;
@@ -264,6 +266,11 @@ class App {
   // The replacement waiting for the answer to the unsaved-changes question,
   // which is shown while it is set.
   std::optional<DocumentReplacement> pending_replacement;
+  // Why the close could not keep the unsaved work, shown with the question;
+  // empty when the question is not about a close.
+  std::string close_keep_error;
+  // The user answered the close's question: the run ends without a copy.
+  bool close_without_copy = false;
 
   // --- Caches, rebuilt on demand and never stored ---
   // Renewed by every install_document. The history revision starts again

@@ -140,6 +140,13 @@ void App::update(const FrameInput& frame_input) {
   report_unreadable_fonts(*this);
 }
 
-void App::on_exit() { recovery_on_exit(*this); }
+bool App::on_exit() {
+  frame_output.close_wanted = false;
+  const Status kept = recovery_on_exit(*this);
+  if (kept || close_without_copy) return true;
+  close_keep_error = kept.error();
+  pending_replacement = DocumentReplacement{.kind = DocumentReplacement::Kind::Close};
+  return false;
+}
 
 }  // namespace morv

@@ -96,15 +96,18 @@ void discard_recovery(App& app) {
   app.recovery_pending = false;
 }
 
-void recovery_on_exit(App& app) {
+Status recovery_on_exit(App& app) {
   finish_background_save(app);
-  if (app.recovery_pending) return;
+  if (app.recovery_pending) return Status::success();
   if (!has_unsaved_changes(app)) {
     remove_recovery_file(*app.env);
     remove_clean_exit_marker(*app.env);
-    return;
+    return Status::success();
   }
-  if (!recovery_path(*app.env)) return;
+  if (!recovery_path(*app.env)) {
+    return Error{std::string(
+        tr("dossier utilisateur introuvable", "couldn't find user home directory"))};
+  }
   write_recovery_now(app);
   // The marker comes last, and only once the file holds this exit's
   // document; a failed write keeps whatever the last autosave left, which
@@ -113,9 +116,10 @@ void recovery_on_exit(App& app) {
     // Without the marker the next start speaks of an interruption: wrong
     // words, but the document is kept either way.
     (void)write_clean_exit_marker(*app.env);
-  } else {
-    remove_clean_exit_marker(*app.env);
+    return Status::success();
   }
+  remove_clean_exit_marker(*app.env);
+  return Error{app.background_saves.autosave_error};
 }
 
 }  // namespace morv

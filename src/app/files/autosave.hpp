@@ -6,6 +6,8 @@
 // status line and retried by the next pass.
 #pragma once
 
+#include "result.hpp"
+
 #include <cstdint>
 
 namespace morv {
@@ -35,7 +37,9 @@ void discard_recovery(App& app);
 // The clean exit: while the prompt waits, the interrupted run's copy is left
 // untouched; with unsaved changes the document is written to the recovery
 // file and kept, so that the next start offers it; otherwise the file is
-// deleted.
-void recovery_on_exit(App& app);
+// deleted. An error text when unsaved work could not be kept (the write
+// failed, or there is no per-user folder): the close must not end then
+// without the user's answer.
+Status recovery_on_exit(App& app);
 
 }  // namespace morv

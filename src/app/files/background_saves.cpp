@@ -30,8 +30,10 @@ void autosave_done(App& app, const WriteOutcome& outcome) {
     // by the next pass. The status line is left alone.
     app.last_autosaved_revision = outcome.revision;
     saves.autosave_failure_shown = false;
+    saves.autosave_error.clear();
     return;
   }
+  saves.autosave_error = outcome.status.error();
   // Once until a pass succeeds: a failure every 30 s would hide everything else.
   if (saves.autosave_failure_shown) return;
   saves.autosave_failure_shown = true;

@@ -31,6 +31,8 @@ struct BackgroundSaves {
   std::string project_path;  // the project save's file, as chosen
   // A failed autosave was reported and no autosave succeeded since.
   bool autosave_failure_shown = false;
+  // The last failed autosave's error text; empty once one succeeded.
+  std::string autosave_error;
 };
 
 // Starts a job writing a snapshot of the document (its revision the

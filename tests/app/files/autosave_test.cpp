@@ -8,6 +8,7 @@
 
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/background_saves.hpp"
+#include "app/files/document_replacement.hpp"
 #include "app/files/project_commands.hpp"
 #include "format/document_json.hpp"
 #include "io/embedded_pixels.hpp"
@@ -355,6 +356,38 @@ TEST(CleanExit, AFailedWriteLeavesNoMarker) {
   h.app.on_exit();
   EXPECT_FALSE(recovery_file_present(h.env));
   EXPECT_FALSE(clean_exit_marker_present(h.env)) << "nothing this exit kept";
+}
+
+// A full disk or a read-only state folder: the close asks rather than let
+// the unsaved work go, and only the user's answer ends the run without it.
+TEST(CleanExit, WorkThatCannotBeKeptIsAskedAbout) {
+  struct Case {
+    const char* name;
+    UnsavedAnswer answer;
+    bool ends;
+  };
+  for (const Case& c : {Case{"save", UnsavedAnswer::Save, true},
+                        Case{"don't save", UnsavedAnswer::DontSave, true},
+                        Case{"cancel", UnsavedAnswer::Cancel, false}}) {
+    SCOPED_TRACE(c.name);
+    ProjectHome h;
+    // The file cannot be replaced: a folder that is not empty holds its name.
+    ASSERT_TRUE(create_folders(h.recovery() + "/inside"));
+    add_layer(h.app);
+    EXPECT_FALSE(h.app.on_exit()) << "the run goes on";
+    ASSERT_TRUE(h.app.pending_replacement);
+    EXPECT_EQ(h.app.pending_replacement->kind, DocumentReplacement::Kind::Close);
+    EXPECT_FALSE(h.app.close_keep_error.empty());
+    const std::string saved = h.home / "kept.json";
+    h.dialogs->script(saved);
+    answer_unsaved_changes(h.app, c.answer);
+    EXPECT_FALSE(h.app.pending_replacement);
+    EXPECT_EQ(h.app.frame_output.close_wanted, c.ends);
+    EXPECT_EQ(file_exists(saved), c.answer == UnsavedAnswer::Save);
+    if (c.ends) {
+      EXPECT_TRUE(h.app.on_exit());
+    }
+  }
 }
 
 }  // namespace

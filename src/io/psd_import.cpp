@@ -13,7 +13,9 @@
 namespace morv {
 namespace {
 
-Error invalid(std::string_view detail) { return Error{"PSD invalide : " + std::string(detail)}; }
+Error invalid(std::string_view detail) {
+  return Error{std::string(tr("PSD invalide : ", "Invalid PSD : ")) + std::string(detail)};
+}
 
 // Ids of layers and image elements come from one counter, in file order.
 ImageItem image_item(uint64_t id, int32_t left, int32_t top, uint32_t width, uint32_t height,
@@ -111,7 +113,9 @@ Result<Document> import_psd(const std::string& path) {
     const uint64_t budget = MemoryBudget::process().limit();
     Result<std::string> bytes =
         read_whole_file(path, budget == 0 ? kMaxReadFileBytes : std::min(budget, kMaxReadFileBytes));
-    if (!bytes) return Error{"fichier illisible : " + bytes.error()};
+    if (!bytes) {
+      return Error{std::string(tr("fichier illisible : ", "unreadable file : ")) + bytes.error()};
+    }
     return import_psd_bytes(
         {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
   } catch (const std::bad_alloc&) {

@@ -48,7 +48,7 @@ TEST(TextUtil, TrimAndLowerCase) {
   EXPECT_EQ(to_lower_ascii("FR_fr \xc3\x89"), "fr_fr \xc3\x89");
 }
 
-TEST(TextUtil, ShortenInTheMiddleKeepsBothEnds) {
+TEST(TextUtil, ShortenKeepsBothEndsOrTheStart) {
   // One unit per character, whatever its byte length.
   const auto width = [](std::string_view t) { return static_cast<float>(count_scalars(t)); };
   struct Case {
@@ -68,6 +68,18 @@ TEST(TextUtil, ShortenInTheMiddleKeepsBothEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(shorten_in_middle(c.text, c.max, width), c.shown);
+  }
+  const Case at_end[] = {
+      {"fits exactly", 12, "fits exactly"},
+      {"abcdefghij", 9, "abcdefgh\u2026"},
+      {"éèêëàâ", 4, "éèê\u2026"},
+      {"abc", 1, "\u2026"},
+      {"abc", 0, "\u2026"},
+      {"", 0, ""},
+  };
+  for (const Case& c : at_end) {
+    SCOPED_TRACE(std::string("at end: ") + c.text);
+    EXPECT_EQ(shorten_at_end(c.text, c.max, width), c.shown);
   }
   const std::string error =
       "Impossible d'ouvrir « /home/ann/Documents/projets/affiche.json » : EOF while parsing a "

@@ -213,7 +213,7 @@ const std::vector<HostileCase>& hostile_cases() {
       {"psd_16_layers_of_64_mpx", "layers.psd", psd_16_layers, drop, true,
        "PSD too large for this computer's memory ("},
       {"psd_merged_zip_of_56_channels", "noise.psd", psd_merged_noise, drop, true,
-       "PSD invalide : données zip de canal invalides", 600},
+       "Invalid PSD : invalid channel zip data", 600},
       {"svg_1m_cubics_gzip", "cubics1m.svg", [](const std::string& p) { svg_cubics(p, 1'000'000); },
        drop, true, std::to_string(kMaxSvgPoints) + " points", 800},
       {"svg_4m_cubics_gzip", "cubics4m.svg", [](const std::string& p) { svg_cubics(p, 4'000'000); },

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "cancel_point.hpp"
 #include "num.hpp"
 #include "parallel.hpp"
 #include "render/blend.hpp"
@@ -480,11 +481,13 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
     if (!handled[i].adjustment && !handled[i].layer->texts.empty()) update(call, i);
   }
   std::vector<uint64_t> renders(side_by_side.size(), 0);
-  parallel_each(side_by_side.size(), [&](size_t k) {
+  auto update_one = [&](size_t k) {
     CallState own{cache, text, size, edited_text, std::nullopt};
     update(own, side_by_side[k]);
     renders[k] = own.renders;
-  });
+  };
+  // A job's cancel reaches the layers drawn on other threads too.
+  parallel_each(side_by_side.size(), for_current_work(update_one));
   cache.layer_renders += call.renders;
   for (uint64_t r : renders) cache.layer_renders += r;
   trim_layer_tiles(cache);

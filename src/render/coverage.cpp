@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "num.hpp"
 
@@ -89,9 +90,16 @@ CoverageMask rasterize_contours(const ContourSource& source, const PathBounds& b
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, rect.width());
   if (stride <= 0) return mask;
   mask.bytes.assign(static_cast<size_t>(stride) * static_cast<size_t>(rect.height()), 0);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      mask.bytes.data(), CAIRO_FORMAT_A8, rect.width(), rect.height(), stride);
-  cairo_t* cr = cairo_create(surface);
+  // Held so that a contour source that throws (out of memory, or a cancel
+  // point of the job it runs in) lets go of both.
+  const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface_owner(
+      cairo_image_surface_create_for_data(mask.bytes.data(), CAIRO_FORMAT_A8, rect.width(),
+                                          rect.height(), stride),
+      &cairo_surface_destroy);
+  cairo_surface_t* surface = surface_owner.get();
+  const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr_owner(cairo_create(surface),
+                                                                    &cairo_destroy);
+  cairo_t* cr = cr_owner.get();
   // Whole-pixel translation: every device coordinate keeps its fraction, so
   // each pixel gets the coverage it has in any other mask of the path.
   const double ox = rect.x0, oy = rect.y0;
@@ -113,9 +121,7 @@ CoverageMask rasterize_contours(const ContourSource& source, const PathBounds& b
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   cairo_fill(cr);
   const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
   cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
   if (!ok) return CoverageMask{};
   mask.rect = rect;
   mask.stride = static_cast<size_t>(stride);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cancel_point.hpp"
 #include "model/draw_order.hpp"
 #include "num.hpp"
 #include "render/ribbon.hpp"
@@ -396,6 +397,7 @@ void draw_ribbon(PremulImage& image, const Stroke& stroke, PixelRect clip) {
   std::vector<uint32_t> band_pieces;
   const float inf = std::numeric_limits<float>::infinity();
   for (int32_t y = area.y0; y < area.y1; y += kRibbonBandRows) {
+    cancel_point();
     const PixelRect band{clip.x0, y, clip.x1, std::min(y + kRibbonBandRows, area.y1)};
     const float top = static_cast<float>(band.y0) - 1.0f;
     const float bottom = static_cast<float>(band.y1) + 1.0f;

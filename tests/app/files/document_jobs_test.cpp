@@ -4,7 +4,9 @@
 // reports the same error as before.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/dropped_files.hpp"
@@ -17,7 +19,9 @@
 #include "io/psd_import.hpp"
 #include "io/svg_import.hpp"
 #include "prefs/settings_store.hpp"
+#include "one_slot_job.hpp"
 #include "psd/psd_test_writer.hpp"
+#include "support/long_stroke.hpp"
 #include "support/project_home.hpp"
 
 namespace morv {
@@ -199,6 +203,39 @@ TEST(DocumentJobs, TheReadReportsAndStopsOnCancel) {
   const PreparedDocument prepared = prepare_document(*document, ProgressSpan{&decoding});
   EXPECT_EQ(decoding.permille(), 1000u);
   EXPECT_TRUE(prepared.report.clean());
+}
+
+// A project of one stroke of a million points takes seconds to read, check
+// and compose; a cancel at any moment of it ends the job at once, leaving
+// the current document. The moments are points of the job's progress: at
+// the start, reading the file, parsing it done, and composing the page
+// (from 940 ‰ on, which the job reaches once the document is decoded).
+TEST(DocumentJobs, ACancelEndsALongOpenAtOnce) {
+  JobHome h;
+  const std::string path = h.put("stroke.json", write_document_json(testing::long_stroke_document(),
+                                                                    Layout::Compact));
+  const std::string before = h.snapshot();
+  // Half a second is the promise; the bound leaves room for a loaded machine.
+  constexpr double kBoundSeconds = 2.0;
+  for (const uint32_t at_permille : {0u, 100u, 600u, 940u}) {
+    SCOPED_TRACE(at_permille);
+    open_project_at(h.app, path);
+    const OneSlotJob<JobApply>& job = *h.app.long_job.job;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (job.running() && job.progress().permille() < at_permille &&
+           std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(job.running()) << "the open ended before " << at_permille << " ‰";
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(cancel_long_job(h.app));
+    job.await_end();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(took.count(), kBoundSeconds) << "at " << job.progress().permille() << " ‰";
+    h.finish_jobs();
+    EXPECT_EQ(h.snapshot(), before);
+    EXPECT_FALSE(h.app.document_path);
+  }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "app/files/background_saves.hpp"
 #include "app/files/document_replacement.hpp"
 #include "app/files/export_preview.hpp"
+#include "app/files/recovery_copies.hpp"
 #include "app/gestures/gesture_state.hpp"
 #include "app/gestures/image_retouch.hpp"
 #include "app/jobs/long_job.hpp"
@@ -133,6 +134,9 @@ class App {
   double autosave_clock = system_clock().monotonic_seconds();
   // Raised only by a successful write of the recovery file.
   uint64_t last_autosaved_revision = 0;
+  // This editor's recovery copy and the ones left waiting for an answer;
+  // before the saves, whose jobs end first.
+  RecoveryCopies recovery;
   // The autosave's and the project save's jobs; a running job reads only its
   // snapshot and the Env, and the destructor waits for it.
   BackgroundSaves background_saves;
@@ -150,10 +154,6 @@ class App {
   // a document that never was one (new, template, import, restore), whose
   // save proposes the default name.
   std::optional<std::string> document_path;
-  bool recovery_pending = false;
-  // The pending file was kept by a clean exit, not left by a crash: the
-  // question says so.
-  bool recovery_after_clean_exit = false;
 
   // --- Gestures ---
   // Every gesture held: drags, click sequences, in-place text editing, the

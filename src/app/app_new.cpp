@@ -1,8 +1,8 @@
 #include "app/app_new.hpp"
 
 #include "app/app.hpp"
+#include "app/files/autosave.hpp"
 #include "app/files/background_saves.hpp"
-#include "io/recovery.hpp"
 #include "platform/gui/file_chooser.hpp"
 #include "platform/gui/gl_stroke_buffers.hpp"
 #include "platform/gui/gl_stroke_textures.hpp"
@@ -69,9 +69,7 @@ std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts
   app->env = &env;
   remove_stale_user_files(env);
   remove_temporaries_of_killed_saves(env);
-  app->recovery_pending = recovery_file_present(env);
-  app->recovery_after_clean_exit = app->recovery_pending && clean_exit_marker_present(env);
-  if (!app->recovery_pending) remove_clean_exit_marker(env);
+  find_left_recovery_copies(*app);
   app->file_dialogs = make_system_file_dialogs(env);
   app->system_clipboard = make_system_clipboard(env);
   app->native_menu_ids = build_native_menu();

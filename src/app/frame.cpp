@@ -121,7 +121,7 @@ void App::update(const FrameInput& frame_input) {
   if (!previewing) autosave_recovery_file(*this);
   request_repaint_after(kIdleRepaintSeconds);
   if (input.focus_lost) end_gestures(*this);
-  if (recovery_pending) restore_from_recovery(*this);
+  if (recovery.pending()) restore_from_recovery(*this);
   run_screen_capture_requests(*this, input);
   if (!previewing && !asking) drain_menu_events(*this);
   // The shortcuts look at the keyboard focus row by row: Ctrl/⌘ + Z undoes

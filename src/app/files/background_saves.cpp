@@ -57,7 +57,9 @@ void project_save_done(App& app, const WriteOutcome& outcome, bool same_document
   app.document_path = app.background_saves.project_path;
   // The file holds the snapshot's revision: with no change since, there is
   // nothing to autosave and nothing unsaved at exit.
-  if (outcome.revision == app.history.revision) remove_recovery_file(*app.env);
+  if (outcome.revision == app.history.revision) {
+    remove_recovery_file(*app.env, app.recovery.own_name);
+  }
   app.last_autosaved_revision = outcome.revision;
   app.saved_revision = outcome.revision;
 }
@@ -93,7 +95,15 @@ bool start_background_save(App& app, BackgroundSaves::Kind kind, std::string pro
   if (kind == BackgroundSaves::Kind::Project) {
     write = [path = project_path](const Document& d) { return write_project_file(path, d); };
   } else {
-    write = [env = app.env](const Document& d) { return write_recovery_file(*env, d); };
+    // Locked before the copy exists, so that no editor starting meanwhile
+    // takes it for a left one. Without the lock the copy is written all the
+    // same: losing work is worse than being offered it twice.
+    if (!app.recovery.own_lock.held()) {
+      app.recovery.own_lock = take_recovery_lock(*app.env, app.recovery.own_name);
+    }
+    write = [env = app.env, name = app.recovery.own_name](const Document& d) {
+      return write_recovery_file(*env, name, d);
+    };
   }
   if (kind == BackgroundSaves::Kind::Project) {
     // Before the first byte, so that a save killed on its way leaves its

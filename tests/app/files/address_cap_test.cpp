@@ -113,7 +113,7 @@ const std::map<std::string, ChildCase>& child_cases() {
        [](testing::ProjectHome& h, const std::string& folder) {
          h.put_recovery(testing::ProjectHome::bytes(folder + "/drawn.json"));
          const Document before = h.app.document;
-         restore_recovery(h.app);
+         restore_recovery(h.app, 0);
          return outcome(h.app, before);
        }},
       {"canvas size 16384²",

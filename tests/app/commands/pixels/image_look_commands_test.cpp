@@ -346,7 +346,7 @@ TEST_F(BeforePreviewTest, NothingRecordsOrSavesOverTheHeldBackAction) {
   EXPECT_EQ(app_->history.redo_list.size(), 1u);
   clock_.monotonic += 31.0;
   frame(true);
-  EXPECT_FALSE(file_exists(*recovery_path(env_)));
+  EXPECT_FALSE(file_exists(*recovery_path(env_, app_->recovery.own_name)));
   frame(false);
   EXPECT_EQ(strokes(), 1u);
   EXPECT_TRUE(app_->history.redo_list.empty());

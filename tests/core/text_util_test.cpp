@@ -54,32 +54,22 @@ TEST(TextUtil, ShortenKeepsBothEndsOrTheStart) {
   struct Case {
     const char* text;
     float max;
-    const char* shown;
+    const char* in_middle;
+    const char* at_end;
   };
   const Case cases[] = {
-      {"fits exactly", 12, "fits exactly"},
-      {"abcdefghij", 9, "abcd\u2026ghij"},
-      {"abcdefghij", 6, "ab\u2026hij"},
-      {"éèêëàâ", 4, "é\u2026àâ"},
-      {"abc", 1, "\u2026"},
-      {"abc", 0, "\u2026"},
-      {"", 0, ""},
+      {"fits exactly", 12, "fits exactly", "fits exactly"},
+      {"abcdefghij", 9, "abcd\u2026ghij", "abcdefgh\u2026"},
+      {"abcdefghij", 6, "ab\u2026hij", "abcde\u2026"},
+      {"éèêëàâ", 4, "é\u2026àâ", "éèê\u2026"},
+      {"abc", 1, "\u2026", "\u2026"},
+      {"abc", 0, "\u2026", "\u2026"},
+      {"", 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(shorten_in_middle(c.text, c.max, width), c.shown);
-  }
-  const Case at_end[] = {
-      {"fits exactly", 12, "fits exactly"},
-      {"abcdefghij", 9, "abcdefgh\u2026"},
-      {"éèêëàâ", 4, "éèê\u2026"},
-      {"abc", 1, "\u2026"},
-      {"abc", 0, "\u2026"},
-      {"", 0, ""},
-  };
-  for (const Case& c : at_end) {
-    SCOPED_TRACE(std::string("at end: ") + c.text);
-    EXPECT_EQ(shorten_at_end(c.text, c.max, width), c.shown);
+    EXPECT_EQ(shorten_in_middle(c.text, c.max, width), c.in_middle);
+    EXPECT_EQ(shorten_at_end(c.text, c.max, width), c.at_end);
   }
   const std::string error =
       "Impossible d'ouvrir « /home/ann/Documents/projets/affiche.json » : EOF while parsing a "

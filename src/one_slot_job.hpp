@@ -87,8 +87,10 @@ class OneSlotJob {
                after_failure = std::move(after_failure)] {
       {
         const EndMark mark(*this);
-        const CurrentWork current(progress.get());
         try {
+          // Only for the work: after_failure lets go of memory, and a
+          // cancel point there would stop it halfway.
+          const CurrentWork current(progress.get());
           outcome_.value.emplace(work(ProgressSpan{progress.get()}));
           return;
         } catch (...) {

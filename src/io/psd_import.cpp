@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "i18n.hpp"
@@ -15,6 +16,11 @@ namespace {
 
 Error invalid(std::string_view detail) {
   return Error{std::string(tr("PSD invalide : ", "Invalid PSD : ")) + std::string(detail)};
+}
+
+std::string_view too_heavy() {
+  return tr("PSD trop lourd pour la mémoire de cet ordinateur",
+            "PSD too large for this computer's memory");
 }
 
 // Ids of layers and image elements come from one counter, in file order.
@@ -96,9 +102,7 @@ Result<Document> import_psd_bytes(std::span<const uint8_t> bytes) {
   Result<uint64_t> pixels = psd_decoded_bytes(bytes, *header);
   if (!pixels) return invalid(pixels.error());
   // The file's own bytes stay held while its pixels are decoded.
-  Status fits = MemoryBudget::process().ask(
-      budget_add(*pixels, bytes.size()),
-      tr("PSD trop lourd pour la mémoire de cet ordinateur", "PSD too large for this computer's memory"));
+  Status fits = MemoryBudget::process().ask(budget_add(*pixels, bytes.size()), too_heavy());
   if (!fits) return Error{fits.error()};
   try {
     return decode_psd(bytes, *header);
@@ -110,9 +114,14 @@ Result<Document> import_psd_bytes(std::span<const uint8_t> bytes) {
 Result<Document> import_psd(const std::string& path) {
   try {
     // A file larger than the whole budget is not even read.
-    const uint64_t budget = MemoryBudget::process().limit();
-    Result<std::string> bytes =
-        read_whole_file(path, budget == 0 ? kMaxReadFileBytes : std::min(budget, kMaxReadFileBytes));
+    std::error_code unknown;
+    const uintmax_t file_bytes = std::filesystem::file_size(path, unknown);
+    if (!unknown) {
+      if (Status fits = MemoryBudget::process().ask(file_bytes, too_heavy()); !fits) {
+        return Error{fits.error()};
+      }
+    }
+    Result<std::string> bytes = read_whole_file(path, kMaxReadFileBytes);
     if (!bytes) {
       return Error{std::string(tr("fichier illisible : ", "unreadable file : ")) + bytes.error()};
     }

@@ -15,6 +15,10 @@ namespace morv {
 namespace {
 
 constexpr std::string_view kMarkerSuffix = ".clean-exit";
+// An editor's own copy: the prefix, something unique to that editor, the
+// extension.
+constexpr std::string_view kCopyPrefix = "recovery-";
+constexpr std::string_view kCopyExtension = ".json";
 constexpr std::string_view kLockSuffix = ".lock";
 
 Error no_home_error() {
@@ -35,7 +39,8 @@ bool regular_file(const std::optional<std::string>& path) {
 
 bool is_copy_name(std::string_view name) {
   return name == kSharedRecoveryName ||
-         (name.starts_with("recovery-") && name.ends_with(".json") && name.size() > 14);
+         (name.starts_with(kCopyPrefix) && name.ends_with(kCopyExtension) &&
+          name.size() > kCopyPrefix.size() + kCopyExtension.size());
 }
 
 // A marker or a lock file whose copy is gone: a lock file nobody holds, or a
@@ -62,10 +67,10 @@ void remove_orphan(const Env& env, std::string_view file,
 std::string new_recovery_name() {
   std::random_device device;
   const uint64_t random = (uint64_t{device()} << 32) ^ device();
-  char text[64];
-  std::snprintf(text, sizeof text, "recovery-%ld-%016llx.json", static_cast<long>(::getpid()),
+  char unique[48];
+  std::snprintf(unique, sizeof unique, "%ld-%016llx", static_cast<long>(::getpid()),
                 static_cast<unsigned long long>(random));
-  return text;
+  return std::string(kCopyPrefix) + unique + std::string(kCopyExtension);
 }
 
 std::optional<std::string> recovery_path(const Env& env, std::string_view name) {

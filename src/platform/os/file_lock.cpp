@@ -1,9 +1,7 @@
 #include "platform/os/file_lock.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,26 +53,6 @@ void FileLock::release() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   state_ = State::Unavailable;
-}
-
-std::vector<FolderFile> regular_files_in(const std::string& folder) {
-  std::vector<FolderFile> files;
-  const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) return files;
-  DIR* dir = fdopendir(dir_fd);
-  if (!dir) {
-    ::close(dir_fd);
-    return files;
-  }
-  while (const dirent* entry = readdir(dir)) {
-    struct stat st {};
-    if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode)) continue;
-    files.push_back(
-        {entry->d_name, int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec});
-  }
-  closedir(dir);
-  return files;
 }
 
 }  // namespace morv

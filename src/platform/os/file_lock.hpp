@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace morv {
 
@@ -41,14 +40,5 @@ class FileLock {
   int fd_ = -1;
   State state_ = State::Unavailable;
 };
-
-// The regular files directly in `folder` (links are not followed) with their
-// last-modification times in nanoseconds since the epoch; empty when the
-// folder cannot be read.
-struct FolderFile {
-  std::string name;
-  int64_t modified_ns = 0;
-};
-std::vector<FolderFile> regular_files_in(const std::string& folder);
 
 }  // namespace morv

@@ -38,13 +38,20 @@ class CurrentWork {
   const WorkProgress* before_;
 };
 
+// Whether the calling thread's work was cancelled; false outside a job. For
+// a loop that must first leave a frame a C library may jump back to, and
+// then calls cancel_point.
+inline bool work_cancelled() {
+  const WorkProgress* work = current_work();
+  return work && work->cancelled();
+}
+
 // A long step's look at the cancel, for code that runs in a job or on the
 // interface thread alike: throws WorkCancelled when the calling thread's
 // work was cancelled; nothing outside a job. Never inside a destructor, a
 // noexcept function or a callback of a C library.
 inline void cancel_point() {
-  const WorkProgress* work = current_work();
-  if (work && work->cancelled()) throw WorkCancelled();
+  if (work_cancelled()) throw WorkCancelled();
 }
 
 // A parallel_each body whose items, on whatever thread runs them, work for

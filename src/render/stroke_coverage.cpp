@@ -137,6 +137,17 @@ void RibbonContours::pieces_reaching(float top, float bottom, std::vector<uint32
   }
 }
 
+void RibbonContours::pieces_reaching(float top, float bottom, std::span<const uint32_t> pieces,
+                                     std::vector<uint32_t>& out) const {
+  out.clear();
+  size_t done = 0;
+  for (uint32_t piece : pieces) {
+    if (done++ % kPiecesBetweenCancelPoints == 0) cancel_point();
+    const auto [a, b] = piece_samples(piece);
+    if (may_reach_rows(*a, *b, top, bottom)) out.push_back(piece);
+  }
+}
+
 void RibbonContours::piece_contours(std::span<const uint32_t> pieces, const PathBounds& area,
                                     const Add& add) const {
   StrokeMesh scratch;

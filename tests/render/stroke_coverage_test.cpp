@@ -70,7 +70,9 @@ TEST_F(StrokeCoverage, BandsGiveTheWholeMeshsPixels) {
   const PixelRect whole{0, 0, int32_t(kWidth), int32_t(kHeight)};
   const PixelRect part{37, 21, 151, 118};
   for (const Case& c : cases) {
-    for (size_t points : {1, 2, 3, 40, 400}) {
+    // 8000: bands crossed by more pieces than one rasteriser call takes,
+    // painted in halves.
+    for (size_t points : {1, 2, 3, 40, 400, 8000}) {
       SCOPED_TRACE(testing::Message() << c.name << ", " << points << " points");
       const Stroke stroke = random_stroke(rng, points, c.color, c.smooth);
       for (PixelRect clip : {whole, part}) {

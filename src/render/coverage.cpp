@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "num.hpp"
 
@@ -23,6 +25,25 @@ bool contour_is_finite(const std::vector<Vec2>& contour) {
 
 double clamp_coord(float v) {
   return std::clamp(static_cast<double>(v), -kCoordLimit, kCoordLimit);
+}
+
+// What cairo allocates for each point of a path while it fills it (its
+// polygon and its scan converter's edges), with room to spare.
+constexpr size_t kFillBytesPerPoint = 256;
+
+// cairo's scan converter cannot take an allocation failure while it takes
+// in a fill's edges: it jumps back to a frame it has not set up yet, which
+// ends the process. The memory a fill needs is taken and given back just
+// before it, so that a fill that would not fit fails here as any failed
+// allocation does.
+void ensure_fill_room(size_t points) {
+  const size_t bytes = points > std::numeric_limits<size_t>::max() / kFillBytesPerPoint
+                           ? std::numeric_limits<size_t>::max()
+                           : points * kFillBytesPerPoint;
+  // Through a volatile so that the compiler keeps the call.
+  void* volatile room = std::malloc(bytes);
+  if (!room) throw std::bad_alloc();
+  std::free(room);
 }
 
 }  // namespace
@@ -105,12 +126,14 @@ CoverageMask rasterize_contours(const ContourSource& source, const PathBounds& b
   const double ox = rect.x0, oy = rect.y0;
   // A contour that misses the band's rows adds nothing to its pixels; one
   // pixel of margin keeps those whose edges graze the band.
+  size_t points = 0;
   source.contours(
       static_cast<float>(rect.y0) - 1.0f, static_cast<float>(rect.y1) + 1.0f,
       [&](std::span<const Vec2> contour) {
         if (contour.empty() || !std::all_of(contour.begin(), contour.end(), finite)) {
           return;
         }
+        points += contour.size();
         cairo_move_to(cr, clamp_coord(contour[0].x) - ox, clamp_coord(contour[0].y) - oy);
         for (size_t i = 1; i < contour.size(); ++i) {
           cairo_line_to(cr, clamp_coord(contour[i].x) - ox, clamp_coord(contour[i].y) - oy);
@@ -119,6 +142,7 @@ CoverageMask rasterize_contours(const ContourSource& source, const PathBounds& b
       });
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  ensure_fill_room(points);
   cairo_fill(cr);
   const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_surface_flush(surface);

@@ -44,11 +44,19 @@ class ProjectHome {
     return read ? *read : "<missing>";
   }
   // A copy left in the shared file by an older editor, offered to the App
-  // as its start finds it.
-  void put_recovery(const std::string& text) {
+  // as its start finds it; with its clean-exit marker when kept at close.
+  void put_recovery(const std::string& text, bool kept_at_close = false) {
     ASSERT_TRUE(create_folders(*env.user_folder(Env::Folder::State)));
     ASSERT_TRUE(write_file_atomically(shared_recovery(), text));
+    if (kept_at_close) {
+      ASSERT_TRUE(write_clean_exit_marker(env, kSharedRecoveryName));
+    }
     find_left_recovery_copies(app);
+  }
+  // The App's own copy as an earlier autosave of this run left it.
+  void put_own_recovery(const std::string& text) {
+    ASSERT_TRUE(create_folders(*env.user_folder(Env::Folder::State)));
+    ASSERT_TRUE(write_file_atomically(recovery(), text));
   }
   // Moves the clock on, runs one autosave check and waits for the job it
   // started.

@@ -137,11 +137,10 @@ TEST(Autosave, AFailureIsReportedOnceAndRetried) {
   EXPECT_EQ(*h.app.status.message, "something else");
   EXPECT_FALSE(h.app.status.error);
 
-  // Reported again after a success.
+  // Reported again after a success. The folder keeps this editor's lock
+  // file; a folder that is not empty takes the copy's name instead.
   ASSERT_EQ(std::remove(h.recovery().c_str()), 0);
-  const std::string folder = *h.env.user_folder(Env::Folder::State);
-  ASSERT_EQ(std::remove(folder.c_str()), 0);
-  ASSERT_TRUE(write_file_atomically(folder, "x"));
+  ASSERT_TRUE(create_folders(h.recovery() + "/inside"));
   add_layer(h.app);
   h.autosave_after(30);
   EXPECT_TRUE(h.app.status.error);
@@ -303,8 +302,7 @@ TEST(RestoreRecovery, EnglishNoHomeText) {
 
 TEST(DiscardRecovery, DeletesTheFileAndLeavesTheStatus) {
   ProjectHome h;
-  ASSERT_TRUE(write_clean_exit_marker(h.env, kSharedRecoveryName));
-  h.put_recovery("{}");
+  h.put_recovery("{}", true);
   ASSERT_TRUE(h.app.recovery.left[0].kept_at_close);
   h.app.set_status("kept");
   const std::string before = compact(h.app);
@@ -335,10 +333,7 @@ TEST(CleanExit, KeepsUnsavedWorkAndNothingElse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProjectHome h;
-    if (c.pending) {
-      ASSERT_TRUE(write_clean_exit_marker(h.env, kSharedRecoveryName));
-      h.put_recovery("{}");
-    }
+    if (c.pending) h.put_recovery("{}", true);
     if (c.restored) {
       h.put_recovery(write_document_json(recovered_document(), Layout::Compact));
       restore_recovery(h.app, 0);

@@ -46,7 +46,7 @@ TEST(SaveProject, WritesAnIndentedCopyWithVersionOne) {
     set_current_language(c.language);
     draw_something(h.app);
     h.app.document.format_version = 0;
-    h.put_recovery("{}");
+    h.put_own_recovery("{}");
     const std::string path = h.home / "mine.json";
     h.dialogs->script(path);
     save_project(h.app);
@@ -115,7 +115,7 @@ TEST(SaveProject, ProposesTheDocumentsOwnFile) {
 TEST(SaveProject, CancelChangesNothing) {
   ProjectHome h;
   draw_something(h.app);
-  h.put_recovery("{}");
+  h.put_own_recovery("{}");
   h.app.set_status("avant");
   ASSERT_TRUE(add_recent_project("/old.json", h.env));
   const auto saved_before = h.app.saved_revision;
@@ -142,7 +142,7 @@ TEST(SaveProject, FailuresAreReportedAndChangeNothing) {
       // Tiles too far apart for one embedded picture.
       h.app.document.layers[0].raster.set_pixel(60000, 0, 0xff0000ffu);
     }
-    h.put_recovery("{}");
+    h.put_own_recovery("{}");
     ASSERT_TRUE(add_recent_project("/old.json", h.env));
     ASSERT_TRUE(write_file_atomically(h.home / "file", "x"));
     h.dialogs->script(h.home / "file/inside.json");
@@ -265,7 +265,7 @@ TEST(OpenProjectDialog, SavedThenOpenedEqualsTheOriginal) {
   finish_background_save(h.app);
 
   ProjectHome other;
-  other.put_recovery("{}");
+  other.put_own_recovery("{}");
   add_layer(other.app);
   other.app.selection.insert(5);
   other.dialogs->script(h.home / "saved.json");

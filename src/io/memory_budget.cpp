@@ -13,6 +13,7 @@ namespace {
 constexpr uint64_t kNoMore = uint64_t{1} << 62;
 // UINT64_MAX: not replaced.
 std::atomic<uint64_t> g_test_limit{UINT64_MAX};
+std::atomic<uint64_t> g_largest_ask{0};
 
 uint64_t megabytes_up(uint64_t bytes) { return (bytes + (uint64_t{1} << 20) - 1) >> 20; }
 
@@ -47,7 +48,12 @@ void MemoryBudget::set_process_limit_for_tests(uint64_t limit_bytes) {
   g_test_limit.store(limit_bytes, std::memory_order_relaxed);
 }
 
+uint64_t MemoryBudget::take_largest_ask() { return g_largest_ask.exchange(0); }
+
 Status MemoryBudget::ask(uint64_t bytes, std::string_view what) const {
+  for (uint64_t seen = g_largest_ask.load(std::memory_order_relaxed);
+       seen < bytes && !g_largest_ask.compare_exchange_weak(seen, bytes);) {
+  }
   if (allows(bytes)) return Status::success();
   return Error{std::string(what) + tr(" (", " (").data() + std::to_string(megabytes_up(bytes)) +
                tr(" Mo nécessaires, ", " MB needed, ").data() + std::to_string(limit_ >> 20) +

@@ -34,6 +34,11 @@ class MemoryBudget {
   // UINT64_MAX gives back the measured limit.
   static void set_process_limit_for_tests(uint64_t limit_bytes);
 
+  // The most bytes one ask() of this process was given since the last
+  // call, refused or not: a reader's estimate, which tests hold against the
+  // peak it reaches.
+  static uint64_t take_largest_ask();
+
   uint64_t limit() const { return limit_; }
   bool allows(uint64_t bytes) const { return limit_ == 0 || bytes <= limit_; }
 

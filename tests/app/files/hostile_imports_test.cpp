@@ -232,7 +232,7 @@ const std::vector<HostileCase>& hostile_cases() {
        false, "Image pasted from clipboard.", 800},
       {"cube_past_its_declared_count", "past.cube", cube_past_count,
        [](App& app, const std::string& path) { import_lut(app, path); }, true,
-       "trouvé plus de 8", 400},
+       "found more than 8", 400},
   };
   return cases;
 }

@@ -162,8 +162,11 @@ TEST(ImGuiPainter, AMeshPastTheBudgetIsLeftOutBeforeTheListGrows) {
     painter.add_mesh(tri, tri_idx, kNoTexture);
     EXPECT_EQ(own.VtxBuffer.Size, vertices + 3);
     MemoryBudget::set_process_limit_for_tests(UINT64_MAX);
+    // Whole: every triangle, and each vertex at least once (a quad cut
+    // between pieces copies its shared vertices).
     painter.add_mesh(quads, idx, kNoTexture);
-    EXPECT_EQ(own.VtxBuffer.Size, vertices + 3 + 160000);
+    EXPECT_EQ(own.IdxBuffer.Size, indices + 3 + 240000);
+    EXPECT_GE(own.VtxBuffer.Size, vertices + 3 + 160000);
   });
 }
 

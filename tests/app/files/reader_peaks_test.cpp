@@ -73,11 +73,12 @@ void psd(const std::string& path, uint32_t side, int layers) {
   testing::write_bytes(path, b);
 }
 
+// Short curves, two samples each: 600,000 points, within the bound.
 void svg_cubics(const std::string& path, int cubics) {
   std::ofstream out(path);
   out << "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'>"
          "<path fill='none' stroke='black' d='M0 0";
-  for (int i = 0; i < cubics; ++i) out << " c1 1 2 2 640 0";
+  for (int i = 0; i < cubics; ++i) out << " c1 1 2 2 8 0";
   out << "'/></svg>";
 }
 
@@ -148,6 +149,7 @@ const std::vector<Input>& inputs() {
   static const std::vector<Input> all = {
       {"psd 6 zip layers 2000²", "layers.psd", [](const std::string& p) { psd(p, 2000, 6); }},
       {"psd raw merged 3000²", "merged.psd", [](const std::string& p) { psd(p, 3000, 0); }},
+      {"png 16²", "tiny.png", [](const std::string& p) { png(p, 16); }},
       {"svg 300k cubics", "cubics.svg", [](const std::string& p) { svg_cubics(p, 300'000); }},
       {"svg text 8 MB", "text8.svg", [](const std::string& p) { svg_text(p, 8 * kMB); }},
       {"png 4000²", "big.png", [](const std::string& p) { png(p, 4000); }},
@@ -218,9 +220,11 @@ constexpr uint64_t kMarginPercent = 25;
 constexpr uint64_t kFixedMB = 160;
 
 TEST(ReaderPeaks, EachEstimateCoversItsPeak) {
-  const std::vector<std::string> names = {"psd 6 zip layers 2000²", "psd raw merged 3000²",
-                                          "svg 300k cubics",        "svg text 8 MB",
-                                          "png 4000²",              "project text 8 M"};
+  // The tiny picture shows the fixed cost itself.
+  const std::vector<std::string> names = {"png 16²",         "psd 6 zip layers 2000²",
+                                          "psd raw merged 3000²", "svg 300k cubics",
+                                          "svg text 8 MB",   "png 4000²",
+                                          "project text 8 M"};
   std::vector<testing::CappedRun> runs(names.size());
   testing::for_each_capped(names.size(), [&](size_t i) {
     runs[i] = run_input(names[i], uint64_t{6} << 30);
@@ -228,8 +232,9 @@ TEST(ReaderPeaks, EachEstimateCoversItsPeak) {
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
     const Reported r = parse(runs[i].report);
-    std::printf("[ peaks    ] %-24s estimate %5lu MB, peak %5lu MB, %s, %s\n", names[i].c_str(),
-                r.estimate_mb, r.peak_mb, runs[i].figures().c_str(), r.drawn.c_str());
+    std::printf("[ peaks    ] %-24s estimate %5lu MB, peak %5lu MB, %s, %s %s\n", names[i].c_str(),
+                r.estimate_mb, r.peak_mb, runs[i].figures().c_str(), r.drawn.c_str(),
+                r.status.c_str());
     ASSERT_TRUE(runs[i].passed()) << "signal " << runs[i].signal << ": " << runs[i].report;
     EXPECT_NE(r.drawn, "refused") << r.status;
     if (testing::kCapAddressSpace) {

@@ -141,15 +141,20 @@ ShortcutMap shortcuts_to_map(const Keybindings& bindings) {
   return map;
 }
 
+bool shortcut_command_repeats(ShortcutCommand command) {
+  return command == ShortcutCommand::ZoomIn || command == ShortcutCommand::ZoomOut;
+}
+
 bool command_shortcut_pressed(const Keybindings& bindings, ShortcutCommand command,
                               const KeyInput& input) {
   if (!input.ctrl && !input.command) return false;
   const CommandBinding& binding = bindings.command(command);
+  const bool repeats = shortcut_command_repeats(command);
   if (command == ShortcutCommand::ZoomIn && binding.key == Key::Plus) {
     // Plus is typed with Shift on many layouts, and Equals is its unshifted key.
-    return input.pressed(Key::Plus) || input.pressed(Key::Equals);
+    return input.pressed(Key::Plus, repeats) || input.pressed(Key::Equals, repeats);
   }
-  if (!input.pressed(binding.key)) return false;
+  if (!input.pressed(binding.key, repeats)) return false;
   return input.shift == binding.shift;
 }
 

@@ -203,13 +203,20 @@ struct KeyInput {
   bool shift = false;
   bool focus = false;  // a widget has the keyboard focus
 
-  bool pressed(Key key) const {
+  // A press of the key in this frame. The auto-repeats of a held key count
+  // only with `repeats`: what acts once (a dialog, a tool, a paste) must not
+  // act again for as long as its key stays down.
+  bool pressed(Key key, bool repeats = false) const {
     for (const auto& p : presses) {
-      if (p.key == key) return true;
+      if (p.key == key && (repeats || !p.repeat)) return true;
     }
     return false;
   }
 };
+
+// The zoom steps go on while their keys are held; the other commands act
+// once a press.
+bool shortcut_command_repeats(ShortcutCommand command);
 
 bool command_shortcut_pressed(const Keybindings& bindings, ShortcutCommand command,
                               const KeyInput& input);

@@ -124,8 +124,8 @@ void App::update(const FrameInput& frame_input) {
   if (recovery_pending) restore_from_recovery(*this);
   run_screen_capture_requests(*this, input);
   if (!previewing && !asking) drain_menu_events(*this);
-  // The shortcuts look at the keyboard focus row by row: Ctrl/⌘ + Z undoes
-  // even while a text field has it.
+  // While a text field owns the keyboard no shortcut acts: Ctrl/⌘ + Z undoes
+  // the typing, not the document.
   if (rebinding_command || rebinding_tool) {
     capture_rebound_key(*this, input);
   } else if (!previewing && !asking) {

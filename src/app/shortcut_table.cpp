@@ -1,5 +1,6 @@
 #include "app/shortcut_table.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -29,36 +30,39 @@ constexpr float kShiftNudge = 10.0f;
 
 KeyCommand command(KeyAction action) { return KeyCommand{.action = action}; }
 
-// Rows 1 to 19: Ctrl/⌘ chords and the bound commands, and Delete.
+// Rows 1 to 19: Ctrl/⌘ chords and the bound commands, and Delete. Only
+// undo and redo repeat while their keys are held (the bound zoom steps say
+// so of themselves); the others act once a press.
 void decide_chords(const KeyInput& keys, const KeyContext& context, KeyDecision& out) {
   const bool ctrl = keys.ctrl || keys.command;
-  const bool unfocused = !keys.focus;
   const auto chord = [&](Key key) { return ctrl && keys.pressed(key); };
   const auto bound = [&](ShortcutCommand c) {
     return command_shortcut_pressed(context.bindings, c, keys);
   };
   auto& run = out.immediate;
 
-  if (chord(Key::Z)) run.push_back(command(keys.shift ? KeyAction::Redo : KeyAction::Undo));
+  if (ctrl && keys.pressed(Key::Z, true)) {
+    run.push_back(command(keys.shift ? KeyAction::Redo : KeyAction::Undo));
+  }
   if (bound(ShortcutCommand::Duplicate)) run.push_back(command(KeyAction::Duplicate));
-  const bool copy_style = unfocused && keys.alt && chord(Key::C);
+  const bool copy_style = keys.alt && chord(Key::C);
   if (copy_style) run.push_back(command(KeyAction::CopyStyle));
-  if (unfocused && !copy_style && chord(Key::C)) run.push_back(command(KeyAction::Copy));
-  if (unfocused && keys.alt && chord(Key::V)) run.push_back(command(KeyAction::PasteStyle));
-  if (unfocused && chord(Key::X)) run.push_back(command(KeyAction::Cut));
-  if (unfocused && (keys.pressed(Key::Delete) || keys.pressed(Key::Backspace))) {
+  if (!copy_style && chord(Key::C)) run.push_back(command(KeyAction::Copy));
+  if (keys.alt && chord(Key::V)) run.push_back(command(KeyAction::PasteStyle));
+  if (chord(Key::X)) run.push_back(command(KeyAction::Cut));
+  if (keys.pressed(Key::Delete) || keys.pressed(Key::Backspace)) {
     run.push_back(command(KeyAction::Delete));
   }
   if (bound(ShortcutCommand::InvertSelection)) run.push_back(command(KeyAction::InvertSelection));
-  if (unfocused && keys.shift && !keys.alt && chord(Key::A)) run.push_back(command(KeyAction::Deselect));
+  if (keys.shift && !keys.alt && chord(Key::A)) run.push_back(command(KeyAction::Deselect));
 
   DeferredCommands& later = out.deferred;
-  later.new_document = chord(Key::N);
-  later.open = chord(Key::O);
-  later.save = chord(Key::S);
-  later.export_png = bound(ShortcutCommand::Export);
-  later.print = chord(Key::P);
-  later.paste = unfocused && !keys.alt && chord(Key::V);
+  later.new_document = later.new_document || chord(Key::N);
+  later.open = later.open || chord(Key::O);
+  later.save = later.save || chord(Key::S);
+  later.export_png = later.export_png || bound(ShortcutCommand::Export);
+  later.print = later.print || chord(Key::P);
+  later.paste = later.paste || (!keys.alt && chord(Key::V));
 
   if (chord(Key::CloseBracket)) {
     run.push_back(KeyCommand{.action = KeyAction::Reorder,
@@ -75,10 +79,12 @@ void decide_chords(const KeyInput& keys, const KeyContext& context, KeyDecision&
   if (bound(ShortcutCommand::ZoomOut)) run.push_back(command(KeyAction::ZoomOut));
 }
 
-// Rows 20 to 25: plain keys, which Shift and Alt do not stop.
+// Rows 20 to 25: plain keys, which Shift and Alt do not stop. The nudges and
+// the size steps repeat while their keys are held; a tool is chosen once.
 void decide_plain_keys(const KeyInput& keys, const KeyContext& context, KeyDecision& out) {
-  if (keys.focus || keys.ctrl || keys.command) return;
+  if (keys.ctrl || keys.command) return;
   auto& run = out.immediate;
+  const auto held = [&](Key key) { return keys.pressed(key, true); };
 
   const Tool* chosen = nullptr;
   for (const auto& [bindable, tool] : kToolKeys) {
@@ -98,7 +104,7 @@ void decide_plain_keys(const KeyInput& keys, const KeyContext& context, KeyDecis
   if (context.selection) {
     const float step = keys.shift ? kShiftNudge : kNudge;
     const auto axis = [&](Key minus, Key plus) {
-      return (keys.pressed(minus) ? -step : 0.0f) + (keys.pressed(plus) ? step : 0.0f);
+      return (held(minus) ? -step : 0.0f) + (held(plus) ? step : 0.0f);
     };
     const Vec2 delta{axis(Key::Left, Key::Right), axis(Key::Up, Key::Down)};
     if (delta.x != 0.0f || delta.y != 0.0f) {
@@ -106,16 +112,39 @@ void decide_plain_keys(const KeyInput& keys, const KeyContext& context, KeyDecis
     }
   }
 
-  if (keys.pressed(Key::OpenBracket)) run.push_back(command(KeyAction::SizeDown));
-  if (keys.pressed(Key::CloseBracket)) run.push_back(command(KeyAction::SizeUp));
+  if (held(Key::OpenBracket)) run.push_back(command(KeyAction::SizeDown));
+  if (held(Key::CloseBracket)) run.push_back(command(KeyAction::SizeUp));
+}
+
+// The frame's presses in rounds: the n-th round holds the n-th press of each
+// key, in event order, with the frame's modifiers. A round is decided as one
+// press of each of its keys (opposite arrows cancel, the last tool key in
+// table order wins); every further press of a key makes a round of its own,
+// so that presses a slow frame took in together still each run their command.
+std::vector<KeyInput> press_rounds(const KeyInput& keys) {
+  std::vector<KeyInput> rounds;
+  for (auto p = keys.presses.begin(); p != keys.presses.end(); ++p) {
+    const auto same_key = [&](const KeyPress& earlier) { return earlier.key == p->key; };
+    const auto n = static_cast<size_t>(std::count_if(keys.presses.begin(), p, same_key));
+    if (n == rounds.size()) {
+      KeyInput round = keys;
+      round.presses.clear();
+      rounds.push_back(std::move(round));
+    }
+    rounds[n].presses.push_back(*p);
+  }
+  return rounds;
 }
 
 }  // namespace
 
 KeyDecision decide_key_commands(const KeyInput& keys, const KeyContext& context) {
   KeyDecision decision;
-  decide_chords(keys, context, decision);
-  decide_plain_keys(keys, context, decision);
+  if (context.text_field) return decision;
+  for (const KeyInput& round : press_rounds(keys)) {
+    decide_chords(round, context, decision);
+    decide_plain_keys(round, context, decision);
+  }
   return decision;
 }
 

@@ -78,13 +78,16 @@ struct KeyContext {
   // Something is selected (elements or an area) and nothing is in progress
   // that Escape ends or cancels first.
   bool escape_deselects = false;
+  // A text field owns the keyboard (app/text_field_focus.hpp).
+  bool text_field = false;
 };
 
-// Each command appears at most once, however many presses of its key
-// arrived. Ctrl and ⌘ count alike. Undo and redo, the bound commands and the
-// document commands act whatever holds the keyboard focus; the clipboard
-// keys, Delete and the plain keys (tools, pen, arrows, brackets) act only
-// while no widget holds it, so editing a text field never changes elements.
+// Every press runs its command: N presses of a key give N commands, in the
+// rows' order within each round of presses. The auto-repeats of a held key
+// run only undo, redo, the zoom steps, the nudges and the size steps. Ctrl
+// and ⌘ count alike. While a text field owns the keyboard nothing runs: its
+// letters, clipboard keys, undo, Escape and Enter are the field's own.
+// The deferred commands run at most once a frame.
 KeyDecision decide_key_commands(const KeyInput& keys, const KeyContext& context);
 
 // Runs what was decided: the immediate commands in order, then the deferred

@@ -16,6 +16,7 @@
 #include "app/gestures/area_selection.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/shortcut_table.hpp"
+#include "app/text_field_focus.hpp"
 #include "app/tool_actions.hpp"
 #include "app/view_actions.hpp"
 
@@ -135,7 +136,8 @@ void handle_shortcuts(App& app, const FrameInput& input) {
       input.keys, KeyContext{.bindings = app.keybindings,
                              .pen_anchors = !app.gesture.pen_anchors.empty(),
                              .selection = !app.selection.empty(),
-                             .escape_deselects = selected && !escape_busy});
+                             .escape_deselects = selected && !escape_busy,
+                             .text_field = text_field_has_keyboard(app, input)});
   run_key_decision(app, decision);
 }
 

@@ -99,7 +99,12 @@ std::string_view project_too_large_text() {
 }  // namespace
 
 Status check_memory_budget(const Document& document, uint64_t budget) {
-  return MemoryBudget(budget).ask(document_open_bytes(document), project_too_large_text());
+  return check_memory_budget(document, budget, project_too_large_text());
+}
+
+Status check_memory_budget(const Document& document, uint64_t budget,
+                           std::string_view too_large_text) {
+  return MemoryBudget(budget).ask(document_open_bytes(document), too_large_text);
 }
 
 Status check_project_file_budget(uint64_t file_bytes, uint64_t budget) {

@@ -45,6 +45,10 @@ uint64_t default_memory_budget();
 // nécessaires, M Mo disponibles)" / "Project too large for this computer's
 // memory (N MB needed, M MB available)" (MB of 2²⁰ bytes).
 Status check_memory_budget(const Document& document, uint64_t budget);
+// The same with the reader's own subject in place of "Projet trop lourd
+// pour la mémoire de cet ordinateur" (an imported file is no project).
+Status check_memory_budget(const Document& document, uint64_t budget,
+                           std::string_view too_large_text);
 
 // Refuses, with the same text, a project file of `file_bytes` whose reading
 // would not fit: the bytes read and the parsed tree, whose strings hold a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "i18n.hpp"
@@ -14,6 +15,11 @@ namespace morv {
 namespace {
 
 Error invalid(std::string_view detail) { return Error{"PSD invalide : " + std::string(detail)}; }
+
+std::string_view too_heavy() {
+  return tr("PSD trop lourd pour la mémoire de cet ordinateur",
+            "PSD too large for this computer's memory");
+}
 
 // Ids of layers and image elements come from one counter, in file order.
 ImageItem image_item(uint64_t id, int32_t left, int32_t top, uint32_t width, uint32_t height,
@@ -94,9 +100,7 @@ Result<Document> import_psd_bytes(std::span<const uint8_t> bytes) {
   Result<uint64_t> pixels = psd_decoded_bytes(bytes, *header);
   if (!pixels) return invalid(pixels.error());
   // The file's own bytes stay held while its pixels are decoded.
-  Status fits = MemoryBudget::process().ask(
-      budget_add(*pixels, bytes.size()),
-      tr("PSD trop lourd pour la mémoire de cet ordinateur", "PSD too large for this computer's memory"));
+  Status fits = MemoryBudget::process().ask(budget_add(*pixels, bytes.size()), too_heavy());
   if (!fits) return Error{fits.error()};
   try {
     return decode_psd(bytes, *header);
@@ -108,9 +112,14 @@ Result<Document> import_psd_bytes(std::span<const uint8_t> bytes) {
 Result<Document> import_psd(const std::string& path) {
   try {
     // A file larger than the whole budget is not even read.
-    const uint64_t budget = MemoryBudget::process().limit();
-    Result<std::string> bytes =
-        read_whole_file(path, budget == 0 ? kMaxReadFileBytes : std::min(budget, kMaxReadFileBytes));
+    std::error_code unknown;
+    const uintmax_t file_bytes = std::filesystem::file_size(path, unknown);
+    if (!unknown) {
+      if (Status fits = MemoryBudget::process().ask(file_bytes, too_heavy()); !fits) {
+        return Error{fits.error()};
+      }
+    }
+    Result<std::string> bytes = read_whole_file(path, kMaxReadFileBytes);
     if (!bytes) return Error{"fichier illisible : " + bytes.error()};
     return import_psd_bytes(
         {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});

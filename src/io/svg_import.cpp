@@ -350,6 +350,13 @@ Stroke make_stroke(uint64_t id, std::span<const Vec2> points, Rgba color, float 
   return stroke;
 }
 
+// A literal: the budget is asked for every path, and builds its message only
+// when it refuses.
+std::string_view too_heavy() {
+  return tr("SVG trop lourd pour la mémoire de cet ordinateur",
+            "SVG too large for this computer's memory");
+}
+
 struct Converter {
   Layer& layer;
   uint64_t& next_id;
@@ -464,13 +471,6 @@ struct Converter {
     return {};
   }
 
-  // A literal: the budget is asked for every path, and builds its message
-  // only when it refuses.
-  static std::string_view too_heavy() {
-    return tr("SVG trop lourd pour la mémoire de cet ordinateur",
-              "SVG too large for this computer's memory");
-  }
-
   static Error too_many() {
     return Error{svg::parse_failure(
         tr("le dessin s'échantillonne en plus de ", "the drawing samples to more than ").data() +
@@ -540,7 +540,8 @@ Result<Document> import_svg(const std::string& path) {
     Result<Document> document = import_svg_bytes(
         {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
     if (!document) return document;
-    if (Status budget = check_memory_budget(*document, default_memory_budget()); !budget) {
+    if (Status budget = check_memory_budget(*document, default_memory_budget(), too_heavy());
+        !budget) {
       return Error{budget.error()};
     }
     return document;

@@ -65,7 +65,7 @@ std::vector<DrawPass> text_effect_offsets(const TextItem& item) {
 }
 
 float text_bold_px(const TextItem& item) {
-  return item.bold ? nan_max(item.size * 0.05f, 0.8f) : 0.0f;
+  return item.bold ? nan_max(item.size * 0.025f, 0.3f) : 0.0f;
 }
 
 std::vector<ArcGlyph> layout_text_on_arc(const TextItem& item, const TextArc& arc) {

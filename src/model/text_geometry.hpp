@@ -1,7 +1,7 @@
 // Text geometry that needs no font: the box estimate of a text item used by
 // hit testing, selection boxes, snapping and flips; the font family a text
-// asks for; its extra draw passes (shadow, outline, fake bold); and the
-// placement of its characters on an arc.
+// asks for; its extra draw passes (shadow, outline); the thickening of a bold
+// text without a bold face; and the placement of its characters on an arc.
 #pragma once
 
 #include <string>
@@ -56,15 +56,19 @@ std::vector<std::string_view> split_text_lines(std::string_view text, bool keep_
 TextBox text_item_size(const TextItem& item);
 
 // The named family ("#italic" appended when italic), or the generic family of
-// the item's font; bold never changes the family (it thickens the outlines).
+// the item's font; bold never changes the family (it picks the family's bold
+// face).
 FontFamily text_font_family(const TextItem& item);
 
 // In drawing order: shadow, eight outline passes when outline_w > 0.4, then
 // the body at (0, 0).
 std::vector<DrawPass> text_effect_offsets(const TextItem& item);
 // How far a bold text's glyph outlines are pushed outwards on every side, in
-// document pixels; 0 when not bold. Bold thickens the outline itself, so
-// that corners stay square and every pass draws the thickened glyph.
+// document pixels, where its family has no bold face (a bold face is drawn
+// as it is); 0 when not bold. About what a bold face adds to a stem, and
+// thin enough that a small "i" keeps the gap between its dot and its stem.
+// Bold thickens the outline itself, so that corners stay square and every
+// pass draws the thickened glyph.
 float text_bold_px(const TextItem& item);
 
 // One entry per character (Unicode scalar value), spread symmetrically about

@@ -218,10 +218,9 @@ TEST_F(FrameTest, KeyCapturePendingTakesTheKeys) {
   EXPECT_EQ(load_settings(env_).shortcuts.at("pen"), "V");
 }
 
-// The per-frame step hands Ctrl+Z to the shortcuts whatever holds the
-// keyboard focus, and the key capture takes it instead while a key is being
-// rebound.
-TEST_F(FrameTest, CtrlZReachesTheDocumentFromATextField) {
+// Ctrl+Z reaches the document unless a text field owns the keyboard (its own
+// undo) or a key is being rebound (the capture takes it).
+TEST_F(FrameTest, CtrlZReachesTheDocumentOnlyOutsideTextFields) {
   const uint64_t layer = app_->document.layers[0].id;
   Stroke stroke;
   stroke.points.push_back(StrokePoint{{10, 10}, 6});
@@ -231,12 +230,16 @@ TEST_F(FrameTest, CtrlZReachesTheDocumentFromATextField) {
   input.keys.ctrl = true;
   input.keys.focus = true;
   frame(input);
-  EXPECT_TRUE(app_->document.layers[0].strokes.empty());
+  EXPECT_EQ(app_->document.layers[0].strokes.size(), 1u);
 
-  app_->history.push_edit(app_->document, AddStroke{layer, stroke});
   app_->rebinding_tool = BindableTool::Pen;
+  input.keys.focus = false;
   frame(input);
   EXPECT_EQ(app_->document.layers[0].strokes.size(), 1u);
+  EXPECT_FALSE(app_->rebinding_tool);
+
+  frame(input);
+  EXPECT_TRUE(app_->document.layers[0].strokes.empty());
 }
 
 }  // namespace

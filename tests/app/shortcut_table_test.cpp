@@ -14,7 +14,7 @@ struct Frame {
   bool command = false;
   bool alt = false;
   bool shift = false;
-  bool focus = false;
+  bool focus = false;   // a text field owns the keyboard
   bool repeat = false;  // every press is an auto-repeat
 
   KeyInput input() const {
@@ -24,7 +24,6 @@ struct Frame {
     in.command = command;
     in.alt = alt;
     in.shift = shift;
-    in.focus = focus;
     return in;
   }
 };
@@ -52,7 +51,7 @@ void check(const Case& c, const Keybindings& bindings) {
   SCOPED_TRACE(c.name);
   const KeyDecision d = decide_key_commands(
       c.frame.input(), {.bindings = bindings, .pen_anchors = c.anchors, .selection = c.selection,
-                          .escape_deselects = c.escape_deselects});
+                          .escape_deselects = c.escape_deselects, .text_field = c.frame.focus});
   EXPECT_EQ(d.immediate, c.immediate);
   EXPECT_EQ(d.deferred, c.deferred);
 }
@@ -61,17 +60,16 @@ TEST(ShortcutTable, EveryRowWithItsModifiersAndFocus) {
   using K = Key;
   using A = KeyAction;
   const Case cases[] = {
-      // 1: undo and redo, also from a focused text field.
+      // 1: undo and redo; a focused text field undoes its own typing.
       {"ctrl z", {.keys = {K::Z}, .ctrl = true}, {run(A::Undo)}},
       {"cmd z", {.keys = {K::Z}, .command = true}, {run(A::Undo)}},
-      {"ctrl z focused", {.keys = {K::Z}, .ctrl = true, .focus = true}, {run(A::Undo)}},
+      {"ctrl z focused", {.keys = {K::Z}, .ctrl = true, .focus = true}, {}},
       {"ctrl shift z", {.keys = {K::Z}, .ctrl = true, .shift = true}, {run(A::Redo)}},
       {"ctrl y is no redo", {.keys = {K::Y}, .ctrl = true}, {}},
       {"z alone", {{K::Z}}, {}},
-      {"held z repeats once", {.keys = {K::Z, K::Z, K::Z}, .ctrl = true, .repeat = true}, {run(A::Undo)}},
-      // 2: the duplicate binding; Shift must match it; focus does not matter.
+      // 2: the duplicate binding; Shift must match it.
       {"ctrl d", {.keys = {K::D}, .ctrl = true}, {run(A::Duplicate)}},
-      {"ctrl d focused", {.keys = {K::D}, .ctrl = true, .focus = true}, {run(A::Duplicate)}},
+      {"ctrl d focused", {.keys = {K::D}, .ctrl = true, .focus = true}, {}},
       {"ctrl shift d", {.keys = {K::D}, .ctrl = true, .shift = true}, {}},
       // 3 and 4: the style copy takes the place of the element copy.
       {"ctrl alt c", {.keys = {K::C}, .ctrl = true, .alt = true}, {run(A::CopyStyle)}},
@@ -100,12 +98,15 @@ TEST(ShortcutTable, EveryRowWithItsModifiersAndFocus) {
       {"ctrl shift a focused", {.keys = {K::A}, .ctrl = true, .shift = true, .focus = true}, {}},
       {"ctrl a", {.keys = {K::A}, .ctrl = true}, {}},
       {"ctrl alt shift a", {.keys = {K::A}, .ctrl = true, .alt = true, .shift = true}, {}},
-      // 9 to 13, deferred, whatever the focus.
-      {"ctrl n", {.keys = {K::N}, .ctrl = true, .focus = true}, {}, later(1, 0, 0, 0, 0, 0)},
+      // 9 to 13, deferred; not from a text field either.
+      {"ctrl n", {.keys = {K::N}, .ctrl = true}, {}, later(1, 0, 0, 0, 0, 0)},
       {"ctrl o", {.keys = {K::O}, .ctrl = true}, {}, later(0, 1, 0, 0, 0, 0)},
       {"ctrl s", {.keys = {K::S}, .command = true}, {}, later(0, 0, 1, 0, 0, 0)},
       {"ctrl e", {.keys = {K::E}, .ctrl = true}, {}, later(0, 0, 0, 0, 1, 0)},
-      {"ctrl p", {.keys = {K::P}, .ctrl = true, .focus = true}, {}, later(0, 0, 0, 0, 0, 1)},
+      {"ctrl p", {.keys = {K::P}, .ctrl = true}, {}, later(0, 0, 0, 0, 0, 1)},
+      {"ctrl n focused", {.keys = {K::N}, .ctrl = true, .focus = true}, {}},
+      {"ctrl s focused", {.keys = {K::S}, .ctrl = true, .focus = true}, {}},
+      {"ctrl = focused", {.keys = {K::Equals}, .ctrl = true, .focus = true}, {}},
       // 15 and 16.
       {"ctrl ]", {.keys = {K::CloseBracket}, .ctrl = true}, {reorder(ReorderRequest::Forward)}},
       {"ctrl shift ]",
@@ -166,6 +167,78 @@ TEST(ShortcutTable, EveryRowWithItsModifiersAndFocus) {
   };
   const Keybindings defaults = Keybindings::defaults();
   for (const Case& c : cases) check(c, defaults);
+}
+
+// Presses that one frame took in together each run their command, in the
+// rows' order within each round of presses; different keys of one round
+// still decide together.
+TEST(ShortcutTable, EveryPressOfAFrameRunsItsCommand) {
+  using K = Key;
+  using A = KeyAction;
+  const Case cases[] = {
+      {"four ctrl z", {.keys = {K::Z, K::Z, K::Z, K::Z}, .ctrl = true},
+       {run(A::Undo), run(A::Undo), run(A::Undo), run(A::Undo)}},
+      {"two rights", {{K::Right, K::Right}}, {move(1, 0), move(1, 0)}},
+      {"left, right, right", {{K::Left, K::Right, K::Right}}, {move(1, 0)}},
+      {"b, v, b", {{K::B, K::V, K::B}}, {tool(Tool::Brush), tool(Tool::Brush)}},
+      {"z, x, z", {.keys = {K::Z, K::X, K::Z}, .ctrl = true},
+       {run(A::Undo), run(A::Cut), run(A::Undo)}},
+      {"two ctrl s save once", {.keys = {K::S, K::S}, .ctrl = true}, {}, later(0, 0, 1, 0, 0, 0)},
+  };
+  const Keybindings defaults = Keybindings::defaults();
+  for (const Case& c : cases) check(c, defaults);
+}
+
+// A held key's auto-repeats: the steps go on, what acts once does not.
+TEST(ShortcutTable, OnlyStepsRepeatWhileTheirKeyIsHeld) {
+  using K = Key;
+  using A = KeyAction;
+  struct Chord {
+    const char* name;
+    Frame frame;
+    std::vector<KeyCommand> repeated;
+    DeferredCommands deferred{};
+  };
+  const Chord chords[] = {
+      {"undo", {.keys = {K::Z}, .ctrl = true}, {run(A::Undo)}},
+      {"redo", {.keys = {K::Z}, .ctrl = true, .shift = true}, {run(A::Redo)}},
+      {"zoom in", {.keys = {K::Equals}, .ctrl = true}, {run(A::ZoomIn)}},
+      {"zoom out", {.keys = {K::Minus}, .ctrl = true}, {run(A::ZoomOut)}},
+      {"nudge", {{K::Left}}, {move(-1, 0)}},
+      {"size step", {{K::CloseBracket}}, {run(A::SizeUp)}},
+      {"new", {.keys = {K::N}, .ctrl = true}, {}, later(1, 0, 0, 0, 0, 0)},
+      {"open", {.keys = {K::O}, .ctrl = true}, {}, later(0, 1, 0, 0, 0, 0)},
+      {"save", {.keys = {K::S}, .ctrl = true}, {}, later(0, 0, 1, 0, 0, 0)},
+      {"save as", {.keys = {K::S}, .ctrl = true, .shift = true}, {}, later(0, 0, 1, 0, 0, 0)},
+      {"export", {.keys = {K::E}, .ctrl = true}, {}, later(0, 0, 0, 0, 1, 0)},
+      {"print", {.keys = {K::P}, .ctrl = true}, {}, later(0, 0, 0, 0, 0, 1)},
+      {"paste", {.keys = {K::V}, .ctrl = true}, {}, later(0, 0, 0, 1, 0, 0)},
+      {"duplicate", {.keys = {K::D}, .ctrl = true}, {}},
+      {"copy", {.keys = {K::C}, .ctrl = true}, {}},
+      {"cut", {.keys = {K::X}, .ctrl = true}, {}},
+      {"delete", {{K::Delete}}, {}},
+      {"invert", {.keys = {K::I}, .ctrl = true, .shift = true}, {}},
+      {"bring forward", {.keys = {K::CloseBracket}, .ctrl = true}, {}},
+      {"zoom 100 %", {.keys = {K::Num0}, .ctrl = true}, {}},
+      {"a tool letter", {{K::B}}, {}},
+  };
+  const Keybindings defaults = Keybindings::defaults();
+  for (const Chord& c : chords) {
+    SCOPED_TRACE(c.name);
+    const KeyContext context{.bindings = defaults, .selection = true};
+    Frame held = c.frame;
+    held.repeat = true;
+    const KeyDecision repeat = decide_key_commands(held.input(), context);
+    EXPECT_EQ(repeat.immediate, c.repeated);
+    EXPECT_EQ(repeat.deferred, DeferredCommands{});
+    // The first press acts, whether the chord repeats or not.
+    const KeyDecision first = decide_key_commands(c.frame.input(), context);
+    EXPECT_FALSE(first.immediate.empty() && first.deferred == DeferredCommands{});
+    if (!c.repeated.empty()) {
+      EXPECT_EQ(first.immediate, c.repeated);
+    }
+    EXPECT_EQ(first.deferred, c.deferred);
+  }
 }
 
 TEST(ShortcutTable, BoundKeysComeFromTheBindings) {

@@ -219,8 +219,8 @@ TEST(Shortcuts, ZoomStepsAboutTheCanvasCentreAndReset) {
   EXPECT_EQ(app.view, (CanvasView{1.0f, {200, 200}, 0.7f}));
 }
 
-// The shortcuts that act on elements stay out of a text field's way; Ctrl+Z
-// does not.
+// The shortcuts stay out of a text field's way, Ctrl+Z included: the field
+// undoes its own typing.
 TEST(Shortcuts, FocusedTextFieldKeepsItsClipboardKeys) {
   struct Case {
     const char* name;
@@ -251,7 +251,7 @@ TEST(Shortcuts, FocusedTextFieldKeepsItsClipboardKeys) {
       handle_shortcuts(app, keys({Key::V}, true, false, true));
       EXPECT_TRUE(log.empty()) << "no paste of any kind";
       handle_shortcuts(app, keys({Key::Z}, true, false, true));
-      EXPECT_EQ(app.document.layers[0].strokes.size(), 1u) << "Ctrl+Z undoes all the same";
+      EXPECT_EQ(app.document.layers[0].strokes.size(), 2u) << "the document is not undone";
     }
   }
 }

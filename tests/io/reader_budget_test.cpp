@@ -9,12 +9,15 @@
 #include <variant>
 #include <vector>
 
+#include "format/document_json.hpp"
 #include "i18n.hpp"
 #include "io/codecs/byte_source.hpp"
 #include "io/codecs/dib_codec.hpp"
 #include "io/codecs/image_decoder.hpp"
 #include "io/codecs/png_codec.hpp"
+#include "io/image_import.hpp"
 #include "io/memory_budget.hpp"
+#include "io/project_file.hpp"
 #include "io/psd_import.hpp"
 #include "io/svg_import.hpp"
 #include "support/image_tools.hpp"
@@ -126,6 +129,75 @@ TEST(ReaderBudget, RefusedPastTheBudgetWithFiguresAndReadWithout) {
     EXPECT_NE(refused.find(" MB needed, 1 MB available)"), std::string::npos) << refused;
     MemoryBudget::set_process_limit_for_tests(0);
     EXPECT_EQ(c.read(), "");
+  }
+  MemoryBudget::set_process_limit_for_tests(UINT64_MAX);
+  set_current_language(Language::Fr);
+}
+
+// Each file reader, handed a file that needs more memory than the budget,
+// says so with its own subject and the two figures in the interface's
+// language, whichever of its steps refused: the file too large to be held,
+// its pixels, or the document it makes.
+TEST(ReaderBudget, EveryFileReaderNamesTheBudgetWithItsOwnSubject) {
+  testing::TempDir dir;
+  const std::string psd_path = dir / "big.psd";
+  testing::write_bytes(psd_path, psd_1000());
+  const std::string svg_path = dir / "wide.svg";
+  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='2000'>"
+                          "<rect width='10' height='10' fill='red'/></svg>";
+  testing::write_bytes(svg_path, std::vector<uint8_t>(svg.begin(), svg.end()));
+  const std::string png_path = dir / "big.png";
+  const auto png = encode_png_rgba(1000, 1000, std::vector<uint8_t>(size_t{1000} * 1000 * 4, 77));
+  ASSERT_TRUE(png);
+  testing::write_bytes(png_path, *png);
+  const std::string project_path = dir / "wide.json";
+  Document wide;
+  wide.size = {2000, 2000};
+  wide.layers.emplace_back("Fond", 1);
+  wide.next_layer_id = 2;
+  const std::string json = write_document_json(wide, Layout::Compact);
+  testing::write_bytes(project_path, std::vector<uint8_t>(json.begin(), json.end()));
+
+  struct Case {
+    const char* name;
+    uint64_t budget;
+    std::function<std::string()> read;  // the reader's error, or "" when it read
+    const char* fr;
+    const char* en;
+  };
+  const auto error_of = [](const auto& result) { return result ? std::string() : result.error(); };
+  const Case cases[] = {
+      {"PSD larger than the budget", 1, [&] { return error_of(import_psd(psd_path)); },
+       "PSD trop lourd pour la mémoire de cet ordinateur (3 Mo nécessaires, 1 Mo disponibles)",
+       "PSD too large for this computer's memory (3 MB needed, 1 MB available)"},
+      {"PSD whose pixels pass the budget", 5, [&] { return error_of(import_psd(psd_path)); },
+       "PSD trop lourd pour la mémoire de cet ordinateur (7 Mo nécessaires, 5 Mo disponibles)",
+       "PSD too large for this computer's memory (7 MB needed, 5 MB available)"},
+      {"SVG whose document passes the budget", 1, [&] { return error_of(import_svg(svg_path)); },
+       "SVG trop lourd pour la mémoire de cet ordinateur (",
+       "SVG too large for this computer's memory ("},
+      {"picture", 1, [&] { return error_of(load_image_file(png_path)); },
+       "Image trop lourde pour la mémoire de cet ordinateur (4 Mo nécessaires, 1 Mo disponibles)",
+       "Picture too large for this computer's memory (4 MB needed, 1 MB available)"},
+      {"project", 1,
+       [&] { return error_of(open_project(project_path, MemoryBudget::process().limit())); },
+       "Projet trop lourd pour la mémoire de cet ordinateur (",
+       "Project too large for this computer's memory ("},
+  };
+  for (const Case& c : cases) {
+    for (const Language language : {Language::Fr, Language::En}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (language == Language::Fr ? " fr" : " en"));
+      set_current_language(language);
+      MemoryBudget::set_process_limit_for_tests(c.budget << 20);
+      const std::string refused = c.read();
+      const std::string expected = language == Language::Fr ? c.fr : c.en;
+      EXPECT_EQ(refused.substr(0, expected.size()), expected) << refused;
+      EXPECT_NE(refused.find(language == Language::Fr ? " Mo disponibles)" : " MB available)"),
+                std::string::npos)
+          << refused;
+      MemoryBudget::set_process_limit_for_tests(0);
+      EXPECT_EQ(c.read(), "");
+    }
   }
   MemoryBudget::set_process_limit_for_tests(UINT64_MAX);
   set_current_language(Language::Fr);

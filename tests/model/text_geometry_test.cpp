@@ -78,9 +78,9 @@ TEST(TextEffectOffsets, PassesInDrawingOrder) {
   t.bold = true;
   EXPECT_EQ(text_effect_offsets(t).size(), 9u) << "bold thickens the glyphs, adds no pass";
   t.size = 10;
-  EXPECT_EQ(text_bold_px(t), 0.8f);
+  EXPECT_EQ(text_bold_px(t), 0.3f);
   t.size = 40;
-  EXPECT_EQ(text_bold_px(t), 2.0f);
+  EXPECT_EQ(text_bold_px(t), 1.0f);
   t.bold = false;
   EXPECT_EQ(text_bold_px(t), 0.0f);
 

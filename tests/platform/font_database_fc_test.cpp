@@ -21,6 +21,12 @@ TEST(FontconfigDatabase, FindsTheInstalledDejaVuFamily) {
   ASSERT_TRUE(face);
   EXPECT_TRUE(face_has_family(*face, "DejaVu Sans"));
   EXPECT_EQ(face->slant, FontSlant::Upright);
+  EXPECT_EQ(face->weight, 400);
+  const auto bold = db.match_face({.family = "DejaVu Sans", .weight = 700});
+  ASSERT_TRUE(bold);
+  EXPECT_TRUE(face_has_family(*bold, "DejaVu Sans"));
+  EXPECT_GE(bold->weight, 600);
+  EXPECT_NE(bold->path, face->path);
   const auto bytes = db.read_face(*face);
   ASSERT_TRUE(bytes.ok()) << bytes.error();
   EXPECT_GT(bytes.value()->size(), 1000u);
@@ -35,6 +41,8 @@ TEST(FontconfigDatabase, RegistryRegistersRealFamiliesOnly) {
   EXPECT_FALSE(registry.definitions().families.at(TextFont::Proportional).empty());
   EXPECT_TRUE(registry.register_family(engine, "DejaVu Sans"));
   EXPECT_TRUE(engine.has_family(std::string("DejaVu Sans#italic")));
+  EXPECT_EQ(registry.definitions().bold_families.at(std::string("DejaVu Sans")),
+            (std::vector<std::string>{"DejaVu Sans#bold"}));
   EXPECT_FALSE(registry.register_family(engine, "Made Up Family 7f3a"));
 }
 

@@ -21,24 +21,28 @@ class FixtureFontDatabase : public FontDatabase {
     std::string name;
     std::string regular;
     std::optional<std::string> italic;
+    std::optional<std::string> bold;
   };
 
   FixtureFontDatabase()
-      : families_{{"DejaVu Sans", dejavu("DejaVuSans.ttf"), std::nullopt},
-                  {"DejaVu Sans Mono", dejavu("DejaVuSansMono.ttf"), std::nullopt},
-                  {"DejaVu Serif", dejavu("DejaVuSerif.ttf"), std::nullopt},
-                  // A family with an italic face; any distinct file serves.
-                  {"Fixture Slanted", dejavu("DejaVuSerif.ttf"), dejavu("DejaVuSans-Bold.ttf")}} {}
+      : families_{{"DejaVu Sans", dejavu("DejaVuSans.ttf"), std::nullopt,
+                   dejavu("DejaVuSans-Bold.ttf")},
+                  {"DejaVu Sans Mono", dejavu("DejaVuSansMono.ttf"), std::nullopt,
+                   dejavu("DejaVuSansMono-Bold.ttf")},
+                  {"DejaVu Serif", dejavu("DejaVuSerif.ttf"), std::nullopt,
+                   dejavu("DejaVuSerif-Bold.ttf")},
+                  // A family with an italic face and no bold one; any
+                  // distinct file serves.
+                  {"Fixture Slanted", dejavu("DejaVuSerif.ttf"), dejavu("DejaVuSans-Oblique.ttf"),
+                   std::nullopt}} {}
 
   std::optional<FontFace> match_face(const FontQuery& q) const override {
-    if (q.family == "sans-serif") return face_of(families_[0], false);
-    if (q.family == "monospace") return face_of(families_[1], false);
+    if (q.family == "sans-serif") return face_of(families_[0], q);
+    if (q.family == "monospace") return face_of(families_[1], q);
     for (const Family& f : families_) {
-      if (face_has_family(FontFace{.families = {f.name}}, q.family)) {
-        return face_of(f, q.slant != FontSlant::Upright);
-      }
+      if (face_has_family(FontFace{.families = {f.name}}, q.family)) return face_of(f, q);
     }
-    return face_of(families_[0], false);
+    return face_of(families_[0], FontQuery{});
   }
   std::vector<std::string> families() const override {
     std::vector<std::string> out;
@@ -54,8 +58,11 @@ class FixtureFontDatabase : public FontDatabase {
   mutable int reads = 0;
 
  private:
-  static FontFace face_of(const Family& f, bool italic) {
-    if (italic && f.italic) return {*f.italic, 0, {f.name}, FontSlant::Italic};
+  // The italic face for a slanted query, else the bold one for a bold query,
+  // else the regular face, as a matcher falls back.
+  static FontFace face_of(const Family& f, const FontQuery& q) {
+    if (q.slant != FontSlant::Upright && f.italic) return {*f.italic, 0, {f.name}, FontSlant::Italic};
+    if (q.weight >= 600 && f.bold) return {*f.bold, 0, {f.name}, FontSlant::Upright, 700};
     return {f.regular, 0, {f.name}, FontSlant::Upright};
   }
 

@@ -38,15 +38,20 @@ class FreeTypeReference {
   bool has(char32_t ch) const { return FT_Get_Char_Index(face_, ch) != 0; }
 
   // `embolden26` > 0: the outline thickened by FreeType (which grows it by
-  // twice the strength to the right and upwards) and moved back by the
-  // strength, so that every side moves out by `embolden26` / 64 pixels.
+  // twice the strength to the right and upwards) and moved back by half its
+  // growth, so that every side moves out by `embolden26` / 64 pixels.
   ReferenceGlyph glyph(char32_t ch, long embolden26 = 0) const {
     ReferenceGlyph g;
     FT_Load_Glyph(face_, FT_Get_Char_Index(face_, ch), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     g.advance = static_cast<float>(face_->glyph->advance.x) / 64.0f;
     if (embolden26 > 0) {
-      FT_Outline_EmboldenXY(&face_->glyph->outline, 2 * embolden26, 2 * embolden26);
-      FT_Outline_Translate(&face_->glyph->outline, -embolden26, -embolden26);
+      FT_Outline* outline = &face_->glyph->outline;
+      FT_BBox before, after;
+      FT_Outline_Get_CBox(outline, &before);
+      FT_Outline_EmboldenXY(outline, 2 * embolden26, 2 * embolden26);
+      FT_Outline_Get_CBox(outline, &after);
+      FT_Outline_Translate(outline, (before.xMin + before.xMax - after.xMin - after.xMax) / 2,
+                           (before.yMin + before.yMax - after.yMin - after.yMax) / 2);
     }
     FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL);
     const FT_Bitmap& bm = face_->glyph->bitmap;

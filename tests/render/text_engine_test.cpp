@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "fixture_font_database.hpp"
 #include "freetype_reference.hpp"
@@ -173,6 +175,94 @@ TEST_F(TextEngineTest, UnregisteredFamiliesRegisterOnDemandOrFallBack) {
   EXPECT_FALSE(registry.is_registered("No Such Family"));
   EXPECT_EQ(missing->rows, proportional->rows);
   EXPECT_NE(named->rows[0].glyphs[0].advance, proportional->rows[0].glyphs[0].advance);
+}
+
+// Whether some row of a glyph's bitmap is much fainter than an inked row
+// above it and one below it: the gap between the dot of an "i" and its stem,
+// which anti-aliasing leaves as a faint row at small sizes.
+bool dot_stands_apart(const std::vector<unsigned char>& coverage, unsigned w) {
+  std::vector<int> rows;  // the darkest texel of each row
+  for (size_t at = 0; at + w <= coverage.size(); at += w) {
+    rows.push_back(*std::max_element(coverage.begin() + long(at), coverage.begin() + long(at + w)));
+  }
+  for (size_t b = 1; b + 1 < rows.size(); ++b) {
+    const int above = *std::max_element(rows.begin(), rows.begin() + long(b));
+    const int below = *std::max_element(rows.begin() + long(b) + 1, rows.end());
+    if (10 * rows[b] < 6 * std::min(above, below)) return true;
+  }
+  return false;
+}
+
+TEST_F(TextEngineTest, BoldTextIsTheFamilysBoldFaceWithItsOwnAdvances) {
+  struct Case {
+    TextFont font;
+    std::optional<std::string> family;
+    const char* bold_file;
+  };
+  const Case cases[] = {{TextFont::Proportional, std::nullopt, "DejaVuSans-Bold.ttf"},
+                        {TextFont::Monospace, std::nullopt, "DejaVuSansMono-Bold.ttf"},
+                        {TextFont::Proportional, "DejaVu Serif", "DejaVuSerif-Bold.ttf"}};
+  const std::u32string chars = U"illicit tItle fig";
+  for (const Case& c : cases) {
+    for (const float size : {10.0f, 12.0f, 24.0f, 48.0f}) {
+      SCOPED_TRACE(::testing::Message() << c.bold_file << " at " << size << " px");
+      TextItem item = text("illicit tItle fig", size);
+      item.font = c.font;
+      item.font_family = c.family;
+      item.bold = true;
+      const FreeTypeReference ref(dejavu(c.bold_file), int(std::lround(size * 64)));
+      const auto layout = lay(item);
+      ASSERT_EQ(layout->rows.size(), 1u);
+      ASSERT_EQ(layout->rows[0].glyphs.size(), chars.size());
+      EXPECT_FLOAT_EQ(layout->ascender, ref.ascender());
+      float pen = 0;
+      for (size_t i = 0; i < chars.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto expected = ref.glyph(chars[i]);
+        const LayoutGlyph& g = layout->rows[0].glyphs[i];
+        EXPECT_EQ(g.pos.x, pen);
+        EXPECT_EQ(g.advance, expected.advance);
+        EXPECT_EQ(texels(engine, g), expected.coverage);
+        if (expected.w > 0) {
+          EXPECT_EQ(g.offset,
+                    (Vec2{float(expected.left), layout->ascender - float(expected.top)}));
+          EXPECT_EQ(g.size, (Vec2{float(expected.w), float(expected.h)}));
+        }
+        pen += expected.advance;
+      }
+      EXPECT_EQ(layout->rect.x1, pen);
+    }
+  }
+}
+
+TEST_F(TextEngineTest, AFamilyWithoutBoldIsThickenedThinlyAndKeepsItsAdvances) {
+  const FreeTypeReference plain(dejavu("DejaVuSerif.ttf"), 12 * 64);
+  TextItem item = text("illicit", 12);
+  item.font_family = "Fixture Slanted";
+  item.bold = true;
+  const auto layout = lay(item);
+  const long thickening26 = std::lround(text_bold_px(item) * 64);
+  ASSERT_GT(thickening26, 0);
+  float pen = 0;
+  for (const LayoutGlyph& g : layout->rows[0].glyphs) {
+    SCOPED_TRACE(static_cast<char>(g.ch));
+    const auto expected = plain.glyph(g.ch, thickening26);
+    EXPECT_EQ(g.pos.x, pen);
+    EXPECT_EQ(g.advance, plain.glyph(g.ch).advance);
+    EXPECT_EQ(texels(engine, g), expected.coverage);
+    pen += g.advance;
+  }
+  const LayoutGlyph& i = layout->rows[0].glyphs[0];
+  EXPECT_TRUE(dot_stands_apart(texels(engine, i), i.u1 - i.u0));
+  const auto overdrawn = plain.glyph(U'i', std::lround(0.8 * 64));
+  EXPECT_FALSE(dot_stands_apart(overdrawn.coverage, overdrawn.w))
+      << "a thickening of 0.8 px on every side closes the gap";
+
+  // The bold face's own "i" at the same size keeps it too.
+  item.font_family.reset();
+  const auto bold = lay(item);
+  const LayoutGlyph& bold_i = bold->rows[0].glyphs[0];
+  EXPECT_TRUE(dot_stands_apart(texels(engine, bold_i), bold_i.u1 - bold_i.u0));
 }
 
 TEST(TextEngine, WithoutFontsLaysOutEmptyGlyphs) {

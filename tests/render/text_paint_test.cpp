@@ -32,17 +32,17 @@ struct Mask {
   }
 };
 
-// FreeType's bitmaps of every pass, thickened by FreeType when bold, each
-// pixel keeping the highest coverage.
+// FreeType's bitmaps of every pass, from the bold face when bold, each pixel
+// keeping the highest coverage.
 Mask reference(const TextItem& item) {
-  const test::FreeTypeReference ft(test::dejavu("DejaVuSans.ttf"),
-                                   static_cast<int>(std::lround(item.size * 64)));
-  const long embolden26 = std::lround(text_bold_px(item) * 64);
+  const test::FreeTypeReference ft(
+      test::dejavu(item.bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"),
+      static_cast<int>(std::lround(item.size * 64)));
   Mask m;
   for (const DrawPass& pass : text_effect_offsets(item)) {
     float pen = 0;
     for (const char ch : item.text) {
-      const test::ReferenceGlyph g = ft.glyph(static_cast<char32_t>(ch), embolden26);
+      const test::ReferenceGlyph g = ft.glyph(static_cast<char32_t>(ch));
       const float gx = item.pos.x + pass.offset.x + pen + float(g.left);
       const float gy = item.pos.y + pass.offset.y + ft.ascender() - float(g.top);
       for (unsigned r = 0; r < g.h; ++r) {

@@ -1,10 +1,10 @@
 # A filter on a 4096 × 4096 picture runs in the background: the status line
 # shows its name, its progress and "Annuler"; a drag on the canvas meanwhile
 # is refused with "Patiente : …" while frames keep coming (the progress
-# moves during the drag); Annuler, then Escape, leave the picture as it was;
-# left to run, the filter ends with its report. The job is held at its start
-# and its end through MORV_JOB_GATE, so that no machine is fast enough to end
-# it before the keys reach it.
+# moves during the drag); Annuler, then Escape, leave the picture as it was
+# and say "Annulé : « FILTER »."; left to run, the filter ends with its
+# report. The job is held at its start and its end through MORV_JOB_GATE, so
+# that no machine is fast enough to end it before the keys reach it.
 # With MORV_SCREENSHOT_DIR set the screenshots are kept there.
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/lib/menu_steps.sh"
@@ -72,6 +72,7 @@ wait_for running
 import -window "$WIN" "$SHOTS/2-progress.png"
 click_now "Annuler"
 wait_for '! running'
+wait_for 'status_has "Annulé : « $FILTER »."'
 status_has "Filtre appliqué" && fail "a cancelled filter reported itself applied"
 wait_quiet
 wshot 3-cancelled.png
@@ -83,6 +84,7 @@ menu Filtres "$FILTER"
 wait_for running
 xdotool key Escape
 wait_for '! running'
+wait_for 'status_has "Annulé : « $FILTER »."'
 status_has "Filtre appliqué" && fail "a filter cancelled by Escape reported itself applied"
 wait_quiet
 wshot 4-escaped.png

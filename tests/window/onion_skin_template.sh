@@ -13,19 +13,8 @@ unset LC_ALL LC_MESSAGES
 start_traced_editor
 xdotool windowmove "$WIN" 0 0
 
-TEMPLATE='Post promo Instagram\n1080×1080'
-wait_for '[[ -n "$(label_rect "$TEMPLATE")" ]]'
-wait_for 'first=$(label_rect "$TEMPLATE"); sleep 0.3; [[ "$(label_rect "$TEMPLATE")" == "$first" ]]'
-# A click a slow frame takes in whole is lost: pick again until it loads.
-pick_template() {
-  local x0 y0 x1 y1
-  read -r x0 y0 x1 y1 <<< "$(label_rect "$TEMPLATE")"
-  [[ -n ${y1:-} ]] || return 0
-  xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
-  wait_idle
-  firm_click
-}
-input_until 'status_has "Modèle chargé avec du contenu à personnaliser."' pick_template
+open_starter_template 'Post promo Instagram\n1080×1080' \
+  "Modèle chargé avec du contenu à personnaliser."
 
 menu Fichier "Animation (frames)…"
 wait_for 'has "Animation" && has "＋ Ajouter une frame" && menu_closed'

@@ -58,6 +58,16 @@ for dx in -100 0 100; do
   blank "$SHOTS/2-undone.png" $((CX + dx)) "$CY" || fail "paint left at $((CX + dx)) after the undo"
 done
 
+# let_run: the stopped-and-woken editor is given a frame's worth of
+# processor time (30 ms, 5 s at most) before the next look stops it again:
+# on a starved machine, a look as slow as a second would otherwise leave it
+# stopped nearly all the time, and no paint would ever come.
+let_run() {
+  read_ticks "$PID" || return 0
+  local t0=$TICKS
+  poll 5 'read_ticks "$PID" && ((TICKS >= t0 + 3))' || true
+}
+
 # Airbrush held still: it keeps spraying.
 click_item "Airbrush"
 # The darkest the spray can lay: the pixel brush's stroke, at full strength.
@@ -73,7 +83,7 @@ for AX in $((CX - 100)) $((CX - 40)) $((CX + 20)); do
   # reach full strength before it is read.
   poll 60 'kill -STOP "$PID"; import -window root "$SHOTS/3-airbrush-early.png"
     early=$(brightness "$SHOTS/3-airbrush-early.png" "$AX" "$AY"); kill -CONT "$PID"
-    ((early < 752))' || fail "the airbrush laid no paint at ($AX, $AY)"
+    ((early < 752)) || { let_run; false; }' || fail "the airbrush laid no paint at ($AX, $AY)"
   ((early > full + 12)) && break
   # A starved machine drew so many frames before the first shot came that
   # the paint there is already at full strength: the hold starts again on a

@@ -1,11 +1,11 @@
 # A template text as a new user first sees it: "Brand name" in bold at 96 px,
 # restored from a recovery file (shown fitted), drawn on the canvas at 100 %
 # (Ctrl+0). Its ink is
-# compared with FreeType's own drawing of the same words in the same face
-# (ImageMagick's label, thickened by a stroke as wide as the bold): lit pixels
-# outside the reference grown by two pixels, and pixels of the reference
-# shrunk by two pixels left unlit (the notches and squares once drawn at the
-# bold offsets), are counted and must stay few. Then the user types other
+# compared with FreeType's own drawing of the same words in the same bold
+# face (ImageMagick's label): lit pixels outside the reference grown by two
+# pixels, and pixels of the reference shrunk by two pixels left unlit (the
+# notches and squares once drawn at the bold offsets), are counted and must
+# stay few. Then the user types other
 # words into it, which are drawn as cleanly. With MORV_SCREENSHOT_DIR set
 # the pictures are kept.
 source "$(dirname "$0")/common.sh"
@@ -34,7 +34,7 @@ xdotool mousemove 0 0
 text_ink() {
   read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$1" "250,250,252")"
   [[ -n ${px1:-} ]] || return 1
-  convert "$1" -crop "840x160+$((px0 + 20))+$((py0 + 130))" +repage -colorspace gray -negate \
+  convert "$1" -crop "870x160+$((px0 + 20))+$((py0 + 130))" +repage -colorspace gray -negate \
     -threshold 50% -trim -format '%w' info:
 }
 # The composite arrives frames after the recovery prompt closes.
@@ -52,10 +52,10 @@ ZOOM=$(awk -F'\t' '$1 ~ /morv_bottom/ && $2 ~ /^[0-9]+ %$/ { sub(/ %/, "", $2); 
 # missing (reference pixels, shrunk by two, left unlit), or fails when the
 # boxes differ.
 ink_against() {
-  convert "$1" -crop "840x160+$((px0 + 20))+$((py0 + 130))" +repage -colorspace gray \
+  convert "$1" -crop "870x160+$((px0 + 20))+$((py0 + 130))" +repage -colorspace gray \
     -negate -threshold 50% -trim +repage "$WORK/shot_ink.png"
-  # The bold pushes every side out by 5 % of the size: a stroke twice as wide.
-  convert -background white -fill black -stroke black -strokewidth 9.6 -font DejaVu-Sans \
+  # Bold text is drawn in the family's bold face.
+  convert -background white -fill black -font DejaVu-Sans-Bold \
     -pointsize 96 -density 72 label:"$2" -colorspace gray -negate -threshold 50% -trim +repage \
     "$WORK/ref_ink.png"
   read -r sw sh <<< "$(identify -format '%w %h' "$WORK/shot_ink.png")"
@@ -84,10 +84,9 @@ ink_against() {
 count() {
   convert "$1" \( "$2" -negate \) -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
 }
-# A stroke thickens an outline a little differently from FreeType's bold
-# where two glyphs touch ("ra", "an") and at sharp corners: a few dozen
-# pixels, over some 25 000 of ink. The exact pixel comparison with FreeType
-# is the renderer's own test.
+# The label may round its pen positions otherwise than the editor's layout:
+# a few dozen pixels are let pass, over some 25 000 of ink. The exact pixel
+# comparison with FreeType is the renderer's own test.
 LIMIT=50
 ink_against "$SHOTS/text.png" "Brand name"
 ((stray <= LIMIT)) || fail "$stray pixels lit outside the reference glyphs"

@@ -21,6 +21,7 @@
 #include "app/frame_stages.hpp"
 #include "app/gestures/drag_tools.hpp"
 #include "app/gestures/gesture_end.hpp"
+#include "app/text_field_focus.hpp"
 #include "app/view_actions.hpp"
 #include "imgui.h"
 
@@ -105,6 +106,18 @@ OverlayFrame overlay_frame(const App& app, const CanvasFrame& frame) {
   return out;
 }
 
+// The frame as the canvas's tools see it: a text field that owns the keyboard
+// keeps its keys (Escape, Space) from them. Only a frame with keys to hide
+// is copied.
+const FrameInput& keys_for_tools(const App& app, const FrameInput& input, FrameInput& copy) {
+  if (input.keys.presses.empty() && !input.space_down) return input;
+  if (!text_field_has_keyboard(app, input)) return input;
+  copy = input;
+  copy.keys.focus = true;
+  copy.keys.presses.clear();
+  return copy;
+}
+
 }  // namespace
 
 bool space_pan_requested(const FrameInput& input) {
@@ -112,7 +125,9 @@ bool space_pan_requested(const FrameInput& input) {
   return input.space_down && !input.keys.focus;
 }
 
-void show_canvas_panel(App& app, const FrameInput& input) {
+void show_canvas_panel(App& app, const FrameInput& frame_input) {
+  FrameInput copy;
+  const FrameInput& input = keys_for_tools(app, frame_input, copy);
   CanvasFrame frame;
   frame.response = allocate_canvas(app, input);
   // Step 2: once the window has been laid out, the start-up page centred at
@@ -175,7 +190,8 @@ void show_canvas_panel(App& app, const FrameInput& input) {
   draw_overlay_shapes(painter, build_canvas_overlays(app, overlay_frame(app, frame)));
   painter.close_bracket();
   // Last: the text editor floats above everything the canvas drew.
-  show_canvas_text_editor(app, input, frame.view);
+  // The field's own keys: its Escape ends the edit.
+  show_canvas_text_editor(app, frame_input, frame.view);
 }
 
 void run_canvas_panel_closure(App& app, const FrameInput& input) { show_canvas_panel(app, input); }

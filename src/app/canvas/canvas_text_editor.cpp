@@ -10,6 +10,7 @@
 #include "app/canvas/canvas_routing.hpp"
 #include "app/commands/unrecorded_change.hpp"
 #include "app/gestures/text_tool.hpp"
+#include "app/text_field_focus.hpp"
 #include "i18n.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -91,6 +92,7 @@ void show_canvas_text_editor(App& app, const FrameInput& input, const ViewTransf
   const float height =
       static_cast<float>(text_editor_rows(item->text)) * ImGui::GetTextLineHeight() + 2.0f * 2.0f;
   std::string& text = item->text;
+  keep_typing_for_field(ImGui::GetID("##text"));
   const bool changed =
       ImGui::InputTextEx("##text", tr("Tapez votre texte…", "Type your text…").data(), text.data(),
                          static_cast<int>(text.capacity()) + 1, ImVec2(kTextEditorWidth, height),
@@ -98,9 +100,9 @@ void show_canvas_text_editor(App& app, const FrameInput& input, const ViewTransf
                              ImGuiInputTextFlags_CallbackResize,
                          resize_text, &text);
   const bool lost_focus = ImGui::IsItemDeactivated();
-  // The shortcuts learn that a field has the keyboard only a frame after it
-  // took it: until then the window must not go idle, or the first key typed
-  // would reach them as a tool key.
+  // The toolkit gives the field the focus a frame after it is asked for and
+  // reports it a frame later: until then the window must not go idle, or the
+  // field would take the keyboard only with the next input.
   const bool focus_pending =
       focus_asked || (ImGui::IsItemActive() && !ImGui::GetIO().WantTextInput);
   if (focus_pending) request_repaint();

@@ -104,7 +104,7 @@ std::optional<std::string> command_refusal(const App& app, CommandId id) {
 bool refuse_command_on(App& app, CommandId id, const Layer* layer) {
   std::optional<std::string> refusal = command_refusal(app, id, layer);
   if (!refusal) return false;
-  app.set_status(std::move(*refusal));
+  if (!refusal->empty()) app.set_status(std::move(*refusal));
   return true;
 }
 

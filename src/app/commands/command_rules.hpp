@@ -112,18 +112,19 @@ std::span<const CommandRule> command_rules();
 const CommandRule& command_rule(CommandId id);
 
 // Why the command may not run now, or nothing when it may: the waiting text
-// while a long job holds the document, else the lock text when the row
-// changes a layer's content and `layer` is locked. Sets no status, so menus
-// and the canvas can ask before anything is clicked.
+// while a long job holds the document (empty while it waits for the user's
+// answer in a window of its own), else the lock text when the row changes a
+// layer's content and `layer` is locked. Sets no status, so menus and the
+// canvas can ask before anything is clicked.
 std::optional<std::string> command_refusal(const App& app, CommandId id, const Layer* layer);
 // The same for the active layer, the one most commands change.
 std::optional<std::string> command_refusal(const App& app, CommandId id);
 
 // When the command may not run, says why on the status line as an ordinary
-// message (the error flag cleared: the user asked, nothing failed) and
-// returns true; the command then stops before changing anything. No layer
-// (nullptr, or no active layer) refuses nothing by a lock: the command's own
-// checks deal with it.
+// message (the error flag cleared: the user asked, nothing failed; an empty
+// reason leaves the line as it is) and returns true; the command then stops
+// before changing anything. No layer (nullptr, or no active layer) refuses
+// nothing by a lock: the command's own checks deal with it.
 bool refuse_command(App& app, CommandId id);
 bool refuse_command_on(App& app, CommandId id, const Layer* layer);
 

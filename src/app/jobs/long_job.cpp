@@ -29,11 +29,26 @@ void report_failure(App& app, const JobFailure& failure) {
   }
 }
 
+std::string wait_text(const std::string& name) {
+  if (current_language() == Language::Fr) return "Patiente : « " + name + " » en cours.";
+  return "Please wait: \"" + name + "\" is running.";
+}
+
+std::string cancelled_text(const std::string& name) {
+  if (current_language() == Language::Fr) return "Annulé : « " + name + " ».";
+  return "Cancelled: \"" + name + "\".";
+}
+
 // Applies or reports the outcome of the job that ended, which frees the slot.
 void settle(App& app, JobOutcome<JobApply> ended) {
   LongJob& job = app.long_job;
+  // A command refused while the job ran said why; the reason ends with it.
+  if (app.status.message == wait_text(job.name)) app.status = {};
   JobApply apply = ended.value ? std::move(*ended.value) : nullptr;
-  if (job.job->progress().cancelled() && !(job.done_outside_document && apply)) return;
+  if (job.job->progress().cancelled() && !(job.done_outside_document && apply)) {
+    app.set_status(cancelled_text(job.name));
+    return;
+  }
   if (ended.failure) {
     report_failure(app, *ended.failure);
     return;
@@ -73,7 +88,7 @@ bool start_long_job(App& app, LongJobRequest request) {
   // Commands ask their rule first (command_rules.hpp); this only keeps the
   // one slot for a caller that did not.
   if (std::optional<std::string> wait = long_job_wait_text(app)) {
-    app.set_status(std::move(*wait));
+    if (!wait->empty()) app.set_status(std::move(*wait));
     return false;
   }
   LongJob& job = app.long_job;
@@ -126,9 +141,10 @@ bool long_job_running(const App& app) { return app.long_job.job->busy(); }
 
 std::optional<std::string> long_job_wait_text(const App& app) {
   if (!long_job_running(app)) return std::nullopt;
-  const std::string& name = app.long_job.name;
-  if (current_language() == Language::Fr) return "Patiente : « " + name + " » en cours.";
-  return "Please wait: \"" + name + "\" is running.";
+  // The user is answering the job's own window: the document is held all
+  // the same, but nothing is said until the answer.
+  if (app.long_job.waits_for_user) return std::string();
+  return wait_text(app.long_job.name);
 }
 
 std::optional<LongJobProgressLine> long_job_progress_line(const App& app) {

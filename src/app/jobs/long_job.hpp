@@ -69,7 +69,9 @@ struct LongJob {
 bool start_long_job(App& app, LongJobRequest request);
 // Every frame, never waiting: applies the result of a job that ended, or
 // reports its failure; a cancelled job's result is dropped (but see
-// done_outside_document).
+// done_outside_document) and the status line says "Annulé : « NAME »." /
+// "Cancelled: "NAME".". The waiting text a refused command left goes with
+// the job.
 void poll_long_job(App& app);
 // Asks the running job to stop; false when none runs or it waits for the user.
 bool cancel_long_job(App& app);
@@ -79,7 +81,9 @@ void finish_long_job(App& app);
 
 bool long_job_running(const App& app);
 // While a job holds the document: "Patiente : « NAME » en cours." /
-// "Please wait: "NAME" is running."; nothing while none runs.
+// "Please wait: "NAME" is running.", or an empty text while the job waits
+// for the user's answer in a window of its own (refused without a word);
+// nothing while none runs.
 std::optional<std::string> long_job_wait_text(const App& app);
 
 // The status line's progress: shown once the job has run for a moment, so

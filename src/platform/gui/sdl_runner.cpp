@@ -18,9 +18,9 @@
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
 #include "platform/gui/event_batch.hpp"
-#include "platform/gui/key_modifiers.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/screenshot.hpp"
+#include "platform/gui/sdl_keys.hpp"
 #include "platform/gui/touch_input.hpp"
 #include "platform/gui/x11_pen.hpp"
 #include "platform/os/env.hpp"
@@ -74,94 +74,6 @@ void push_wake_event() {
   SDL_Event e{};
   e.type = type;
   SDL_PushEvent(&e);
-}
-
-std::optional<Key> key_from_sdl(SDL_Keycode code) {
-  if (code >= SDLK_a && code <= SDLK_z) {
-    return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
-  }
-  if (code >= SDLK_0 && code <= SDLK_9) {
-    return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
-  }
-  if (code >= SDLK_F1 && code <= SDLK_F12) {
-    return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
-  }
-  if (code >= SDLK_F13 && code <= SDLK_F24) {
-    return static_cast<Key>(static_cast<int>(Key::F13) + (code - SDLK_F13));
-  }
-  switch (code) {
-    case SDLK_DOWN:
-      return Key::Down;
-    case SDLK_LEFT:
-      return Key::Left;
-    case SDLK_RIGHT:
-      return Key::Right;
-    case SDLK_UP:
-      return Key::Up;
-    case SDLK_ESCAPE:
-      return Key::Escape;
-    case SDLK_TAB:
-      return Key::Tab;
-    case SDLK_BACKSPACE:
-      return Key::Backspace;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return Key::Enter;
-    case SDLK_SPACE:
-      return Key::Space;
-    case SDLK_INSERT:
-      return Key::Insert;
-    case SDLK_DELETE:
-      return Key::Delete;
-    case SDLK_HOME:
-      return Key::Home;
-    case SDLK_END:
-      return Key::End;
-    case SDLK_PAGEUP:
-      return Key::PageUp;
-    case SDLK_PAGEDOWN:
-      return Key::PageDown;
-    case SDLK_COPY:
-      return Key::Copy;
-    case SDLK_CUT:
-      return Key::Cut;
-    case SDLK_PASTE:
-      return Key::Paste;
-    case SDLK_COLON:
-      return Key::Colon;
-    case SDLK_COMMA:
-      return Key::Comma;
-    case SDLK_BACKSLASH:
-      return Key::Backslash;
-    case SDLK_SLASH:
-      return Key::Slash;
-    case '|':
-      return Key::Pipe;
-    case SDLK_QUESTION:
-      return Key::Questionmark;
-    case SDLK_LEFTBRACKET:
-      return Key::OpenBracket;
-    case SDLK_RIGHTBRACKET:
-      return Key::CloseBracket;
-    case SDLK_BACKQUOTE:
-      return Key::Backtick;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS:
-      return Key::Minus;
-    case SDLK_PERIOD:
-      return Key::Period;
-    case SDLK_PLUS:
-    case SDLK_KP_PLUS:
-      return Key::Plus;
-    case SDLK_EQUALS:
-      return Key::Equals;
-    case SDLK_SEMICOLON:
-      return Key::Semicolon;
-    case SDLK_QUOTE:
-      return Key::Quote;
-    default:
-      return std::nullopt;
-  }
 }
 
 struct Window {
@@ -221,18 +133,10 @@ struct InputFeed {
   PointerState pointer;
   TouchGestures gestures;
   TouchForceFilter forces;
-  FrameModifiers modifiers;
+  FrameKeys keys;
   std::optional<SDL_Event> held;  // an event kept for the next frame
   EventBatch batch;
-  // The modifiers as of the last key event read: the window system's own
-  // state already counts the events still queued for later frames.
-  uint16_t key_mods = KMOD_NONE;
 };
-
-ModifierState modifier_state(uint16_t mods) {
-  return {(mods & KMOD_CTRL) != 0, (mods & KMOD_GUI) != 0, (mods & KMOD_ALT) != 0,
-          (mods & KMOD_SHIFT) != 0};
-}
 
 Vec2 finger_points(SDL_Window* window, float x, float y) {
   int w = 0, h = 0;
@@ -298,8 +202,7 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
   }
   if (withheld(e, feed)) return true;
   if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-    key_into_toolkit(e.key);
-    feed.key_mods = e.key.keysym.mod;
+    feed.keys.take(e.key);
   } else {
     ImGui_ImplSDL2_ProcessEvent(&e);
   }
@@ -322,7 +225,7 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
     case SDL_MOUSEWHEEL: {
       const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
       add_wheel(input, e.wheel.preciseX * flip, e.wheel.preciseY * flip,
-                (feed.key_mods & KMOD_CTRL) != 0);
+                (feed.keys.mods() & KMOD_CTRL) != 0);
       break;
     }
     case SDL_QUIT:
@@ -333,13 +236,6 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
       }
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) feed.pointer.pos.reset();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.focus_lost = true;
-      break;
-    case SDL_KEYDOWN:
-      feed.modifiers.key_pressed(modifier_state(e.key.keysym.mod));
-      if (auto key = key_from_sdl(e.key.keysym.sym)) {
-        input.keys.presses.push_back(
-            {*key, e.key.repeat != 0, (e.key.keysym.mod & KMOD_SHIFT) != 0});
-      }
       break;
     case SDL_DROPFILE:
       if (e.drop.file) {
@@ -355,8 +251,7 @@ bool take_event(const SDL_Event& e, SDL_Window* window, InputFeed& feed, bool& h
 
 void fill_frame_state(SDL_Window* window, InputFeed& feed) {
   FrameInput& input = feed.input;
-  feed.modifiers.take_into(input.keys, modifier_state(feed.key_mods));
-  input.keys.focus = ImGui::GetIO().WantTextInput;
+  feed.keys.take_into(input.keys);
   for (int b = 0; b < 3; ++b) input.pointer_down[b] = feed.pointer.down[b];
   input.touch_pointer = feed.pointer.touch_pointer;
   input.space_down = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_SPACE] != 0;
@@ -624,6 +519,10 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     override_toolkit_pointer(feed.pointer);
     feed.batch.next_frame();
     ImGui::NewFrame();
+    // Read once the frame has begun: before, the toolkit still answers for
+    // the frame before last, and a key typed just after a field closed
+    // would be kept from the shortcuts.
+    feed.input.keys.focus = ImGui::GetIO().WantTextInput;
     feed.input.time = ImGui::GetTime();
     if (had_input) feed.input.last_input_time = feed.input.time;
     app->update(feed.input);
@@ -650,7 +549,6 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     SDL_GL_SwapWindow(win.window);
     if (first_frame_stamp) write_first_frame_stamp(*std::exchange(first_frame_stamp, {}));
     if (frame_times) frame_times->add(frame_start, monotonic_ns());
-    feed.input.keys.presses.clear();
     feed.input.dropped_files.clear();
     feed.input.touch_forces.clear();
     feed.input.scroll_delta = {};

@@ -31,6 +31,7 @@ struct FontFace {
   int32_t index = 0;
   std::vector<std::string> families;  // every family name the face declares
   FontSlant slant = FontSlant::Upright;
+  int weight = 400;  // OpenType scale, as the face declares it
   friend bool operator==(const FontFace&, const FontFace&) = default;
 };
 
@@ -42,8 +43,9 @@ class FontDatabase {
   virtual ~FontDatabase() = default;
 
   // The face the database would use for the query. Like a system matcher it
-  // may answer with a face of some other family, or of another slant: callers
-  // check `families` and `slant` (face_has_family) before relying on it.
+  // may answer with a face of some other family, slant or weight: callers
+  // check `families`, `slant` and `weight` (face_has_family) before relying
+  // on it.
   virtual std::optional<FontFace> match_face(const FontQuery& query) const = 0;
   // The family names of the installed faces, sorted, each once.
   virtual std::vector<std::string> families() const = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "num.hpp"
+
 namespace morv {
 namespace {
 
@@ -63,6 +65,10 @@ std::optional<FontFace> FontconfigDatabase::match_face(const FontQuery& query) c
     int slant = FC_SLANT_ROMAN;
     if (FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch) {
       face->slant = from_fc_slant(slant);
+    }
+    double weight = FC_WEIGHT_REGULAR;
+    if (FcPatternGetDouble(match, FC_WEIGHT, 0, &weight) == FcResultMatch) {
+      face->weight = round_to<int>(FcWeightToOpenTypeDouble(weight));
     }
   }
   FcPatternDestroy(match);

@@ -20,10 +20,14 @@ struct FontData {
 
 // A character is taken from the first face of its family's list that has
 // it, then from the proportional family, else it shows the first face's
-// missing-glyph box. A key without data is skipped.
+// missing-glyph box. Bold text tries the family's bold list before its own
+// list, and the proportional bold list before the proportional list; a face
+// found outside a bold list is thickened instead. A key without data is
+// skipped.
 struct FontDefinitions {
   std::map<std::string, FontData> font_data;
   std::map<FontFamily, std::vector<std::string>> families;
+  std::map<FontFamily, std::vector<std::string>> bold_families;
   friend bool operator==(const FontDefinitions&, const FontDefinitions&) = default;
 };
 

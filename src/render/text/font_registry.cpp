@@ -12,6 +12,12 @@ void put_first(std::vector<std::string>& keys, const std::string& key) {
   keys.insert(keys.begin(), key);
 }
 
+// Semibold and heavier: what a matcher that found no bold face answers with
+// is the regular one, which must not pass for bold.
+constexpr int kBoldWeight = 700;
+constexpr int kLightestBold = 600;
+constexpr std::string_view kBoldSuffix = "#bold";
+
 }  // namespace
 
 FontRegistry::FontRegistry(std::unique_ptr<FontDatabase> database)
@@ -28,7 +34,23 @@ FontRegistry::FontRegistry(std::unique_ptr<FontDatabase> database)
       definitions_.font_data[name] = std::move(*data);
       keys.push_back(name);
     }
+    add_bold_face(font, name + std::string(kBoldSuffix), {.family = name, .weight = kBoldWeight},
+                  {});
   }
+}
+
+void FontRegistry::add_bold_face(const FontFamily& family, const std::string& key,
+                                 const FontQuery& query, std::string_view name) {
+  const auto face = database_->match_face(query);
+  if (!face || face->weight < kLightestBold || (face->slant == FontSlant::Upright) !=
+                                                   (query.slant == FontSlant::Upright)) {
+    return;
+  }
+  if (!name.empty() && !face_has_family(*face, name)) return;
+  auto data = load(*face);
+  if (!data) return;
+  definitions_.font_data[key] = std::move(*data);
+  put_first(definitions_.bold_families[family], key);
 }
 
 std::optional<FontData> FontRegistry::load(const FontFace& face) const {
@@ -105,6 +127,16 @@ bool FontRegistry::register_family(TextEngine& engine, std::string_view name) {
     put_first(italic_keys, italic_key);
   } else {
     put_first(italic_keys, key);
+  }
+
+  const std::string bold_key = key + std::string(kBoldSuffix);
+  add_bold_face(key, bold_key, {.family = key, .weight = kBoldWeight}, name);
+  if (italic_data) {
+    add_bold_face(italic_key, bold_key + std::string(kItalicFamilySuffix),
+                  {.family = key, .weight = kBoldWeight, .slant = FontSlant::Italic}, name);
+  } else if (definitions_.bold_families.contains(key)) {
+    // Like the italic family, which is the upright face when no italic exists.
+    put_first(definitions_.bold_families[italic_key], bold_key);
   }
 
   engine.set_fonts(definitions_);

@@ -22,8 +22,10 @@ class TextEngine;
 // `name` in the definitions and a list for the families `name` and
 // `name#italic`. The generic families use fontconfig's "sans-serif"
 // (proportional) and "monospace" under those keys; a generic family whose
-// face cannot be found or read has an empty list. Every face in the
-// definitions passed font_face_readable.
+// face cannot be found or read has an empty list. A family's bold list holds
+// its own bold face (key `name#bold`, `name#bold#italic` for the italic
+// family) only when the database has one; without it bold text is thickened.
+// Every face in the definitions passed font_face_readable.
 class FontRegistry {
  public:
   explicit FontRegistry(std::unique_ptr<FontDatabase> database);
@@ -52,6 +54,10 @@ class FontRegistry {
   std::optional<FontData> load(const FontFace& face) const;
   // The family's upright regular face, when the database has one.
   std::optional<FontFace> regular_face(std::string_view name) const;
+  // Puts the face under `key` at the front of the family's bold list when it
+  // is a bold face (of `name` unless empty) that can be read.
+  void add_bold_face(const FontFamily& family, const std::string& key, const FontQuery& query,
+                     std::string_view name);
 
   std::unique_ptr<FontDatabase> database_;
   std::set<std::string, std::less<>> registered_;

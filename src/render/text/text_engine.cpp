@@ -61,6 +61,18 @@ struct LoadedFace {
 
 using SizeKey = std::pair<uint32_t, int32_t>;  // (face id, size26)
 
+// A face in the order a layout tries them; `thicken` when bold text found
+// the face outside a bold list.
+struct ChainFace {
+  LoadedFace* face = nullptr;
+  bool thicken = false;
+};
+
+struct ChainGlyph {
+  ChainFace face;
+  uint32_t index = 0;
+};
+
 // A tight copy of a FreeType bitmap, whose rows may be padded (pitch wider
 // than the width) or stored bottom-up (negative pitch).
 std::vector<uint8_t> tight_bitmap(const FT_Bitmap& bm) {
@@ -124,28 +136,35 @@ struct TextEngine::Impl {
     return face;
   }
 
-  // The faces to try for a family, its own first, then the proportional ones.
-  std::vector<LoadedFace*> faces_for(const FontFamily& family) {
-    std::vector<LoadedFace*> out;
-    const auto add_family = [&](const FontFamily& f) {
-      const auto it = defs.families.find(f);
-      if (it == defs.families.end()) return;
+  // The faces to try for a family, its own first, then the proportional ones;
+  // for bold text each family's bold faces before its others, which are
+  // then thickened.
+  std::vector<ChainFace> faces_for(const FontFamily& family, bool bold) {
+    std::vector<ChainFace> out;
+    const auto add_list = [&](const std::map<FontFamily, std::vector<std::string>>& lists,
+                              const FontFamily& f, bool thicken) {
+      const auto it = lists.find(f);
+      if (it == lists.end()) return;
       for (const std::string& key : it->second) {
         const auto face = faces.find(key);
-        if (face != faces.end() && std::find(out.begin(), out.end(), &face->second) == out.end()) {
-          out.push_back(&face->second);
-        }
+        if (face == faces.end()) continue;
+        const bool listed = std::any_of(out.begin(), out.end(), [&](const ChainFace& c) {
+          return c.face == &face->second;
+        });
+        if (!listed) out.push_back({&face->second, thicken});
       }
     };
-    add_family(family);
-    add_family(TextFont::Proportional);
+    for (const FontFamily& f : {family, FontFamily(TextFont::Proportional)}) {
+      if (bold) add_list(defs.bold_families, f, false);
+      add_list(defs.families, f, bold);
+    }
     return out;
   }
 
-  std::pair<LoadedFace*, uint32_t> resolve(const std::vector<LoadedFace*>& chain, char32_t ch) {
-    for (LoadedFace* face : chain) {
-      const FT_UInt index = FT_Get_Char_Index(face->ft, ch);
-      if (index != 0) return {face, index};
+  ChainGlyph resolve(const std::vector<ChainFace>& chain, char32_t ch) {
+    for (const ChainFace& c : chain) {
+      const FT_UInt index = FT_Get_Char_Index(c.face->ft, ch);
+      if (index != 0) return {c, index};
     }
     return {chain.front(), 0};  // the missing-glyph box of the family's first face
   }
@@ -167,7 +186,8 @@ struct TextEngine::Impl {
     if (embolden26 > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
       // FreeType grows the outline rightwards and upwards only; moving it
       // back by half the growth pushes every side out by the same amount.
-      // The advance stays, as a bold text keeps its plain layout.
+      // The advance stays: without a bold face the text keeps its plain
+      // layout.
       FT_BBox before, after;
       FT_Outline_Get_CBox(&slot->outline, &before);
       if (FT_Outline_EmboldenXY(&slot->outline, 2 * embolden26, 2 * embolden26) != 0) {
@@ -238,15 +258,15 @@ std::shared_ptr<const TextLayout> TextEngine::layout(const TextLayoutRequest& re
       font_px > kMaxRasterPx ? font_px / (static_cast<float>(size26) / 64.0f) : 1.0f;
   const float spacing = std::isfinite(request.letter_spacing) ? request.letter_spacing : 0.0f;
   // Thicker than a quarter of the size would close every counter.
-  const float embolden = std::clamp(nan_max(request.embolden_px, 0.0f) / scale, 0.0f,
+  const float embolden = std::clamp(nan_max(request.synthetic_bold_px, 0.0f) / scale, 0.0f,
                                     static_cast<float>(size26) / 256.0f);
   const int32_t embolden26 = round_to<int32_t>(embolden * 64.0f);
   const float line_height =
       std::isfinite(request.line_height) && request.line_height > 0 ? request.line_height : font_px;
-  const std::vector<LoadedFace*> chain = m.faces_for(request.family);
+  const std::vector<ChainFace> chain = m.faces_for(request.family, request.bold);
   const float ascender =
       chain.empty() ? 0.0f
-                    : chain.front()->ascender_em * static_cast<float>(size26) / 64.0f * scale;
+                    : chain.front().face->ascender_em * static_cast<float>(size26) / 64.0f * scale;
   out->font_px = font_px;
   out->line_height = line_height;
   out->ascender = ascender;
@@ -268,9 +288,9 @@ std::shared_ptr<const TextLayout> TextEngine::layout(const TextLayoutRequest& re
       lg.pos = {pen, row.top};
       lg.advance = spacing;
       if (!chain.empty()) {
-        auto [face, index] = m.resolve(chain, ch);
-        m.size_last_frame[{face->id, size26}] = m.frame;
-        const CachedGlyph g = m.glyph(*face, size26, index, embolden26);
+        const auto [from, index] = m.resolve(chain, ch);
+        m.size_last_frame[{from.face->id, size26}] = m.frame;
+        const CachedGlyph g = m.glyph(*from.face, size26, index, from.thicken ? embolden26 : 0);
         lg.advance = g.advance * scale + spacing;
         if (g.w > 0) {
           lg.offset = {g.left * scale, ascender - g.top * scale};

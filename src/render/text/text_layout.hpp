@@ -58,7 +58,10 @@ struct TextLayoutRequest {
   float font_px = 16;
   float letter_spacing = 0;  // pixels added to every character's advance
   float line_height = 16;    // pixels from one row top to the next
-  float embolden_px = 0;     // outlines pushed outwards by this on every side
+  // Bold takes the family's bold face; a face that is not bold has its
+  // outlines pushed outwards by synthetic_bold_px on every side instead.
+  bool bold = false;
+  float synthetic_bold_px = 0;
   TextAlign align = TextAlign::Left;
   float align_width = 0;  // Center and Right align each row within [0, align_width]
 };

@@ -29,7 +29,8 @@ std::shared_ptr<const TextLayout> text_layout_job(TextEngine& engine, FontRegist
   request.font_px = nan_max(item.size * scale, 1.0f);
   request.letter_spacing = item.letter_spacing * scale;
   request.line_height = nan_max(item.size * nan_max(item.line_height, 0.5f) * scale, 1.0f);
-  request.embolden_px = text_bold_px(item) * scale;
+  request.bold = item.bold;
+  request.synthetic_bold_px = text_bold_px(item) * scale;
   auto layout = engine.layout(request);
   if (item.align == TextAlign::Left) return layout;
   request.align = item.align;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/text_field_focus.hpp"
 #include "imgui.h"
 #include "imgui_stdlib.h"
 #include "platform/gui/premultiplied_draw.hpp"
@@ -152,6 +153,7 @@ void rename_field(App& app, const Layer& layer, std::string& text, float row_top
   // a focused field that sticks out, and the whole panel would shift.
   const float room = ImGui::GetContentRegionAvail().x - kDropZoneMargin;
   ImGui::SetNextItemWidth(std::max(std::min(kRenameFieldWidth, room), 1.0f));
+  keep_typing_for_field(ImGui::GetID("##rename"));
   ImGui::InputText("##rename", &text);
   app.widget_trace.record_item(part_label("rename", layer.id));
   // Enter, a click elsewhere, or Escape (which has put the old text back).

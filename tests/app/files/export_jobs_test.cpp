@@ -137,7 +137,7 @@ TEST_F(ExportJobFixture, FinishedGiveTheEncodersBytesCancelledLeaveTheFileAlone)
     SCOPED_TRACE(c.name);
     const bool dialog_path = c.path == chosen;
     const bool on_desktop = c.path.starts_with(home / "Desktop");
-    // Cancelled: the earlier file keeps its bytes, and nothing is said.
+    // Cancelled: the earlier file keeps its bytes, and the cancel is said.
     ASSERT_TRUE(write_file_atomically(c.path, "older"));
     dialogs->script(dialog_path ? chosen : home.path());
     app.status = {};
@@ -148,7 +148,7 @@ TEST_F(ExportJobFixture, FinishedGiveTheEncodersBytesCancelledLeaveTheFileAlone)
     finish_long_job(app);
     app.env = &env;
     EXPECT_EQ(file_text(c.path), "older");
-    EXPECT_FALSE(app.status.message);
+    EXPECT_EQ(app.status.message.value_or(""), "Annulé : « " + app.long_job.name + " ».");
     EXPECT_EQ(std::distance(fs::directory_iterator(home / "Desktop"), fs::directory_iterator()),
               on_desktop ? 1 : 0);
 

@@ -81,8 +81,9 @@ TEST(FileChoice, AnOpenChooserKeepsFramesFlowingAndTheAnswerLandsLater) {
       gui.frame([&] { app->update(frame ? escape : FrameInput{}); });
     EXPECT_TRUE(long_job_running(*app)) << "Escape belongs to the chooser";
     EXPECT_FALSE(long_job_progress_line(*app)) << "no progress, no Cancel for a chooser";
+    const std::optional<std::string> shown = app->status.message;
     app->undo();
-    EXPECT_EQ(app->status.message.value_or(""), "Please wait: \"Export as PNG\" is running.");
+    EXPECT_EQ(app->status.message, shown) << "a chooser says nothing until it is answered";
     held->release(answer);
     finish_long_job(*app);  // the chooser
     finish_long_job(*app);  // the encoding it started

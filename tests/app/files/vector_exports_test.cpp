@@ -234,7 +234,7 @@ TEST_F(PrintTest, ACancelledPrintLeavesTheLastOneAndStartsNoViewer) {
   app.env = &env;
   EXPECT_EQ(*read_whole_file(print_file), "last print");
   EXPECT_TRUE(runner->calls.empty());
-  EXPECT_EQ(message(), "");
+  EXPECT_EQ(message(), "Annulé : « Imprimer… ».");
 }
 
 TEST_F(PrintTest, FailuresAreReportedWithTheirCause) {

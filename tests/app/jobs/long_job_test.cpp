@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <new>
+#include <stdexcept>
 #include <thread>
 #include <tuple>
 
@@ -80,7 +82,8 @@ TEST(LongJob, EveryFilterGivesTheDirectCallsBytesAndACancelChangesNothing) {
     finish_long_job(f.app);
     EXPECT_EQ(stored(f.app.document), before_bytes);
     EXPECT_EQ(f.app.history.revision, 0u);
-    EXPECT_FALSE(f.app.status.message) << "the line was the job's";
+    EXPECT_EQ(f.app.status.message.value_or(""), "Cancelled: \"" + f.app.long_job.name + "\".")
+        << "the line was the job's";
 
     apply_filter_to_selected_images(f.app, preset);
     EXPECT_TRUE(long_job_running(f.app));
@@ -347,6 +350,77 @@ TEST(LongJob, AHeldDocumentRefusesEveryOtherCommandThatWouldChangeIt) {
     EXPECT_EQ(f.app.document_generation, generation);
     EXPECT_EQ(f.app.history.revision, 0u);
     release_document(f.app);
+  }
+}
+
+// What the status line says once a job has ended, for every ending, after a
+// command was refused while it ran: the waiting text goes with the job; a
+// cancel says so; a job waiting for the user's answer says nothing before it.
+TEST(LongJob, TheStatusLineAfterEachEndingOfAJob) {
+  enum class End { Finished, Cancelled, CancelledOnceDone, Failed, Answered };
+  struct Case {
+    const char* name;
+    Language language;
+    End end;
+    const char* report;  // what the result says when applied; "" says nothing
+    const char* while_running;
+    const char* after;
+    bool error = false;
+  };
+  const Case cases[] = {
+      {"Aquarelle", Language::Fr, End::Finished, "Aquarelle appliquée.",
+       "Patiente : « Aquarelle » en cours.", "Aquarelle appliquée."},
+      {"Watercolor", Language::En, End::Finished, "", "Please wait: \"Watercolor\" is running.",
+       ""},
+      {"Aquarelle", Language::Fr, End::Cancelled, "Aquarelle appliquée.",
+       "Patiente : « Aquarelle » en cours.", "Annulé : « Aquarelle »."},
+      {"Watercolor", Language::En, End::Cancelled, "Watercolor applied.",
+       "Please wait: \"Watercolor\" is running.", "Cancelled: \"Watercolor\"."},
+      {"Export as PNG", Language::En, End::CancelledOnceDone, "PNG saved.",
+       "Please wait: \"Export as PNG\" is running.", "PNG saved."},
+      {"Aquarelle", Language::Fr, End::Failed, "", "Patiente : « Aquarelle » en cours.",
+       "« Aquarelle » a échoué : disque plein", true},
+      {"Watercolor", Language::En, End::Failed, "", "Please wait: \"Watercolor\" is running.",
+       "\"Watercolor\" failed: disque plein", true},
+      {"Enregistrer", Language::Fr, End::Answered, "Enregistré.", "earlier", "Enregistré."},
+      {"Save", Language::En, End::Answered, "", "earlier", "earlier"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.name << " " << static_cast<int>(c.end));
+    JobFixture f;
+    set_current_language(c.language);
+    f.app.set_status("earlier");
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    const bool fails = c.end == End::Failed;
+    LongJobRequest request{
+        c.name, "out of memory",
+        [release, fails, report = std::string(c.report)](ProgressSpan progress) -> JobApply {
+          while (!*release && progress.report(0, 1)) std::this_thread::yield();
+          if (fails) throw std::runtime_error("disque plein");
+          return [report](App& app) {
+            if (!report.empty()) app.set_status(report);
+          };
+        }};
+    request.waits_for_user = c.end == End::Answered;
+    request.done_outside_document = c.end == End::CancelledOnceDone;
+    ASSERT_TRUE(start_long_job(f.app, std::move(request)));
+    const size_t layers = f.app.document.layers.size();
+    add_layer(f.app);
+    EXPECT_EQ(f.app.document.layers.size(), layers) << "the job holds the document";
+    EXPECT_EQ(f.app.status.message.value_or(""), c.while_running);
+    if (c.end == End::Cancelled) {
+      EXPECT_TRUE(cancel_long_job(f.app));
+    } else {
+      *release = true;
+    }
+    if (c.end == End::CancelledOnceDone) {
+      f.app.long_job.job->await_end();
+      EXPECT_TRUE(cancel_long_job(f.app));
+    }
+    finish_long_job(f.app);
+    EXPECT_FALSE(long_job_running(f.app));
+    EXPECT_EQ(f.app.status.message.value_or(""), c.after);
+    EXPECT_EQ(f.app.status.error, c.error);
   }
 }
 

@@ -66,6 +66,24 @@ start_french_editor() {
   xdotool windowmove "$WIN" 0 0
   xdotool windowsize "$WIN" 1280 780
 }
+# open_starter_template BUTTON LOADED: on the first run's template chooser,
+# the button labelled BUTTON (name and size on two lines) is clicked once it
+# has settled, again while the status line does not say LOADED: a click a
+# slow frame takes in whole is lost.
+open_starter_template() {
+  TEMPLATE=$1 TEMPLATE_LOADED=$2
+  wait_for '[[ -n "$(label_rect "$TEMPLATE")" ]]'
+  wait_for 'first=$(label_rect "$TEMPLATE"); sleep 0.3; [[ "$(label_rect "$TEMPLATE")" == "$first" ]]'
+  input_until 'status_has "$TEMPLATE_LOADED"' pick_starter_template
+}
+pick_starter_template() {
+  local x0 y0 x1 y1
+  read -r x0 y0 x1 y1 <<< "$(label_rect "$TEMPLATE")"
+  [[ -n ${y1:-} ]] || return 0
+  xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
+  wait_idle
+  firm_click
+}
 # colour_near FILE X Y R "R G B": a pixel within R of (X, Y) is within 40 of
 # the colour on every channel.
 colour_near() {

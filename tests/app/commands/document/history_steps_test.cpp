@@ -81,8 +81,8 @@ TEST(HistorySteps, StepsKeepTheImageTextures) {
   EXPECT_TRUE(store->releases.empty());
 }
 
-// Ctrl/⌘ + Z undoes and, with Shift, redoes, whatever has the keyboard focus;
-// Z alone, or Ctrl + another key, does nothing.
+// Ctrl/⌘ + Z undoes and, with Shift, redoes; in a text field it is the
+// field's own undo. Z alone, or Ctrl + another key, does nothing.
 TEST(HistorySteps, KeyboardUndoAndRedo) {
   struct Case {
     const char* name;
@@ -101,7 +101,7 @@ TEST(HistorySteps, KeyboardUndoAndRedo) {
   const Case cases[] = {
       {"Ctrl+Z", z(true, false, false, false), 0},
       {"Cmd+Z", z(false, true, false, false), 0},
-      {"Ctrl+Z in a text field", z(true, false, false, true), 0},
+      {"Ctrl+Z in a text field", z(true, false, false, true), 1},
       {"Ctrl+Shift+Z", z(true, false, true, false), 2},
       {"Z alone", z(false, false, false, false), 1},
       {"Ctrl+Y", z(true, false, false, false, Key::Y), 1},

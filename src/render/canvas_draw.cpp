@@ -207,7 +207,10 @@ uint64_t direct_text_bytes(const Document& document) {
   return bytes;
 }
 
-uint64_t direct_stroke_bytes(const Document& document, const StrokeMeshCache& meshes) {
+uint64_t direct_stroke_bytes(const Document& document, const StrokeMeshCache& meshes,
+                             bool device_buffers) {
+  const uint64_t per_vertex = device_buffers ? kChunkBytesPerVertex : kListBytesPerVertex;
+  const uint64_t per_index = device_buffers ? kChunkBytesPerIndex : kListBytesPerIndex;
   uint64_t bytes = 0;
   for (const Layer& layer : document.layers) {
     if (!layer.visible || !(layer.opacity > 0.0f)) continue;
@@ -216,7 +219,7 @@ uint64_t direct_stroke_bytes(const Document& document, const StrokeMeshCache& me
       const MeshSize size = cached != meshes.end() ? MeshSize{cached->second.positions.size(),
                                                               cached->second.indices.size()}
                                                    : stroke_mesh_size(stroke);
-      bytes += size.vertices * kChunkBytesPerVertex + size.indices * kChunkBytesPerIndex;
+      bytes += size.vertices * per_vertex + size.indices * per_index;
     }
   }
   return bytes;

@@ -67,11 +67,22 @@ inline constexpr uint64_t kDirectTextBytesPerGlyphPass = 4 * 20 + 6 * 4 + (4 * 2
 // its layout and one glyph quad per draw pass.
 uint64_t direct_text_bytes(const Document& document);
 
-// What drawing the document element by element holds for its strokes
-// (kChunkBytesPerVertex and kChunkBytesPerIndex over their meshes): the
-// cached mesh's own size when there is one, else stroke_mesh_size. Visible
-// layers only; reads no point of a stroke already meshed.
-uint64_t direct_stroke_bytes(const Document& document, const StrokeMeshCache& meshes);
+// What drawing a stroke's mesh through the toolkit's draw list holds, where
+// the painter draws no device buffers: the cached mesh (an 8-byte position,
+// a 4-byte index), the painted copy of its vertices (a 20-byte PaintVertex)
+// and add_mesh's map of them into pieces (4 bytes), and the toolkit's copy
+// (a 20-byte vertex, a 2-byte index), which grows by half while it copies.
+inline constexpr uint64_t kListBytesPerVertex = 8 + 20 + 4 + 20 * 5 / 2;
+inline constexpr uint64_t kListBytesPerIndex = 4 + 2 * 5 / 2;
+
+// What drawing the document element by element holds for its strokes, over
+// their meshes: kChunkBytesPerVertex and kChunkBytesPerIndex when they go as
+// device buffers, else kListBytesPerVertex and kListBytesPerIndex. A mesh
+// counts the cached mesh's own size when there is one, else
+// stroke_mesh_size. Visible layers only; reads no point of a stroke already
+// meshed.
+uint64_t direct_stroke_bytes(const Document& document, const StrokeMeshCache& meshes,
+                             bool device_buffers);
 
 // Drops the meshes of strokes no longer in the document, once the cache has
 // more entries than the document has strokes (the animation frames' own

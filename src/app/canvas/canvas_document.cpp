@@ -519,7 +519,8 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
 bool draws_directly(App& app) {
   if (!is_plain_document(app.document)) return false;
   if (app.direct_draw_failed_key == canvas_key(app)) return false;
-  const uint64_t bytes = direct_stroke_bytes(app.document, app.stroke_mesh_cache) +
+  const uint64_t bytes = direct_stroke_bytes(app.document, app.stroke_mesh_cache,
+                                             app.stroke_chunks != nullptr) +
                          direct_text_bytes(app.document);
   if (MemoryBudget::process().allows(bytes)) return true;
   app.stroke_mesh_cache.clear();

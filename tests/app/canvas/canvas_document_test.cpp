@@ -371,7 +371,8 @@ TEST(CanvasDirect, WhatDoesNotFitIsDrawnFromTheComposedPicture) {
     }
     c.content.room_vertices = k.room_vertices;
     const uint64_t cost = direct_text_bytes(c.app.document) +
-                          direct_stroke_bytes(c.app.document, c.app.stroke_mesh_cache);
+                          direct_stroke_bytes(c.app.document, c.app.stroke_mesh_cache,
+                                              c.app.stroke_chunks != nullptr);
     MemoryBudget::set_process_limit_for_tests(k.budget_short ? cost - 1 : 0);
     for (int frame = 0; frame < 2; ++frame) {
       c.draw();

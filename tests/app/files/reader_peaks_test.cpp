@@ -2,9 +2,10 @@
 // input is opened through the editor's own entry point (drop, project open)
 // in a child process under an address-space cap, and drawn for two canvas
 // frames; the child reports the largest amount the memory budget was asked
-// for and the peak of its address space over what it held before. The
-// oversized texts run under the caps of small and large machines and end in
-// a clear refusal or a drawn canvas, never in the end of the process.
+// for (through ask() or allows()) and the peak of its address space over
+// what it held before. The oversized texts run under the caps of small and
+// large machines and end in a clear refusal or a drawn canvas, never in the
+// end of the process.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -214,8 +215,11 @@ testing::CappedRun run_input(const std::string& name, uint64_t cap) {
   return {};
 }
 
-// What a reader is allowed beyond its estimate: a quarter of it, and the
-// fixed cost of the editor's first frames (fonts, the toolkit, threads).
+// What a reader is allowed beyond its estimate: a quarter of it (the
+// allocator's rounding and arenas, the job threads' stacks, the transient
+// copies no estimate names), and the fixed cost of the editor's first frames
+// (fonts, the toolkit, threads), which the tiny picture measures at about
+// 145 MB.
 constexpr uint64_t kMarginPercent = 25;
 constexpr uint64_t kFixedMB = 160;
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "io/memory_budget.hpp"
 #include "io/psd_channels.hpp"
 #include "i18n.hpp"
 #include "model/image_size.hpp"
@@ -402,10 +401,11 @@ Result<PsdHeader> read_psd_header(std::span<const uint8_t> bytes) {
   return header;
 }
 
-Result<uint64_t> psd_decoded_bytes(std::span<const uint8_t> bytes, const PsdHeader& header) {
+Result<std::vector<PsdPictureSize>> psd_picture_sizes(std::span<const uint8_t> bytes,
+                                                      const PsdHeader& header) {
   Result<Sections> sections = read_sections(bytes, header);
   if (!sections) return Error{sections.error()};
-  uint64_t sum = 0;
+  std::vector<PsdPictureSize> sizes;
   bool any_layer = false;
   if (!sections->layer_info.empty()) {
     Cursor c(sections->layer_info);
@@ -414,11 +414,13 @@ Result<uint64_t> psd_decoded_bytes(std::span<const uint8_t> bytes, const PsdHead
     for (const Record& record : *records) {
       if (record.group) continue;
       any_layer = true;
-      sum = budget_add(sum, rgba_bytes(record.layer.width, record.layer.height));
+      if (record.layer.width > 0 && record.layer.height > 0) {
+        sizes.push_back({record.layer.width, record.layer.height});
+      }
     }
   }
-  if (!any_layer) sum = budget_add(sum, rgba_bytes(header.width, header.height));
-  return sum;
+  if (!any_layer) sizes.push_back({header.width, header.height});
+  return sizes;
 }
 
 Result<PsdImage> read_psd_body(std::span<const uint8_t> bytes, const PsdHeader& header) {

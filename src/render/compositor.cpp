@@ -406,13 +406,31 @@ bool layer_draws_nothing(const Layer& layer) {
          layer.strokes.empty() && layer.texts.empty() && layer.images.empty();
 }
 
+namespace {
+
+// Texts are laid out one at a time, each before it is drawn: the longest
+// visible one's layout is what they hold at most.
+uint64_t longest_text_layout_bytes(const std::vector<Layer>& layers) {
+  uint64_t most = 0;
+  for (const Layer& layer : layers) {
+    if (!layer.visible || !(layer.opacity > 0.0f)) continue;
+    for (const TextItem& item : layer.texts) most = std::max<uint64_t>(most, item.text.size());
+  }
+  return most * kTextLayoutBytesPerChar;
+}
+
+}  // namespace
+
 uint64_t compose_working_set_bytes(const Document& document, std::optional<Size2u> size) {
   uint64_t most = stack_images(document.layers);
+  uint64_t text = longest_text_layout_bytes(document.layers);
   for (const AnimationFrame& frame : document.frames) {
     most = std::max(most, stack_images(frame.layers));
+    text = std::max(text, longest_text_layout_bytes(frame.layers));
   }
   // The composite itself.
-  return images_bytes(most + 1, size.value_or(document.size));
+  const uint64_t images = images_bytes(most + 1, size.value_or(document.size));
+  return images + std::min(text, UINT64_MAX - images);
 }
 
 std::optional<CompositeImage> compose_document(CompositorCache& cache, TextContext text,

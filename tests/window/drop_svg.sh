@@ -107,7 +107,7 @@ wait_for "has 'Traits : 3'"
 # left the drawing changed).
 drop "$WORK/cassé.svg"
 dont_save
-wait_for 'shown "Impossible d'"'"'importer le SVG : SVG da" && status_whole_has "tags mismatch"'
+wait_for 'shown "Impossible d'"'"'importer le SVG : éc" && status_whole_has "fermante différentes"'
 shown "100×80" || fail "the document changed after a failed import"
 has 'Traits : 3' || fail "the layer changed after a failed import"
 

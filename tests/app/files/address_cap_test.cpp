@@ -105,7 +105,7 @@ const std::map<std::string, ChildCase>& child_cases() {
          open_project_at(h.app, folder + "/stroke.json");
          h.finish_jobs();
          const bool direct = MemoryBudget::process().allows(
-             direct_stroke_bytes(h.app.document, h.app.stroke_mesh_cache));
+             direct_stroke_bytes(h.app.document, h.app.stroke_mesh_cache, true));
          return outcome(h.app, {}) + ", " + compose_for_canvas(h.app) +
                 (direct ? ", drawn directly" : ", drawn composed");
        }},

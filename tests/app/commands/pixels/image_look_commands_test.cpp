@@ -239,7 +239,7 @@ TEST_F(ImageLookTest, ImportReportsEachOutcome) {
   } failures[] = {
       {dir / "missing.cube", "Unreadable file."},
       {write("latin1.cube", "TITLE \"\xe9t\xe9\"\n" + table), "Unreadable file."},
-      {write("short.cube", "LUT_3D_SIZE 2\n0 0 0\n"), "Invalid LUT : nombre de triplets incorrect : attendu 8, trouvé 1"},
+      {write("short.cube", "LUT_3D_SIZE 2\n0 0 0\n"), "Invalid LUT : wrong number of triplets : expected 8, found 1"},
   };
   for (const Case& c : failures) {
     SCOPED_TRACE(c.path);

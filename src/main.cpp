@@ -46,7 +46,7 @@ class EditorWindow final : public morv::platform::RunnerApp {
       morv::load_ui_family(ui_families_, app_->font_registry->database(), name);
     }
   }
-  void on_exit() override { app_->on_exit(); }
+  bool on_exit() override { return app_->on_exit(); }
   void clear_color(float rgba[4]) const override {
     const float c[4] = {12 / 255.0f, 12 / 255.0f, 12 / 255.0f, 180 / 255.0f};
     for (int i = 0; i < 4; ++i) rgba[i] = c[i];

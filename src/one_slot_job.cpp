@@ -14,6 +14,8 @@ std::string JobFailure::text() const {
       return out_of_memory_text();
     case Kind::Exception:
       return what;
+    case Kind::Cancelled:
+      return std::string(tr("annulé", "cancelled"));
     case Kind::Unknown:
       break;
   }
@@ -25,6 +27,8 @@ JobFailure caught_failure() noexcept {
     throw;
   } catch (const std::bad_alloc&) {
     return {};
+  } catch (const WorkCancelled&) {
+    return {JobFailure::Kind::Cancelled, {}};
   } catch (const std::exception& e) {
     try {
       return {JobFailure::Kind::Exception, e.what()};

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cancel_point.hpp"
 #include "parallel.hpp"
 #include "work_progress.hpp"
 
@@ -20,13 +21,14 @@ namespace morv {
 
 // Why a work ended without its value.
 struct JobFailure {
-  enum class Kind : uint8_t { OutOfMemory, Exception, Unknown };
+  enum class Kind : uint8_t { OutOfMemory, Exception, Unknown, Cancelled };
   Kind kind = Kind::OutOfMemory;
   std::string what;  // the exception's what() for Exception
 
   bool out_of_memory() const { return kind == Kind::OutOfMemory; }
-  // In the interface language: "out of memory", the exception's text, or a
-  // fixed text for a thrown value that is no std::exception.
+  // In the interface language: "out of memory", the exception's text, a
+  // fixed text for a thrown value that is no std::exception, or "annulé" /
+  // "cancelled" for a work stopped at a cancel point.
   std::string text() const;
 };
 
@@ -45,8 +47,10 @@ struct JobOutcome {
 };
 
 // Runs one work at a time on a BackgroundJob and keeps its outcome until
-// take(). The job is busy from start until its outcome is taken; a start
-// while busy is refused. Whatever the work throws ends the job with a
+// take(). The work is the current work of its thread (cancel_point), so a
+// cancel also stops code deep in it that takes no progress span. The job
+// is busy from start until its outcome is taken; a start while busy is
+// refused. Whatever the work throws ends the job with a
 // failure: std::bad_alloc as out of memory, anything else with its text.
 // The end is marked by a guard that no path skips, so a job always ends.
 // `after_failure` runs on the job's thread once the work threw, to let go of
@@ -84,6 +88,9 @@ class OneSlotJob {
       {
         const EndMark mark(*this);
         try {
+          // Only for the work: after_failure lets go of memory, and a
+          // cancel point there would stop it halfway.
+          const CurrentWork current(progress.get());
           outcome_.value.emplace(work(ProgressSpan{progress.get()}));
           return;
         } catch (...) {

@@ -165,10 +165,15 @@ std::string to_lower_ascii(std::string_view text) {
   return out;
 }
 
-std::string shorten_in_middle(std::string_view text, float max_width,
-                              const std::function<float(std::string_view)>& width_of) {
+namespace {
+
+// The text cut to fit `max_width`: `kept(starts, k)` builds the text that
+// keeps k of its characters (`starts` holds every character's byte offset and
+// the end), and the most that fit are found by bisection.
+std::string shorten(
+    std::string_view text, float max_width, const std::function<float(std::string_view)>& width_of,
+    const std::function<std::string(const std::vector<size_t>&, size_t)>& kept) {
   if (width_of(text) <= max_width) return std::string(text);
-  // Byte offsets of every character start, and the end.
   std::vector<size_t> starts;
   for (size_t i = 0; i < text.size();) {
     starts.push_back(i);
@@ -177,25 +182,40 @@ std::string shorten_in_middle(std::string_view text, float max_width,
   const size_t count = starts.size();
   if (count == 0) return {};
   starts.push_back(text.size());
-  const auto kept = [&](size_t k) {
+  size_t lo = 0, hi = count - 1;
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    if (width_of(kept(starts, mid)) <= max_width) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return kept(starts, lo);
+}
+
+}  // namespace
+
+std::string shorten_in_middle(std::string_view text, float max_width,
+                              const std::function<float(std::string_view)>& width_of) {
+  return shorten(text, max_width, width_of, [text](const std::vector<size_t>& starts, size_t k) {
+    const size_t count = starts.size() - 1;
     const size_t tail = (k + 1) / 2;
     const size_t head = k - tail;
     std::string out(text.substr(0, starts[head]));
     out += "\u2026";
     out += text.substr(starts[count - tail]);
     return out;
-  };
-  // The widest that fits, by bisection on the number of characters kept.
-  size_t lo = 0, hi = count - 1;
-  while (lo < hi) {
-    const size_t mid = (lo + hi + 1) / 2;
-    if (width_of(kept(mid)) <= max_width) {
-      lo = mid;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return kept(lo);
+  });
+}
+
+std::string shorten_at_end(std::string_view text, float max_width,
+                           const std::function<float(std::string_view)>& width_of) {
+  return shorten(text, max_width, width_of, [text](const std::vector<size_t>& starts, size_t k) {
+    std::string out(text.substr(0, starts[k]));
+    out += "\u2026";
+    return out;
+  });
 }
 
 }  // namespace morv

@@ -44,4 +44,9 @@ std::string to_lower_ascii(std::string_view text);
 std::string shorten_in_middle(std::string_view text, float max_width,
                               const std::function<float(std::string_view)>& width_of);
 
+// As shorten_in_middle, but keeping the start and "…" after it: for messages
+// whose label and cause come first.
+std::string shorten_at_end(std::string_view text, float max_width,
+                           const std::function<float(std::string_view)>& width_of);
+
 }  // namespace morv

@@ -33,6 +33,7 @@
 #include "app/files/background_saves.hpp"
 #include "app/files/document_replacement.hpp"
 #include "app/files/export_preview.hpp"
+#include "app/files/recovery_copies.hpp"
 #include "app/gestures/gesture_state.hpp"
 #include "app/gestures/image_retouch.hpp"
 #include "app/jobs/long_job.hpp"
@@ -117,8 +118,10 @@ class App {
   // The per-frame step: housekeeping, asynchronous answers, the frame's input,
   // then the panels, in a fixed order (app/frame.cpp).
   void update(const FrameInput& input);
-  // The clean exit: removes the recovery file; nothing else is written.
-  void on_exit();
+  // The clean exit: keeps unsaved work in the recovery file, or removes it.
+  // False (the run goes on) when unsaved work could not be kept and the user
+  // has not answered the question this asks (pending_replacement, Close).
+  bool on_exit();
 
   // --- Document and history ---
   Document document;
@@ -133,6 +136,9 @@ class App {
   double autosave_clock = system_clock().monotonic_seconds();
   // Raised only by a successful write of the recovery file.
   uint64_t last_autosaved_revision = 0;
+  // This editor's recovery copy and the ones left waiting for an answer;
+  // before the saves, whose jobs end first.
+  RecoveryCopies recovery;
   // The autosave's and the project save's jobs; a running job reads only its
   // snapshot and the Env, and the destructor waits for it.
   BackgroundSaves background_saves;
@@ -150,10 +156,6 @@ class App {
   // a document that never was one (new, template, import, restore), whose
   // save proposes the default name.
   std::optional<std::string> document_path;
-  bool recovery_pending = false;
-  // The pending file was kept by a clean exit, not left by a crash: the
-  // question says so.
-  bool recovery_after_clean_exit = false;
 
   // --- Gestures ---
   // Every gesture held: drags, click sequences, in-place text editing, the
@@ -275,6 +277,11 @@ class App {
   // The replacement waiting for the answer to the unsaved-changes question,
   // which is shown while it is set.
   std::optional<DocumentReplacement> pending_replacement;
+  // Why the close could not keep the unsaved work, shown with the question;
+  // empty when the question is not about a close.
+  std::string close_keep_error;
+  // The user answered the close's question: the run ends without a copy.
+  bool close_without_copy = false;
 
   // --- Caches, rebuilt on demand and never stored ---
   // Renewed by every install_document. The history revision starts again

@@ -2,7 +2,8 @@
 
 #include "app/app.hpp"
 #include "app/app_settings.hpp"
-#include "io/recovery.hpp"
+#include "app/files/autosave.hpp"
+#include "app/files/background_saves.hpp"
 #include "platform/gui/file_chooser.hpp"
 #include "platform/gui/gl_stroke_buffers.hpp"
 #include "platform/gui/gl_stroke_textures.hpp"
@@ -72,9 +73,7 @@ std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts
   auto app = std::make_unique<App>();
   app->env = &env;
   remove_stale_user_files(env);
-  app->recovery_pending = recovery_file_present(env);
-  app->recovery_after_clean_exit = app->recovery_pending && clean_exit_marker_present(env);
-  if (!app->recovery_pending) remove_clean_exit_marker(env);
+  find_left_recovery_copies(*app);
   app->file_dialogs = make_system_file_dialogs(env);
   app->system_clipboard = make_system_clipboard(env);
   app->native_menu_ids = build_native_menu();
@@ -97,7 +96,7 @@ std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts
   }
   load_settings_state(*app, env, std::move(fonts), std::move(loaded));
   // A save killed mid-write leaves its temporary beside the project.
-  remove_stale_temporaries_beside(settings_of(*app).recent_projects);
+  remove_temporaries_of_killed_saves(*app);
   return app;
 }
 

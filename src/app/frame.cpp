@@ -118,7 +118,7 @@ void App::update(const FrameInput& frame_input) {
   if (!previewing) autosave_recovery_file(*this);
   request_repaint_after(kIdleRepaintSeconds);
   if (input.focus_lost) end_gestures(*this);
-  if (recovery_pending) restore_from_recovery(*this);
+  if (recovery.pending()) restore_from_recovery(*this);
   run_screen_capture_requests(*this, input);
   if (!previewing && !asking) drain_menu_events(*this);
   // While a text field owns the keyboard no shortcut acts: Ctrl/⌘ + Z undoes
@@ -137,9 +137,16 @@ void App::update(const FrameInput& frame_input) {
   report_unreadable_fonts(*this);
 }
 
-void App::on_exit() {
-  flush_settings(*this);
-  recovery_on_exit(*this);
+bool App::on_exit() {
+  frame_output.close_wanted = false;
+  const Status kept = recovery_on_exit(*this);
+  if (kept || close_without_copy) {
+    flush_settings(*this);
+    return true;
+  }
+  close_keep_error = kept.error();
+  pending_replacement = DocumentReplacement{.kind = DocumentReplacement::Kind::Close};
+  return false;
 }
 
 }  // namespace morv

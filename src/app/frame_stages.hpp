@@ -13,12 +13,11 @@ namespace morv {
 
 class App;
 
-// Stage 2 (app/files/autosave.cpp): at most every 30 s, the document goes to the
-// recovery file when the history changed since the last write; held while
-// the recovery window waits for its answer.
+// Stage 2 (app/files/autosave.cpp): at most every 30 s, the document goes to
+// this editor's recovery copy when the history changed since the last write.
 void autosave_recovery_file(App& app);
-// Stage 4, while recovery is pending (ui/windows/recovery_prompt.cpp): the
-// "Session recovery" window and its answer.
+// Stage 4, while left recovery copies wait (ui/windows/recovery_prompt.cpp):
+// the "Session recovery" window and its answers.
 void restore_from_recovery(App& app);
 // Stage 5: a pending bucket fill or cutout on the arrived screen capture.
 void run_screen_capture_requests(App& app, const FrameInput& input);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "i18n.hpp"
 #include "text_util.hpp"
 
 namespace morv {
@@ -197,6 +198,12 @@ bool keyword_line(std::string_view line) {
          line.starts_with("DOMAIN_MAX") || line.starts_with("LUT_3D_INPUT_RANGE");
 }
 
+std::string wrong_count(uint64_t expected) {
+  return tr("nombre de triplets incorrect : attendu ", "wrong number of triplets : expected ")
+             .data() +
+         std::to_string(expected);
+}
+
 }  // namespace
 
 std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text, const SampleBudget& budget,
@@ -222,11 +229,16 @@ std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text, const Sam
     one_dimensional = line.starts_with("LUT_1D_SIZE");
     return !one_dimensional && go_on(line, keywords_part);
   });
-  if (stopped) return std::string("annulé");
-  if (one_dimensional) return std::string("LUT 1D non supportée (seules les LUT 3D le sont)");
-  if (!size) return std::string("LUT_3D_SIZE manquant");
+  if (stopped) return std::string(tr("annulé", "cancelled"));
+  if (one_dimensional) {
+    return std::string(tr("LUT 1D non supportée (seules les LUT 3D le sont)",
+                          "1D LUT not supported (only 3D LUTs are)"));
+  }
+  if (!size) return std::string(tr("LUT_3D_SIZE manquant", "LUT_3D_SIZE missing"));
   const std::optional<uint64_t> expected = cube_of(*size);
-  if (*size < 2 || !expected) return "LUT_3D_SIZE invalide : " + std::to_string(*size);
+  if (*size < 2 || !expected) {
+    return tr("LUT_3D_SIZE invalide : ", "invalid LUT_3D_SIZE : ").data() + std::to_string(*size);
+  }
   // What will be kept at most: the declared count, and no more triplets than
   // the text can hold (each takes at least "0 0 0" and a line break).
   const uint64_t most = std::min<uint64_t>(*expected, (text.size() + 1) / 6);
@@ -243,14 +255,14 @@ std::variant<Lut3d, std::string> parse_cube_lut(std::string_view text, const Sam
     too_many = samples.size() > *expected;
     return !too_many && go_on(line, samples_part);
   });
-  if (stopped) return std::string("annulé");
+  if (stopped) return std::string(tr("annulé", "cancelled"));
   samples_part.report(1, 1);
   if (too_many) {
-    return "nombre de triplets incorrect : attendu " + std::to_string(*expected) +
-           ", trouvé plus de " + std::to_string(*expected);
+    return wrong_count(*expected) + tr(", trouvé plus de ", ", found more than ").data() +
+           std::to_string(*expected);
   }
   if (samples.size() != *expected) {
-    return "nombre de triplets incorrect : attendu " + std::to_string(*expected) + ", trouvé " +
+    return wrong_count(*expected) + tr(", trouvé ", ", found ").data() +
            std::to_string(samples.size());
   }
   return Lut3d{*size, std::move(samples)};

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "cancel_point.hpp"
 #include "format/json_errors.hpp"
 #include "format/json_reader.hpp"
 #include "model/types.hpp"
@@ -70,6 +71,8 @@ bool read_list(JsonReader& r, std::vector<T>& out, Read&& read) {
   // A list read replaces the default held (a curve's two points, say).
   out.clear();
   for (size_t i = 0;; ++i) {
+    // A project's million-point stroke takes a while to read in a job.
+    if (i % 4096 == 0) cancel_point();
     const int next = next_element(r, i);
     if (next <= 0) return next == 0;
     if (!read(r, out.emplace_back())) return false;

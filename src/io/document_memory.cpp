@@ -87,6 +87,11 @@ uint64_t document_open_bytes(const Document& document) {
   return add(stored_pixels_bytes(document), compose_working_set_bytes(document));
 }
 
+uint64_t shown_picture_bytes(uint64_t width, uint64_t height) {
+  const uint64_t picture = rgba_bytes(width, height);
+  return add(add(picture, picture / 3), picture);
+}
+
 uint64_t default_memory_budget() { return MemoryBudget::process().limit(); }
 
 namespace {

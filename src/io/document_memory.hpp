@@ -36,6 +36,14 @@ uint64_t stored_pixels_bytes(const Document& document);
 // composite).
 uint64_t document_open_bytes(const Document& document);
 
+// What the canvas holds beside a decoded picture of width × height to show
+// it: its texture with every mip level (a third more than the picture, kept
+// in this process's memory by a software driver) and, while a picture larger
+// than one frame's writes is written in bands, its premultiplied copy
+// (whether the picture is opaque is not known before it is decoded).
+// Saturating.
+uint64_t shown_picture_bytes(uint64_t width, uint64_t height);
+
 // MemoryBudget::process()'s limit: half of the memory this process may count on; 0 when
 // that is unknown, which turns the check off.
 uint64_t default_memory_budget();

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "cancel_point.hpp"
 #include "i18n.hpp"
 #include "io/base64.hpp"
 #include "io/codecs/image_decoder.hpp"
@@ -256,6 +257,9 @@ Result<Raster> raster_from_stored_text(std::string& text, IVec2 origin) {
   } catch (const std::bad_alloc&) {
     base64_encode_back_in_place(text, *bytes);
     return unreadable_image(tr("mémoire insuffisante", "out of memory"));
+  } catch (const WorkCancelled&) {
+    base64_encode_back_in_place(text, *bytes);
+    throw;
   }
 }
 

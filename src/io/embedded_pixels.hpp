@@ -32,7 +32,8 @@ struct EncodedRaster {
 Result<Raster> raster_from_png_base64(std::string_view text, IVec2 origin);
 // The same, decoding the base64 over the text's own buffer instead of into a
 // copy as large (pictures of tens of megabytes are opened by the dozen). The
-// text is left as it was on failure, and unspecified on success.
+// text is left as it was on failure or a cancel of the job, and unspecified
+// on success.
 Result<Raster> raster_from_stored_text(std::string& text, IVec2 origin);
 
 // The PNG encoder used for saving; tests replace it to make it fail.

@@ -40,12 +40,13 @@ std::optional<ImageFileFormat> image_format_for_path(std::string_view path) {
   return std::nullopt;
 }
 
-Result<SharedPixels> load_image_file(const std::string& path, ProgressSpan progress) {
+Result<SharedPixels> load_image_file(const std::string& path, ProgressSpan progress,
+                                     BesideBytes beside) {
   auto source = FileSource::open(path);
   if (!source) return unreadable_image(source.error());
   const auto format = image_format_for_path(path);
   if (!format) return unsupported_image_format();
-  return decode_picture_pixels(*format, *source, progress);
+  return decode_picture_pixels(*format, *source, progress, beside);
 }
 
 }  // namespace morv

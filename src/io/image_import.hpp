@@ -24,7 +24,8 @@ std::optional<ImageFileFormat> image_format_for_path(std::string_view path);
 // …" / "unreadable image : …" with the system's or the decoder's text; a
 // picture refused by check_image_size (judged from its header) gives that
 // message alone.
-// Reports the decoding's progress.
-Result<SharedPixels> load_image_file(const std::string& path, ProgressSpan progress = {});
+// Reports the decoding's progress; `beside` as decode_picture_pixels takes it.
+Result<SharedPixels> load_image_file(const std::string& path, ProgressSpan progress = {},
+                                     BesideBytes beside = nullptr);
 
 }  // namespace morv

@@ -13,6 +13,7 @@ namespace {
 constexpr uint64_t kNoMore = uint64_t{1} << 62;
 // UINT64_MAX: not replaced.
 std::atomic<uint64_t> g_test_limit{UINT64_MAX};
+std::atomic<uint64_t> g_largest_ask{0};
 
 uint64_t megabytes_up(uint64_t bytes) { return (bytes + (uint64_t{1} << 20) - 1) >> 20; }
 
@@ -45,6 +46,15 @@ MemoryBudget MemoryBudget::process() {
 
 void MemoryBudget::set_process_limit_for_tests(uint64_t limit_bytes) {
   g_test_limit.store(limit_bytes, std::memory_order_relaxed);
+}
+
+uint64_t MemoryBudget::take_largest_ask() { return g_largest_ask.exchange(0); }
+
+bool MemoryBudget::allows(uint64_t bytes) const {
+  for (uint64_t seen = g_largest_ask.load(std::memory_order_relaxed);
+       seen < bytes && !g_largest_ask.compare_exchange_weak(seen, bytes);) {
+  }
+  return limit_ == 0 || bytes <= limit_;
 }
 
 Status MemoryBudget::ask(uint64_t bytes, std::string_view what) const {

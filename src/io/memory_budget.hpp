@@ -34,8 +34,15 @@ class MemoryBudget {
   // UINT64_MAX gives back the measured limit.
   static void set_process_limit_for_tests(uint64_t limit_bytes);
 
+  // The most bytes one ask() or allows() of this process was given since
+  // the last call, refused or not: a reader's or a frame's estimate, which
+  // tests hold against the peak it reaches.
+  static uint64_t take_largest_ask();
+
   uint64_t limit() const { return limit_; }
-  bool allows(uint64_t bytes) const { return limit_ == 0 || bytes <= limit_; }
+  // Whether `bytes` fit, for a caller with its own way out and no text to
+  // show.
+  bool allows(uint64_t bytes) const;
 
   // Success when `bytes` fit; otherwise the operation's own text followed by
   // " (N Mo nécessaires, M Mo disponibles)" / " (N MB needed, M MB

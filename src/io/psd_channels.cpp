@@ -6,10 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "i18n.hpp"
+
 namespace morv::psd {
 namespace {
 
-Error fault(const char* text) { return Error{text}; }
+// The reader's descriptions, in the interface's language.
+Error fault(std::string_view text) { return Error{std::string(text)}; }
 
 // 16-bit samples (big-endian) to 8 bits, rounded to nearest.
 void reduce_row(const uint8_t* in, uint32_t width, uint16_t depth, uint8_t* out) {
@@ -51,7 +54,7 @@ bool unpack_row(std::span<const uint8_t> in, std::span<uint8_t> out) {
 Status decode_raw(std::span<const uint8_t> data, PlaneShape shape, const RowSink& sink) {
   const uint64_t row_bytes = shape.row_bytes();
   if (data.size() / std::max<uint64_t>(row_bytes, 1) < shape.rows)
-    return fault("données brutes de canal tronquées");
+    return fault(tr("données brutes de canal tronquées", "truncated raw channel data"));
   std::vector<uint8_t> row(shape.width);
   for (uint32_t y = 0; y < shape.rows; ++y) {
     reduce_row(data.data() + y * row_bytes, shape.width, shape.depth, row.data());
@@ -62,16 +65,16 @@ Status decode_raw(std::span<const uint8_t> data, PlaneShape shape, const RowSink
 
 Status decode_rle(std::span<const uint8_t> data, PlaneShape shape, const RowSink& sink) {
   const uint64_t counts_size = uint64_t{shape.rows} * 2;
-  if (counts_size > data.size()) return fault("compteurs de lignes PackBits tronqués");
+  if (counts_size > data.size()) return fault(tr("compteurs de lignes PackBits tronqués", "truncated PackBits row counts"));
   std::span<const uint8_t> rest = data.subspan(counts_size);
   const uint64_t row_bytes = shape.row_bytes();
   std::vector<uint8_t> packed_row(row_bytes);
   std::vector<uint8_t> row(shape.width);
   for (uint32_t y = 0; y < shape.rows; ++y) {
     const size_t count = (size_t{data[2 * y]} << 8) | data[2 * y + 1];
-    if (count > rest.size()) return fault("ligne PackBits plus longue que ses données");
+    if (count > rest.size()) return fault(tr("ligne PackBits plus longue que ses données", "PackBits row longer than its data"));
     if (!unpack_row(rest.first(count), packed_row))
-      return fault("ligne PackBits qui ne remplit pas sa largeur");
+      return fault(tr("ligne PackBits qui ne remplit pas sa largeur", "PackBits row that does not fill its width"));
     rest = rest.subspan(count);
     reduce_row(packed_row.data(), shape.width, shape.depth, row.data());
     sink(y, row.data());
@@ -148,7 +151,7 @@ class RowInflater {
 
 Status decode_zip(std::span<const uint8_t> data, PlaneShape shape, bool predicted,
                   const RowSink& sink) {
-  const Error invalid = fault("données zip de canal invalides");
+  const Error invalid = fault(tr("données zip de canal invalides", "invalid channel zip data"));
   RowInflater inflater(data);
   std::vector<uint8_t> packed(shape.row_bytes());
   std::vector<uint8_t> row(shape.width);
@@ -195,7 +198,7 @@ bool plane_size_plausible(uint16_t compression, uint64_t size, PlaneShape shape)
 Status decode_plane(uint16_t compression, std::span<const uint8_t> data, PlaneShape shape,
                     const RowSink& sink) {
   if (!plane_size_plausible(compression, data.size(), shape))
-    return fault("données de canal trop courtes pour leur rectangle");
+    return fault(tr("données de canal trop courtes pour leur rectangle", "channel data too short for its rectangle"));
   switch (compression) {
     case kRaw:
       return decode_raw(data, shape, sink);
@@ -206,7 +209,7 @@ Status decode_plane(uint16_t compression, std::span<const uint8_t> data, PlaneSh
     case kZipPredicted:
       return decode_zip(data, shape, true, sink);
     default:
-      return fault("compression de canal inconnue");
+      return fault(tr("compression de canal inconnue", "unknown channel compression"));
   }
 }
 

@@ -6,15 +6,19 @@
 #include <new>
 
 #include "i18n.hpp"
+#include "io/document_memory.hpp"
 #include "io/memory_budget.hpp"
 #include "io/psd_reader.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/file_io.hpp"
+#include "render/compositor.hpp"
 
 namespace morv {
 namespace {
 
-Error invalid(std::string_view detail) { return Error{"PSD invalide : " + std::string(detail)}; }
+Error invalid(std::string_view detail) {
+  return Error{std::string(tr("PSD invalide : ", "Invalid PSD : ")) + std::string(detail)};
+}
 
 std::string_view too_heavy() {
   return tr("PSD trop lourd pour la mémoire de cet ordinateur",
@@ -69,6 +73,26 @@ Result<Document> decode_psd(std::span<const uint8_t> bytes, const PsdHeader& hea
   return document;
 }
 
+// What importing holds at once, judged from the layer records before any
+// channel is decoded: the file's own bytes (held while its pixels are
+// decoded), every picture decoded, what the canvas shows each one with, and
+// the page composed as the compositor composes it (one image a layer and the
+// composite, counted by its own rule on the document's outline).
+uint64_t import_peak_bytes(const PsdHeader& header, const std::vector<PsdPictureSize>& pictures,
+                           uint64_t file_bytes) {
+  Document outline;
+  outline.size = {header.width, header.height};
+  uint64_t sum = file_bytes;
+  for (const PsdPictureSize& picture : pictures) {
+    sum = budget_add(sum, rgba_bytes(picture.width, picture.height));
+    sum = budget_add(sum, shown_picture_bytes(picture.width, picture.height));
+    Layer layer("", outline.layers.size() + 1);
+    layer.images.emplace_back();
+    outline.layers.push_back(std::move(layer));
+  }
+  return budget_add(sum, compose_working_set_bytes(outline));
+}
+
 }  // namespace
 
 BlendMode psd_blend_mode(const std::array<char, 4>& key) {
@@ -97,10 +121,10 @@ Result<Document> import_psd_bytes(std::span<const uint8_t> bytes) {
   // Before any layer is read: a canvas the editor refuses costs nothing more.
   Status size = check_image_size(header->width, header->height);
   if (!size) return Error{size.error()};
-  Result<uint64_t> pixels = psd_decoded_bytes(bytes, *header);
-  if (!pixels) return invalid(pixels.error());
-  // The file's own bytes stay held while its pixels are decoded.
-  Status fits = MemoryBudget::process().ask(budget_add(*pixels, bytes.size()), too_heavy());
+  Result<std::vector<PsdPictureSize>> pictures = psd_picture_sizes(bytes, *header);
+  if (!pictures) return invalid(pictures.error());
+  Status fits = MemoryBudget::process().ask(import_peak_bytes(*header, *pictures, bytes.size()),
+                                            too_heavy());
   if (!fits) return Error{fits.error()};
   try {
     return decode_psd(bytes, *header);
@@ -120,7 +144,9 @@ Result<Document> import_psd(const std::string& path) {
       }
     }
     Result<std::string> bytes = read_whole_file(path, kMaxReadFileBytes);
-    if (!bytes) return Error{"fichier illisible : " + bytes.error()};
+    if (!bytes) {
+      return Error{std::string(tr("fichier illisible : ", "unreadable file : ")) + bytes.error()};
+    }
     return import_psd_bytes(
         {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
   } catch (const std::bad_alloc&) {

@@ -14,14 +14,15 @@
 
 namespace morv {
 
-// Reads the file and converts it. Errors: "fichier illisible : " and the
-// system's text; "PSD invalide : " and the reader's description; or the canvas
+// Reads the file and converts it. Errors: "fichier illisible : " /
+// "unreadable file : " and the system's text; "PSD invalide : " / "Invalid
+// PSD : " and the reader's description; or the canvas
 // size guard's message alone; "PSD trop lourd pour la mémoire de cet
 // ordinateur" / "PSD too large for this computer's memory" with the memory
 // budget's figures when the decoded layers would not fit (judged from the
 // layer records, before any channel is decoded); "Mémoire insuffisante pour
 // importer ce PSD" / "Not enough memory to import this PSD" when memory runs
-// out all the same. The reader's texts are French in both languages.
+// out all the same. Every text is in the interface's language.
 Result<Document> import_psd(const std::string& path);
 
 // The same on bytes already in memory.

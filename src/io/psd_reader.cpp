@@ -6,15 +6,16 @@
 #include <cstring>
 #include <string_view>
 
-#include "io/memory_budget.hpp"
 #include "io/psd_channels.hpp"
+#include "i18n.hpp"
 #include "model/image_size.hpp"
 #include "text_util.hpp"
 
 namespace morv {
 namespace {
 
-Error fault(std::string text) { return Error{std::move(text)}; }
+// The reader's descriptions, in the interface's language.
+Error fault(std::string_view text) { return Error{std::string(text)}; }
 
 // Big-endian reads that never pass the end: a short read sets `failed` and
 // yields zeros or an empty span, so callers check once per section.
@@ -143,11 +144,11 @@ Result<Record> read_record(Cursor& c) {
   const int64_t bottom = c.i32();
   const int64_t right = c.i32();
   const uint16_t channel_count = c.u16();
-  if (c.failed()) return fault("enregistrement de calque tronqué");
+  if (c.failed()) return fault(tr("enregistrement de calque tronqué", "truncated layer record"));
   const int64_t width = right - left;
   const int64_t height = bottom - top;
-  if (width < 0 || height < 0) return fault("rectangle de calque inversé");
-  if (channel_count > kMaxPsdChannels) return fault("trop de canaux dans un calque");
+  if (width < 0 || height < 0) return fault(tr("rectangle de calque inversé", "inverted layer rectangle"));
+  if (channel_count > kMaxPsdChannels) return fault(tr("trop de canaux dans un calque", "too many channels in a layer"));
   for (uint16_t i = 0; i < channel_count; ++i) {
     const int16_t id = c.i16();
     record.channels.push_back({id, c.u32()});
@@ -159,8 +160,8 @@ Result<Record> read_record(Cursor& c) {
   const uint8_t flags = c.u8();
   c.u8();
   std::span<const uint8_t> extra = c.take(c.u32());
-  if (c.failed()) return fault("enregistrement de calque tronqué");
-  if (signature != "8BIM") return fault("signature de mode de fusion absente");
+  if (c.failed()) return fault(tr("enregistrement de calque tronqué", "truncated layer record"));
+  if (signature != "8BIM") return fault(tr("signature de mode de fusion absente", "missing blend mode signature"));
   std::copy(key.begin(), key.end(), record.layer.blend_key.begin());
   record.layer.visible = (flags & 2) == 0;
   record.layer.left = static_cast<int32_t>(left);
@@ -220,14 +221,14 @@ Status decode_layer(Record& record, std::span<const uint8_t> data, const PsdHead
     std::span<const uint8_t> bytes = data.subspan(offset, channel.length);
     offset += channel.length;
     if (!used_channel(channel.id, header.colour_mode)) continue;
-    if (bytes.size() < 2) return fault("canal sans champ de compression");
+    if (bytes.size() < 2) return fault(tr("canal sans champ de compression", "channel without a compression field"));
     const uint16_t compression = static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
-    if (compression > psd::kZipPredicted) return fault("compression de canal inconnue");
+    if (compression > psd::kZipPredicted) return fault(tr("compression de canal inconnue", "unknown channel compression"));
     if (!psd::plane_size_plausible(compression, bytes.size() - 2, shape))
-      return fault("données de canal trop courtes pour leur rectangle");
+      return fault(tr("données de canal trop courtes pour leur rectangle", "channel data too short for its rectangle"));
     has[channel.id == -1 ? 3 : channel.id] = true;
   }
-  if (!has[0] && !has[1] && !has[2] && !has[3]) return fault("calque sans canal de couleur");
+  if (!has[0] && !has[1] && !has[2] && !has[3]) return fault(tr("calque sans canal de couleur", "layer without a colour channel"));
   layer.rgba.assign(size_t{layer.width} * layer.height * 4, 0);
   if (!has[3]) {
     for (size_t i = 3; i < layer.rgba.size(); i += 4) layer.rgba[i] = 255;
@@ -261,10 +262,11 @@ Result<std::vector<Record>> read_records(Cursor& c) {
     if (!record->group) pixels += uint64_t{record->layer.width} * record->layer.height;
     records.push_back(std::move(*record));
   }
-  if (channel_bytes > c.left()) return fault("données de canaux plus longues que leur section");
+  if (channel_bytes > c.left()) return fault(tr("données de canaux plus longues que leur section", "channel data longer than its section"));
   if (pixels > kMaxPsdLayerPixels) {
-    return fault("calques trop grands (" + std::to_string(pixels) + " pixels, max " +
-                 std::to_string(kMaxPsdLayerPixels) + ")");
+    return fault(std::string(tr("calques trop grands (", "layers too large (")) +
+                 std::to_string(pixels) + " pixels, max " + std::to_string(kMaxPsdLayerPixels) +
+                 ")");
   }
   return records;
 }
@@ -292,14 +294,14 @@ Result<std::vector<PsdLayer>> read_layers(std::span<const uint8_t> info, const P
 // ---- merged image
 
 Result<std::vector<uint8_t>> read_merged(std::span<const uint8_t> data, const PsdHeader& header) {
-  if (data.size() < 2) return fault("image fusionnée absente");
+  if (data.size() < 2) return fault(tr("image fusionnée absente", "missing merged image"));
   const uint16_t compression = static_cast<uint16_t>((data[0] << 8) | data[1]);
-  if (compression > psd::kZipPredicted) return fault("compression de l'image fusionnée inconnue");
+  if (compression > psd::kZipPredicted) return fault(tr("compression de l'image fusionnée inconnue", "unknown compression of the merged image"));
   // Every channel's rows follow one another, as one tall plane.
   const psd::PlaneShape shape{header.width, header.height * uint32_t{header.channels},
                               header.depth};
   if (!psd::plane_size_plausible(compression, data.size() - 2, shape))
-    return fault("image fusionnée tronquée");
+    return fault(tr("image fusionnée tronquée", "truncated merged image"));
   const int colours = header.colour_mode == 3 ? 3 : 1;
   const bool has_alpha = header.channels > colours;
   std::vector<uint8_t> rgba(size_t{header.width} * header.height * 4, 255);
@@ -352,12 +354,12 @@ Result<Sections> read_sections(std::span<const uint8_t> bytes, const PsdHeader& 
   c.take(c.u32());  // colour mode data
   c.take(c.u32());  // image resources
   std::span<const uint8_t> layer_section = c.take(c.u32());
-  if (c.failed()) return fault("sections tronquées");
+  if (c.failed()) return fault(tr("sections tronquées", "truncated sections"));
   Cursor section(layer_section);
   Sections out;
   out.layer_info = section.take(section.u32());
   if (section.failed() && !layer_section.empty())
-    return fault("informations de calques tronquées");
+    return fault(tr("informations de calques tronquées", "truncated layer information"));
   if (out.layer_info.empty() && header.depth == 16) out.layer_info = deep_layer_info(section);
   out.merged = c.take(c.left());
   return out;
@@ -376,29 +378,34 @@ Result<PsdHeader> read_psd_header(std::span<const uint8_t> bytes) {
   header.width = c.u32();
   header.depth = c.u16();
   header.colour_mode = c.u16();
-  if (c.failed()) return fault("en-tête tronqué");
-  if (signature != "8BPS") return fault("signature 8BPS absente");
-  if (version == 2) return fault("fichier PSB (version 2) non pris en charge");
-  if (version != 1) return fault("version " + std::to_string(version) + " inconnue");
+  if (c.failed()) return fault(tr("en-tête tronqué", "truncated header"));
+  if (signature != "8BPS") return fault(tr("signature 8BPS absente", "missing 8BPS signature"));
+  if (version == 2) return fault(tr("fichier PSB (version 2) non pris en charge", "PSB file (version 2) not supported"));
+  if (version != 1) return fault(std::string(tr("version ", "unknown version ")) + std::to_string(version) +
+                 std::string(tr(" inconnue", "")));
   if (std::any_of(reserved.begin(), reserved.end(), [](uint8_t b) { return b != 0; }))
-    return fault("octets réservés non nuls");
+    return fault(tr("octets réservés non nuls", "non-zero reserved bytes"));
   if (header.channels < 1 || header.channels > kMaxPsdChannels)
-    return fault("nombre de canaux hors de 1 à 56");
+    return fault(tr("nombre de canaux hors de 1 à 56", "channel count outside 1 to 56"));
   if (header.width < 1 || header.width > kMaxPsdSide || header.height < 1 ||
       header.height > kMaxPsdSide)
-    return fault("dimensions hors de 1 à 30000 pixels");
+    return fault(tr("dimensions hors de 1 à 30000 pixels", "dimensions outside 1 to 30000 pixels"));
   if (header.depth != 8 && header.depth != 16)
-    return fault("profondeur de " + std::to_string(header.depth) + " bits non prise en charge");
+    return fault(std::string(tr("profondeur de ", "depth of ")) + std::to_string(header.depth) +
+                 std::string(tr(" bits non prise en charge", " bits not supported")));
   if (header.colour_mode != 1 && header.colour_mode != 3)
-    return fault("mode de couleur " + std::to_string(header.colour_mode) + " non pris en charge");
-  if (header.colour_mode == 3 && header.channels < 3) return fault("image RVB de moins de 3 canaux");
+    return fault(std::string(tr("mode de couleur ", "colour mode ")) +
+                 std::to_string(header.colour_mode) +
+                 std::string(tr(" non pris en charge", " not supported")));
+  if (header.colour_mode == 3 && header.channels < 3) return fault(tr("image RVB de moins de 3 canaux", "RGB image with fewer than 3 channels"));
   return header;
 }
 
-Result<uint64_t> psd_decoded_bytes(std::span<const uint8_t> bytes, const PsdHeader& header) {
+Result<std::vector<PsdPictureSize>> psd_picture_sizes(std::span<const uint8_t> bytes,
+                                                      const PsdHeader& header) {
   Result<Sections> sections = read_sections(bytes, header);
   if (!sections) return Error{sections.error()};
-  uint64_t sum = 0;
+  std::vector<PsdPictureSize> sizes;
   bool any_layer = false;
   if (!sections->layer_info.empty()) {
     Cursor c(sections->layer_info);
@@ -407,11 +414,13 @@ Result<uint64_t> psd_decoded_bytes(std::span<const uint8_t> bytes, const PsdHead
     for (const Record& record : *records) {
       if (record.group) continue;
       any_layer = true;
-      sum = budget_add(sum, rgba_bytes(record.layer.width, record.layer.height));
+      if (record.layer.width > 0 && record.layer.height > 0) {
+        sizes.push_back({record.layer.width, record.layer.height});
+      }
     }
   }
-  if (!any_layer) sum = budget_add(sum, rgba_bytes(header.width, header.height));
-  return sum;
+  if (!any_layer) sizes.push_back({header.width, header.height});
+  return sizes;
 }
 
 Result<PsdImage> read_psd_body(std::span<const uint8_t> bytes, const PsdHeader& header) {

@@ -56,10 +56,16 @@ struct PsdImage {
 // wrong, in no particular language (callers prefix it).
 Result<PsdHeader> read_psd_header(std::span<const uint8_t> bytes);
 
-// The bytes the file's pixels will take once decoded (every layer box as
-// RGBA8, or the merged image of a file without layers), read from the layer
-// records alone: asked of the memory budget before any channel is decoded.
-Result<uint64_t> psd_decoded_bytes(std::span<const uint8_t> bytes, const PsdHeader& header);
+// The sides of every picture the file will give once decoded (each layer
+// box that holds pixels, or the merged image of a file without layers),
+// read from the layer records alone: what importing takes is judged from
+// them before any channel is decoded.
+struct PsdPictureSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+Result<std::vector<PsdPictureSize>> psd_picture_sizes(std::span<const uint8_t> bytes,
+                                                      const PsdHeader& header);
 
 // Reads the whole file after its header was accepted (and the canvas passed
 // the caller's size guard). Same kind of error as read_psd_header.

@@ -494,8 +494,9 @@ struct Converter {
   }
 
   static Error too_many() {
-    return Error{std::string(svg::kErrorParsePrefix) + "the drawing samples to more than " +
-                 std::to_string(kMaxSvgPoints) + " points"};
+    return Error{svg::parse_failure(
+        tr("le dessin s'échantillonne en plus de ", "the drawing samples to more than ").data() +
+        std::to_string(kMaxSvgPoints) + tr(" points", " points").data())};
   }
 
   Status group(const svg::Group& group, float inherited) {

@@ -39,6 +39,9 @@ struct Settings {
   std::vector<std::string> recent_projects;  // most recent first
   std::vector<ExportProfile> export_profiles;
   std::optional<std::string> theme;  // "system", "light", "dark"; anything else follows the system
+  // The files of project saves started and not yet ended: a save killed
+  // mid-write left its temporary beside one of them, wherever that was.
+  std::vector<std::string> pending_saves;
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -124,6 +124,9 @@ constexpr Field<Settings> kSettingsFields[] = {
     {"theme", Need::Default,
      [](JsonReader& r, Settings& s) { return read_optional(r, s.theme, read_text); },
      [](JsonWriter& w, const Settings& s) { write_optional(w, s.theme, write_text); }},
+    {"pending_saves", Need::Default,
+     [](JsonReader& r, Settings& s) { return read_list(r, s.pending_saves, read_text); },
+     [](JsonWriter& w, const Settings& s) { write_list(w, s.pending_saves, write_text); }},
 };
 constexpr RecordKind<Settings> kSettings{"struct Settings", kSettingsFields};
 

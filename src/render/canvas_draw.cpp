@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <unordered_set>
 
 #include "model/draw_order.hpp"
@@ -37,15 +38,33 @@ uint8_t scale_byte(uint8_t b, float opacity) {
   return trunc_byte(std::floor(static_cast<float>(b) * opacity + 0.5f));
 }
 
+// Thrown where the painter has no room for a mesh built from the document:
+// the canvas catches it around the whole direct drawing and shows the
+// composed picture instead.
+void need_room(const Painter& painter, uint64_t vertices, uint64_t indices) {
+  if (!painter.has_room(vertices, indices)) throw std::bad_alloc();
+}
+
+bool draws_glyph(const LayoutGlyph& g) {
+  return !(g.u0 == g.u1 && g.v0 == g.v1) && g.size.x > 0.0f && g.size.y > 0.0f;
+}
+
 // The glyphs of one pass as one mesh: each quad at P + R(angle) · corner.
 void add_text_shape(Painter& painter, const TextLayout& layout, Vec2 at, float angle, Rgba color,
                     TextureHandle atlas, float atlas_w, float atlas_h) {
+  uint64_t quads = 0;
+  for (const LayoutRow& row : layout.rows) {
+    quads += static_cast<uint64_t>(std::count_if(row.glyphs.begin(), row.glyphs.end(), draws_glyph));
+  }
+  if (quads == 0) return;
+  need_room(painter, quads * 4, quads * kQuadIndices.size());
   std::vector<PaintVertex> vertices;
   std::vector<uint32_t> indices;
+  vertices.reserve(quads * 4);
+  indices.reserve(quads * kQuadIndices.size());
   for (const LayoutRow& row : layout.rows) {
     for (const LayoutGlyph& g : row.glyphs) {
-      if (g.u0 == g.u1 && g.v0 == g.v1) continue;
-      if (!(g.size.x > 0.0f && g.size.y > 0.0f)) continue;
+      if (!draws_glyph(g)) continue;
       const Vec2 q = g.pos + g.offset;
       const std::array<Vec2, 4> local{q, q + Vec2{g.size.x, 0}, q + g.size, q + Vec2{0, g.size.y}};
       const float u0 = g.u0 / atlas_w, u1 = g.u1 / atlas_w;
@@ -56,7 +75,7 @@ void add_text_shape(Painter& painter, const TextLayout& layout, Vec2 at, float a
       for (uint32_t k : kQuadIndices) indices.push_back(base + k);
     }
   }
-  if (!indices.empty()) painter.add_mesh(vertices, indices, atlas);
+  painter.add_mesh(vertices, indices, atlas);
 }
 
 struct PassColor {
@@ -175,7 +194,23 @@ void paint_text_item(Painter& painter, const CanvasText& canvas, const TextItem&
   }
 }
 
-uint64_t direct_stroke_bytes(const Document& document, const StrokeMeshCache& meshes) {
+uint64_t direct_text_bytes(const Document& document) {
+  uint64_t bytes = 0;
+  for (const Layer& layer : document.layers) {
+    if (!layer.visible || !(layer.opacity > 0.0f)) continue;
+    for (const TextItem& item : layer.texts) {
+      // As text_effect_offsets counts them: shadow, eight outlines, body.
+      const uint64_t passes = (item.shadow ? 1 : 0) + (item.outline_w > 0.4f ? 8 : 0) + 1;
+      bytes += item.text.size() * (kTextLayoutBytesPerChar + passes * kDirectTextBytesPerGlyphPass);
+    }
+  }
+  return bytes;
+}
+
+uint64_t direct_stroke_bytes(const Document& document, const StrokeMeshCache& meshes,
+                             bool device_buffers) {
+  const uint64_t per_vertex = device_buffers ? kChunkBytesPerVertex : kListBytesPerVertex;
+  const uint64_t per_index = device_buffers ? kChunkBytesPerIndex : kListBytesPerIndex;
   uint64_t bytes = 0;
   for (const Layer& layer : document.layers) {
     if (!layer.visible || !(layer.opacity > 0.0f)) continue;
@@ -184,7 +219,7 @@ uint64_t direct_stroke_bytes(const Document& document, const StrokeMeshCache& me
       const MeshSize size = cached != meshes.end() ? MeshSize{cached->second.positions.size(),
                                                               cached->second.indices.size()}
                                                    : stroke_mesh_size(stroke);
-      bytes += size.vertices * kChunkBytesPerVertex + size.indices * kChunkBytesPerIndex;
+      bytes += size.vertices * per_vertex + size.indices * per_index;
     }
   }
   return bytes;
@@ -234,7 +269,10 @@ void paint_stroke_run(Painter& painter, std::span<const RunStroke> run, const Vi
       return;
     }
   }
-  for (const RunStroke& s : run) push_ribbon_mesh(painter, *s.mesh, s.color, view);
+  for (const RunStroke& s : run) {
+    need_room(painter, s.mesh->positions.size(), s.mesh->indices.size());
+    push_ribbon_mesh(painter, *s.mesh, s.color, view);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "render/stroke_chunks.hpp"
 #include "render/stroke_mesh.hpp"
 #include "render/stroke_textures.hpp"
+#include "render/text/text_layout.hpp"
 #include "render/text_context.hpp"
 #include "render/view_transform.hpp"
 
@@ -56,11 +57,32 @@ void lay_out_text_item(const CanvasText& text, const TextItem& item, float zoom)
 void paint_text_item(Painter& painter, const CanvasText& text, const TextItem& item,
                      const ViewTransform& view, float opacity);
 
-// What drawing the document element by element holds for its strokes
-// (kChunkBytesPerVertex and kChunkBytesPerIndex over their meshes): the
-// cached mesh's own size when there is one, else stroke_mesh_size. Visible
-// layers only; reads no point of a stroke already meshed.
-uint64_t direct_stroke_bytes(const Document& document, const StrokeMeshCache& meshes);
+// What drawing one glyph of one pass directly holds in a frame: its quad
+// built here (4 PaintVertex, 6 indices) and the toolkit's copy of it
+// (4 × 20 + 6 × 2 bytes), which grows by half while it copies.
+inline constexpr uint64_t kDirectTextBytesPerGlyphPass = 4 * 20 + 6 * 4 + (4 * 20 + 6 * 2) * 5 / 2;
+
+// What drawing the document's visible texts element by element holds in one
+// frame: for every byte of their text (an upper bound of its characters),
+// its layout and one glyph quad per draw pass.
+uint64_t direct_text_bytes(const Document& document);
+
+// What drawing a stroke's mesh through the toolkit's draw list holds, where
+// the painter draws no device buffers: the cached mesh (an 8-byte position,
+// a 4-byte index), the painted copy of its vertices (a 20-byte PaintVertex)
+// and add_mesh's map of them into pieces (4 bytes), and the toolkit's copy
+// (a 20-byte vertex, a 2-byte index), which grows by half while it copies.
+inline constexpr uint64_t kListBytesPerVertex = 8 + 20 + 4 + 20 * 5 / 2;
+inline constexpr uint64_t kListBytesPerIndex = 4 + 2 * 5 / 2;
+
+// What drawing the document element by element holds for its strokes, over
+// their meshes: kChunkBytesPerVertex and kChunkBytesPerIndex when they go as
+// device buffers, else kListBytesPerVertex and kListBytesPerIndex. A mesh
+// counts the cached mesh's own size when there is one, else
+// stroke_mesh_size. Visible layers only; reads no point of a stroke already
+// meshed.
+uint64_t direct_stroke_bytes(const Document& document, const StrokeMeshCache& meshes,
+                             bool device_buffers);
 
 // Drops the meshes of strokes no longer in the document, once the cache has
 // more entries than the document has strokes (the animation frames' own
@@ -94,7 +116,9 @@ class DirectDrawChoices {
 // the chunks kept on the device; the frame frees the chunks it no longer
 // draws. With `textures` (begun for this frame by the caller, who also ends
 // it), each layer's strokes are drawn from its stroke texture instead.
-// Pointers into `meshes` are held for the call only.
+// Pointers into `meshes` are held for the call only. Throws std::bad_alloc
+// before building a mesh the painter has no room for (Painter::has_room):
+// the caller then shows the document another way.
 void paint_document_directly(Painter& painter, const Document& document, const ViewTransform& view,
                              StrokeMeshCache& meshes, const CanvasText& text,
                              DirectDrawChoices& choices, StrokeChunkCache* chunks = nullptr,

@@ -207,7 +207,8 @@ bool layer_draws_nothing(const Layer& layer);
 // The bytes compose_document holds for the document at `size` (its own size
 // when none), from a fresh cache: the composite, and for every visible layer
 // that draws something but its raster pixels alone, its layer image and the
-// working copies of its styles. Counts the layers as stored
+// working copies of its styles, and the layout of the longest visible text.
+// Counts the layers as stored
 // too (raster text not decoded yet counts as pixels), so that a document can
 // be judged before it is decoded. The widest of the animation frames' stacks
 // is counted, each frame being composed on its own. Saturating.

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "num.hpp"
 
@@ -22,6 +25,25 @@ bool contour_is_finite(const std::vector<Vec2>& contour) {
 
 double clamp_coord(float v) {
   return std::clamp(static_cast<double>(v), -kCoordLimit, kCoordLimit);
+}
+
+// What cairo allocates for each point of a path while it fills it (its
+// polygon and its scan converter's edges), with room to spare.
+constexpr size_t kFillBytesPerPoint = 256;
+
+// cairo's scan converter cannot take an allocation failure while it takes
+// in a fill's edges: it jumps back to a frame it has not set up yet, which
+// ends the process. The memory a fill needs is taken and given back just
+// before it, so that a fill that would not fit fails here as any failed
+// allocation does.
+void ensure_fill_room(size_t points) {
+  const size_t bytes = points > std::numeric_limits<size_t>::max() / kFillBytesPerPoint
+                           ? std::numeric_limits<size_t>::max()
+                           : points * kFillBytesPerPoint;
+  // Through a volatile so that the compiler keeps the call.
+  void* volatile room = std::malloc(bytes);
+  if (!room) throw std::bad_alloc();
+  std::free(room);
 }
 
 }  // namespace
@@ -89,20 +111,29 @@ CoverageMask rasterize_contours(const ContourSource& source, const PathBounds& b
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, rect.width());
   if (stride <= 0) return mask;
   mask.bytes.assign(static_cast<size_t>(stride) * static_cast<size_t>(rect.height()), 0);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      mask.bytes.data(), CAIRO_FORMAT_A8, rect.width(), rect.height(), stride);
-  cairo_t* cr = cairo_create(surface);
+  // Held so that a contour source that throws (out of memory, or a cancel
+  // point of the job it runs in) lets go of both.
+  const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface_owner(
+      cairo_image_surface_create_for_data(mask.bytes.data(), CAIRO_FORMAT_A8, rect.width(),
+                                          rect.height(), stride),
+      &cairo_surface_destroy);
+  cairo_surface_t* surface = surface_owner.get();
+  const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr_owner(cairo_create(surface),
+                                                                    &cairo_destroy);
+  cairo_t* cr = cr_owner.get();
   // Whole-pixel translation: every device coordinate keeps its fraction, so
   // each pixel gets the coverage it has in any other mask of the path.
   const double ox = rect.x0, oy = rect.y0;
   // A contour that misses the band's rows adds nothing to its pixels; one
   // pixel of margin keeps those whose edges graze the band.
+  size_t points = 0;
   source.contours(
       static_cast<float>(rect.y0) - 1.0f, static_cast<float>(rect.y1) + 1.0f,
       [&](std::span<const Vec2> contour) {
         if (contour.empty() || !std::all_of(contour.begin(), contour.end(), finite)) {
           return;
         }
+        points += contour.size();
         cairo_move_to(cr, clamp_coord(contour[0].x) - ox, clamp_coord(contour[0].y) - oy);
         for (size_t i = 1; i < contour.size(); ++i) {
           cairo_line_to(cr, clamp_coord(contour[i].x) - ox, clamp_coord(contour[i].y) - oy);
@@ -111,11 +142,10 @@ CoverageMask rasterize_contours(const ContourSource& source, const PathBounds& b
       });
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  ensure_fill_room(points);
   cairo_fill(cr);
   const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
   cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
   if (!ok) return CoverageMask{};
   mask.rect = rect;
   mask.stride = static_cast<size_t>(stride);

@@ -35,6 +35,11 @@ class Painter {
   // narrower indices splits the mesh itself.
   virtual void add_mesh(std::span<const PaintVertex> vertices, std::span<const uint32_t> indices,
                         TextureHandle texture) = 0;
+  // Whether `vertices` and `indices` more still fit what the implementation
+  // may hold in one frame (its own counts, the memory it would grow by).
+  // Whoever draws a mesh built from the document asks first and goes
+  // another way when not; add_mesh itself leaves out what does not fit.
+  virtual bool has_room(uint64_t /*vertices*/, uint64_t /*indices*/) const { return true; }
 
   // Whether add_stroke_buffers draws: only a painter on the device that
   // holds the buffers of the App's StrokeChunkCache does.

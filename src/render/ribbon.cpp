@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "cancel_point.hpp"
 #include "num.hpp"
 #include "render/outline_fill.hpp"
 
@@ -176,9 +177,17 @@ StrokeMesh ribbon_from_samples(std::span<const RibbonSample> samples) {
   // twice their size by doubling.
   mesh.positions.reserve(4 * (samples.size() - 1) + 15 * samples.size());
   mesh.indices.reserve(6 * (samples.size() - 1) + 3 * kDiscRim * samples.size());
-  for (size_t i = 0; i + 1 < samples.size(); ++i)
+  // A job building the mesh of a million-point stroke looks at its cancel
+  // as it goes.
+  constexpr size_t kSamplesBetweenCancelPoints = 4096;
+  for (size_t i = 0; i + 1 < samples.size(); ++i) {
+    if (i % kSamplesBetweenCancelPoints == 0) cancel_point();
     push_ribbon_quad(mesh, samples[i], samples[i + 1]);
-  for (const RibbonSample& s : samples) push_disc(mesh, s.pos, s.half_width);
+  }
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (i % kSamplesBetweenCancelPoints == 0) cancel_point();
+    push_disc(mesh, samples[i].pos, samples[i].half_width);
+  }
   return mesh;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "cancel_point.hpp"
+
 namespace morv {
 namespace {
 
@@ -43,6 +45,10 @@ bool may_reach(const RibbonSample& a, const RibbonSample& b, const PathBounds& a
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// A million-point stroke takes seconds to go through; a job drawing it looks
+// at its cancel this often.
+constexpr size_t kPiecesBetweenCancelPoints = 4096;
+
 bool negligible_step(const RibbonSample& from, const RibbonSample& to) {
   const Vec2 d = to.pos - from.pos;
   return std::sqrt(d.x * d.x + d.y * d.y) < kNegligibleSampleDistance &&
@@ -57,6 +63,7 @@ RibbonContours::RibbonContours(const Stroke& stroke)
   // where the stroke does.
   size_t kept = 0;
   for (size_t i = 0; i < samples_.size(); ++i) {
+    if (i % kPiecesBetweenCancelPoints == 0) cancel_point();
     if (kept > 0 && i + 1 < samples_.size() && negligible_step(samples_[kept - 1], samples_[i])) {
       continue;
     }
@@ -115,6 +122,7 @@ void RibbonContours::contours(float top, float bottom, const Add& add) const {
   const PathBounds area{-kInf, top, kInf, bottom};
   StrokeMesh scratch;
   for (uint32_t piece = 0; piece < piece_count(); ++piece) {
+    if (piece % kPiecesBetweenCancelPoints == 0) cancel_point();
     const auto [a, b] = piece_samples(piece);
     if (may_reach(*a, *b, area)) add_piece(piece, area, scratch, add);
   }
@@ -123,6 +131,18 @@ void RibbonContours::contours(float top, float bottom, const Add& add) const {
 void RibbonContours::pieces_reaching(float top, float bottom, std::vector<uint32_t>& out) const {
   out.clear();
   for (uint32_t piece = 0; piece < piece_count(); ++piece) {
+    if (piece % kPiecesBetweenCancelPoints == 0) cancel_point();
+    const auto [a, b] = piece_samples(piece);
+    if (may_reach_rows(*a, *b, top, bottom)) out.push_back(piece);
+  }
+}
+
+void RibbonContours::pieces_reaching(float top, float bottom, std::span<const uint32_t> pieces,
+                                     std::vector<uint32_t>& out) const {
+  out.clear();
+  size_t done = 0;
+  for (uint32_t piece : pieces) {
+    if (done++ % kPiecesBetweenCancelPoints == 0) cancel_point();
     const auto [a, b] = piece_samples(piece);
     if (may_reach_rows(*a, *b, top, bottom)) out.push_back(piece);
   }
@@ -131,7 +151,9 @@ void RibbonContours::pieces_reaching(float top, float bottom, std::vector<uint32
 void RibbonContours::piece_contours(std::span<const uint32_t> pieces, const PathBounds& area,
                                     const Add& add) const {
   StrokeMesh scratch;
+  size_t done = 0;
   for (uint32_t piece : pieces) {
+    if (done++ % kPiecesBetweenCancelPoints == 0) cancel_point();
     const auto [a, b] = piece_samples(piece);
     if (may_reach(*a, *b, area)) add_piece(piece, area, scratch, add);
   }

@@ -37,6 +37,9 @@ class RibbonContours final : public ContourSource {
 
   // The pieces that may reach rows top … bottom, in drawing order.
   void pieces_reaching(float top, float bottom, std::vector<uint32_t>& out) const;
+  // The same among `pieces` (in drawing order) alone.
+  void pieces_reaching(float top, float bottom, std::span<const uint32_t> pieces,
+                       std::vector<uint32_t>& out) const;
 
   // The triangles of these pieces that reach the area (document units).
   void piece_contours(std::span<const uint32_t> pieces, const PathBounds& area,

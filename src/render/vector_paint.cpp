@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cancel_point.hpp"
 #include "model/draw_order.hpp"
 #include "num.hpp"
 #include "render/ribbon.hpp"
@@ -383,6 +384,46 @@ bool stroke_may_touch(const Stroke& stroke, PixelRect clip) {
 // do: the edges elsewhere in the row change how it is sampled), and every
 // mask keeps the columns of the whole ribbon.
 constexpr int32_t kRibbonBandRows = 16;
+// The most pieces one rasteriser call takes, unless its band is one row
+// high: a call cannot be stopped, and a band that a dense scribble crosses
+// thousands of times kept a job's cancel waiting for seconds. Such a band
+// is painted in halves, which gives the same bytes.
+constexpr size_t kRibbonPiecesPerCall = 8192;
+
+struct RibbonPainting {
+  PremulImage& image;
+  const RibbonContours& ribbon;
+  PathBounds bounds;
+  const Shader& paint;
+  PixelRect clip;
+};
+
+// The rows y0 … y1 of the ribbon painted; `among`, when given, holds every
+// piece that may reach them.
+void paint_ribbon_rows(const RibbonPainting& p, int32_t y0, int32_t y1,
+                       const std::vector<uint32_t>* among) {
+  cancel_point();
+  const float top = static_cast<float>(y0) - 1.0f;
+  const float bottom = static_cast<float>(y1) + 1.0f;
+  std::vector<uint32_t> pieces;
+  if (among) {
+    p.ribbon.pieces_reaching(top, bottom, *among, pieces);
+  } else {
+    p.ribbon.pieces_reaching(top, bottom, pieces);
+  }
+  if (pieces.empty()) return;
+  if (pieces.size() > kRibbonPiecesPerCall && y1 - y0 > 1) {
+    const int32_t middle = y0 + (y1 - y0) / 2;
+    paint_ribbon_rows(p, y0, middle, &pieces);
+    paint_ribbon_rows(p, middle, y1, &pieces);
+    return;
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  const PixelRect band{p.clip.x0, y0, p.clip.x1, y1};
+  const RibbonArea part(p.ribbon, pieces, PathBounds{-inf, top, inf, bottom});
+  const CoverageMask mask = rasterize_contours(part, p.bounds, p.image.bounds(), band);
+  if (!mask.empty()) paint_through(p.image, p.paint, mask, band);
+}
 
 void draw_ribbon(PremulImage& image, const Stroke& stroke, PixelRect clip) {
   if (!drawable(image)) return;
@@ -393,17 +434,9 @@ void draw_ribbon(PremulImage& image, const Stroke& stroke, PixelRect clip) {
   if (area.empty()) return;
   const Shader paint = solid_shader(stroke.color);
   if (!paint) return;
-  std::vector<uint32_t> band_pieces;
-  const float inf = std::numeric_limits<float>::infinity();
+  const RibbonPainting painting{image, ribbon, *bounds, paint, clip};
   for (int32_t y = area.y0; y < area.y1; y += kRibbonBandRows) {
-    const PixelRect band{clip.x0, y, clip.x1, std::min(y + kRibbonBandRows, area.y1)};
-    const float top = static_cast<float>(band.y0) - 1.0f;
-    const float bottom = static_cast<float>(band.y1) + 1.0f;
-    ribbon.pieces_reaching(top, bottom, band_pieces);
-    if (band_pieces.empty()) continue;
-    const RibbonArea part(ribbon, band_pieces, PathBounds{-inf, top, inf, bottom});
-    const CoverageMask mask = rasterize_contours(part, *bounds, image.bounds(), band);
-    if (!mask.empty()) paint_through(image, paint, mask, band);
+    paint_ribbon_rows(painting, y, std::min(y + kRibbonBandRows, area.y1), nullptr);
   }
 }
 

@@ -153,9 +153,9 @@ void show_shortcut_hint(App& app, float available_width) {
   }
   const StatusLine& status = app.status;
   if (status.message) {
-    // Cut in the middle rather than at the window's edge, so that the end of
-    // an error (often where in the file) stays visible; the hover shows all.
-    const std::string fitted = shorten_in_middle(
+    // Cut at the end, so that the label and the cause that follows it stay
+    // readable; the hover text shows the whole message.
+    const std::string fitted = shorten_at_end(
         *status.message, std::max(available_width, 0.0f),
         [](std::string_view text) { return text_width(text); });
     const std::string shown = icon_text(fitted);

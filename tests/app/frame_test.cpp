@@ -51,7 +51,7 @@ TEST(AppNew, FirstRunThemeAndNativeMenu) {
     auto app = app_new(env, install_interface_fonts);
     EXPECT_EQ(app->new_from_template_open, c.template_open);
     EXPECT_EQ(app->theme_choice, c.theme);
-    EXPECT_FALSE(app->recovery_pending);
+    EXPECT_FALSE(app->recovery.pending());
     EXPECT_EQ(app->layers_panel_width, 270.0f);
     ASSERT_TRUE(app->native_menu_ids);
     const auto& ids = *app->native_menu_ids;
@@ -73,25 +73,28 @@ TEST(AppNew, SettingsDerivedStateAndRecovery) {
   write_settings(env, R"({"palette":[[1,2,3]],"shortcuts":{"brush":"N"},
     "collapsed_toolbar_groups":["shapes"],"layers_panel_width":222})");
   ASSERT_TRUE(create_folders(*env.user_folder(Env::Folder::State)));
-  ASSERT_TRUE(write_file_atomically(*recovery_path(env), "{}"));
+  const std::string shared = *recovery_path(env, kSharedRecoveryName);
+  ASSERT_TRUE(write_file_atomically(shared, "{}"));
   testing::HeadlessImGui gui;
   auto app = app_new(env, install_interface_fonts);
-  EXPECT_TRUE(app->recovery_pending);
-  EXPECT_FALSE(app->recovery_after_clean_exit) << "no marker: the run was interrupted";
+  ASSERT_TRUE(app->recovery.pending());
+  EXPECT_FALSE(app->recovery.left[0].kept_at_close) << "no marker: the run was interrupted";
   EXPECT_EQ(app->palette, (std::vector<Rgb>{{1, 2, 3}}));
   EXPECT_EQ(app->keybindings.tool_key(BindableTool::Brush), Key::N);
   EXPECT_EQ(app->collapsed_toolbar_groups, (std::set<std::string>{"shapes"}));
   EXPECT_EQ(app->layers_panel_width, 222.0f);
   // Unanswered, the question is asked again at the next start.
   app->on_exit();
-  EXPECT_TRUE(file_exists(*recovery_path(env)));
+  app.reset();
+  EXPECT_TRUE(file_exists(shared));
 
-  ASSERT_TRUE(write_clean_exit_marker(env));
-  EXPECT_TRUE(app_new(env, install_interface_fonts)->recovery_after_clean_exit);
-  // A marker without a file to restore is a left-over: the start drops it.
-  remove_recovery_file(env);
-  EXPECT_FALSE(app_new(env, install_interface_fonts)->recovery_after_clean_exit);
-  EXPECT_FALSE(clean_exit_marker_present(env));
+  ASSERT_TRUE(write_clean_exit_marker(env, kSharedRecoveryName));
+  EXPECT_TRUE(app_new(env, install_interface_fonts)->recovery.left.at(0).kept_at_close);
+  // A marker or a lock without a copy is a left-over: the start drops it.
+  remove_recovery_file(env, kSharedRecoveryName);
+  EXPECT_FALSE(app_new(env, install_interface_fonts)->recovery.pending());
+  EXPECT_FALSE(clean_exit_marker_present(env, kSharedRecoveryName));
+  EXPECT_FALSE(file_exists(shared + ".lock"));
 }
 
 TEST(AppNew, StartRemovesStaleTemporariesBesideRecentProjects) {
@@ -195,11 +198,11 @@ TEST_F(FrameTest, PanelWidthIsWrittenOnlyOnceNoButtonIsHeld) {
 }
 
 TEST_F(FrameTest, TheEditorStaysUsableBehindTheRecoveryQuestion) {
-  app_->recovery_pending = true;
+  app_->recovery.left.push_back({std::string(kSharedRecoveryName)});
   app_->tool = Tool::Select;
   app_->gesture.measurement = PointSpan{};
   frame();
-  EXPECT_TRUE(app_->recovery_pending) << "unanswered";
+  EXPECT_TRUE(app_->recovery.pending()) << "unanswered";
   EXPECT_FALSE(app_->gesture.measurement) << "the tool-leave stage ran";
   EXPECT_GT(app_->canvas_rect.width(), 0.0f) << "the panels ran";
 }

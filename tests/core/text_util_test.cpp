@@ -48,26 +48,28 @@ TEST(TextUtil, TrimAndLowerCase) {
   EXPECT_EQ(to_lower_ascii("FR_fr \xc3\x89"), "fr_fr \xc3\x89");
 }
 
-TEST(TextUtil, ShortenInTheMiddleKeepsBothEnds) {
+TEST(TextUtil, ShortenKeepsBothEndsOrTheStart) {
   // One unit per character, whatever its byte length.
   const auto width = [](std::string_view t) { return static_cast<float>(count_scalars(t)); };
   struct Case {
     const char* text;
     float max;
-    const char* shown;
+    const char* in_middle;
+    const char* at_end;
   };
   const Case cases[] = {
-      {"fits exactly", 12, "fits exactly"},
-      {"abcdefghij", 9, "abcd\u2026ghij"},
-      {"abcdefghij", 6, "ab\u2026hij"},
-      {"éèêëàâ", 4, "é\u2026àâ"},
-      {"abc", 1, "\u2026"},
-      {"abc", 0, "\u2026"},
-      {"", 0, ""},
+      {"fits exactly", 12, "fits exactly", "fits exactly"},
+      {"abcdefghij", 9, "abcd\u2026ghij", "abcdefgh\u2026"},
+      {"abcdefghij", 6, "ab\u2026hij", "abcde\u2026"},
+      {"éèêëàâ", 4, "é\u2026àâ", "éèê\u2026"},
+      {"abc", 1, "\u2026", "\u2026"},
+      {"abc", 0, "\u2026", "\u2026"},
+      {"", 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(shorten_in_middle(c.text, c.max, width), c.shown);
+    EXPECT_EQ(shorten_in_middle(c.text, c.max, width), c.in_middle);
+    EXPECT_EQ(shorten_at_end(c.text, c.max, width), c.at_end);
   }
   const std::string error =
       "Impossible d'ouvrir « /home/ann/Documents/projets/affiche.json » : EOF while parsing a "

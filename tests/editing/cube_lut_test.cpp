@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "i18n.hpp"
+
 namespace morv {
 namespace {
 
@@ -78,6 +80,16 @@ TEST(CubeLut, ReaderOutcomes) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(outcome(c.text), c.expected);
   }
+}
+
+TEST(CubeLut, ErrorsInTheInterfaceLanguage) {
+  set_current_language(Language::En);
+  const std::string eight = eight_lines();
+  EXPECT_EQ(outcome("LUT_3D_SIZE 2\n" + eight + "0 0 0\n"),
+            "wrong number of triplets : expected 8, found more than 8");
+  EXPECT_EQ(outcome("# a\n"), "LUT_3D_SIZE missing");
+  EXPECT_EQ(outcome("LUT_3D_SIZE 1\n"), "invalid LUT_3D_SIZE : 1");
+  set_current_language(Language::Fr);
 }
 
 TEST(CubeLut, NumbersReadAsSinglePrecision) {

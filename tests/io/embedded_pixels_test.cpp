@@ -5,8 +5,10 @@
 
 #include <cstring>
 
+#include "cancel_point.hpp"
 #include "i18n.hpp"
 #include "io/base64.hpp"
+#include "io/codecs/jpeg_codec.hpp"
 #include "png_fixtures.hpp"
 
 namespace morv {
@@ -347,6 +349,50 @@ TEST(EmbeddedPixels, EnsurePixelsDecodesOnceAndKeepsTheText) {
       {.width = 16385, .height = 1, .rows = {std::vector<uint8_t>(16385 * 4, 255)}});
   ImageItem too_big{.id = 3, .png = base64_encode(big)};
   EXPECT_FALSE(ensure_pixels(too_big));
+}
+
+// A cancelled job ends a picture's decode at its next rows, whichever
+// decoder reads it, and leaves the stored text as it was; a running one
+// decodes it whole.
+TEST(EmbeddedPixels, ACancelledJobStopsTheDecodeAndKeepsTheText) {
+  constexpr uint32_t kSide = 300;
+  const std::vector<uint8_t> row(kSide * 4, 200);
+  const std::vector<uint8_t> rgba(size_t{kSide} * kSide * 4, 200);
+  Raster raster;
+  for (int32_t y = 0; y < static_cast<int32_t>(kSide); ++y) raster.set_pixel(0, y, kRed);
+  const auto written = raster_to_png(raster);
+  ASSERT_TRUE(written.ok());
+  const auto jpeg = encode_jpeg({rgba.data(), kSide, kSide}, 90);
+  ASSERT_TRUE(jpeg.ok());
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"this program's own form", written->png_base64},
+      {"a form only libpng reads",
+       base64_encode(testing::write_png({.width = kSide, .height = kSide, .rows = {row}}))},
+      {"interlaced",
+       base64_encode(
+           testing::write_png({.width = kSide, .height = kSide, .interlaced = true, .rows = {row}}))},
+      {"JPEG", base64_encode(*jpeg)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkProgress cancelled;
+    cancelled.cancel();
+    std::string text = c.text;
+    {
+      const CurrentWork current(&cancelled);
+      EXPECT_THROW((void)raster_from_stored_text(text, {0, 0}), WorkCancelled);
+    }
+    EXPECT_EQ(text, c.text);
+    WorkProgress running;
+    const CurrentWork current(&running);
+    const auto decoded = raster_from_stored_text(text, {0, 0});
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_FALSE(decoded->empty());
+  }
 }
 
 }  // namespace

@@ -313,14 +313,14 @@ TEST_F(SvgImport, ReaderRefusals) {
   for (int i = 0; i < 1'000'001; ++i) many += "<g/>";
   many += "</svg>";
   const Case cases[] = {
-      {doc("<text>\xff\xfe</text>"), svg::kErrorNotUtf8},
-      {std::string("\x1f\x8b\x08\x00garbage", 11), svg::kErrorBadGzip},
-      {many, svg::kErrorTooManyElements},
-      {doc("", "width='0' height='10'"), svg::kErrorInvalidSize},
-      {doc("", ""), svg::kErrorInvalidSize},
-      {doc("", "width='1e39' height='10'"), svg::kErrorInvalidSize},
-      {"<svg><g></svg>", std::string(svg::kErrorParsePrefix) + "Start-end tags mismatch"},
-      {"<html/>", std::string(svg::kErrorParsePrefix) + "the root element is not svg"},
+      {doc("<text>\xff\xfe</text>"), std::string(svg::error_not_utf8())},
+      {std::string("\x1f\x8b\x08\x00garbage", 11), std::string(svg::error_bad_gzip())},
+      {many, std::string(svg::error_too_many_elements())},
+      {doc("", "width='0' height='10'"), std::string(svg::error_invalid_size())},
+      {doc("", ""), std::string(svg::error_invalid_size())},
+      {doc("", "width='1e39' height='10'"), std::string(svg::error_invalid_size())},
+      {"<svg><g></svg>", svg::parse_failure("Start-end tags mismatch")},
+      {"<html/>", svg::parse_failure("the root element is not svg")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
@@ -334,6 +334,27 @@ TEST_F(SvgImport, ReaderRefusals) {
   EXPECT_EQ(zipped->layers[0].strokes.size(), 1u);
 }
 
+// The refusals follow the interface's language, the XML reader's own
+// descriptions included.
+TEST_F(SvgImport, RefusalsInFrench) {
+  set_current_language(Language::Fr);
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep += "<g>";
+  for (int i = 0; i < 300; ++i) deep += "</g>";
+  const std::pair<std::string, std::string> cases[] = {
+      {doc("", "width='0' height='10'"), "le SVG a une taille invalide"},
+      {"<svg><g></svg>",
+       "échec de la lecture des données SVG : balises ouvrante et fermante différentes"},
+      {doc(deep), "échec de la lecture des données SVG : les éléments s'imbriquent sur plus de "},
+  };
+  for (const auto& [bytes, want] : cases) {
+    SCOPED_TRACE(want);
+    auto document = import_text(bytes);
+    ASSERT_FALSE(document);
+    EXPECT_EQ(document.error().substr(0, want.size()), want);
+  }
+}
+
 TEST_F(SvgImport, MissingFileGivesTheSystemText) {
   auto document = import_svg("/nonexistent/folder/drawing.svg");
   ASSERT_FALSE(document);
@@ -341,7 +362,7 @@ TEST_F(SvgImport, MissingFileGivesTheSystemText) {
 }
 
 TEST_F(SvgImport, HostileInputIsBounded) {
-  const std::string prefix = svg::kErrorParsePrefix;
+  const std::string prefix = svg::parse_failure("");
   // Nesting past the bound.
   std::string deep;
   for (int i = 0; i < 300; ++i) deep += "<g>";
@@ -369,7 +390,7 @@ TEST_F(SvgImport, HostileInputIsBounded) {
   chain += "</defs><use href='#l10'/>";
   auto multiplied = import_text(doc(chain));
   ASSERT_FALSE(multiplied);
-  EXPECT_EQ(multiplied.error(), svg::kErrorTooManyElements);
+  EXPECT_EQ(multiplied.error(), std::string(svg::error_too_many_elements()));
 
   // One element of a megabyte used 600 times: reading stops at the bound.
   std::string big = "<defs><path id='p' data-note='" + std::string(1u << 20, 'x') +

@@ -212,7 +212,7 @@ TEST(SvgGrammar, ElementStartsCountedToTheBound) {
       EXPECT_TRUE(tree) << tree.error();
     } else {
       ASSERT_FALSE(tree);
-      EXPECT_EQ(tree.error(), kErrorTooManyElements);
+      EXPECT_EQ(tree.error(), error_too_many_elements());
     }
   }
 }
@@ -232,7 +232,7 @@ TEST(SvgGrammar, BytesOutsideUtf8RefusedAtEveryOffset) {
     bad.insert(at, 1, '\xff');
     Result<Tree> refused = parse_svg({reinterpret_cast<const uint8_t*>(bad.data()), bad.size()});
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), kErrorNotUtf8);
+    EXPECT_EQ(refused.error(), error_not_utf8());
   }
 }
 

@@ -78,10 +78,10 @@ TEST(SettingsJson, SettingsReadErrors) {
        "invalid value: integer `256`, expected u8 at line 1 column 16"},
       {R"({"lang":"en","lang":"fr"})", any_settings, "duplicate field `lang` at line 1 column 19"},
       {"[]", any_settings,
-       "invalid length 0, expected struct Settings with 10 elements at line 1 column 2"},
+       "invalid length 0, expected struct Settings with 11 elements at line 1 column 2"},
       {"{} {}", any_settings, "trailing characters at line 1 column 4"},
-      {R"([null,[],{},[],[],[],170,[],[],null,1])", any_settings,
-       "trailing characters at line 1 column 37"},
+      {R"([null,[],{},[],[],[],170,[],[],null,[],1])", any_settings,
+       "trailing characters at line 1 column 40"},
       {R"("en")", any_settings,
        "invalid type: string \"en\", expected struct Settings at line 1 column 4"},
       {R"({"recent_projects":null})", any_settings,
@@ -218,7 +218,8 @@ TEST(SettingsJson, WritesTheIndentedFileByteForByte) {
             "  \"layers_panel_width\": 270.0,\n"
             "  \"recent_projects\": [],\n"
             "  \"export_profiles\": [],\n"
-            "  \"theme\": null\n"
+            "  \"theme\": null,\n"
+            "  \"pending_saves\": []\n"
             "}");
 
   s = Settings{};
@@ -256,6 +257,7 @@ TEST(SettingsJson, WritesEveryRecordInStoredKeyOrder) {
   s.layers_panel_width = 180.5f;
   s.recent_projects = {"/tmp/a.json"};  // not a real path
   s.export_profiles = {{"Web", ExportFormat::Webp, 90, true, false, true, false, true, "1024"}};
+  s.pending_saves = {"/tmp/b.json"};  // not a real path
   std::string out;
   JsonWriter w(out, Layout::Compact);
   write_settings(w, s);
@@ -271,7 +273,8 @@ TEST(SettingsJson, WritesEveryRecordInStoredKeyOrder) {
             R"("recent_projects":["/tmp/a.json"],"export_profiles":[{"name":"Web",)"
             R"("format":"Webp","jpeg_quality":90,"scale_half":true,"scale_1":false,)"
             R"("scale_2":true,"scale_3":false,"custom_enabled":true,"custom_width":"1024"}],)"
-            R"("theme":"light"})");
+            // not a real path: the next line
+            R"("theme":"light","pending_saves":["/tmp/b.json"]})");
 }
 
 TEST(SettingsJson, WriteReadWriteGivesTheSameBytes) {
@@ -293,6 +296,7 @@ TEST(SettingsJson, WriteReadWriteGivesTheSameBytes) {
   s.layers_panel_width = 333.25f;
   s.recent_projects = {"/home/élise/dessin.json", "C:\\a.json"};
   s.export_profiles = {{"Web", ExportFormat::Gif, 0, false, true, false, true, false, ""}};
+  s.pending_saves = {"/home/élise/nouveau.json"};
 
   const std::string first = serialize_settings(s);
   auto read = deserialize_settings(first);

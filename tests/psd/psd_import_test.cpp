@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -263,7 +264,7 @@ TEST(PsdImport, LayerlessFileGivesOneLayerWithTheMergedImage) {
   }
 }
 
-TEST(PsdImport, RefusalsAreTheSameInBothLanguages) {
+TEST(PsdImport, RefusalsAreInTheInterfaceLanguage) {
   TempFolder folder;
   const std::string text_file = folder.path() + "/notes.psd";
   std::ofstream(text_file) << "Ceci n'est pas une image.\n";
@@ -275,29 +276,37 @@ TEST(PsdImport, RefusalsAreTheSameInBothLanguages) {
     const char* name;
     std::string path;
     std::vector<uint8_t> bytes;
-    const char* prefix;
+    std::string fr, en;  // the whole text, or its start when it ends with " : "
   };
+  const std::string missing = std::strerror(ENOENT);
   const std::vector<Case> cases = {
-      {"missing", folder.path() + "/absent.psd", {}, "fichier illisible : "},
-      {"text", text_file, {}, "PSD invalide : "},
-      {"version 2", folder.path() + "/v2.psd", write_test_psd(version2), "PSD invalide : "},
-      {"30001 wide", folder.path() + "/wide.psd", write_test_psd(too_wide), "PSD invalide : "},
+      {"missing", folder.path() + "/absent.psd", {}, "fichier illisible : " + missing,
+       "unreadable file : " + missing},
+      {"text", text_file, {}, "PSD invalide : ", "Invalid PSD : "},
+      {"version 2", folder.path() + "/v2.psd", write_test_psd(version2),
+       "PSD invalide : fichier PSB (version 2) non pris en charge",
+       "Invalid PSD : PSB file (version 2) not supported"},
+      {"30001 wide", folder.path() + "/wide.psd", write_test_psd(too_wide),
+       "PSD invalide : dimensions hors de 1 à 30000 pixels",
+       "Invalid PSD : dimensions outside 1 to 30000 pixels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.bytes.empty()) std::ofstream(c.path, std::ios::binary).write(
         reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
-    std::string texts[2];
     for (Language language : {Language::Fr, Language::En}) {
       set_current_language(language);
       Result<Document> doc = import_psd(c.path);
       set_current_language(Language::Fr);
       ASSERT_FALSE(doc);
-      EXPECT_EQ(doc.error().rfind(c.prefix, 0), 0u) << doc.error();
-      EXPECT_GT(doc.error().size(), std::string(c.prefix).size());
-      texts[static_cast<int>(language)] = doc.error();
+      const std::string& expected = language == Language::En ? c.en : c.fr;
+      if (expected.ends_with(" : ")) {
+        EXPECT_EQ(doc.error().rfind(expected, 0), 0u) << doc.error();
+        EXPECT_GT(doc.error().size(), expected.size());
+      } else {
+        EXPECT_EQ(doc.error(), expected);
+      }
     }
-    EXPECT_EQ(texts[0], texts[1]);
   }
 }
 

@@ -1,6 +1,7 @@
 // A Painter that keeps every mesh it is given, for tests.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "render/painter.hpp"
@@ -20,7 +21,10 @@ class RecordingPainter : public Painter {
     meshes.push_back(
         {{vertices.begin(), vertices.end()}, {indices.begin(), indices.end()}, texture});
   }
+  bool has_room(uint64_t vertices, uint64_t) const override { return vertices <= room_vertices; }
   std::vector<RecordedMesh> meshes;
+  // The most vertices one mesh may have (a painter without room for more).
+  uint64_t room_vertices = UINT64_MAX;
 };
 
 }  // namespace morv::test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <random>
 
 #include "render/vector_paint.hpp"
@@ -70,7 +72,9 @@ TEST_F(StrokeCoverage, BandsGiveTheWholeMeshsPixels) {
   const PixelRect whole{0, 0, int32_t(kWidth), int32_t(kHeight)};
   const PixelRect part{37, 21, 151, 118};
   for (const Case& c : cases) {
-    for (size_t points : {1, 2, 3, 40, 400}) {
+    // 8000: bands crossed by more pieces than one rasteriser call takes,
+    // painted in halves.
+    for (size_t points : {1, 2, 3, 40, 400, 8000}) {
       SCOPED_TRACE(testing::Message() << c.name << ", " << points << " points");
       const Stroke stroke = random_stroke(rng, points, c.color, c.smooth);
       for (PixelRect clip : {whole, part}) {
@@ -78,6 +82,65 @@ TEST_F(StrokeCoverage, BandsGiveTheWholeMeshsPixels) {
         EXPECT_EQ(banded(stroke, clip).pixels, want.pixels);
       }
     }
+  }
+}
+
+// The coverage of a ribbon with each band of 16 rows computed in one
+// rasteriser call, as painting gives it whatever the number of pieces.
+std::vector<uint8_t> one_call_per_band(const Stroke& stroke) {
+  constexpr int32_t kBandRows = 16;
+  std::vector<uint8_t> out(size_t{kWidth} * kHeight, 0);
+  const RibbonContours ribbon(stroke);
+  const std::optional<PathBounds> bounds = ribbon.bounds();
+  if (!bounds) return out;
+  const PixelRect image{0, 0, int32_t(kWidth), int32_t(kHeight)};
+  const PixelRect area = bounds_pixels(*bounds, image);
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<uint32_t> pieces;
+  for (int32_t y = area.y0; y < area.y1; y += kBandRows) {
+    const PixelRect band{image.x0, y, image.x1, std::min(y + kBandRows, area.y1)};
+    const float top = float(band.y0) - 1.0f, bottom = float(band.y1) + 1.0f;
+    ribbon.pieces_reaching(top, bottom, pieces);
+    const RibbonArea part(ribbon, pieces, PathBounds{-inf, top, inf, bottom});
+    const CoverageMask mask = rasterize_contours(part, *bounds, image, band);
+    for (int32_t py = mask.rect.y0; py < mask.rect.y1; ++py) {
+      for (int32_t px = mask.rect.x0; px < mask.rect.x1; ++px) {
+        out[size_t(py) * kWidth + size_t(px)] = mask.at(px, py);
+      }
+    }
+  }
+  return out;
+}
+
+// A scribble that crosses the same rows thousands of times: its bands are
+// painted in parts, down to single rows, and every pixel still gets what
+// its band painted in one call gives it.
+TEST_F(StrokeCoverage, ADenseScribbleIsPaintedAsItsBandsInOneCall) {
+  struct Case {
+    uint8_t alpha;
+    int points;  // a few rows crossed by more pieces than one call takes
+  };
+  for (const Case& c : {Case{255, 4500}, Case{128, 8400}}) {
+    SCOPED_TRACE(testing::Message() << "alpha " << int(c.alpha));
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> x(-5.0f, 25.0f), y(40.0f, 44.0f), width(0.5f, 4.0f);
+    Stroke stroke;
+    stroke.color = {255, 255, 255, c.alpha};
+    stroke.smooth = false;
+    for (int i = 0; i < c.points; ++i) {
+      stroke.points.push_back({{i % 2 ? 200.0f - x(rng) : x(rng), y(rng)}, width(rng)});
+    }
+    const std::vector<uint8_t> coverage = one_call_per_band(stroke);
+    const PremulImage painted = banded(stroke, {0, 0, int32_t(kWidth), int32_t(kHeight)});
+    size_t differing = 0;
+    for (size_t i = 0; i < coverage.size(); ++i) {
+      // White through the coverage onto nothing: every channel is
+      // alpha × coverage, rounded as the compositor does.
+      const uint32_t t = uint32_t{c.alpha} * coverage[i] + 0x80;
+      const uint32_t channel = (t + (t >> 8)) >> 8;
+      if (painted.pixels[i] != channel * 0x01010101u) ++differing;
+    }
+    EXPECT_EQ(differing, 0u);
   }
 }
 

@@ -93,10 +93,13 @@ TEST(StrokeMemory, AnOpaqueSampleCosts764BytesDrawnAsChunks) {
   doc.layers[0].strokes = {stroke};
   const uint64_t expected =
       (19 * kSamples - 4) * kChunkBytesPerVertex + (48 * kSamples - 6) * kChunkBytesPerIndex;
-  EXPECT_EQ(direct_stroke_bytes(doc, meshes), expected) << "from the cached mesh";
-  EXPECT_EQ(direct_stroke_bytes(doc, {}), expected) << "counted from the points";
+  EXPECT_EQ(direct_stroke_bytes(doc, meshes, true), expected) << "from the cached mesh";
+  EXPECT_EQ(direct_stroke_bytes(doc, {}, true), expected) << "counted from the points";
+  EXPECT_EQ(direct_stroke_bytes(doc, meshes, false),
+            (19 * kSamples - 4) * kListBytesPerVertex + (48 * kSamples - 6) * kListBytesPerIndex)
+      << "through the toolkit's draw list";
   doc.layers[0].visible = false;
-  EXPECT_EQ(direct_stroke_bytes(doc, meshes), 0u);
+  EXPECT_EQ(direct_stroke_bytes(doc, meshes, true), 0u);
 }
 
 }  // namespace

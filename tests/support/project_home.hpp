@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/files/autosave.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/frame_stages.hpp"
 #include "app/jobs/long_job.hpp"
@@ -34,13 +35,26 @@ class ProjectHome {
   ProjectHome(const ProjectHome&) = delete;
   ProjectHome& operator=(const ProjectHome&) = delete;
 
-  std::string recovery() const { return *recovery_path(env); }
+  // The App's own recovery copy, and the one file older editors shared.
+  std::string recovery() const { return *recovery_path(env, app.recovery.own_name); }
+  std::string shared_recovery() const { return *recovery_path(env, kSharedRecoveryName); }
   // The file's bytes, or "<missing>".
   static std::string bytes(const std::string& path) {
     auto read = read_whole_file(path);
     return read ? *read : "<missing>";
   }
-  void put_recovery(const std::string& text) const {
+  // A copy left in the shared file by an older editor, offered to the App
+  // as its start finds it; with its clean-exit marker when kept at close.
+  void put_recovery(const std::string& text, bool kept_at_close = false) {
+    ASSERT_TRUE(create_folders(*env.user_folder(Env::Folder::State)));
+    ASSERT_TRUE(write_file_atomically(shared_recovery(), text));
+    if (kept_at_close) {
+      ASSERT_TRUE(write_clean_exit_marker(env, kSharedRecoveryName));
+    }
+    find_left_recovery_copies(app);
+  }
+  // The App's own copy as an earlier autosave of this run left it.
+  void put_own_recovery(const std::string& text) {
     ASSERT_TRUE(create_folders(*env.user_folder(Env::Folder::State)));
     ASSERT_TRUE(write_file_atomically(recovery(), text));
   }

@@ -161,24 +161,24 @@ TEST(ShortcutHint, MessageColoursAndHintByAvailableBytes) {
             "Ctrl+Z · Ctrl+N/O/S/E");
 }
 
-// A message wider than its room is cut in the middle, so that the end of a
-// file error (its position) stays on screen; the whole text is the hover.
-TEST(StatusLine, ALongMessageKeepsItsEndAndShowsAllOnHover) {
+// A message wider than its room is cut at its end, so that its label and the
+// cause after it stay on screen; the whole text is the hover.
+TEST(StatusLine, ALongMessageKeepsItsCauseAndShowsAllOnHover) {
   UiDriver ui;
   App& app = ui.app();
+  const std::string cause = "Import du SVG impossible : trop de points";
   const std::string error =
-      "Impossible d'ouvrir « /home/ann/Documents/projets/affiche-du-concert-de-printemps.json » : "
-      "EOF while parsing a list at line 2479 column 22";
+      cause + " : les chemins comptent plus de 1000000 points (données SVG de « /home/ann/"
+              "Documents/projets/affiche-du-concert-de-printemps-et-de-la-fete.svg »)";
   app.set_error(error);
   ui.frame();
   const RecordedWidget* shown = nullptr;
   for (const RecordedWidget& w : ui.widgets().widgets()) {
-    if (w.window == kBottom && w.label.ends_with("at line 2479 column 22")) shown = &w;
+    if (w.window == kBottom && w.label.starts_with(cause)) shown = &w;
   }
-  ASSERT_NE(shown, nullptr) << "the end is visible";
+  ASSERT_NE(shown, nullptr) << "the cause is visible";
   EXPECT_NE(shown->label, error);
-  EXPECT_TRUE(shown->label.starts_with("Impossible d'ouvrir")) << shown->label;
-  EXPECT_NE(shown->label.find("\u2026"), std::string::npos);
+  EXPECT_TRUE(shown->label.ends_with("\u2026")) << shown->label;
   EXPECT_LE(shown->max_x, 1100.0f) << "inside the window";
   const RecordedWidget line = *shown;
   ui.hover_at(line.centre_x(), line.centre_y());

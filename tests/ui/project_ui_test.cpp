@@ -69,9 +69,8 @@ TEST(RecoveryWindow, AsksUntilAnsweredAndRestores) {
   Document doc = make_blank_document(222, 111);
   h.put_recovery(write_document_json(doc, Layout::Compact));
   Clicker ui(h.app);
-  h.app.recovery_pending = true;
   auto step = [&] {
-    if (h.app.recovery_pending) restore_from_recovery(h.app);
+    if (h.app.recovery.pending()) restore_from_recovery(h.app);
   };
   ui.frame(step);
   ui.frame(step);
@@ -87,10 +86,10 @@ TEST(RecoveryWindow, AsksUntilAnsweredAndRestores) {
   ASSERT_TRUE(discard && restore);
   EXPECT_LT(discard->max_x, restore->min_x) << "Discard, then Restore, on one row";
   EXPECT_EQ(discard->min_y, restore->min_y);
-  EXPECT_TRUE(h.app.recovery_pending) << "asked again on every frame";
+  EXPECT_TRUE(h.app.recovery.pending()) << "asked again on every frame";
 
   ui.click("Restaurer", step);
-  EXPECT_FALSE(h.app.recovery_pending);
+  EXPECT_FALSE(h.app.recovery.pending());
   EXPECT_EQ(h.app.document.size, (Size2u{222, 111}));
   EXPECT_EQ(*h.app.status.message, "Document restauré.");
   ui.frame(step);
@@ -101,18 +100,17 @@ TEST(RecoveryWindow, DiscardInEnglish) {
   ProjectHome h;
   set_current_language(Language::En);
   h.put_recovery("{}");
-  h.app.recovery_pending = true;
   Clicker ui(h.app);
   auto step = [&] {
-    if (h.app.recovery_pending) restore_from_recovery(h.app);
+    if (h.app.recovery.pending()) restore_from_recovery(h.app);
   };
   ui.frame(step);
   ui.frame(step);  // an auto-sized window takes its size on the second frame
   ASSERT_NE(ui.find("Session recovery"), nullptr);
   ASSERT_NE(ui.find("Restore"), nullptr);
   ui.click("Discard", step);
-  EXPECT_FALSE(h.app.recovery_pending);
-  EXPECT_FALSE(file_exists(h.recovery()));
+  EXPECT_FALSE(h.app.recovery.pending());
+  EXPECT_FALSE(file_exists(h.shared_recovery()));
   EXPECT_FALSE(h.app.status.message);
   EXPECT_EQ(h.app.document.size, (Size2u{1280, 800}));
 }

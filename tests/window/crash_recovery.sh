@@ -1,19 +1,28 @@
-# A killed editor keeps the recovery file, the next start offers it back as
+# A killed editor keeps its recovery copy, the next start offers it back as
 # interrupted work, and Restore brings the document back and keeps it on
-# disk; a clean exit with that unsaved document keeps it too, and the start
-# after it says so instead of speaking of a crash. The first run's change is
-# the restore of a seeded file (480 × 320 with one stroke): the restore
-# writes the document back at once, in the compact form.
+# disk as that editor's own copy; a clean exit with that unsaved document
+# keeps it too, and the start after it says so instead of speaking of a
+# crash. The first run's change is the restore of a seeded file in the
+# shared place older editors used (480 × 320 with one stroke): the restore
+# writes the document at once as the editor's own copy, in the compact form.
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
 CONFIG="$HOME/.config/morvantine"
 STATE="$HOME/.local/state/morvantine"
-RECOVERY="$STATE/recovery.json"
 mkdir -p "$CONFIG" "$STATE"
 # Not a first run (the template window stays closed), in French whatever the locale.
 echo '{"lang":"fr"}' > "$CONFIG/settings.json"
-cp "$(dirname "$0")/recovery_seed.json" "$RECOVERY"
+cp "$(dirname "$0")/recovery_seed.json" "$STATE/recovery.json"
+# The one editor's own copy, named for its run; empty while there is none.
+own_copy() {
+  local copies=("$STATE"/recovery-*.json)
+  [[ -e "${copies[0]}" ]] && echo "${copies[0]}"
+}
+written_compact() {
+  RECOVERY=$(own_copy) && [[ -n "$RECOVERY" && $(wc -l < "$RECOVERY") -eq 0 ]] &&
+    grep -q '"size":\[480,320\]' "$RECOVERY"
+}
 CRASHED="Morvantine ne s'est pas fermé normalement. Restaurer le document en cours au moment de l'interruption ?"
 KEPT="Des modifications non enregistrées ont été conservées à la dernière fermeture. Les restaurer ?"
 export MORV_UI_TRACE=$WORK/trace.txt
@@ -27,15 +36,12 @@ page_pixels() {
 start_editor "$WORK/err1.log"
 settled_traced "$CRASHED" > /dev/null || fail "the first start does not speak of an interruption"
 click_settled "$WIN" "Restaurer"
-for ((i = 0; i < 450; i++)); do
-  # Written back compact: no line break left.
-  [[ $(wc -l < "$RECOVERY") -eq 0 ]] && break
-  sleep 0.1
-done
-[[ $(wc -l < "$RECOVERY") -eq 0 ]] || fail "the restored document was not written back"
+poll 45 written_compact || fail "the restored document was not written as the editor's own copy"
+[[ -e "$STATE/recovery.json" ]] && fail "the restored shared copy stayed"
 kill -9 "$PID"
 wait "$PID" 2> /dev/null || true
 grep -q '"size":\[480,320\]' "$RECOVERY" || fail "the recovery file lost the document"
+FIRST=$RECOVERY
 
 # Second run: the question is on the screen; Restore brings the document back.
 rm -f "$MORV_UI_TRACE"
@@ -62,7 +68,8 @@ page_shown() {
 restored_at_100() { page_shown && (( page <= 153600 )); }
 poll 30 page_shown || fail "the restored page is not shown"
 input_until restored_at_100 xdotool key ctrl+0
-grep -q '"size":\[480,320\]' "$RECOVERY" || fail "the restore did not keep the file"
+# Kept as the second run's own copy; the first run's went once that held it.
+poll 10 '[[ ! -e "$FIRST" ]] && written_compact' || fail "the restore did not keep the file"
 
 # A clean exit with this never-saved document keeps it for the next start.
 "$SEND_CLOSE" "$WIN"
@@ -88,6 +95,7 @@ for ((i = 0; i < 50; i++)); do
   sleep 0.1
 done
 [[ -e "$RECOVERY" || -e "$RECOVERY.clean-exit" ]] && fail "Discard left the file or its marker"
+[[ -z "$(own_copy)" ]] || fail "a copy is left after Discard: $(own_copy)"
 "$SEND_CLOSE" "$WIN"
 timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"
 wait "$PID" || fail "third run's exit status $?"

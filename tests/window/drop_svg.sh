@@ -107,8 +107,7 @@ wait_for "has 'Traits : 3'"
 # left the drawing changed).
 drop "$WORK/cassé.svg"
 dont_save
-# (The bar shortens the long text in its middle.)
-wait_for 'shown "Impossible d'"'"'importer le SVG : SVG da" && shown "tags mismatch"'
+wait_for 'shown "Impossible d'"'"'importer le SVG : éc" && status_whole_has "fermante différentes"'
 shown "100×80" || fail "the document changed after a failed import"
 has 'Traits : 3' || fail "the layer changed after a failed import"
 

@@ -49,16 +49,16 @@ read -r pr pg pb <<< "$(pixel "$SHOTS/2-onion.png" "$PAGE_X" "$PAGE_Y")"
 ((pr > r + 20 && pb > b + 20)) || fail "the ghost ($r $g $b) does not stand out from the page ($pr $pg $pb)"
 
 click "Exporter en GIF animé…" "Animation"
-# The status bar shortens a long path in its middle (a temporary folder under
-# the build tree is long): its start and its end are matched.
-wait_for 'status_has "GIF animé enregistré : " && status_has "/out/anim.gif"'
+# The status bar cuts a long path at its end (a temporary folder under the
+# build tree is long): the whole message is read where it is whole.
+wait_for 'status_has "GIF animé enregistré : " && status_whole_has "/out/anim.gif"'
 info=$(identify "$WORK/out/anim.gif") || fail "identify cannot read the GIF"
 frames=$(wc -l <<< "$info")
 ((frames == 2)) || fail "the GIF holds $frames frames"
 [[ $(grep -c 'GIF 1280x800' <<< "$info") == 2 ]] || fail "the GIF's frames are not the page's size: $info"
 
 click "Exporter en APNG animé…" "Animation"
-wait_for 'status_has "APNG animé enregistré : " && status_has "/out/anim.png"'
+wait_for 'status_has "APNG animé enregistré : " && status_whole_has "/out/anim.png"'
 pngcheck -q "$WORK/out/anim.png" > "$WORK/pngcheck.txt" 2>&1 || fail "pngcheck: $(cat "$WORK/pngcheck.txt")"
 mkdir -p "$WORK/apng" && cp "$WORK/out/anim.png" "$WORK/apng/"
 (cd "$WORK/apng" && apngdis anim.png > "$WORK/apngdis.txt" 2>&1) || fail "apngdis: $(cat "$WORK/apngdis.txt")"

@@ -112,7 +112,8 @@ expect_colour "$SHOTS/1-stroke.png" "$CX" "$Y0" "$INK" "the stroke before the dr
 "$DROP" "$WIN" "$CX" "$CY" "$WORK/drawn.json" || fail "the editor did not take the drop"
 dont_save
 REFUSAL='Couldn.t open the project : .*\(([0-9]+) MB needed, ([0-9]+) MB available\)'
-wait_for 'grep -Eq "$REFUSAL" "$TRACE"'
+# Read whole: the bar cuts a long message at its end.
+wait_for 'status_whole_has "MB available)" && grep -Eq "$REFUSAL" "$TRACE"'
 [[ $(grep -Eo "$REFUSAL" "$TRACE" | head -1) =~ \(([0-9]+)\ MB\ needed,\ ([0-9]+)\ MB ]] ||
   fail "no figures in the refusal"
 # Eight 8000² layers of 4 bytes a pixel alone pass 1.9 GB; the cap leaves at most half of 3 GB.

@@ -512,15 +512,17 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
   }
 }
 
-// Element by element, every stroke's mesh is held on the device too; past
-// the memory budget the document goes through the compositor instead, whose
-// memory follows the canvas's pixels, not the strokes' points.
+// Element by element, every stroke's mesh is held on the device too, and
+// every text's glyph quads are built in the frame; past the memory budget
+// the document goes through the compositor instead, whose memory follows
+// the canvas's pixels, not the strokes' points or the texts' characters.
 bool draws_directly(App& app) {
   if (!is_plain_document(app.document)) return false;
   if (app.direct_draw_failed_key == canvas_key(app)) return false;
-  if (MemoryBudget::process().allows(direct_stroke_bytes(app.document, app.stroke_mesh_cache))) {
-    return true;
-  }
+  const uint64_t bytes = direct_stroke_bytes(app.document, app.stroke_mesh_cache,
+                                             app.stroke_chunks != nullptr) +
+                         direct_text_bytes(app.document);
+  if (MemoryBudget::process().allows(bytes)) return true;
   app.stroke_mesh_cache.clear();
   return false;
 }
@@ -628,7 +630,14 @@ void draw_document_content(App& app, Painter& canvas, Painter& content, const Vi
   // The neighbouring frames over the current one but under what is being
   // drawn into it.
   paint_onion_skin(app, content, view);
-  if (moving(app)) draw_moving_preview(app, content, view);
+  if (moving(app)) {
+    try {
+      draw_moving_preview(app, content, view);
+    } catch (const std::bad_alloc&) {
+      // A selection too large to draw directly moves without its preview:
+      // the page shows where it was until the move lands.
+    }
+  }
   draw_live_stroke(app, content, view);
   if (app.gesture.pending_shape)
     paint_stroke(content, *app.gesture.pending_shape, view, app.document_background);

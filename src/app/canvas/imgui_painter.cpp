@@ -1,10 +1,12 @@
 #include "app/canvas/imgui_painter.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "io/memory_budget.hpp"
 #include "platform/gui/gl_stroke_buffers.hpp"
 #include "platform/gui/premultiplied_draw.hpp"
 
@@ -12,6 +14,30 @@ namespace morv {
 namespace {
 
 ImU32 packed(const Rgba& c) { return IM_COL32(c[0], c[1], c[2], c[3]); }
+
+// What growing `v` by `more` elements holds while the toolkit copies it into
+// its larger buffer (the old and the new one): 0 within its capacity.
+template <class T>
+uint64_t growth_bytes(const ImVector<T>& v, uint64_t more) {
+  const auto capacity = static_cast<uint64_t>(v.Capacity);
+  const uint64_t size = static_cast<uint64_t>(v.Size) + more;
+  if (size <= capacity) return 0;
+  return (std::max(size, capacity + capacity / 2) + capacity) * sizeof(T);
+}
+
+// The toolkit's buffers count in int and grow by half their capacity
+// through an allocator whose failure it writes through as a success: no
+// count may pass a third of INT_MAX (past which the growth itself would
+// overflow), and a growth the memory budget refuses is not begun.
+bool list_has_room(const ImDrawList& list, uint64_t vertices, uint64_t indices) {
+  constexpr uint64_t kMaxCount = INT_MAX / 3;
+  if (static_cast<uint64_t>(list.VtxBuffer.Size) + vertices > kMaxCount ||
+      static_cast<uint64_t>(list.IdxBuffer.Size) + indices > kMaxCount) {
+    return false;
+  }
+  const uint64_t grown = growth_bytes(list.VtxBuffer, vertices) + growth_bytes(list.IdxBuffer, indices);
+  return grown == 0 || MemoryBudget::process().allows(grown);
+}
 
 }  // namespace
 
@@ -27,10 +53,16 @@ void ImGuiPainter::close_bracket() {
   bracket_open_ = false;
 }
 
+bool ImGuiPainter::has_room(uint64_t vertices, uint64_t indices) const {
+  return list_has_room(*list_, vertices, indices);
+}
+
 void ImGuiPainter::add_mesh(std::span<const PaintVertex> vertices,
                             std::span<const uint32_t> indices, TextureHandle texture) {
   const size_t triangles = indices.size() / 3;
   if (triangles == 0) return;
+  // Pieces copy their shared vertices: each piece asks for its own again.
+  if (!has_room(vertices.size(), triangles * 3)) return;
   open_bracket();
   const bool textured = texture != kNoTexture;
   if (textured) list_->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
@@ -62,8 +94,13 @@ void ImGuiPainter::add_mesh(std::span<const PaintVertex> vertices,
   std::vector<uint32_t> local(vertices.size(), kUnset);
   std::vector<uint32_t> used;        // mesh indices of this piece's vertices
   std::vector<ImDrawIdx> piece_idx;  // this piece's triangles, local indices
+  bool full = false;
   auto flush = [&] {
-    if (piece_idx.empty()) return;
+    if (piece_idx.empty() || full) return;
+    if (!has_room(used.size(), piece_idx.size())) {
+      full = true;
+      return;
+    }
     list_->PrimReserve(static_cast<int>(piece_idx.size()), static_cast<int>(used.size()));
     const auto base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
     for (uint32_t m : used) write_vertex(vertices[m]);
@@ -73,7 +110,7 @@ void ImGuiPainter::add_mesh(std::span<const PaintVertex> vertices,
     used.clear();
     piece_idx.clear();
   };
-  for (size_t t = 0; t < triangles; ++t) {
+  for (size_t t = 0; t < triangles && !full; ++t) {
     const uint32_t* tri = &indices[t * 3];
     if (tri[0] >= vertices.size() || tri[1] >= vertices.size() || tri[2] >= vertices.size()) {
       continue;
@@ -110,6 +147,10 @@ void ImGuiClippedPainter::add_stroke_buffers(std::span<const StrokeBufferHandle>
   list->PushClipRect(ImVec2(min_.x, min_.y), ImVec2(max_.x, max_.y), true);
   base_.add_stroke_buffers(buffers, view);
   list->PopClipRect();
+}
+
+bool ImGuiClippedPainter::has_room(uint64_t vertices, uint64_t indices) const {
+  return base_.has_room(vertices, indices);
 }
 
 void ImGuiClippedPainter::add_mesh(std::span<const PaintVertex> vertices,

@@ -4,7 +4,8 @@
 // whoever draws the toolkit's own (straight) shapes or text on the same list
 // closes it first. The toolkit's indices are 16-bit: every mesh goes in
 // pieces of fewer than 65,536 vertices, cut between triangles, with shared
-// vertices (a fan's centre) copied into each piece.
+// vertices (a fan's centre) copied into each piece. A mesh that would take
+// the list's counts or its growth past what has_room allows is left out.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ class ImGuiPainter final : public Painter {
 
   void add_mesh(std::span<const PaintVertex> vertices, std::span<const uint32_t> indices,
                 TextureHandle texture) override;
+  bool has_room(uint64_t vertices, uint64_t indices) const override;
   // Opens the bracket now (add_mesh does so itself), for the toolkit's own
   // shapes drawn in premultiplied colours.
   void open_bracket();
@@ -55,6 +57,7 @@ class ImGuiClippedPainter final : public Painter {
       : base_(base), min_(clip_min), max_(clip_max) {}
   void add_mesh(std::span<const PaintVertex> vertices, std::span<const uint32_t> indices,
                 TextureHandle texture) override;
+  bool has_room(uint64_t vertices, uint64_t indices) const override;
   bool draws_stroke_buffers() const override { return base_.draws_stroke_buffers(); }
   void add_stroke_buffers(std::span<const StrokeBufferHandle> buffers,
                           const ViewTransform& view) override;

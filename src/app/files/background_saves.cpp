@@ -1,5 +1,6 @@
 #include "app/files/background_saves.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/app.hpp"
@@ -9,6 +10,7 @@
 #include "io/recovery.hpp"
 #include "io/snapshot_writer.hpp"
 #include "platform/gui/repaint.hpp"
+#include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
 #include "text_util.hpp"
 
@@ -29,8 +31,10 @@ void autosave_done(App& app, const WriteOutcome& outcome) {
     // by the next pass. The status line is left alone.
     app.last_autosaved_revision = outcome.revision;
     saves.autosave_failure_shown = false;
+    saves.autosave_error.clear();
     return;
   }
+  saves.autosave_error = outcome.status.error();
   // Once until a pass succeeds: a failure every 30 s would hide everything else.
   if (saves.autosave_failure_shown) return;
   saves.autosave_failure_shown = true;
@@ -39,6 +43,9 @@ void autosave_done(App& app, const WriteOutcome& outcome) {
 }
 
 void project_save_done(App& app, const WriteOutcome& outcome, bool same_document) {
+  // Ended either way: a failed write removed its own temporary.
+  const std::string ended = utf8_lossy(app.background_saves.project_path);
+  change_settings(app, [&](Settings& s) { std::erase(s.pending_saves, ended); });
   if (!outcome.status) {
     app.set_error(labelled(tr("Impossible d'enregistrer le projet", "Couldn't save the project"),
                            outcome.status.error()));
@@ -51,7 +58,9 @@ void project_save_done(App& app, const WriteOutcome& outcome, bool same_document
   app.document_path = app.background_saves.project_path;
   // The file holds the snapshot's revision: with no change since, there is
   // nothing to autosave and nothing unsaved at exit.
-  if (outcome.revision == app.history.revision) remove_recovery_file(*app.env);
+  if (outcome.revision == app.history.revision) {
+    remove_recovery_file(*app.env, app.recovery.own_name);
+  }
   app.last_autosaved_revision = outcome.revision;
   app.saved_revision = outcome.revision;
 }
@@ -99,8 +108,26 @@ bool start_write(App& app, QueuedSave save) {
   BackgroundSaves& saves = app.background_saves;
   SnapshotWriter::WriteFunction write;
   if (save.kind == BackgroundSaves::Kind::Autosave) {
-    write = [env = app.env](const Document& d) { return write_recovery_file(*env, d); };
+    // Locked before the copy exists, so that no editor starting meanwhile
+    // takes it for a left one. Without the lock the copy is written all the
+    // same: losing work is worse than being offered it twice.
+    if (!app.recovery.own_lock.held()) {
+      app.recovery.own_lock = take_recovery_lock(*app.env, app.recovery.own_name);
+    }
+    write = [env = app.env, name = app.recovery.own_name](const Document& d) {
+      return write_recovery_file(*env, name, d);
+    };
   } else {
+    // Kept in the settings until it ends, so that a save killed on its way
+    // leaves its folder known to the next start. The save goes on if that
+    // write fails: losing track of a temporary is no reason to refuse it.
+    const std::string pending = utf8_lossy(save.project_path);
+    change_settings(app, [&](Settings& s) {
+      if (std::find(s.pending_saves.begin(), s.pending_saves.end(), pending) ==
+          s.pending_saves.end()) {
+        s.pending_saves.push_back(pending);
+      }
+    });
     write = [path = save.project_path](const Document& d) { return write_project_file(path, d); };
   }
   saves.kind = save.kind;
@@ -164,6 +191,19 @@ void forget_background_save(App& app) {
   saves.kind = saves.kind == BackgroundSaves::Kind::Project
                    ? BackgroundSaves::Kind::ProjectOfReplaced
                    : BackgroundSaves::Kind::Forgotten;
+}
+
+void remove_temporaries_of_killed_saves(App& app) {
+  const Settings& settings = settings_of(app);
+  std::vector<std::string> files = settings.recent_projects;
+  files.insert(files.end(), settings.pending_saves.begin(), settings.pending_saves.end());
+  remove_stale_temporaries_beside(files);
+  // A save is forgotten once nothing is left beside its file. A temporary too
+  // young to be taken for a left-over (or that of a save another editor is
+  // running) keeps it for the next start.
+  const auto ended = [](const std::string& file) { return !temporary_beside(file); };
+  if (std::none_of(settings.pending_saves.begin(), settings.pending_saves.end(), ended)) return;
+  change_settings(app, [&](Settings& s) { std::erase_if(s.pending_saves, ended); });
 }
 
 }  // namespace morv

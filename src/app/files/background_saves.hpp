@@ -44,6 +44,8 @@ struct BackgroundSaves {
   std::unique_ptr<QueuedSave> queued;
   // A failed autosave was reported and no autosave succeeded since.
   bool autosave_failure_shown = false;
+  // The last failed autosave's error text; empty once one succeeded.
+  std::string autosave_error;
 };
 
 // Starts a job writing a snapshot of the document (its revision the
@@ -69,5 +71,10 @@ void finish_background_save(App& app);
 // The running and queued jobs' outcomes no longer concern the document (it
 // was replaced); a queued project save is still written.
 void forget_background_save(App& app);
+
+// At start: removes the temporaries that killed saves left beside the recent
+// projects and beside every project save started and never ended, wherever
+// it was written.
+void remove_temporaries_of_killed_saves(App& app);
 
 }  // namespace morv

@@ -20,6 +20,10 @@ namespace morv {
 void request_document_replacement(App& app, DocumentReplacement replacement) {
   if (refuse_command(app, CommandId::ReplaceDocument)) return;
   end_gestures(app);
+  // The user is being asked whether to quit: nothing new starts underneath.
+  if (app.pending_replacement && app.pending_replacement->kind == DocumentReplacement::Kind::Close) {
+    return;
+  }
   if (has_unsaved_changes(app)) {
     app.pending_replacement = std::move(replacement);
     return;
@@ -29,11 +33,17 @@ void request_document_replacement(App& app, DocumentReplacement replacement) {
 
 void answer_unsaved_changes(App& app, UnsavedAnswer answer) {
   if (!app.pending_replacement) return;
-  // Asked before the job began: the question stays until it has ended.
-  if (answer != UnsavedAnswer::Cancel && refuse_command(app, CommandId::ReplaceDocument)) return;
+  // Asked before the job began: the question stays until it has ended. A
+  // close is never held back: it ends every job.
+  const bool close = app.pending_replacement->kind == DocumentReplacement::Kind::Close;
+  if (answer != UnsavedAnswer::Cancel && !close &&
+      refuse_command(app, CommandId::ReplaceDocument)) {
+    return;
+  }
   const DocumentReplacement replacement = *std::exchange(app.pending_replacement, std::nullopt);
   switch (answer) {
     case UnsavedAnswer::Cancel:
+      app.close_keep_error.clear();
       return;
     case UnsavedAnswer::Save:
       // The replacement follows the save's outcome, which comes on a later
@@ -81,6 +91,11 @@ void carry_out_replacement(App& app, const DocumentReplacement& r) {
     case Kind::Template:
       load_starter_template(app, r.starter, r.width, r.height);
       break;
+    case Kind::Close:
+      // Saved, or the user let the work go: the close may end.
+      app.close_without_copy = true;
+      app.frame_output.close_wanted = true;
+      return;
     // These run in the background: the rest of the drop waits for their end.
     case Kind::OpenPath:
       open_project_at(app, r.path, r.dropped_after);

@@ -29,6 +29,9 @@ struct DocumentReplacement {
     ImportPsdPath,  // a dropped PSD
     ImportSvgPath,  // a dropped SVG
     Template,       // the starter template at width × height
+    // The end of the run, asked when the close could not keep the unsaved
+    // work in the recovery file (App::close_keep_error says why).
+    Close,
   };
   Kind kind = Kind::NewSameSize;
   std::string path;
@@ -47,7 +50,7 @@ enum class UnsavedAnswer : uint8_t { Save, DontSave, Cancel };
 // Ends the gestures (the text being typed counts as a change), then carries
 // the replacement out, or, with unsaved changes, keeps it in
 // App::pending_replacement for the question (a later request takes the
-// place of one still waiting).
+// place of one still waiting, except a waiting close).
 void request_document_replacement(App& app, DocumentReplacement replacement);
 
 // The answer to the question. Save runs the project save (with its dialog)

@@ -13,6 +13,7 @@
 #include "app/frame_stages.hpp"
 #include "app/jobs/long_job.hpp"
 #include "i18n.hpp"
+#include "io/document_memory.hpp"
 #include "io/image_import.hpp"
 #include "io/project_file.hpp"
 #include "io/psd_import.hpp"
@@ -108,9 +109,12 @@ void import_picture_files(App& app, std::vector<std::string> paths,
               pictures->reserve(paths.size());
               for (size_t i = 0; i < paths.size(); ++i) {
                 const double n = static_cast<double>(paths.size());
+                // Each picture lands on the canvas, which shows it from a
+                // texture of its own.
                 pictures->push_back(load_image_file(
-                    paths[i], progress.part(static_cast<double>(i) / n,
-                                            static_cast<double>(i + 1) / n)));
+                    paths[i],
+                    progress.part(static_cast<double>(i) / n, static_cast<double>(i + 1) / n),
+                    &shown_picture_bytes));
                 if (!progress.report(i + 1, paths.size())) return nullptr;
               }
               return [pictures, dropped_after](App& app) {

@@ -53,14 +53,16 @@ class RefusalWatch final : public PixelRowSink {
 // its pixels arrived (interlaced passes and rows in any order alike).
 class BufferSink final : public PixelRowSink {
  public:
-  explicit BufferSink(ProgressSpan progress) : progress_(progress) {}
+  BufferSink(ProgressSpan progress, BesideBytes beside) : progress_(progress), beside_(beside) {}
 
   Status accept_decoded_bytes(uint64_t bytes) override { return check_decoded_bytes(bytes); }
 
   Status begin(uint32_t width, uint32_t height) override {
     Status size_ok = check_image_size(width, height);
     if (!size_ok) return size_ok;
-    if (Status fits = MemoryBudget::process().ask(rgba_bytes(width, height), picture_memory_text());
+    const uint64_t held = beside_ ? beside_(width, height) : 0;
+    if (Status fits = MemoryBudget::process().ask(budget_add(rgba_bytes(width, height), held),
+                                                  picture_memory_text());
         !fits) {
       return fits;
     }
@@ -94,6 +96,7 @@ class BufferSink final : public PixelRowSink {
 
  private:
   ProgressSpan progress_;
+  BesideBytes beside_;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
   uint64_t arrived_ = 0, next_report_ = 0, report_step_ = 1;
@@ -171,8 +174,8 @@ Status decode_picture(ImageFileFormat format, ByteSource& source, PixelRowSink& 
 }
 
 Result<SharedPixels> decode_picture_pixels(ImageFileFormat format, ByteSource& source,
-                                           ProgressSpan progress) {
-  BufferSink sink(progress);
+                                           ProgressSpan progress, BesideBytes beside) {
+  BufferSink sink(progress, beside);
   Status decoded = decode_picture(format, source, sink);
   if (!decoded) return Error{decoded.error()};
   return sink.take();

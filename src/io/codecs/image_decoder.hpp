@@ -41,13 +41,20 @@ Error unsupported_image_format();
 // Decodes with the named format's decoder, with the texts described above.
 Status decode_picture(ImageFileFormat format, ByteSource& source, PixelRowSink& sink);
 
+// What a caller will hold beside a decoded picture of width × height (the
+// canvas's texture of it, say): asked of the budget with the picture's own
+// bytes.
+using BesideBytes = uint64_t (*)(uint64_t width, uint64_t height);
+
 // The picture in one shared buffer, held to the memory limit, to
 // check_image_size and to the memory budget (picture_memory_text() and its
-// figures) from the header, before any pixel memory is taken. Reports the
-// share of the pixels decoded (the decoders that read the whole file before
-// giving rows, WebP and progressive JPEG, report only as they give them).
+// figures, the picture's bytes and what `beside` adds) from the header,
+// before any pixel memory is taken. Reports the share of the pixels decoded
+// (the decoders that read the whole file before giving rows, WebP and
+// progressive JPEG, report only as they give them).
 Result<SharedPixels> decode_picture_pixels(ImageFileFormat format, ByteSource& source,
-                                           ProgressSpan progress = {});
+                                           ProgressSpan progress = {},
+                                           BesideBytes beside = nullptr);
 
 // The same two with the format recognised from the first bytes.
 Status decode_image(std::span<const uint8_t> bytes, PixelRowSink& sink);

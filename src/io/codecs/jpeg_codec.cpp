@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cancel_point.hpp"
 #include "i18n.hpp"
 #include "io/memory_budget.hpp"
 
@@ -45,7 +46,7 @@ void install_errors(jpeg_error_mgr& base) {
   base.output_message = on_message;
 }
 
-enum class Outcome { Done, Failed, Refused };
+enum class Outcome { Done, Failed, Refused, Cancelled };
 
 // ---------------------------------------------------------------------------
 // Writing
@@ -98,6 +99,8 @@ Outcome write_jpeg(WriteState& st, const RgbaView& image, int quality, ProgressS
 // Reading
 
 constexpr size_t kInputChunk = 4096;
+// Rows decoded between two looks at the job's cancel.
+constexpr uint32_t kRowsBetweenCancelLooks = 64;
 
 struct SourceManager {
   jpeg_source_mgr base;
@@ -229,8 +232,14 @@ Outcome read_jpeg(ReadState& st, ByteSource& source, PixelRowSink& sink) {
   const uint32_t width = st.cinfo.output_width;
   allocate(st.row, size_t{width} * 4);
   if (st.cmyk) allocate(st.rgba, size_t{width} * 4);
+  // A cancel ends the read here, never by a throw through this frame, which
+  // would skip the destruction of the library's structures.
   while (st.cinfo.output_scanline < st.cinfo.output_height) {
     const uint32_t y = st.cinfo.output_scanline;
+    if (y % kRowsBetweenCancelLooks == 0 && work_cancelled()) {
+      jpeg_destroy_decompress(&st.cinfo);
+      return Outcome::Cancelled;
+    }
     JSAMPROW rows[1] = {st.row.data()};
     jpeg_read_scanlines(&st.cinfo, rows, 1);
     if (st.cmyk) {
@@ -268,6 +277,8 @@ Status decode_jpeg(ByteSource& source, PixelRowSink& sink) {
       return Status::success();
     case Outcome::Refused:
       return st.refusal;
+    case Outcome::Cancelled:
+      throw WorkCancelled();
     case Outcome::Failed:
       break;
   }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cancel_point.hpp"
 #include "i18n.hpp"
 #include "io/codecs/png_written_form.hpp"
 #include "parallel_pipeline.hpp"
@@ -36,6 +37,9 @@ constexpr png_uint_32 kMaxAncillaryChunks = 1000;
 constexpr png_uint_32 kMaxPngSide = 1u << 20;
 // Chunk names, each followed by a NUL, as libpng's list takes them.
 constexpr png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf\0pCAL\0sCAL\0iCCP";
+// Rows decoded between two looks at the job's cancel: a few milliseconds of
+// the widest picture.
+constexpr uint32_t kRowsBetweenCancelLooks = 64;
 
 struct PngState {
   char message[200] = {};
@@ -104,7 +108,7 @@ void request_rgba8(png_structp png, png_infop info) {
   }
 }
 
-enum class Outcome { Done, Failed, Refused };
+enum class Outcome { Done, Failed, Refused, Cancelled };
 
 // Out of line so that the Status and its text live in this frame, not in the
 // frame that called setjmp.
@@ -167,8 +171,14 @@ Outcome read_png(ReadState& state, PixelRowSink& sink) {
   if (png_get_rowbytes(png, info) != size_t{width} * 4) png_error(png, tr("taille de ligne inattendue", "unexpected row size").data());
   allocate_row(state, width);
   uint8_t* row = state.row.data();
+  // A cancel ends the read here, never by a throw through this frame, which
+  // would skip the destruction of libpng's structures.
   if (!interlaced) {
     for (uint32_t y = 0; y < height; ++y) {
+      if (y % kRowsBetweenCancelLooks == 0 && work_cancelled()) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Outcome::Cancelled;
+      }
       png_read_row(png, row, nullptr);
       sink.put_pixels(y, 0, 1, row, width);
     }
@@ -178,6 +188,10 @@ Outcome read_png(ReadState& state, PixelRowSink& sink) {
       const uint32_t cols = PNG_PASS_COLS(width, pass);
       if (rows == 0 || cols == 0) continue;  // libpng skips empty passes too
       for (uint32_t r = 0; r < rows; ++r) {
+        if (r % kRowsBetweenCancelLooks == 0 && work_cancelled()) {
+          png_destroy_read_struct(&png, &info, nullptr);
+          return Outcome::Cancelled;
+        }
         png_read_row(png, row, nullptr);
         const uint32_t y = PNG_PASS_START_ROW(pass) + (r << PNG_PASS_ROW_SHIFT(pass));
         sink.put_pixels(y, PNG_PASS_START_COL(pass), 1u << PNG_PASS_COL_SHIFT(pass), row, cols);
@@ -322,7 +336,8 @@ class WrittenPngRows {
         sink_(sink),
         row_bytes_(size_t{png.width} * 4),
         band_rows_(static_cast<uint32_t>(std::max<size_t>(1, kBandBytes / (row_bytes_ + 1)))),
-        above_(row_bytes_, 0) {
+        above_(row_bytes_, 0),
+        work_(current_work()) {
     for (auto& band : bands_) band.resize(size_t{band_rows_} * (row_bytes_ + 1));
   }
   ~WrittenPngRows() {
@@ -341,6 +356,12 @@ class WrittenPngRows {
         kSlots,
         [&](size_t i) {
           if (i >= band_count || failed_.load(std::memory_order_relaxed)) return false;
+          // The stages run on other threads than the caller's, whose work
+          // this is.
+          if (work_ && work_->cancelled()) {
+            failed_.store(true, std::memory_order_relaxed);
+            return false;
+          }
           if (!inflate_band(static_cast<uint32_t>(i))) {
             failed_.store(true, std::memory_order_relaxed);
             return false;
@@ -446,6 +467,7 @@ class WrittenPngRows {
   bool stream_ended_ = false;
   bool finished_ = false;
   std::atomic<bool> failed_{false};
+  const WorkProgress* work_;
 };
 
 
@@ -462,7 +484,10 @@ std::optional<Status> decode_written_png(std::span<const uint8_t> bytes, PixelRo
   if (accepted.ok()) accepted = sink.begin(png->width, png->height);
   if (!accepted.ok()) return accepted;
   WrittenPngRows rows(*png, sink);
-  if (!rows.run()) return std::nullopt;
+  if (!rows.run()) {
+    cancel_point();
+    return std::nullopt;
+  }
   return Status::success();
 }
 
@@ -474,6 +499,8 @@ Status decode_png(ByteSource& source, PixelRowSink& sink) {
       return Status::success();
     case Outcome::Refused:
       return state.refusal;
+    case Outcome::Cancelled:
+      throw WorkCancelled();
     case Outcome::Failed:
       break;
   }

@@ -12,19 +12,63 @@
 #include <zlib.h>
 
 #include "io/svg/svg_style.hpp"
+#include "i18n.hpp"
 #include "io/svg/svg_walk.hpp"
 #include "model/image_size.hpp"
 #include "text_util.hpp"
 
 namespace morv::svg {
-namespace {
 
-Error parse_error(std::string_view detail) {
-  return Error{std::string(kErrorParsePrefix) + std::string(detail)};
+std::string_view error_not_utf8() {
+  return tr("les données fournies ne sont pas en UTF-8", "provided data has not an UTF-8 encoding");
+}
+std::string_view error_bad_gzip() {
+  return tr("le contenu GZip des données fournies est mal formé",
+            "provided data has a malformed GZip content");
+}
+std::string_view error_too_many_elements() {
+  return tr("le nombre maximal d'éléments SVG est atteint",
+            "the maximum number of SVG elements has been reached");
+}
+std::string_view error_invalid_size() {
+  return tr("le SVG a une taille invalide", "SVG has an invalid size");
+}
+std::string parse_failure(std::string_view cause) {
+  return std::string(tr("échec de la lecture des données SVG : ", "SVG data parsing failed cause ")) +
+         std::string(cause);
+}
+std::string nesting_cause() {
+  return tr("les éléments s'imbriquent sur plus de ", "the elements nest deeper than ").data() +
+         std::to_string(kMaxSvgDepth) + tr(" niveaux", " levels").data();
 }
 
+namespace {
+
+Error parse_error(std::string_view detail) { return Error{parse_failure(detail)}; }
+
 std::string too_large_text(std::string_view what) {
-  return std::string(what) + " exceeds " + std::to_string(kMaxSvgBytes >> 20) + " MiB";
+  return std::string(what) + tr(" dépassent ", " exceeds ").data() +
+         std::to_string(kMaxSvgBytes >> 20) + tr(" Mio", " MiB").data();
+}
+
+// The XML reader describes its failures in English only.
+std::string xml_failure(const pugi::xml_parse_result& result) {
+  if (current_language() == Language::En) return result.description();
+  switch (result.status) {
+    case pugi::status_out_of_memory: return "mémoire insuffisante";
+    case pugi::status_unrecognized_tag: return "balise non reconnue";
+    case pugi::status_bad_pi: return "instruction de traitement mal formée";
+    case pugi::status_bad_comment: return "commentaire mal formé";
+    case pugi::status_bad_cdata: return "section CDATA mal formée";
+    case pugi::status_bad_doctype: return "déclaration de type de document mal formée";
+    case pugi::status_bad_pcdata: return "texte mal formé";
+    case pugi::status_bad_start_element: return "balise ouvrante mal formée";
+    case pugi::status_bad_attribute: return "attribut mal formé";
+    case pugi::status_bad_end_element: return "balise fermante mal formée";
+    case pugi::status_end_element_mismatch: return "balises ouvrante et fermante différentes";
+    case pugi::status_no_document_element: return "aucun élément racine";
+    default: return "document XML illisible";
+  }
 }
 
 // Inflates a gzip stream (several members allowed), stopping as soon as the
@@ -33,7 +77,7 @@ std::string too_large_text(std::string_view what) {
 // more than deflate can make of the input, then doubled when it falls short.
 Result<std::string> inflate_gzip(std::span<const uint8_t> bytes) {
   z_stream z{};
-  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return Error{kErrorBadGzip};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return Error{std::string(error_bad_gzip())};
   std::string out;
   size_t size = 0;  // bytes of `out` written
   if (bytes.size() >= 18) {
@@ -51,7 +95,8 @@ Result<std::string> inflate_gzip(std::span<const uint8_t> bytes) {
     if (size == out.size()) {
       if (size > kMaxSvgBytes) {
         inflateEnd(&z);
-        return parse_error(too_large_text("the decompressed data"));
+        return parse_error(
+            too_large_text(tr("les données décompressées", "the decompressed data")));
       }
       out.resize(std::min<size_t>(std::max<size_t>(2 * size, size_t{1} << 16), kMaxSvgBytes + 1));
     }
@@ -64,7 +109,8 @@ Result<std::string> inflate_gzip(std::span<const uint8_t> bytes) {
     size += produced;
     if (size > kMaxSvgBytes) {
       inflateEnd(&z);
-      return parse_error(too_large_text("the decompressed data"));
+      return parse_error(
+          too_large_text(tr("les données décompressées", "the decompressed data")));
     }
     if (z.avail_in == 0 && fed < bytes.size()) {
       const size_t more = std::min<size_t>(bytes.size() - fed, UINT32_MAX);
@@ -84,7 +130,7 @@ Result<std::string> inflate_gzip(std::span<const uint8_t> bytes) {
     }
   }
   inflateEnd(&z);
-  if (rc != Z_STREAM_END) return Error{kErrorBadGzip};
+  if (rc != Z_STREAM_END) return Error{std::string(error_bad_gzip())};
   out.resize(size);
   return out;
 }
@@ -195,16 +241,18 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
     if (!inflated) return Error{inflated.error()};
     text = std::move(*inflated);
   } else {
-    if (bytes.size() > kMaxSvgBytes) return parse_error(too_large_text("the data"));
+    if (bytes.size() > kMaxSvgBytes) {
+      return parse_error(too_large_text(tr("les données", "the data")));
+    }
     text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   const Signs signs = count_signs(text);
   // Only what follows the first byte outside ASCII needs the full check.
   if (!signs.ascii && !is_valid_utf8(std::string_view(text).substr(first_non_ascii(text)))) {
-    return Error{kErrorNotUtf8};
+    return Error{std::string(error_not_utf8())};
   }
-  if (signs.starts > kMaxSvgElements) return Error{kErrorTooManyElements};
-  if (signs.equals > 16 * kMaxSvgElements) return parse_error("too many attributes");
+  if (signs.starts > kMaxSvgElements) return Error{std::string(error_too_many_elements())};
+  if (signs.equals > 16 * kMaxSvgElements) return parse_error(tr("trop d'attributs", "too many attributes"));
 
   // White-space-only text is kept: it separates the words of a text's spans.
   // Only the predefined entities and character references are expanded; a
@@ -213,9 +261,11 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
   const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
   pugi::xml_parse_result result =
       xml.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8);
-  if (!result) return parse_error(result.description());
+  if (!result) return parse_error(xml_failure(result));
   pugi::xml_node svg = xml.document_element();
-  if (!svg || local_name(svg) != "svg") return parse_error("the root element is not svg");
+  if (!svg || local_name(svg) != "svg") {
+    return parse_error(tr("l'élément racine n'est pas svg", "the root element is not svg"));
+  }
 
   // One pass without recursion: nesting depth, style sheets, and whether
   // anything refers to an identifier.
@@ -226,8 +276,7 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
     auto [node, depth] = stack.back();
     stack.pop_back();
     if (depth > kMaxSvgDepth) {
-      return parse_error("the elements nest deeper than " + std::to_string(kMaxSvgDepth) +
-                         " levels");
+      return parse_error(nesting_cause());
     }
     const std::string_view name = local_name(node);
     has_use = has_use || name == "use";
@@ -271,7 +320,7 @@ Result<Tree> parse_svg(std::span<const uint8_t> bytes) {
   if (!width || !height || !(*width > 0.0) || !(*height > 0.0) || !std::isfinite(*width) ||
       !std::isfinite(*height) || !std::isfinite(static_cast<float>(*width)) ||
       !std::isfinite(static_cast<float>(*height))) {
-    return Error{kErrorInvalidSize};
+    return Error{std::string(error_invalid_size())};
   }
 
   Tree tree;

@@ -6,18 +6,24 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "io/svg/svg_tree.hpp"
 #include "result.hpp"
 
 namespace morv::svg {
 
-inline constexpr const char* kErrorNotUtf8 = "provided data has not an UTF-8 encoding";
-inline constexpr const char* kErrorBadGzip = "provided data has a malformed GZip content";
-inline constexpr const char* kErrorTooManyElements =
-    "the maximum number of SVG elements has been reached";
-inline constexpr const char* kErrorInvalidSize = "SVG has an invalid size";
-inline constexpr const char* kErrorParsePrefix = "SVG data parsing failed cause ";
+// The refusals, in the interface's language (the English texts are the
+// ones such readers give).
+std::string_view error_not_utf8();           // "provided data has not an UTF-8 encoding"
+std::string_view error_bad_gzip();           // "provided data has a malformed GZip content"
+std::string_view error_too_many_elements();  // "the maximum number of SVG elements has been reached"
+std::string_view error_invalid_size();       // "SVG has an invalid size"
+// "SVG data parsing failed cause " and the cause.
+std::string parse_failure(std::string_view cause);
+// "the elements nest deeper than N levels", the depth bound's cause.
+std::string nesting_cause();
 
 Result<Tree> parse_svg(std::span<const uint8_t> bytes);
 

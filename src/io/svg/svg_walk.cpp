@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "i18n.hpp"
 #include "io/svg/svg_parse.hpp"
 #include "io/svg/svg_path_data.hpp"
 #include "io/svg/svg_shapes.hpp"
@@ -97,7 +98,7 @@ Transform viewbox_transform(const double box[4], std::string_view aspect, double
 bool Walker::count_element() {
   if (error_) return false;
   if (++elements_ > kMaxSvgElements) {
-    error_ = kErrorTooManyElements;
+    error_ = std::string(error_too_many_elements());
     return false;
   }
   return true;
@@ -106,8 +107,8 @@ bool Walker::count_element() {
 bool Walker::take_points(size_t count) {
   points_ += count;
   if (points_ > kMaxSvgPoints) {
-    error_ = std::string(kErrorParsePrefix) + "the paths hold more than " +
-             std::to_string(kMaxSvgPoints) + " points";
+    error_ = parse_failure(tr("les tracés comptent plus de ", "the paths hold more than ").data() +
+                           std::to_string(kMaxSvgPoints) + tr(" points", " points").data());
     return false;
   }
   return true;
@@ -126,8 +127,10 @@ bool Walker::is_svg_prefix(std::string_view prefix, const NamespaceScope* ns) co
 bool Walker::charge(size_t bytes) {
   walked_bytes_ += bytes;
   if (walked_bytes_ > kMaxSvgWalkBytes && !error_) {
-    error_ = std::string(kErrorParsePrefix) + "the references expand the drawing beyond " +
-             std::to_string(kMaxSvgWalkBytes >> 20) + " MiB";
+    error_ = parse_failure(tr("les références étendent le dessin au-delà de ",
+                              "the references expand the drawing beyond ")
+                               .data() +
+                           std::to_string(kMaxSvgWalkBytes >> 20) + tr(" Mio", " MiB").data());
   }
   return !error_;
 }
@@ -232,8 +235,7 @@ void Walker::walk_children(pugi::xml_node parent, const Context& ctx, Group& out
 void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) {
   if (!count_element()) return;
   if (parent.depth + 1 > kMaxSvgDepth) {
-    error_ = std::string(kErrorParsePrefix) + "the elements nest deeper than " +
-             std::to_string(kMaxSvgDepth) + " levels";
+    error_ = parse_failure(nesting_cause());
     return;
   }
   Context ctx = parent;
@@ -431,8 +433,7 @@ void Walker::collect_runs(pugi::xml_node el, const Context& ctx, bool preserve, 
     if (name != "tspan" && name != "a" && name != "textPath") continue;
     if (!count_element()) return;
     if (ctx.depth + 1 > kMaxSvgDepth) {
-      error_ = std::string(kErrorParsePrefix) + "the elements nest deeper than " +
-               std::to_string(kMaxSvgDepth) + " levels";
+      error_ = parse_failure(nesting_cause());
       return;
     }
     if (!is_svg_prefix(qualified.prefix, ctx.ns)) continue;

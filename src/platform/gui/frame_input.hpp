@@ -47,6 +47,9 @@ struct FrameOutput {
   // System font families to load into the interface's font atlas before the
   // next frame (the atlas may change only between frames).
   std::vector<std::string> ui_families_wanted;
+  // The app ends the run as a window close would (after its own question
+  // about the close was answered).
+  bool close_wanted = false;
 };
 
 }  // namespace morv

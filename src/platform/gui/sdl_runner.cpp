@@ -503,9 +503,11 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       }
     }
     if (!keep_running) {
-      app->on_exit();
-      app.reset();
-      return Status::success();
+      if (app->on_exit()) {
+        app.reset();
+        return Status::success();
+      }
+      frames_due = std::max(frames_due, 3);
     }
     // The toolkit settles hover and active state a frame late: after input,
     // run two more frames.
@@ -563,6 +565,10 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       frames_due = std::max(frames_due, 1);
     }
     SDL_GL_SwapWindow(win.window);
+    if (app->frame_output().close_wanted && app->on_exit()) {
+      app.reset();
+      return Status::success();
+    }
     if (first_frame_stamp) write_first_frame_stamp(*std::exchange(first_frame_stamp, {}));
     if (frame_times) frame_times->add(frame_start, monotonic_ns());
     feed.input.dropped_files.clear();

@@ -43,8 +43,10 @@ class RunnerApp {
   // Between two frames, before the input of the next is gathered: the work
   // that may not happen inside a frame (loading fonts into the atlas).
   virtual void between_frames() {}
-  // Called once when the window is closed normally.
-  virtual void on_exit() = 0;
+  // Called when the window is closed normally, or when the app asks for
+  // the close: true ends the run, false keeps the window open (the app asks
+  // its question first and asks for the close again once answered).
+  virtual bool on_exit() = 0;
   // Background colour of the window behind the panels, RGBA 0..1.
   virtual void clear_color(float rgba[4]) const = 0;
 };

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -251,29 +252,54 @@ size_t remove_stale_temporaries_beside(const std::vector<std::string>& files) {
   return removed;
 }
 
-size_t remove_stale_temporary_files(const std::string& folder) {
-  // Long enough that a write in progress (which keeps touching its file) is
-  // never taken for a left-over one.
-  constexpr time_t kStaleSeconds = 300;
-  constexpr std::string_view kTemporaryFilePrefix = ".morvtmp-";
-  const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-  if (dir_fd < 0) return 0;
+namespace {
+
+constexpr std::string_view kTemporaryFilePrefix = ".morvtmp-";
+
+}  // namespace
+
+std::vector<FolderFile> regular_files_in(const std::string& folder) {
+  std::vector<FolderFile> files;
+  const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return files;
   DIR* dir = fdopendir(dir_fd);
   if (!dir) {
     ::close(dir_fd);
-    return 0;
+    return files;
   }
-  const time_t now = time(nullptr);
-  size_t removed = 0;
   while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(kTemporaryFilePrefix)) continue;
     struct stat st {};
     if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || now - st.st_mtime < kStaleSeconds) continue;
-    if (unlinkat(dir_fd, entry->d_name, 0) == 0) ++removed;
+    if (!S_ISREG(st.st_mode)) continue;
+    files.push_back(
+        {entry->d_name, int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec});
   }
   closedir(dir);
+  return files;
+}
+
+bool temporary_beside(const std::string& file) {
+  const Result<std::string> target = write_target(file);
+  if (!target) return false;
+  const std::vector<FolderFile> files = regular_files_in(folder_of(*target));
+  return std::any_of(files.begin(), files.end(), [](const FolderFile& f) {
+    return std::string_view(f.name).starts_with(kTemporaryFilePrefix);
+  });
+}
+
+size_t remove_stale_temporary_files(const std::string& folder) {
+  // Long enough that a write in progress (which keeps touching its file) is
+  // never taken for a left-over one.
+  constexpr int64_t kStaleNs = int64_t{300} * 1'000'000'000;
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t now_ns = int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+  size_t removed = 0;
+  for (const FolderFile& file : regular_files_in(folder)) {
+    if (!std::string_view(file.name).starts_with(kTemporaryFilePrefix)) continue;
+    if (now_ns - file.modified_ns < kStaleNs) continue;
+    if (::unlink((folder + '/' + file.name).c_str()) == 0) ++removed;
+  }
   return removed;
 }
 

@@ -56,6 +56,15 @@ bool file_exists(const std::string& path);
 // folders, whose files are the user's alone. An existing folder keeps its mode.
 Status create_private_folders(const std::string& path);
 
+// The regular files directly in `folder` (links are not followed) with their
+// last-modification times in nanoseconds since the epoch; empty when the
+// folder cannot be read.
+struct FolderFile {
+  std::string name;
+  int64_t modified_ns = 0;
+};
+std::vector<FolderFile> regular_files_in(const std::string& folder);
+
 // Removes from `folder` the regular files named ".morvtmp-…" (the temporary
 // files of write_file_atomically)
 // that nothing has written to for a few minutes: what a killed or failed
@@ -68,5 +77,10 @@ size_t remove_stale_temporary_files(const std::string& folder);
 // its temporary (beside the end of the file's links), each folder once: what
 // a killed save left beside a project. Returns how many files went.
 size_t remove_stale_temporaries_beside(const std::vector<std::string>& files);
+
+// Whether the folder where a write of `file` puts its temporary holds one,
+// however young: a write there may be running or may have been killed
+// moments ago. False when the folder cannot be read.
+bool temporary_beside(const std::string& file);
 
 }  // namespace morv

@@ -278,7 +278,11 @@ std::shared_ptr<const TextLayout> TextEngine::layout(const TextLayoutRequest& re
     LayoutRow row;
     row.top = static_cast<float>(i) * line_height;
     float pen = 0;
-    for (const char32_t ch : decode_utf8_lossy(lines[i])) {
+    // Reserved whole: grown by doubling, a row of a million characters
+    // would hold three times its glyphs for a moment.
+    const std::u32string chars = decode_utf8_lossy(lines[i]);
+    row.glyphs.reserve(chars.size());
+    for (const char32_t ch : chars) {
       LayoutGlyph lg;
       lg.ch = ch;
       lg.pos = {pen, row.top};

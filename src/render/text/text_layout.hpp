@@ -24,6 +24,12 @@ struct LayoutGlyph {
   friend bool operator==(const LayoutGlyph&, const LayoutGlyph&) = default;
 };
 
+// What laying a text out holds for each character while it is laid out:
+// its LayoutGlyph, its decoded code point and the request's copy of its
+// byte; Center and Right are laid out twice, and both layouts live for a
+// moment.
+inline constexpr uint64_t kTextLayoutBytesPerChar = 2 * sizeof(LayoutGlyph) + sizeof(char32_t) + 1;
+
 struct LayoutRow {
   float top = 0;
   float left = 0;   // alignment offset of the row

@@ -34,6 +34,15 @@ std::optional<UnsavedAnswer> show_unsaved_prompt(App& app, bool escape_pressed) 
                                  "The document has unsaved changes."));
     ImGui::TextUnformatted(message.c_str());
     app.widget_trace.record_item(message);
+    if (app.pending_replacement && app.pending_replacement->kind == DocumentReplacement::Kind::Close) {
+      // Why the close asks at all: the copy it keeps could not be written.
+      std::string why(tr("Impossible de conserver une copie de récupération",
+                         "Couldn't keep a recovery copy"));
+      why += " : ";
+      why += app.close_keep_error;
+      ImGui::TextUnformatted(why.c_str());
+      app.widget_trace.record_item(why);
+    }
     ImGui::Separator();
     if (recorded_button(app, tr("Enregistrer", "Save"))) answer = UnsavedAnswer::Save;
     ImGui::SameLine();

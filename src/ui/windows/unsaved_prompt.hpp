@@ -15,7 +15,8 @@ class App;
 // The modal window, centred, sized to its content, without a title bar:
 // "Le document contient des modifications non enregistrées." / "The document
 // has unsaved changes.", then "Enregistrer" / "Save", "Ne pas enregistrer" /
-// "Don't save" and "Annuler" / "Cancel" on one row. The button clicked, if
+// "Don't save" and "Annuler" / "Cancel" on one row; before a close, the
+// reason it asks between the message and the buttons. The button clicked, if
 // any; Escape counts as Cancel.
 std::optional<UnsavedAnswer> show_unsaved_prompt(App& app, bool escape_pressed);
 

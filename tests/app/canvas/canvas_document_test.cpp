@@ -17,9 +17,11 @@
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/document_text.hpp"
 #include "app/jobs/long_job.hpp"
+#include "io/memory_budget.hpp"
 #include "model/image.hpp"
 #include "model/raster.hpp"
 #include "platform/gui/repaint.hpp"
+#include "render/canvas_draw.hpp"
 #include "render/raster_ahead.hpp"
 #include "render/recording_painter.hpp"
 #include "render/ribbon.hpp"
@@ -338,6 +340,50 @@ TEST(CanvasDirect, ColoursOrderHiddenIdsAndEditedText) {
     scaled[i] = static_cast<uint8_t>(std::min(255.0f, std::floor(expected[i] * 0.9995f + 0.5f)));
   }
   EXPECT_EQ(c.content.meshes.back().vertices[0].color, scaled);
+}
+
+// A text or stroke too large to draw directly, by the memory budget or by
+// the room the painter has for one mesh, is drawn from the composed
+// picture; the frame that found no room keeps to the picture afterwards.
+TEST(CanvasDirect, WhatDoesNotFitIsDrawnFromTheComposedPicture) {
+  struct Case {
+    const char* name;
+    bool text;                // else a stroke
+    bool budget_short;        // the budget one byte short of the direct cost
+    uint64_t room_vertices;   // the painter's room for one mesh
+    bool direct;
+  };
+  const Case cases[] = {
+      {"text that fits", true, false, UINT64_MAX, true},
+      {"text past the budget", true, true, UINT64_MAX, false},
+      {"text past the painter's room", true, false, 7, false},
+      {"stroke that fits", false, false, UINT64_MAX, true},
+      {"stroke past the painter's room", false, false, 3, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas c;
+    Layer& layer = c.app.document.layers[1];
+    if (k.text) {
+      layer.texts = {TextItem{.id = 6, .text = "xx", .size = 12}};
+    } else {
+      layer.strokes = {line_stroke(4, {200, 100, 50, 255})};
+    }
+    c.content.room_vertices = k.room_vertices;
+    const uint64_t cost = direct_text_bytes(c.app.document) +
+                          direct_stroke_bytes(c.app.document, c.app.stroke_mesh_cache,
+                                              c.app.stroke_chunks != nullptr);
+    MemoryBudget::set_process_limit_for_tests(k.budget_short ? cost - 1 : 0);
+    for (int frame = 0; frame < 2; ++frame) {
+      c.draw();
+      ASSERT_FALSE(c.content.meshes.empty());
+      const bool composite = c.store->find(kCompositeTexture) &&
+                             c.content.meshes.back().texture ==
+                                 c.store->find(kCompositeTexture)->handle;
+      EXPECT_EQ(composite, !k.direct) << "frame " << frame;
+    }
+    MemoryBudget::set_process_limit_for_tests(UINT64_MAX);
+  }
 }
 
 // Records the stroke chunks it is asked to draw, by the colours they carry.

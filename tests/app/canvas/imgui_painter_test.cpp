@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imgui_internal.h"
+#include "io/memory_budget.hpp"
 #include "platform/gui/premultiplied_draw.hpp"
 #include "support/headless_imgui.hpp"
 
@@ -125,6 +126,47 @@ TEST(ImGuiPainter, ARunOfMeshesSharesOneBracket) {
     EXPECT_EQ(begins, 1);
     EXPECT_EQ(resets, 1);
     ImGui::End();
+  });
+}
+
+// The toolkit's buffers grow through an allocator whose failure it does not
+// see: a mesh whose growth the memory budget refuses is left out before the
+// list is touched, whole or piece by piece, and one within the room they
+// already have still goes in.
+TEST(ImGuiPainter, AMeshPastTheBudgetIsLeftOutBeforeTheListGrows) {
+  std::vector<PaintVertex> quads;
+  std::vector<uint32_t> idx;
+  for (uint32_t q = 0; q < 40000; ++q) {
+    for (Vec2 p : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) quads.push_back({p});
+    for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
+  }
+  const std::vector<PaintVertex> tri{{{0, 0}}, {{1, 0}}, {{0, 1}}};
+  const std::vector<uint32_t> tri_idx{0, 1, 2};
+  testing::HeadlessImGui gui;
+  gui.frame([&] {
+    ImDrawList own(ImGui::GetDrawListSharedData());
+    own._ResetForNewFrame();
+    own.Flags |= ImDrawListFlags_AllowVtxOffset;
+    own.PushClipRectFullScreen();
+    own.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    own.VtxBuffer.reserve(64);
+    own.IdxBuffer.reserve(64);
+    ImGuiPainter painter(&own);
+    painter.open_bracket();
+    const int vertices = own.VtxBuffer.Size, indices = own.IdxBuffer.Size;
+    MemoryBudget::set_process_limit_for_tests(1 << 20);
+    EXPECT_FALSE(painter.has_room(quads.size(), idx.size()));
+    painter.add_mesh(quads, idx, kNoTexture);
+    EXPECT_EQ(own.VtxBuffer.Size, vertices);
+    EXPECT_EQ(own.IdxBuffer.Size, indices);
+    painter.add_mesh(tri, tri_idx, kNoTexture);
+    EXPECT_EQ(own.VtxBuffer.Size, vertices + 3);
+    MemoryBudget::set_process_limit_for_tests(UINT64_MAX);
+    // Whole: every triangle, and each vertex at least once (a quad cut
+    // between pieces copies its shared vertices).
+    painter.add_mesh(quads, idx, kNoTexture);
+    EXPECT_EQ(own.IdxBuffer.Size, indices + 3 + 240000);
+    EXPECT_GE(own.VtxBuffer.Size, vertices + 3 + 160000);
   });
 }
 

@@ -35,6 +35,7 @@
 #include "render/compositor.hpp"
 #include "render/thumbnail_job.hpp"
 #include "support/capped_child.hpp"
+#include "support/long_stroke.hpp"
 #include "support/project_home.hpp"
 
 extern char** environ;
@@ -60,22 +61,6 @@ Document layers_document(Size2u size, bool strokes) {
   }
   doc.layers[3].opacity = 0.5f;
   doc.next_layer_id = 9;
-  return doc;
-}
-
-// One stroke of a million points on a 2000² page, a zigzag 1.5 px apart.
-Document long_stroke_document() {
-  Document doc;
-  doc.size = {2000, 2000};
-  doc.layers.emplace_back("L", 1);
-  Stroke stroke{.id = 7, .color = {20, 30, 200, 255}, .base_width = 3};
-  stroke.points.reserve(1'000'000);
-  for (uint32_t i = 0; i < 1'000'000; ++i) {
-    const float x = static_cast<float>(i % 1200) * 1.5f + 50.0f;
-    stroke.points.push_back({{x, 50.0f + static_cast<float>(i / 1200) * 2.0f}, 3.0f});
-  }
-  doc.layers[0].strokes.push_back(std::move(stroke));
-  doc.next_layer_id = 2;
   return doc;
 }
 
@@ -120,7 +105,7 @@ const std::map<std::string, ChildCase>& child_cases() {
          open_project_at(h.app, folder + "/stroke.json");
          h.finish_jobs();
          const bool direct = MemoryBudget::process().allows(
-             direct_stroke_bytes(h.app.document, h.app.stroke_mesh_cache));
+             direct_stroke_bytes(h.app.document, h.app.stroke_mesh_cache, true));
          return outcome(h.app, {}) + ", " + compose_for_canvas(h.app) +
                 (direct ? ", drawn directly" : ", drawn composed");
        }},
@@ -128,7 +113,7 @@ const std::map<std::string, ChildCase>& child_cases() {
        [](testing::ProjectHome& h, const std::string& folder) {
          h.put_recovery(testing::ProjectHome::bytes(folder + "/drawn.json"));
          const Document before = h.app.document;
-         restore_recovery(h.app);
+         restore_recovery(h.app, 0);
          return outcome(h.app, before);
        }},
       {"canvas size 16384²",
@@ -253,7 +238,7 @@ TEST(AddressCap, EntryPointsEndInAnErrorOrSucceedUnder1_5GB) {
   testing::TempFolder dir;
   ASSERT_TRUE(write_project_file(dir / "empty.json", layers_document({8000, 8000}, false)));
   ASSERT_TRUE(write_project_file(dir / "drawn.json", layers_document({8000, 8000}, true)));
-  ASSERT_TRUE(write_project_file(dir / "stroke.json", long_stroke_document()));
+  ASSERT_TRUE(write_project_file(dir / "stroke.json", testing::long_stroke_document()));
   const std::string too_large =
       "Project too large for this computer's memory (2198 MB needed, 768 MB available)";
   struct Case {

@@ -4,7 +4,9 @@
 // reports the same error as before.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "app/commands/document/animation_frames.hpp"
 #include "app/commands/document/document_actions.hpp"
@@ -19,8 +21,10 @@
 #include "io/psd_import.hpp"
 #include "io/svg_import.hpp"
 #include "prefs/settings_store.hpp"
+#include "one_slot_job.hpp"
 #include "psd/psd_test_writer.hpp"
 #include "render/compositor.hpp"
+#include "support/long_stroke.hpp"
 #include "support/project_home.hpp"
 #include "support/written_settings.hpp"
 
@@ -245,6 +249,39 @@ TEST(DocumentJobs, FramesRepeatingLayerIdsGetIdsOfTheirOwn) {
     EXPECT_EQ(ids(h.app.document.layers), ids(h.app.document.frames[i].layers));
     CompositorCache cache;
     EXPECT_TRUE(flatten_document_rgba(cache, document_text(h.app), h.app.document, Rgb{0, 0, 0}));
+  }
+}
+
+// A project of one stroke of a million points takes seconds to read, check
+// and compose; a cancel at any moment of it ends the job at once, leaving
+// the current document. The moments are points of the job's progress: at
+// the start, reading the file, parsing it done, and composing the page
+// (from 940 ‰ on, which the job reaches once the document is decoded).
+TEST(DocumentJobs, ACancelEndsALongOpenAtOnce) {
+  JobHome h;
+  const std::string path = h.put("stroke.json", write_document_json(testing::long_stroke_document(),
+                                                                    Layout::Compact));
+  const std::string before = h.snapshot();
+  // Half a second is the promise; the bound leaves room for a loaded machine.
+  constexpr double kBoundSeconds = 2.0;
+  for (const uint32_t at_permille : {0u, 100u, 600u, 940u}) {
+    SCOPED_TRACE(at_permille);
+    open_project_at(h.app, path);
+    const OneSlotJob<JobApply>& job = *h.app.long_job.job;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (job.running() && job.progress().permille() < at_permille &&
+           std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(job.running()) << "the open ended before " << at_permille << " ‰";
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(cancel_long_job(h.app));
+    job.await_end();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(took.count(), kBoundSeconds) << "at " << job.progress().permille() << " ‰";
+    h.finish_jobs();
+    EXPECT_EQ(h.snapshot(), before);
+    EXPECT_FALSE(h.app.document_path);
   }
 }
 

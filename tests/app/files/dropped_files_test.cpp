@@ -89,7 +89,7 @@ TEST(OpenDroppedFiles, StatusesInBothLanguages) {
        false},
       {"x.psd", false, "Impossible d'importer le PSD : ", "Couldn't import the PSD : ", false},
       {"art.svg", true, "Fichier SVG importé.", "SVG file imported.", false},
-      {"x.SVG", false, "Impossible d'importer le SVG : SVG has an invalid size",
+      {"x.SVG", false, "Impossible d'importer le SVG : le SVG a une taille invalide",
        "Couldn't import the SVG : SVG has an invalid size", false},
       {"scan", false, "Image refusée : ", "Image rejected : ", true},
       {"archive.tar.gz", false, "Image refusée : ", "Image rejected : ", true},

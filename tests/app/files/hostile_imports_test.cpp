@@ -212,15 +212,18 @@ const std::vector<HostileCase>& hostile_cases() {
   static const std::vector<HostileCase> cases = {
       {"psd_16_layers_of_64_mpx", "layers.psd", psd_16_layers, drop, true,
        "PSD too large for this computer's memory ("},
+      // Its picture, texture and composed page are judged before its zip.
       {"psd_merged_zip_of_56_channels", "noise.psd", psd_merged_noise, drop, true,
-       "PSD invalide : données zip de canal invalides", 600},
+       "PSD too large for this computer's memory (", 600},
       {"svg_1m_cubics_gzip", "cubics1m.svg", [](const std::string& p) { svg_cubics(p, 1'000'000); },
        drop, true, std::to_string(kMaxSvgPoints) + " points", 800},
       {"svg_4m_cubics_gzip", "cubics4m.svg", [](const std::string& p) { svg_cubics(p, 4'000'000); },
        drop, true, std::to_string(kMaxSvgPoints) + " points"},
       {"svg_text_of_80_mb", "text.svg", svg_long_text, drop, true,
        "SVG too large for this computer's memory ("},
-      {"png_claiming_64_mpx", "claim.png", png_claiming, drop, true, "unreadable image : ", 600},
+      // Its pixels and their texture are judged from the header alone.
+      {"png_claiming_64_mpx", "claim.png", png_claiming, drop, true,
+       "Picture too large for this computer's memory (", 600},
       {"clipboard_rle_bitmap_of_64_mpx", "", nullptr,
        [](App& app, const std::string&) {
          auto clipboard = std::make_shared<FakeSystemClipboard>();
@@ -235,7 +238,7 @@ const std::vector<HostileCase>& hostile_cases() {
          import_lut(app, path);
          finish_long_job(app);
        },
-       true, "trouvé plus de 8", 400},
+       true, "found more than 8", 400},
   };
   return cases;
 }

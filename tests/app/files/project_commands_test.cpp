@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "app/commands/document/document_actions.hpp"
@@ -44,7 +47,7 @@ TEST(SaveProject, WritesAnIndentedCopyWithVersionOne) {
     set_current_language(c.language);
     draw_something(h.app);
     h.app.document.format_version = 0;
-    h.put_recovery("{}");
+    h.put_own_recovery("{}");
     const std::string path = h.home / "mine.json";
     h.dialogs->script(path);
     save_project(h.app);
@@ -113,7 +116,7 @@ TEST(SaveProject, ProposesTheDocumentsOwnFile) {
 TEST(SaveProject, CancelChangesNothing) {
   ProjectHome h;
   draw_something(h.app);
-  h.put_recovery("{}");
+  h.put_own_recovery("{}");
   h.app.set_status("avant");
   testing::add_recent_project(h.app, "/old.json");
   const auto saved_before = h.app.saved_revision;
@@ -177,7 +180,7 @@ TEST(SaveProject, FailuresAreReportedAndChangeNothing) {
       // Tiles too far apart for one embedded picture.
       h.app.document.layers[0].raster.set_pixel(60000, 0, 0xff0000ffu);
     }
-    h.put_recovery("{}");
+    h.put_own_recovery("{}");
     testing::add_recent_project(h.app, "/old.json");
     ASSERT_TRUE(write_file_atomically(h.home / "file", "x"));
     h.dialogs->script(h.home / "file/inside.json");
@@ -213,6 +216,52 @@ TEST(SaveProject, PathsAreShownAsText) {
   const std::string shown = h.home / "caf\uFFFD.json";
   EXPECT_EQ(*h.app.status.message, "Projet enregistré : " + shown);
   EXPECT_EQ(testing::written_settings(h.app).recent_projects, (std::vector<std::string>{shown}));
+}
+
+TEST(SaveProject, ItsFileIsKeptInTheSettingsUntilItEnds) {
+  for (const char* name : {"new.json", "file/inside.json"}) {
+    SCOPED_TRACE(name);
+    ProjectHome h;
+    ASSERT_TRUE(write_file_atomically(h.home / "file", "x"));
+    const std::string path = h.home / name;
+    h.dialogs->script(path);
+    save_project(h.app);
+    EXPECT_EQ(testing::written_settings(h.app).pending_saves, (std::vector<std::string>{path}));
+    finish_background_save(h.app);
+    EXPECT_TRUE(testing::written_settings(h.app).pending_saves.empty())
+        << "ended, whatever its outcome";
+  }
+}
+
+// A first save to a folder no recent project lies in, killed mid-write: the
+// next start still finds its temporary.
+TEST(KilledSave, ItsTemporaryGoesAtTheNextStart) {
+  struct Case {
+    const char* name;
+    bool old;           // the temporary is older than any running write
+    bool gone, forgot;  // afterwards: the temporary, the pending save
+  };
+  for (const Case& c : {Case{"killed long ago", true, true, true},
+                        Case{"killed moments ago, or still writing", false, false, false}}) {
+    SCOPED_TRACE(c.name);
+    ProjectHome h;
+    ASSERT_TRUE(create_folders(h.home / "elsewhere"));
+    const std::string temporary = h.home / "elsewhere/.morvtmp-killed0000";
+    ASSERT_TRUE(write_file_atomically(temporary, "half a project"));
+    if (c.old) {
+      const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, temporary.c_str(), long_ago, 0), 0);
+    }
+    change_settings(h.app, [&](Settings& s) {
+      s.pending_saves = {h.home / "elsewhere/new.json", h.home / "ended/other.json"};
+    });
+    remove_temporaries_of_killed_saves(h.app);
+    EXPECT_EQ(file_exists(temporary), !c.gone);
+    std::vector<std::string> kept;
+    if (!c.forgot) kept.push_back(h.home / "elsewhere/new.json");
+    EXPECT_EQ(testing::written_settings(h.app).pending_saves, kept)
+        << "a save with nothing left is forgotten";
+  }
 }
 
 TEST(OpenProjectDialog, FailureLeavesTheDocumentAndReports) {
@@ -258,7 +307,7 @@ TEST(OpenProjectDialog, SavedThenOpenedEqualsTheOriginal) {
   finish_background_save(h.app);
 
   ProjectHome other;
-  other.put_recovery("{}");
+  other.put_own_recovery("{}");
   add_layer(other.app);
   other.app.selection.insert(5);
   other.dialogs->script(h.home / "saved.json");

@@ -376,7 +376,7 @@ TEST(PanelRevision, TheAutosaveWritesAnOpacityChange) {
   clock.monotonic += 30.0;
   ui.frame();
   finish_background_save(app);  // the autosave writes from a background job
-  const auto written = read_whole_file(*recovery_path(ui.env()));
+  const auto written = read_whole_file(*recovery_path(ui.env(), app.recovery.own_name));
   ASSERT_TRUE(written);
   EXPECT_NE(written->find("\"opacity\":0.37"), std::string::npos);
 }

@@ -19,6 +19,7 @@
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "app/tool_actions.hpp"
+#include "cancel_point.hpp"
 #include "app/view_actions.hpp"
 #include "history_record.hpp"
 #include "i18n.hpp"
@@ -151,11 +152,13 @@ PreparedDocument prepare_document(Document doc, ProgressSpan progress) {
   }
   std::vector<InstallReport> reports(layers.size());
   std::atomic<size_t> decoded{0};
-  parallel_each(layers.size(), [&](size_t i) {
+  auto decode_one = [&](size_t i) {
     if (progress.stopped()) return;
     decode_layer(*layers[i], reports[i]);
     progress.report(decoded.fetch_add(1, std::memory_order_relaxed) + 1, layers.size());
-  });
+  };
+  // A job's cancel reaches the pictures decoded on other threads too.
+  parallel_each(layers.size(), for_current_work(decode_one));
   InstallReport report;
   for (const InstallReport& r : reports) report.unreadable_pixels += r.unreadable_pixels;
   return {std::move(doc), report};

@@ -241,7 +241,7 @@ TEST_F(ImageLookTest, ImportReportsEachOutcome) {
   } failures[] = {
       {dir / "missing.cube", "Unreadable file."},
       {write("latin1.cube", "TITLE \"\xe9t\xe9\"\n" + table), "Unreadable file."},
-      {write("short.cube", "LUT_3D_SIZE 2\n0 0 0\n"), "Invalid LUT : nombre de triplets incorrect : attendu 8, trouvé 1"},
+      {write("short.cube", "LUT_3D_SIZE 2\n0 0 0\n"), "Invalid LUT : wrong number of triplets : expected 8, found 1"},
   };
   for (const Case& c : failures) {
     SCOPED_TRACE(c.path);
@@ -355,7 +355,7 @@ TEST_F(BeforePreviewTest, NothingRecordsOrSavesOverTheHeldBackAction) {
   EXPECT_EQ(app_->history.redo_list.size(), 1u);
   clock_.monotonic += 31.0;
   frame(true);
-  EXPECT_FALSE(file_exists(*recovery_path(env_)));
+  EXPECT_FALSE(file_exists(*recovery_path(env_, app_->recovery.own_name)));
   frame(false);
   EXPECT_EQ(strokes(), 1u);
   EXPECT_TRUE(app_->history.redo_list.empty());

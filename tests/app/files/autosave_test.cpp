@@ -397,6 +397,8 @@ TEST(CleanExit, WorkThatCannotBeKeptIsAskedAbout) {
     const std::string saved = h.home / "kept.json";
     h.dialogs->script(saved);
     answer_unsaved_changes(h.app, c.answer);
+    // A Save closes once its write has ended.
+    finish_background_save(h.app);
     EXPECT_FALSE(h.app.pending_replacement);
     EXPECT_EQ(h.app.frame_output.close_wanted, c.ends);
     EXPECT_EQ(file_exists(saved), c.answer == UnsavedAnswer::Save);

@@ -2,8 +2,10 @@
  * XDND protocol: owns XdndSelection, sends XdndEnter (text/uri-list),
  * XdndPosition at a root point and XdndDrop, answers the target's request
  * for the selection with "file://PATH\r\n" lines and waits for
- * XdndFinished. Usage: drop_files WINDOW_ID X Y PATH...
- * Exit 0 once the target has finished; 4 when it refused or went silent. */
+ * XdndFinished. Usage: drop_files [--leave] WINDOW_ID X Y PATH...
+ * Exit 0 once the target has finished; 4 when it refused or went silent.
+ * With --leave it sends the three messages at once and goes, its window
+ * destroyed, as a source that gave up on a busy target does: exit 0. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -67,6 +69,11 @@ static void answer_request(const XSelectionRequestEvent* r, const char* uris) {
 }
 
 int main(int argc, char** argv) {
+  const int leave = argc > 1 && strcmp(argv[1], "--leave") == 0;
+  if (leave) {
+    --argc;
+    ++argv;
+  }
   if (argc < 5) return 2;
   d = XOpenDisplay(NULL);
   if (!d) return 3;
@@ -87,7 +94,11 @@ int main(int argc, char** argv) {
   send_xdnd("XdndPosition", 0, (x << 16) | (y & 0xffff), CurrentTime, (long)atom("XdndActionCopy"));
   int result = 4;
   XEvent e;
-  while (next_event(&e, 10)) {
+  if (leave) {
+    send_xdnd("XdndDrop", 0, CurrentTime, None, None);
+    result = 0;
+  }
+  while (!leave && next_event(&e, 10)) {
     if (e.type == ClientMessage && e.xclient.message_type == atom("XdndStatus")) {
       if (!(e.xclient.data.l[1] & 1)) break; /* the target does not accept */
       send_xdnd("XdndDrop", 0, CurrentTime, None, None);

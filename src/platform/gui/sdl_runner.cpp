@@ -23,6 +23,7 @@
 #include "platform/gui/screenshot.hpp"
 #include "platform/gui/sdl_keys.hpp"
 #include "platform/gui/touch_input.hpp"
+#include "platform/gui/x11_errors.hpp"
 #include "platform/gui/x11_pen.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
@@ -447,6 +448,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
 
   // A tablet pen's pressure, which SDL does not report; none on Wayland or
   // without XInput2, where widths follow the pointer's speed.
+  keep_x11_errors_survivable(win.window);
   const std::unique_ptr<X11PenInput> pen = X11PenInput::open(win.window);
   std::unique_ptr<RunnerApp> app = creator();
   InputFeed feed;

@@ -446,9 +446,9 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     ~WakerReset() { set_repaint_waker(nullptr); }
   } waker_reset;
 
+  keep_x11_errors_survivable(win.window);
   // A tablet pen's pressure, which SDL does not report; none on Wayland or
   // without XInput2, where widths follow the pointer's speed.
-  keep_x11_errors_survivable(win.window);
   const std::unique_ptr<X11PenInput> pen = X11PenInput::open(win.window);
   std::unique_ptr<RunnerApp> app = creator();
   InputFeed feed;

@@ -17,7 +17,6 @@
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/document_text.hpp"
 #include "app/jobs/long_job.hpp"
-#include "io/memory_budget.hpp"
 #include "model/image.hpp"
 #include "model/raster.hpp"
 #include "platform/gui/repaint.hpp"
@@ -25,6 +24,7 @@
 #include "render/raster_ahead.hpp"
 #include "render/recording_painter.hpp"
 #include "render/ribbon.hpp"
+#include "support/budget_guard.hpp"
 
 namespace morv {
 namespace {
@@ -373,7 +373,7 @@ TEST(CanvasDirect, WhatDoesNotFitIsDrawnFromTheComposedPicture) {
     const uint64_t cost = direct_text_bytes(c.app.document) +
                           direct_stroke_bytes(c.app.document, c.app.stroke_mesh_cache,
                                               c.app.stroke_chunks != nullptr);
-    MemoryBudget::set_process_limit_for_tests(k.budget_short ? cost - 1 : 0);
+    const testing::BudgetGuard budget(k.budget_short ? cost - 1 : 0);
     for (int frame = 0; frame < 2; ++frame) {
       c.draw();
       ASSERT_FALSE(c.content.meshes.empty());
@@ -382,7 +382,6 @@ TEST(CanvasDirect, WhatDoesNotFitIsDrawnFromTheComposedPicture) {
                                  c.store->find(kCompositeTexture)->handle;
       EXPECT_EQ(composite, !k.direct) << "frame " << frame;
     }
-    MemoryBudget::set_process_limit_for_tests(UINT64_MAX);
   }
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "imgui_internal.h"
-#include "io/memory_budget.hpp"
 #include "platform/gui/premultiplied_draw.hpp"
+#include "support/budget_guard.hpp"
 #include "support/headless_imgui.hpp"
 
 namespace morv {
@@ -154,14 +154,15 @@ TEST(ImGuiPainter, AMeshPastTheBudgetIsLeftOutBeforeTheListGrows) {
     ImGuiPainter painter(&own);
     painter.open_bracket();
     const int vertices = own.VtxBuffer.Size, indices = own.IdxBuffer.Size;
-    MemoryBudget::set_process_limit_for_tests(1 << 20);
-    EXPECT_FALSE(painter.has_room(quads.size(), idx.size()));
-    painter.add_mesh(quads, idx, kNoTexture);
-    EXPECT_EQ(own.VtxBuffer.Size, vertices);
-    EXPECT_EQ(own.IdxBuffer.Size, indices);
-    painter.add_mesh(tri, tri_idx, kNoTexture);
-    EXPECT_EQ(own.VtxBuffer.Size, vertices + 3);
-    MemoryBudget::set_process_limit_for_tests(UINT64_MAX);
+    {
+      const testing::BudgetGuard budget(1 << 20);
+      EXPECT_FALSE(painter.has_room(quads.size(), idx.size()));
+      painter.add_mesh(quads, idx, kNoTexture);
+      EXPECT_EQ(own.VtxBuffer.Size, vertices);
+      EXPECT_EQ(own.IdxBuffer.Size, indices);
+      painter.add_mesh(tri, tri_idx, kNoTexture);
+      EXPECT_EQ(own.VtxBuffer.Size, vertices + 3);
+    }
     // Whole: every triangle, and each vertex at least once (a quad cut
     // between pieces copies its shared vertices).
     painter.add_mesh(quads, idx, kNoTexture);

@@ -18,15 +18,13 @@
 #include "io/memory_budget.hpp"
 #include "platform/os/file_io.hpp"
 #include "render/compositor.hpp"
+#include "support/budget_guard.hpp"
 #include "support/project_home.hpp"
 
 namespace morv {
 namespace {
 
-struct BudgetGuard {
-  explicit BudgetGuard(uint64_t bytes) { MemoryBudget::set_process_limit_for_tests(bytes); }
-  ~BudgetGuard() { MemoryBudget::set_process_limit_for_tests(UINT64_MAX); }
-};
+using testing::BudgetGuard;
 
 // 2000² with eight layers of one stroke each, the first at half opacity (so
 // that flattening has to compose): nine images of 15.3 MB to compose.

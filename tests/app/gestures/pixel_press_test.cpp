@@ -12,8 +12,8 @@
 #include "app/document_text.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "i18n.hpp"
-#include "io/memory_budget.hpp"
 #include "render/compositor.hpp"
+#include "support/budget_guard.hpp"
 
 namespace morv {
 namespace {
@@ -28,10 +28,7 @@ struct LanguageReset {
   ~LanguageReset() { set_current_language(Language::Fr); }
 };
 
-struct BudgetGuard {
-  explicit BudgetGuard(uint64_t bytes) { MemoryBudget::set_process_limit_for_tests(bytes); }
-  ~BudgetGuard() { MemoryBudget::set_process_limit_for_tests(UINT64_MAX); }
-};
+using testing::BudgetGuard;
 
 void drag_path(App& app, const std::vector<Vec2>& points) {
   route_canvas_pointer(app, press_frame(points.front()), {}, kView);
@@ -104,6 +101,18 @@ int largest_difference(const std::vector<uint32_t>& a, const std::vector<uint32_
   return most;
 }
 
+// Two undos from a stroke pressed over the photo: the first takes the stroke
+// away and leaves the rasterized photo looking as the picture did (straight
+// pixels that premultiply back to the drawn ones; the picture's own drawing
+// may round one step apart between builds), the second gives back `before`.
+void undo_stroke_then_rasterizing(App& app, const std::vector<uint32_t>& picture,
+                                  const Document& before) {
+  app.undo();
+  EXPECT_LE(largest_difference(composite(app), picture), 1) << "rasterizing shows the same";
+  app.undo();
+  EXPECT_EQ(app.document, before);
+}
+
 // Each retouch tool pressed over the photo, where the layer has no pixels:
 // the photo becomes the layer's pixels with the picture unchanged, then the
 // stroke works on them; two undos give the photo back as an element.
@@ -145,12 +154,7 @@ TEST(PixelPress, OverAPhotoEveryRetouchToolRasterizesItThenStrokes) {
     EXPECT_FALSE(app.selection.contains(7)) << "no selection of an element that is gone";
     EXPECT_FALSE(app.status.error);
 
-    app.undo();
-    // Straight pixels that premultiply back to the drawn ones; the picture's
-    // own drawing may round one step apart between builds.
-    EXPECT_LE(largest_difference(composite(app), picture), 1) << "rasterizing shows the same";
-    app.undo();
-    EXPECT_EQ(app.document, original);
+    undo_stroke_then_rasterizing(app, picture, original);
   }
 }
 
@@ -225,10 +229,7 @@ TEST(PixelPress, AroundThePhotoKeepsThePictureOrSaysWhy) {
       EXPECT_EQ(app.document, before);
     }
     if (c.steps == 2) {
-      app.undo();
-      EXPECT_LE(largest_difference(composite(app), picture), 1);
-      app.undo();
-      EXPECT_EQ(app.document, before);
+      undo_stroke_then_rasterizing(app, picture, before);
     }
   }
 }

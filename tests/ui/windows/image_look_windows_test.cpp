@@ -2,10 +2,12 @@
 // step on a headless toolkit context.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "app/app.hpp"
+#include "platform/os/env.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "support/temp_folder.hpp"
 #include "support/ui_driver.hpp"
@@ -110,9 +112,19 @@ TEST_F(ImageLookWindowsTest, LutWindowImportsAndApplies) {
   ui.hover("Appliquer");
   EXPECT_EQ(ui.widgets().hover_text(), "Applique à l'image sélectionnée (outil Sélection)");
   dialogs->script(dir / "teal.v2.cube");
+  // The read is held before it hands its table, so that the frames after the
+  // click show what the window does while it runs, however fast the machine.
+  const std::filesystem::path gate = dir / "gate";
+  std::filesystem::create_directory(gate);
+  std::ofstream(gate / "after") << "";
+  FakeEnv gated;
+  gated.set("MORV_JOB_GATE", gate.string());
+  ui.app().env = &gated;
   click("Importer…");
   EXPECT_FALSE(ui.app().loaded_lut) << "read and parsed by a job";
+  std::filesystem::remove(gate / "after");
   finish_long_job(ui.app());
+  ui.app().env = &process_env();
   settle();
   EXPECT_EQ(ui.app().status.message, "LUT chargée « teal.v2 ».");
   EXPECT_TRUE(ui.shown("LUT chargée : teal.v2"));

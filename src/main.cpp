@@ -115,16 +115,24 @@ int main(int argc, char** argv) {
   std::future<std::unique_ptr<ImFontAtlas>> atlas_in_making = atlas_made.get_future();
   std::future<std::shared_ptr<morv::FontRegistry>> registry_in_making =
       std::async(std::launch::async, [&atlas_made] {
-        auto database = std::make_unique<morv::FontconfigDatabase>();
-        auto atlas = std::make_unique<ImFontAtlas>();
-        morv::install_interface_fonts_into(*atlas, *database);
-        // The toolkit's graphics backend asks for the atlas as RGBA at the
-        // first frame: made here, the conversion of its megabytes leaves the
-        // interface thread.
-        unsigned char* rgba = nullptr;
-        int width = 0, height = 0;
-        atlas->GetTexDataAsRGBA32(&rgba, &width, &height);
-        atlas_made.set_value(std::move(atlas));
+        std::unique_ptr<morv::FontconfigDatabase> database;
+        // A failure reaches the thread that waits for the atlas, as it did
+        // when the atlas was this thread's only result.
+        try {
+          database = std::make_unique<morv::FontconfigDatabase>();
+          auto atlas = std::make_unique<ImFontAtlas>();
+          morv::install_interface_fonts_into(*atlas, *database);
+          // The toolkit's graphics backend asks for the atlas as RGBA at the
+          // first frame: made here, the conversion of its megabytes leaves
+          // the interface thread.
+          unsigned char* rgba = nullptr;
+          int width = 0, height = 0;
+          atlas->GetTexDataAsRGBA32(&rgba, &width, &height);
+          atlas_made.set_value(std::move(atlas));
+        } catch (...) {
+          atlas_made.set_exception(std::current_exception());
+          throw;
+        }
         return std::make_shared<morv::FontRegistry>(std::move(database));
       });
   // Outlives the window, whose toolkit context shares it.

@@ -16,8 +16,10 @@
 # toolkit (bench/minimal_window.cpp, built with -DMORV_BENCH=ON; found beside
 # the editor or named by MORV_MINIMAL_WINDOW) in turn, MORV_STARTUP_RUNS times
 # (default 7), each editor on a first run's empty HOME, and prints each one's
-# median time from its start to its first frame swapped, their ratio and the
-# load average at each start.
+# median time from its start to its first frame swapped and the processor
+# time it took (its threads and the children it waited for, until it was
+# ended just after that frame), their ratio and the load average at each
+# start.
 # "lut" loads a 256³ .cube table (about 250 MB, made on first use) through
 # the LUT window's Import… and prints the frames from the click to the
 # loaded table. "question" opens the photos project and saves it three
@@ -146,40 +148,55 @@ PY
   PID=
 }
 
-# Start to first frame in milliseconds: both programs write the monotonic
-# clock after their first swap into the file MORV_FIRST_FRAME_STAMP names.
+# Start to first frame in milliseconds, then the processor time (ms) the
+# program and the children it waited for took until it was ended just after
+# (read from the shell's own count of its ended children): both programs
+# write the monotonic clock after their first swap into the file
+# MORV_FIRST_FRAME_STAMP names.
+children_cpu_ms() {
+  python3 -c 'import re, sys
+print(round(sum(float(m) * 60000 + float(s) * 1000 for m, s in re.findall(r"(\d+)m([\d.]+)s", open(sys.argv[1]).readlines()[-1]))))' "$1"
+}
 first_frame_ms() {
   local stamp=$WORK/stamp start
   rm -f "$stamp"
   rm -rf "$HOME" && mkdir -p "$HOME"
   start=$(now_ns)
+  # In this shell, not a subshell: only it counts its own ended children.
+  times > "$WORK/times-before"
   MORV_FIRST_FRAME_STAMP=$stamp "$@" > /dev/null 2>&1 &
   PID=$!
-  poll 120 '[[ -s $stamp ]] || ! kill -0 $PID 2> /dev/null'
+  # Looked at every 5 ms, so that little runs after the frame before the end.
+  local end=$((SECONDS + 120))
+  until [[ -s $stamp ]] || ! kill -0 "$PID" 2> /dev/null || ((SECONDS >= end)); do sleep 0.005; done
   kill -KILL "$PID" 2> /dev/null || true
   wait "$PID" 2> /dev/null || true
+  times > "$WORK/times-after"
   PID=
   [[ -s $stamp ]] || fail "no first frame from $1"
-  echo $((($(head -1 "$stamp") - start) / 1000000))
+  echo "$((($(head -1 "$stamp") - start) / 1000000))" \
+    "$(($(children_cpu_ms "$WORK/times-after") - $(children_cpu_ms "$WORK/times-before")))"
 }
 
 measure_startup() {
   local minimal=${MORV_MINIMAL_WINDOW:-$(dirname "$BIN")/morv_minimal_window} i
   [[ -x $minimal ]] || fail "no minimal program at $minimal (configure with -DMORV_BENCH=ON)"
-  local editor_ms=() minimal_ms=() loads=()
+  local editor_runs=() minimal_runs=() loads=()
   for ((i = 0; i < ${MORV_STARTUP_RUNS:-7}; i++)); do
     loads+=("$(cut -d' ' -f1 /proc/loadavg)")
-    minimal_ms+=("$(first_frame_ms "$minimal")")
-    editor_ms+=("$(first_frame_ms "$BIN")")
+    minimal_runs+=("$(first_frame_ms "$minimal")")
+    editor_runs+=("$(first_frame_ms "$BIN")")
   done
-  python3 - "${editor_ms[*]}" "${minimal_ms[*]}" "${loads[*]}" << 'PY'
+  python3 - "${editor_runs[*]}" "${minimal_runs[*]}" "${loads[*]}" << 'PY'
 import statistics, sys
 editor, minimal, loads = ([float(v) for v in a.split()] for a in sys.argv[1:4])
-e, m = statistics.median(editor), statistics.median(minimal)
-print("startup  editor: median %.0f ms (%s); minimal window: median %.0f ms (%s); "
-      "ratio %.2f; load %s" % (e, " ".join("%.0f" % v for v in editor), m,
-                               " ".join("%.0f" % v for v in minimal), e / m,
-                               " ".join("%.1f" % v for v in loads)))
+e, m = statistics.median(editor[0::2]), statistics.median(minimal[0::2])
+ec, mc = (statistics.median(v[1::2]) for v in (editor, minimal))
+print("startup  editor: median %.0f ms (%s), processor %.0f ms; minimal window: median %.0f ms "
+      "(%s), processor %.0f ms; ratio %.2f; load %s"
+      % (e, " ".join("%.0f" % v for v in editor[0::2]), ec, m,
+         " ".join("%.0f" % v for v in minimal[0::2]), mc, e / m,
+         " ".join("%.1f" % v for v in loads)))
 PY
 }
 

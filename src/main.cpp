@@ -16,6 +16,7 @@
 #include "app/jobs/long_job.hpp"
 #include "icon.hpp"
 #include "imgui.h"
+#include "platform/gui/repaint.hpp"
 #include "platform/gui/sdl_runner.hpp"
 #include "platform/gui/theme.hpp"
 #include "platform/os/desktop_theme.hpp"
@@ -39,8 +40,17 @@ class EditorWindow final : public morv::platform::RunnerApp {
   void update(const morv::FrameInput& input) override { app_->update(input); }
   const morv::FrameOutput& frame_output() const override { return app_->frame_output; }
   bool progress_only() const override { return morv::long_job_running(*app_); }
-  // Each family is tried once, found or not.
+  // Each family is tried once, found or not. The start ends just after the
+  // first frame, before the next one, which a repaint asked for here draws
+  // at once.
   void between_frames() override {
+    if (!first_frame_begun_) {
+      first_frame_begun_ = true;
+      morv::request_repaint();
+    } else if (!start_finished_) {
+      start_finished_ = true;
+      morv::finish_start(*app_);
+    }
     for (const std::string& name : std::exchange(app_->frame_output.ui_families_wanted, {})) {
       if (!app_->font_registry || !tried_families_.insert(name).second) continue;
       morv::load_ui_family(ui_families_, app_->font_registry->database(), name);
@@ -56,12 +66,8 @@ class EditorWindow final : public morv::platform::RunnerApp {
   std::unique_ptr<morv::App> app_;
   morv::UiFontFamilies ui_families_;
   std::set<std::string> tried_families_;
-};
-
-// What the start makes of the fonts before the window has a toolkit context.
-struct StartFonts {
-  std::unique_ptr<morv::FontconfigDatabase> database;
-  std::unique_ptr<ImFontAtlas> atlas;
+  bool first_frame_begun_ = false;
+  bool start_finished_ = false;
 };
 
 }  // namespace
@@ -98,27 +104,41 @@ int main(int argc, char** argv) {
   // The desktop's theme (asked once: the choice "System" then follows what
   // it said) and the interface fonts (the font database, then thousands of
   // glyphs drawn into the atlas) are found while the window and its graphics
-  // context are made, the longest part of a start on a software driver. Both
-  // are in place before the first frame.
+  // context are made, the longest part of a start on a software driver; the
+  // documents' font registry follows on the same thread, while the toolkit
+  // starts on the atlas. All are in place before the first frame.
   std::future<std::optional<bool>> theme = std::async(std::launch::async, [] {
     morv::PosixProcessRunner runner;
     return morv::desktop_prefers_dark(runner);
   });
-  std::future<StartFonts> fonts_in_making = std::async(std::launch::async, [] {
-    StartFonts made{std::make_unique<morv::FontconfigDatabase>(), std::make_unique<ImFontAtlas>()};
-    morv::install_interface_fonts_into(*made.atlas, *made.database);
-    // The toolkit's graphics backend asks for the atlas as RGBA at the first
-    // frame: made here, the conversion of its megabytes leaves the interface
-    // thread.
-    unsigned char* rgba = nullptr;
-    int width = 0, height = 0;
-    made.atlas->GetTexDataAsRGBA32(&rgba, &width, &height);
-    return made;
-  });
-  // Outlives the window, whose toolkit context shares its atlas.
-  StartFonts fonts;
-  const auto take_fonts = [&] {
-    if (fonts_in_making.valid()) fonts = fonts_in_making.get();
+  std::promise<std::unique_ptr<ImFontAtlas>> atlas_made;
+  std::future<std::unique_ptr<ImFontAtlas>> atlas_in_making = atlas_made.get_future();
+  std::future<std::shared_ptr<morv::FontRegistry>> registry_in_making =
+      std::async(std::launch::async, [&atlas_made] {
+        std::unique_ptr<morv::FontconfigDatabase> database;
+        // A failure reaches the thread that waits for the atlas, as it did
+        // when the atlas was this thread's only result.
+        try {
+          database = std::make_unique<morv::FontconfigDatabase>();
+          auto atlas = std::make_unique<ImFontAtlas>();
+          morv::install_interface_fonts_into(*atlas, *database);
+          // The toolkit's graphics backend asks for the atlas as RGBA at the
+          // first frame: made here, the conversion of its megabytes leaves
+          // the interface thread.
+          unsigned char* rgba = nullptr;
+          int width = 0, height = 0;
+          atlas->GetTexDataAsRGBA32(&rgba, &width, &height);
+          atlas_made.set_value(std::move(atlas));
+        } catch (...) {
+          atlas_made.set_exception(std::current_exception());
+          throw;
+        }
+        return std::make_shared<morv::FontRegistry>(std::move(database));
+      });
+  // Outlives the window, whose toolkit context shares it.
+  std::unique_ptr<ImFontAtlas> atlas;
+  const auto take_atlas = [&] {
+    if (atlas_in_making.valid()) atlas = atlas_in_making.get();
   };
   morv::platform::WindowOptions options;
   options.title = "Morvantine";
@@ -128,14 +148,14 @@ int main(int argc, char** argv) {
   options.icon_size = icon.size;
   options.icon_rgba = icon.rgba;
   options.shared_fonts = [&] {
-    take_fonts();
-    return fonts.atlas.get();
+    take_atlas();
+    return atlas.get();
   };
   const morv::Status run = morv::platform::run_window(options, [&] {
     morv::platform::remember_system_theme(theme.get());
-    take_fonts();
+    take_atlas();
     return std::make_unique<EditorWindow>(
-        morv::app_new(env, std::move(fonts.database), std::move(settings)));
+        morv::app_new(env, registry_in_making.get(), std::move(settings)));
   });
   if (!run) {
     std::cerr << "Error: " << run.error() << "\n";

@@ -40,7 +40,7 @@ NativeMenuIds build_native_menu() {
   return ids;
 }
 
-void load_settings_state(App& app, const Env& env, std::unique_ptr<FontDatabase> fonts,
+void load_settings_state(App& app, const Env& env, std::shared_ptr<FontRegistry> fonts,
                          std::optional<Settings> loaded) {
   // The one reading of the file: the App keeps it and writes it back whole.
   const auto path = settings_path(env);
@@ -55,7 +55,7 @@ void load_settings_state(App& app, const Env& env, std::unique_ptr<FontDatabase>
   const auto& groups = settings.collapsed_toolbar_groups;
   app.collapsed_toolbar_groups = std::set<std::string>(groups.begin(), groups.end());
   app.layers_panel_width = settings.layers_panel_width;
-  app.font_registry = std::make_shared<FontRegistry>(std::move(fonts));
+  app.font_registry = std::move(fonts);
   app.export_profiles = settings.export_profiles;
   app.autosave_clock = app.clock->monotonic_seconds();
   app.theme_choice = theme_choice_from_setting(settings.theme);
@@ -65,10 +65,12 @@ std::unique_ptr<App> app_new(const Env& env,
                              const std::function<void(const FontDatabase&)>& install_fonts) {
   auto fonts = std::make_unique<FontconfigDatabase>();
   install_fonts(*fonts);
-  return app_new(env, std::move(fonts));
+  auto app = app_new(env, std::make_shared<FontRegistry>(std::move(fonts)));
+  finish_start(*app);
+  return app;
 }
 
-std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts,
+std::unique_ptr<App> app_new(const Env& env, std::shared_ptr<FontRegistry> fonts,
                              std::optional<Settings> loaded) {
   auto app = std::make_unique<App>();
   app->env = &env;
@@ -79,8 +81,17 @@ std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts
   app->native_menu_ids = build_native_menu();
   // Without a current graphics context (tests) the store refuses every upload.
   app->textures = std::make_shared<GlTextureStore>();
+  load_settings_state(*app, env, std::move(fonts), std::move(loaded));
+  return app;
+}
+
+void finish_start(App& app) {
+  // A save killed mid-write leaves its temporary beside the project: a look
+  // beside every recent file, on whatever drive holds it.
+  remove_temporaries_of_killed_saves(app);
+  const Env& env = *app.env;
   if (auto strokes = std::make_shared<GlStrokeBuffers>(); strokes->ready()) {
-    app->stroke_drawer = strokes.get();
+    app.stroke_drawer = strokes.get();
     // Where the driver's vertex stage runs on the processor, a stroke costs
     // every frame what it costs once in a texture. MORV_STROKE_TEXTURES=1
     // or 0 forces the choice either way (the window tests compare both
@@ -89,15 +100,11 @@ std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts
     const bool textured = forced ? *forced == "1" : gl_renderer_is_software();
     if (textured) {
       if (auto device = std::make_shared<GlStrokeTextures>(strokes); device->ready()) {
-        app->stroke_textures = std::make_unique<StrokeTextureCache>(std::move(device));
+        app.stroke_textures = std::make_unique<StrokeTextureCache>(std::move(device));
       }
     }
-    app->stroke_chunks = std::make_unique<StrokeChunkCache>(std::move(strokes));
+    app.stroke_chunks = std::make_unique<StrokeChunkCache>(std::move(strokes));
   }
-  load_settings_state(*app, env, std::move(fonts), std::move(loaded));
-  // A save killed mid-write leaves its temporary beside the project.
-  remove_temporaries_of_killed_saves(*app);
-  return app;
 }
 
 }  // namespace morv

@@ -1,5 +1,6 @@
 // Building the one App when the window exists: interface fonts, the recovery
-// check, the native menu, the settings-derived state and the first document.
+// check, the native menu, the settings-derived state, the first document and
+// the stroke devices.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@ namespace morv {
 class App;
 class Env;
 class FontDatabase;
+class FontRegistry;
 
 // Never fails: every file problem counts as a missing file or gives defaults.
 // Needs a current toolkit context: `install_fonts` adds the interface fonts
@@ -20,11 +22,20 @@ class FontDatabase;
 // them: install_interface_fonts in ui/fonts.hpp).
 std::unique_ptr<App> app_new(const Env& env,
                              const std::function<void(const FontDatabase&)>& install_fonts);
-// The same with the font database whose interface fonts the context's atlas
-// already holds (made before the context, while the window opened), and the
-// settings when the start has read them already (else read here).
-std::unique_ptr<App> app_new(const Env& env, std::unique_ptr<FontDatabase> fonts,
+// The start's own: the font registry on the database whose interface fonts
+// the context's atlas already holds (both made off the interface thread while
+// the window opened), and the settings when the start has read them already
+// (else read here). What the first frame has no use for is left to
+// finish_start.
+std::unique_ptr<App> app_new(const Env& env, std::shared_ptr<FontRegistry> fonts,
                              std::optional<Settings> loaded = std::nullopt);
+
+// Once, with the window's graphics context current, just after the first
+// frame: the left-over temporaries of killed saves removed beside the recent
+// files, and the device buffers and textures strokes are drawn with (their
+// shaders take tens of milliseconds on a software driver), where the driver
+// offers them. The blank document of the first frame has no stroke to draw.
+void finish_start(App& app);
 
 // Step 3: the native menu's structure; returns the ids of Undo, Redo, Cut,
 // Copy and Paste in the App's order.

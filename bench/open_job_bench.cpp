@@ -6,7 +6,10 @@
 // the same run (the Direct row, the earlier code path) and the job's own
 // time from the command to the document in place (job_ms). The progress the
 // status line would show is sampled on every frame: percent_max must reach
-// 100, percent_steps counts the different values seen.
+// 100, percent_steps counts the different values seen, percent_at_half_time
+// is the one shown halfway through the job (50 when it moves evenly).
+// OpenFloor is the reference for job_ms: the pictures decoded on all cores
+// from texts in memory, and a memcpy of the file's bytes.
 //
 // OpenMemory: the process's resident bytes beyond what it held before the
 // open (in MB, and as a multiple of the raw layer pixels, raw_mb), after the
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +39,10 @@
 #include "app/files/project_commands.hpp"
 #include "app/jobs/long_job.hpp"
 #include "io/embedded_pixels.hpp"
+#include "format/document_json.hpp"
 #include "io/project_file.hpp"
+#include "parallel.hpp"
+#include "platform/os/file_io.hpp"
 #include "photo_document.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/slot_blocks.hpp"
@@ -111,7 +118,7 @@ void OpenJobFrames(benchmark::State& state) {
     state.SkipWithError("the project could not be written");
     return;
   }
-  double longest = 0.0, job = 0.0, install = 0.0;
+  double longest = 0.0, job = 0.0, install = 0.0, at_half = 0.0;
   uint32_t percent_max = 0;
   std::set<uint32_t> percents;
   size_t frames = 0;
@@ -123,12 +130,14 @@ void OpenJobFrames(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     open_project_at(app, saved.path);
     longest = std::max(longest, ms_since(start));
+    std::vector<std::pair<double, uint32_t>> shown;
     while (long_job_running(app)) {
       // About a frame's pace; what counts is how long each poll holds the thread.
       std::this_thread::sleep_for(std::chrono::milliseconds(4));
       if (auto line = long_job_progress_line(app)) {
         percent_max = std::max(percent_max, line->percent);
         percents.insert(line->percent);
+        shown.emplace_back(ms_since(start), line->percent);
       }
       const Clock::time_point frame = Clock::now();
       poll_long_job(app);
@@ -137,7 +146,11 @@ void OpenJobFrames(benchmark::State& state) {
       if (!long_job_running(app)) install = took;
       ++frames;
     }
-    job = std::max(job, ms_since(start));
+    const double took = ms_since(start);
+    job = std::max(job, took);
+    for (const auto& [when, percent] : shown) {
+      if (when <= took / 2) at_half = percent;
+    }
     if (app.document.layers.size() != 10 || app.document_path != saved.path) {
       state.SkipWithError("the project was not installed");
     }
@@ -148,6 +161,40 @@ void OpenJobFrames(benchmark::State& state) {
   state.counters["frames"] = double(frames);
   state.counters["percent_max"] = percent_max;
   state.counters["percent_steps"] = double(percents.size());
+  state.counters["percent_at_half_time"] = at_half;
+}
+
+// The reference of the open job in the same run: what no open can go under
+// on this machine now, the ten pictures decoded from texts already in
+// memory on all cores (decode_all_cores_ms) and the file's bytes copied
+// (memcpy_ms).
+void OpenFloor(benchmark::State& state) {
+  const SavedProject& saved = saved_project();
+  Result<std::string> bytes = read_whole_file(saved.path);
+  Result<Document> document = bytes ? read_document_json(*bytes) : Result<Document>(Error{"?"});
+  if (!document) {
+    state.SkipWithError("the project could not be read");
+    return;
+  }
+  std::string copy(bytes->size(), '\0');
+  double decode = 1e30, copied = 1e30;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    std::memcpy(copy.data(), bytes->data(), bytes->size());
+    benchmark::ClobberMemory();
+    copied = std::min(copied, ms_since(t0));
+    std::vector<Raster> rasters(document->layers.size());
+    t0 = Clock::now();
+    parallel_each(rasters.size(), [&](size_t i) {
+      const Layer& layer = document->layers[i];
+      if (auto raster = raster_from_png_base64(layer.raster_png, layer.raster_origin)) {
+        rasters[i] = std::move(*raster);
+      }
+    });
+    decode = std::min(decode, ms_since(t0));
+  }
+  state.counters["decode_all_cores_ms"] = decode;
+  state.counters["memcpy_ms"] = copied;
 }
 
 // A line of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when unknown.
@@ -224,6 +271,7 @@ void OpenMemory(benchmark::State& state) {
 BENCHMARK(OpenMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(OpenDirect)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(OpenJobFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(OpenFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 }  // namespace morv

@@ -28,9 +28,10 @@
 # then through the unsaved-changes question's Save before a new document;
 # it prints the frames of each from the input to the saved (or replaced)
 # document. "open" drops the photos project on a fresh editor and prints the
-# frames from the drop to its last layer listed, their rate, and the
-# processor time the drawing took (the interface thread and the GL driver's
-# threads) beside the rest (the open's own threads).
+# frames from the drop until the editor rests with the page drawn, split at
+# the frame that installs the document (read from the frame file's job
+# flag), their rate, and the processor time the drawing took (the interface
+# thread and the GL driver's threads) beside the rest (the open's threads).
 source "$(dirname "$0")/../tests/window/common.sh"
 source "$(dirname "$0")/../tests/window/lib/menu_steps.sh"
 under_xvfb "$@"
@@ -135,7 +136,7 @@ measure() {
   python3 - "$frames" "$down" "$up" "$1" << 'PY'
 import sys
 path, down, up, mode = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-frames = [tuple(map(int, l.split())) for l in open(path) if l.strip()]
+frames = [tuple(map(int, l.split()[:2])) for l in open(path) if l.strip()]
 drawing = sorted((e - s) / 1e6 for s, e in frames if down <= s < up)
 after = [(e - s) / 1e6 for s, e in frames if s >= up]
 mean = sum(drawing) / len(drawing)
@@ -206,7 +207,7 @@ frames_between() {
   python3 - "$MORV_FRAME_TIMES" "$@" "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
 import sys
 path, name, start, end, load = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
-frames = [tuple(map(int, l.split())) for l in open(path) if l.strip()]
+frames = [tuple(map(int, l.split()[:2])) for l in open(path) if l.strip()]
 inside = sorted((e - s) / 1e6 for s, e in frames if start <= s < end)
 # The frame that was running when the input came counts too.
 inside += [(e - s) / 1e6 for s, e in frames if s < start < e]
@@ -321,36 +322,48 @@ measure_open() {
   wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
   read_canvas
   wait_idle
-  local x=$((ox + (cx0 + cx1) / 2)) y=$((oy + (cy0 + cy1) / 2)) start ran end before ticks after
+  local x=$((ox + (cx0 + cx1) / 2)) y=$((oy + (cy0 + cy1) / 2)) start end before after
   before=$(thread_ticks)
   start=$(now_ns)
   "$DROP" "$WIN" "$x" "$y" "$MADE/photos.json" || fail "the editor did not take the drop"
-  # The job runs while its progress line shows its Cancel button.
-  poll 60 '[[ -n "$(traced Cancel)" ]]' || fail "no progress line"
-  poll 600 '[[ -z "$(traced Cancel)" ]]' || fail "the open did not end"
-  ran=$(now_ns)
-  ticks=$(thread_ticks)
   poll 600 'has "Layer 10 · 4096×4096"' || fail "the photos did not open"
+  # The canvas writes the page into its texture over the next frames; then
+  # the editor waits, and its frame file holds every frame of the open.
+  poll 600 editor_idle || fail "the editor never settled"
   end=$(now_ns)
   after=$(thread_ticks)
-  frames_between "open" "$start" "$end"
-  python3 - "$before" "$ticks" "$after" "$start" "$ran" "$end" "$(getconf CLK_TCK)" \
-    "$MORV_FRAME_TIMES" << 'PY'
-import sys
-ticks = [tuple(map(int, a.split())) for a in sys.argv[1:4]]
-start, ran, end, tck = (int(a) for a in sys.argv[4:8])
-frames = [tuple(map(int, l.split())) for l in open(sys.argv[8]) if l.strip()]
-for name, t0, t1, c0, c1 in (("job", start, ran, ticks[0], ticks[1]),
-                             ("install", ran, end, ticks[1], ticks[2])):
-    inside = [(e - s) / 1e6 for s, e in frames if t0 <= s < t1]
-    print("  %-7s %5.0f ms: %d frames (%.1f a second), longest %.1f ms; processor: "
-          "drawing %.2f s, the rest %.2f s"
-          % (name, (t1 - t0) / 1e6, len(inside), len(inside) / ((t1 - t0) / 1e9),
-             max(inside, default=0), (c1[0] - c0[0]) / tck, (c1[1] - c0[1]) / tck))
-PY
   kill -KILL "$PID"
   wait "$PID" 2> /dev/null || true
   PID=
+  # The open ends with the end of the last frame drawn.
+  end=$(tail -1 "$MORV_FRAME_TIMES" | cut -d' ' -f2)
+  frames_between "open" "$start" "$end"
+  python3 - "$before" "$after" "$start" "$(getconf CLK_TCK)" "$MORV_FRAME_TIMES" << 'PY'
+import sys
+before, after = (tuple(map(int, a.split())) for a in sys.argv[1:3])
+start, tck = int(sys.argv[3]), int(sys.argv[4])
+# Each frame with whether the job still ran after it (the file's third
+# field): the job ends in the first frame past the drop that ran without it
+# after one that ran with it (that frame installs the document); the
+# install ends with the last frame drawn, the page's last band written.
+frames = [tuple(map(int, l.split())) for l in open(sys.argv[5]) if l.strip()]
+frames = [f for f in frames if f[1] > start]
+first = next((i for i, f in enumerate(frames) if f[2] == 1), None)
+if first is None:
+    sys.exit("no frame ran the open job")
+ended = next((i for i in range(first, len(frames)) if frames[i][2] == 0), None)
+if ended is None:
+    sys.exit("the open job never ended")
+installed, last = frames[ended][0], frames[-1][1]
+for name, t0, t1, part in (("job", start, installed, frames[:ended]),
+                           ("install", installed, last, frames[ended:])):
+    took = [(e - s) / 1e6 for s, e, _ in part]
+    print("  %-7s %5.0f ms: %d frames (%.1f a second), longest %s ms"
+          % (name, (t1 - t0) / 1e6, len(took), len(took) / max((t1 - t0) / 1e9, 1e-9),
+             " ".join("%.1f" % v for v in sorted(took)[-3:][::-1])))
+print("  processor over the open: drawing %.2f s, the rest %.2f s"
+      % ((after[0] - before[0]) / tck, (after[1] - before[1]) / tck))
+PY
 }
 
 for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do

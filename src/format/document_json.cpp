@@ -183,8 +183,10 @@ Status write_document_json(const Document& document, Layout layout, uint32_t for
 
 bool read_document(JsonReader& r, Document& out) { return read_record(r, kDocument, out); }
 
-Result<Document> read_document_json(std::string_view text, ReadError* error) {
+Result<Document> read_document_json(std::string_view text, ReadError* error,
+                                    PixelTextTaker* pixel_texts) {
   JsonReader r(text);
+  r.pixel_text_taker = pixel_texts;
   Document document;
   if (!read_document(r, document) || !r.expect_end()) {
     if (error) *error = r.error();

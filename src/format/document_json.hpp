@@ -11,6 +11,7 @@
 
 #include "format/json_reader.hpp"
 #include "format/json_writer.hpp"
+#include "format/layer_json.hpp"
 #include "model/document.hpp"
 #include "result.hpp"
 
@@ -32,8 +33,10 @@ Status write_document_json(const Document& document, Layout layout, uint32_t for
 // The whole text: one Document (object or array form) with only whitespace
 // around it. The error text ends with " at line L column C"; `error`, when
 // given, also receives it as parts. The document read holds empty rasters, no
-// masks and no decoded image pixels.
-Result<Document> read_document_json(std::string_view text, ReadError* error = nullptr);
+// masks and no decoded image pixels. With `pixel_texts`, the layers' raster
+// and mask texts go to it as they are read (see PixelTextTaker).
+Result<Document> read_document_json(std::string_view text, ReadError* error = nullptr,
+                                    PixelTextTaker* pixel_texts = nullptr);
 
 void write_guides(JsonWriter& w, const std::vector<ManualGuide>& guides);
 void write_frames(JsonWriter& w, const std::vector<AnimationFrame>& frames);

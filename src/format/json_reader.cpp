@@ -351,6 +351,13 @@ bool JsonReader::read_string(std::string& out) {
   return true;
 }
 
+bool JsonReader::read_string_view(std::string& scratch, std::string_view& out) {
+  const int c = peek_value();
+  if (c != '"') return fail_invalid_type("a string");
+  scratch.clear();
+  return scan_string(scratch, out, true);
+}
+
 bool JsonReader::read_key(std::string_view& out) {
   key_scratch_.clear();
   return scan_string(key_scratch_, out, true);

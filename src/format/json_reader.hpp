@@ -19,6 +19,8 @@
 
 namespace morv {
 
+class PixelTextTaker;
+
 struct ReadError {
   std::string message;
   size_t line = 0;
@@ -88,6 +90,9 @@ class JsonReader {
   bool read_f32(float& out);
   bool read_f64(double& out);
   bool read_string(std::string& out);
+  // A string without a copy: `out` views the text itself when the string
+  // holds no escape, else `scratch`, which holds it decoded.
+  bool read_string_view(std::string& scratch, std::string_view& out);
   // A member name at the "\"" being looked at. The view points into the text
   // or, for a name with escapes, into a buffer valid until the next call.
   bool read_key(std::string_view& out);
@@ -98,6 +103,10 @@ class JsonReader {
   // value that starts here (consuming a scalar), or with the syntax error met
   // while looking at it.
   bool fail_invalid_type(std::string_view expected);
+
+  // Who takes the layers' embedded pictures as they are read (none: they
+  // are copied into the document like any string).
+  PixelTextTaker* pixel_text_taker = nullptr;
 
   // Lower-level pieces, for readers with forms of their own.
   bool scan_number(JsonNumber& out);

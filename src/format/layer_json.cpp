@@ -12,6 +12,21 @@
 namespace morv {
 namespace {
 
+bool read_pixel_text(JsonReader& r, StoredText& out) {
+  if (!r.pixel_text_taker) return read_stored_text(r, out);
+  std::string scratch;
+  std::string_view text;
+  if (!r.read_string_view(scratch, text)) return false;
+  if (text.empty()) {
+    out = StoredText();
+  } else if (text.data() == scratch.data()) {
+    out = std::move(scratch);
+  } else {
+    out = r.pixel_text_taker->take(text);
+  }
+  return true;
+}
+
 // "name", "visible" and "strokes" are required; every other field has a
 // default, so the array form may stop after "strokes".
 constexpr Field<Layer> kLayerFields[] = {
@@ -40,7 +55,7 @@ constexpr Field<Layer> kLayerFields[] = {
     {"images", Need::Default, [](JsonReader& r, Layer& l) { return read_image_items(r, l.images); },
      [](JsonWriter& w, const Layer& l) { write_image_items(w, l.images); }},
     {"raster_png", Need::Default,
-     [](JsonReader& r, Layer& l) { return read_stored_text(r, l.raster_png); },
+     [](JsonReader& r, Layer& l) { return read_pixel_text(r, l.raster_png); },
      [](JsonWriter& w, const Layer& l) { w.string(l.raster_png); }},
     {"raster_origin", Need::Default,
      [](JsonReader& r, Layer& l) { return read_ivec2(r, l.raster_origin); },
@@ -53,7 +68,7 @@ constexpr Field<Layer> kLayerFields[] = {
      }},
     {"fill", Need::Default, [](JsonReader& r, Layer& l) { return read_layer_fill(r, l.fill); },
      [](JsonWriter& w, const Layer& l) { write_layer_fill(w, l.fill); }},
-    {"mask_png", Need::Default, [](JsonReader& r, Layer& l) { return read_stored_text(r, l.mask_png); },
+    {"mask_png", Need::Default, [](JsonReader& r, Layer& l) { return read_pixel_text(r, l.mask_png); },
      [](JsonWriter& w, const Layer& l) { w.string(l.mask_png); }},
     {"mask_origin", Need::Default,
      [](JsonReader& r, Layer& l) { return read_ivec2(r, l.mask_origin); },

@@ -26,8 +26,18 @@ inline void write_layers_field_compact(JsonWriter& w, const std::vector<Layer>& 
   write_layers_field(w, layers);
 }
 
+// Takes the text of a layer's raster or mask as the reader passes it (the
+// reader's pixel_text_taker), in place of its copy into the layer: what it
+// gives back is stored in the field instead. `text` is non-empty, holds no
+// escape and lies in the text being read, valid as long as that text.
+class PixelTextTaker {
+ public:
+  virtual ~PixelTextTaker() = default;
+  virtual StoredText take(std::string_view text) = 0;
+};
+
 // The layer read holds an empty raster and no mask; its pixel texts stay
-// undecoded.
+// undecoded (or went to the reader's pixel_text_taker).
 bool read_layer(JsonReader& r, Layer& out);
 bool read_layers(JsonReader& r, std::vector<Layer>& out);
 

@@ -112,6 +112,12 @@ Status check_memory_budget(const Document& document, uint64_t budget,
   return MemoryBudget(budget).ask(document_open_bytes(document), too_large_text);
 }
 
+Status check_memory_budget_beside(const Document& document, uint64_t taken_bytes,
+                                  uint64_t budget) {
+  return MemoryBudget(budget).ask(budget_add(document_open_bytes(document), taken_bytes),
+                                  project_too_large_text());
+}
+
 Status check_project_file_budget(uint64_t file_bytes, uint64_t budget) {
   return MemoryBudget(budget).ask(budget_mul(file_bytes, 2), project_too_large_text());
 }

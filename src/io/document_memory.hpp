@@ -58,6 +58,11 @@ Status check_memory_budget(const Document& document, uint64_t budget);
 Status check_memory_budget(const Document& document, uint64_t budget,
                            std::string_view too_large_text);
 
+// The same for a document some of whose pictures were taken out of its
+// texts as it was read: `taken_bytes` counts them as their texts would.
+Status check_memory_budget_beside(const Document& document, uint64_t taken_bytes,
+                                  uint64_t budget);
+
 // Refuses, with the same text, a project file of `file_bytes` whose reading
 // would not fit: the bytes read and the parsed tree, whose strings hold a
 // copy of every embedded picture, before anything is allocated for them.

@@ -28,14 +28,23 @@ bool fits_i32(int64_t v) {
 // pixels, fetching each destination tile once per run of pixels inside it.
 class RasterSink final : public PixelRowSink {
  public:
-  explicit RasterSink(IVec2 origin) : origin_(origin) {}
+  RasterSink(IVec2 origin, const PixelsDone& done) : origin_(origin), done_(done) {}
 
   Status begin(uint32_t width, uint32_t height) override {
+    total_ = uint64_t{width} * height;
     return check_embedded_pixels_size(width, height);
   }
 
   void put_pixels(uint32_t y, uint32_t x0, uint32_t step, const uint8_t* rgba,
                   uint32_t count) override {
+    if (done_) {
+      seen_ += count;
+      // About a hundred reports a photo: even progress, no cost.
+      if (seen_ - told_ >= total_ / 128 || seen_ == total_) {
+        told_ = seen_;
+        done_(seen_, total_);
+      }
+    }
     const int64_t doc_y = int64_t{origin_.y} + y;
     if (!fits_i32(doc_y) || count == 0) return;
     const int64_t first_x = int64_t{origin_.x} + x0;
@@ -99,6 +108,10 @@ class RasterSink final : public PixelRowSink {
   }
 
   IVec2 origin_;
+  const PixelsDone& done_;
+  uint64_t total_ = 0;
+  uint64_t seen_ = 0;
+  uint64_t told_ = 0;
   // A picture's tiles are made together, hundreds of megabytes for a photo
   // document: cut from huge pages, they cost a fault per 2 MiB, not 4 KiB.
   SlotBlocks slots_;
@@ -151,15 +164,16 @@ Result<Raster> decode_raster(std::string_view text, IVec2 origin);
 // The pictures this program wrote take the PNG reader that inflates and
 // unfilters at once; any other picture, or one that reader does not find
 // sound, goes through the general decoders, which word the failure.
-Result<Raster> raster_from_bytes(std::span<const uint8_t> bytes, IVec2 origin) {
+Result<Raster> raster_from_bytes(std::span<const uint8_t> bytes, IVec2 origin,
+                                 const PixelsDone& done = {}) {
   {
-    RasterSink sink(origin);
+    RasterSink sink(origin, done);
     if (std::optional<Status> done = decode_written_png(bytes, sink)) {
       if (!*done) return Error{done->error()};
       return sink.take();
     }
   }
-  RasterSink sink(origin);
+  RasterSink sink(origin, done);
   Status decoded = decode_image(bytes, sink);
   if (!decoded) return Error{decoded.error()};
   return sink.take();
@@ -243,6 +257,11 @@ Result<Raster> raster_from_png_base64(std::string_view text, IVec2 origin) {
 }
 
 Result<Raster> raster_from_stored_text(std::string& text, IVec2 origin) {
+  return raster_from_text_in_place(std::span(text.data(), text.size()), origin);
+}
+
+Result<Raster> raster_from_text_in_place(std::span<char> text, IVec2 origin,
+                                         const PixelsDone& done) {
   if (text.empty()) return Raster();
   Result<size_t> bytes = base64_decode_in_place(text);
   if (!bytes) return Error{bytes.error()};
@@ -250,7 +269,8 @@ Result<Raster> raster_from_stored_text(std::string& text, IVec2 origin) {
   // back (nothing to allocate for that).
   try {
     Result<Raster> decoded =
-        raster_from_bytes(std::span(reinterpret_cast<const uint8_t*>(text.data()), *bytes), origin);
+        raster_from_bytes(std::span(reinterpret_cast<const uint8_t*>(text.data()), *bytes), origin,
+                          done);
     if (decoded) return decoded;
     base64_encode_back_in_place(text, *bytes);
     return decoded;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,12 @@ Result<Raster> raster_from_png_base64(std::string_view text, IVec2 origin);
 // text is left as it was on failure or a cancel of the job, and unspecified
 // on success.
 Result<Raster> raster_from_stored_text(std::string& text, IVec2 origin);
+// The same over any buffer of text, such as a file's bytes read into memory,
+// telling `done` now and then how many of the picture's pixels arrived (on
+// the decoder's threads; again from 0 when a second decoder reads it).
+using PixelsDone = std::function<void(uint64_t pixels, uint64_t total)>;
+Result<Raster> raster_from_text_in_place(std::span<char> text, IVec2 origin,
+                                         const PixelsDone& done = {});
 
 // The PNG encoder used for saving; tests replace it to make it fail.
 using PngEncoder = std::function<Result<std::vector<uint8_t>>(uint32_t width, uint32_t height,

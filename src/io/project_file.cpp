@@ -6,8 +6,10 @@
 #include "format/document_json.hpp"
 #include "i18n.hpp"
 #include "io/document_memory.hpp"
+#include "io/project_pixels.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/file_io.hpp"
+#include "platform/os/file_parts.hpp"
 
 namespace morv {
 namespace {
@@ -34,7 +36,7 @@ std::string_view default_project_file_name() { return tr("dessin.json", "drawing
 namespace {
 
 Result<Document> read_project(const std::string& path, uint64_t memory_budget,
-                              ProgressSpan progress) {
+                              ProgressSpan progress, bool decode_pixels) {
   std::error_code unknown;
   const uintmax_t file_bytes = std::filesystem::file_size(path, unknown);
   if (!unknown) {
@@ -42,10 +44,14 @@ Result<Document> read_project(const std::string& path, uint64_t memory_budget,
       return Error{fits.error()};
     }
   }
-  // Reading the bytes is the quick part; parsing them reports when done.
-  Result<std::string> bytes = read_whole_file(path, kMaxReadFileBytes, progress.part(0.0, 0.2));
+  // The reading takes about a fifth of the time, on all cores; the layers'
+  // pictures are decoded as the reader passes them, by bytes of text done.
+  Result<FileBytes> bytes = read_file_in_parts(path, kMaxReadFileBytes, progress.part(0.0, 0.2));
   if (!bytes) return labelled(tr("fichier illisible", "unreadable file"), bytes.error());
-  Result<Document> document = read_document_json(*bytes);
+  // Declared after the bytes, so that it waits for its decodes before they go.
+  EarlyPixelDecoder pixels(bytes->span(), memory_budget, progress.part(0.2, 1.0));
+  Result<Document> document =
+      read_document_json(bytes->view(), nullptr, decode_pixels ? &pixels : nullptr);
   if (!document)
     return labelled(tr("projet JSON invalide", "invalid project JSON"), document.error());
   // Checked only after the whole parse: a newer file this reader cannot parse
@@ -59,8 +65,10 @@ Result<Document> read_project(const std::string& path, uint64_t memory_budget,
   Status size = check_image_size(document->size.width, document->size.height);
   if (!size)
     return labelled(tr("taille de document invalide", "invalid document size"), size.error());
-  Status fits = check_memory_budget(*document, memory_budget);
+  Status fits =
+      check_memory_budget_beside(*document, pixels.taken_pixels_bytes(), memory_budget);
   if (!fits) return Error{fits.error()};
+  pixels.finish(*document);
   progress.report(1, 1);
   return document;
 }
@@ -72,7 +80,16 @@ Result<Document> open_project(const std::string& path, uint64_t memory_budget,
   // The budget is the plan; running out all the same (other programs took
   // the memory) is an error like any other, never the end of the editor.
   try {
-    return read_project(path, memory_budget, progress);
+    return read_project(path, memory_budget, progress, false);
+  } catch (const std::bad_alloc&) {
+    return Error{out_of_memory_text()};
+  }
+}
+
+Result<Document> open_project_with_pixels(const std::string& path, uint64_t memory_budget,
+                                          ProgressSpan progress) {
+  try {
+    return read_project(path, memory_budget, progress, true);
   } catch (const std::bad_alloc&) {
     return Error{out_of_memory_text()};
   }

@@ -34,6 +34,14 @@ std::string_view default_project_file_name();
 Result<Document> open_project(const std::string& path,
                               uint64_t memory_budget = default_memory_budget(),
                               ProgressSpan progress = {});
+// The same with the layers' rasters and masks decoded while the file is read,
+// on all cores, their texts emptied, as install_document's decoding would
+// leave them. A picture that does not decode there (or whose origin is off
+// the tiles' corners) keeps its text, byte for byte, for that decoding to
+// try and to word.
+Result<Document> open_project_with_pixels(const std::string& path,
+                                          uint64_t memory_budget = default_memory_budget(),
+                                          ProgressSpan progress = {});
 
 // "mémoire insuffisante" / "out of memory".
 std::string out_of_memory_text();

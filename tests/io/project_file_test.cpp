@@ -119,6 +119,80 @@ TEST(OpenProject, VersionCheckAfterTheParse) {
   EXPECT_EQ(opened->format_version, 1u);
 }
 
+// The pictures decoded as the file is read: each layer ends as the install's
+// own decoding would leave it from the text open_project gives, a raster
+// (or mask) and no text, or, when that decoding fails, the text byte for
+// byte. Texts this reader decodes over the file's bytes and then gives back
+// (an origin off the tiles' corners, a picture whose data is damaged) come
+// back unchanged.
+TEST(OpenProject, PicturesDecodedAsReadMatchTheInstallsDecoding) {
+  testing::TempFolder dir;
+  Document base = sample_document();
+  const StoredText picture = base.layers[0].raster_png;
+  std::string damaged = picture.str();
+  // Inside the PNG's data, past its header: a base64 text still, no longer
+  // a sound picture.
+  damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == 'A' ? 'B' : 'A';
+  ASSERT_FALSE(raster_from_png_base64(damaged, {0, 0}));
+  // Two tiles wide.
+  Raster two_tiles;
+  two_tiles.set_pixel(0, 0, 0xff0000ffu);
+  two_tiles.set_pixel(300, 10, 0x80ff0000u);
+  auto wide = raster_to_png(two_tiles);
+  ASSERT_TRUE(wide);
+  struct Case {
+    const char* name;
+    StoredText raster;
+    IVec2 origin;
+    bool decoded_as_read;
+    bool mask = false;
+    bool in_frame = false;
+  };
+  const Case cases[] = {
+      {"at its tile box", picture, base.layers[0].raster_origin, true},
+      {"at the top left", wide->png_base64, {0, 0}, true},
+      {"off the tiles' corners", picture, {3, -5}, false},
+      {"past 32-bit coordinates", wide->png_base64, {2147483392, 0}, false},
+      {"as a mask", picture, {256, 256}, true, true},
+      {"in a frame", wide->png_base64, {-256, 0}, true, false, true},
+      {"damaged data", StoredText(damaged), {0, 0}, false},
+      {"not base64", StoredText(std::string(64, '@')), {0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc = base;
+    Layer& layer = doc.layers[0];
+    layer.raster = Raster();
+    layer.raster_png = c.mask ? StoredText() : c.raster;
+    layer.raster_origin = c.origin;
+    layer.mask_png = c.mask ? c.raster : StoredText();
+    layer.mask_origin = c.origin;
+    if (c.in_frame) doc.frames.push_back({{layer}, 100});
+    const std::string path = dir / "p.json";
+    ASSERT_TRUE(write_text(path, write_document_json(doc, Layout::Pretty)));
+    auto read = open_project(path);
+    auto opened = open_project_with_pixels(path);
+    ASSERT_TRUE(read && opened);
+    std::vector<std::pair<Layer*, Layer*>> pairs{{&read->layers[0], &opened->layers[0]}};
+    if (c.in_frame) pairs.push_back({&read->frames[0].layers[0], &opened->frames[0].layers[0]});
+    for (auto [stored, decoded] : pairs) {
+      StoredText& text = c.mask ? stored->mask_png : stored->raster_png;
+      const IVec2 origin = c.mask ? stored->mask_origin : stored->raster_origin;
+      auto expected = raster_from_png_base64(text, origin);
+      const StoredText& left = c.mask ? decoded->mask_png : decoded->raster_png;
+      if (c.decoded_as_read) {
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(left.empty());
+        EXPECT_EQ(c.mask ? *decoded->mask : decoded->raster, *expected);
+      } else {
+        // Given back to the install's decoding, unchanged.
+        EXPECT_EQ(left.str(), text.str());
+        EXPECT_TRUE(decoded->raster.empty() && !decoded->mask);
+      }
+    }
+  }
+}
+
 TEST(WriteProjectFile, IndentedCopyWithVersionOneReadsBackEqual) {
   testing::TempFolder dir;
   Document doc = sample_document();

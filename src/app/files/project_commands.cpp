@@ -74,10 +74,11 @@ void open_project_at(App& app, const std::string& path, std::vector<std::string>
       {.name = open_command_name(),
        .out_of_memory = labelled(failure, out_of_memory_text()),
        .read = [path](ProgressSpan progress) {
-         return open_project(path, default_memory_budget(), progress);
+         return open_project_with_pixels(path, default_memory_budget(), progress);
        },
-       // Reading and parsing take a little longer than decoding the pixels.
-       .read_share = 0.6,
+       // The read decodes the layers' pictures too; composing the page is
+       // most of what follows.
+       .read_share = 0.9,
        .settle =
            [path, failure](App& app, Result<PreparedDocument> document) {
              if (!document) {

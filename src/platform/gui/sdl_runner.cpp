@@ -337,8 +337,8 @@ void write_first_frame_stamp(const std::string& path) {
 
 // The frame-time seam of the measuring scripts: with MORV_FRAME_TIMES naming
 // a file, the start and end of every frame (monotonic nanoseconds, from the
-// end of the wait for input to the end of the swap) are written there, one
-// frame a line, whenever the loop goes back to waiting, and every quarter
+// end of the wait for input to the end of the swap) and whether a long job
+// still ran after it (1 or 0) are written there, one frame a line, whenever the loop goes back to waiting, and every quarter
 // second while it does not: a slow renderer fed by a held key's repeats can
 // draw for as long as the key is held.
 class FrameTimes {
@@ -348,8 +348,8 @@ class FrameTimes {
     if (!path || path->empty()) return std::nullopt;
     return FrameTimes(std::move(*path));
   }
-  void add(long long start, long long end) {
-    text_ += std::to_string(start) + " " + std::to_string(end) + "\n";
+  void add(long long start, long long end, bool job_running) {
+    text_ += std::to_string(start) + " " + std::to_string(end) + (job_running ? " 1\n" : " 0\n");
     dirty_ = true;
     if (end - written_at_ >= 250'000'000LL) flush();
   }
@@ -572,7 +572,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       return Status::success();
     }
     if (first_frame_stamp) write_first_frame_stamp(*std::exchange(first_frame_stamp, {}));
-    if (frame_times) frame_times->add(frame_start, monotonic_ns());
+    if (frame_times) frame_times->add(frame_start, monotonic_ns(), progress_only);
     feed.input.dropped_files.clear();
     feed.input.touch_forces.clear();
     feed.input.scroll_delta = {};

@@ -354,47 +354,59 @@ json.dump(doc, open(out, "w"), separators=(",", ":"))
 PY
 }
 
-measure_text() {
-  local chars=$1 frames=$WORK/frames-text-$1.txt
-  make_text_project "$chars" "$WORK/text-$chars.json"
-  export MORV_FRAME_TIMES=$frames MORV_STROKE_TEXTURES=1
-  rm -f "$frames"
-  start_traced_editor
-  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
-  read_canvas
-  local cy=$((oy + (cy0 + cy1) / 2)) x0=$((ox + cx0 + (cx1 - cx0) / 4))
-  local x1=$((ox + cx0 + (cx1 - cx0) * 3 / 4)) down up committed i
-  "$DROP" "$WIN" "$x0" "$cy" "$WORK/text-$chars.json" || fail "the editor did not take the drop"
-  poll 600 'has "Layer 2 · 2000×1500"' || fail "the text project did not open"
-  wait_quiet
-  xdotool mousemove "$x0" "$cy"
+# stroke_with_frames N X0 X1 Y: draws stroke N from X0 to X1 and prints its
+# frames: while drawn, from the release to the commit, and the two seconds
+# after.
+stroke_with_frames() {
+  local n=$1 x0=$2 x1=$3 y=$4 down up committed i
+  xdotool mousemove "$x0" "$y"
   wait_idle
   xdotool mousedown 1
   down=$(now_ns)
   for ((i = 1; i <= 90; i++)); do
-    xdotool mousemove $((x0 + (x1 - x0) * i / 90)) $((cy + (i % 20) * 3))
+    xdotool mousemove $((x0 + (x1 - x0) * i / 90)) $((y + (i % 20) * 3))
     sleep 0.012
   done
   up=$(now_ns)
   xdotool mouseup 1
-  poll 600 'grep -q "Strokes : 1" "$TRACE"' || fail "the stroke was not committed"
+  poll 600 "grep -q 'Strokes : $n' '$TRACE'" || fail "stroke $n was not committed"
   committed=$(now_ns)
   sleep 2
-  kill -KILL "$PID"
-  wait "$PID" 2> /dev/null || true
-  PID=
-  python3 - "$frames" "$down" "$up" "$committed" "$chars" "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
+  python3 - "$MORV_FRAME_TIMES" "$down" "$up" "$committed" "$n" "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
 import sys
-path, down, up, committed, chars, load = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
+path, down, up, committed, n, load = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
 frames = [tuple(map(int, l.split())) for l in open(path) if l.strip()]
 drawing = sorted((e - s) / 1e6 for s, e in frames if down <= s < up)
 pen_up = max([(e - s) / 1e6 for s, e in frames if up <= s < committed or s < up < e] or [0])
 after = sorted((e - s) / 1e6 for s, e in frames if committed <= s < committed + 2e9)
-print("text %d: drawing %d frames, longest %.1f ms; pen-up %.0f ms to the commit, longest "
+print("  stroke %d: drawing %d frames, longest %.1f ms; pen-up %.0f ms to the commit, longest "
       "frame %.1f ms; 2 s after: %d frames, longest %.1f ms; load %s"
-      % (chars, len(drawing), max(drawing or [0]), (committed - up) / 1e6, pen_up, len(after),
+      % (n, len(drawing), max(drawing or [0]), (committed - up) / 1e6, pen_up, len(after),
          max(after or [0]), load))
 PY
+}
+
+# Two strokes: the first after opening (whose composite was made by the open
+# job's own text engine), the second with the editor's layouts kept.
+measure_text() {
+  local chars=$1
+  make_text_project "$chars" "$WORK/text-$chars.json"
+  export MORV_FRAME_TIMES=$WORK/frames-text-$1.txt MORV_STROKE_TEXTURES=1
+  rm -f "$MORV_FRAME_TIMES"
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  read_canvas
+  local cy=$((oy + (cy0 + cy1) / 2)) x0=$((ox + cx0 + (cx1 - cx0) / 4))
+  local x1=$((ox + cx0 + (cx1 - cx0) * 3 / 4))
+  "$DROP" "$WIN" "$x0" "$cy" "$WORK/text-$chars.json" || fail "the editor did not take the drop"
+  poll 600 'has "Layer 2 · 2000×1500"' || fail "the text project did not open"
+  wait_quiet
+  echo "text $chars:"
+  stroke_with_frames 1 "$x0" "$x1" "$cy"
+  stroke_with_frames 2 "$x0" "$x1" $((cy + 80))
+  kill -KILL "$PID"
+  wait "$PID" 2> /dev/null || true
+  PID=
 }
 
 for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do

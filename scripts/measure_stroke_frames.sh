@@ -31,7 +31,10 @@
 # frames from the drop until the editor rests with the page drawn, split at
 # the frame that installs the document (read from the frame file's job
 # flag), their rate, and the processor time the drawing took (the interface
-# thread and the GL driver's threads) beside the rest (the open's threads).
+# thread and the GL driver's threads) beside the rest (the open's threads). "text:N" draws a
+# stroke on a layer that holds one text of N characters (over a filled
+# layer, so it goes through the compositor) and prints the pen-up frame and
+# the frames of the two seconds after the stroke is committed.
 source "$(dirname "$0")/../tests/window/common.sh"
 source "$(dirname "$0")/../tests/window/lib/menu_steps.sh"
 under_xvfb "$@"
@@ -366,12 +369,83 @@ print("  processor over the open: drawing %.2f s, the rest %.2f s"
 PY
 }
 
+# A project whose top layer holds one text of $1 characters in rows of 100.
+make_text_project() {
+  python3 - "$(dirname "$0")/../tests/window/drop_project.json" "$1" "$2" << 'PY'
+import copy, json, sys
+base, chars, out = json.load(open(sys.argv[1])), int(sys.argv[2]), sys.argv[3]
+row = "".join(chr(ord("a") + (i * 7) % 26) for i in range(99)) + "\n"
+text = (row * (chars // len(row) + 1))[:chars]
+doc = copy.deepcopy(base)
+doc["layers"][1]["texts"] = [{"id": 9, "pos": [40.0, 60.0], "text": text, "size": 14.0,
+                              "color": [20, 20, 30, 255], "z": 1.0}]
+doc.update(size=[2000, 1500], active_layer=1, next_z=2.0)
+json.dump(doc, open(out, "w"), separators=(",", ":"))
+PY
+}
+
+# stroke_with_frames N X0 X1 Y: draws stroke N from X0 to X1 and prints its
+# frames: while drawn, from the release to the commit, and the two seconds
+# after.
+stroke_with_frames() {
+  local n=$1 x0=$2 x1=$3 y=$4 down up committed i
+  xdotool mousemove "$x0" "$y"
+  wait_idle
+  xdotool mousedown 1
+  down=$(now_ns)
+  for ((i = 1; i <= 90; i++)); do
+    xdotool mousemove $((x0 + (x1 - x0) * i / 90)) $((y + (i % 20) * 3))
+    sleep 0.012
+  done
+  up=$(now_ns)
+  xdotool mouseup 1
+  poll 600 "grep -q 'Strokes : $n' '$TRACE'" || fail "stroke $n was not committed"
+  committed=$(now_ns)
+  sleep 2
+  python3 - "$MORV_FRAME_TIMES" "$down" "$up" "$committed" "$n" "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
+import sys
+path, down, up, committed, n, load = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
+frames = [tuple(map(int, l.split())) for l in open(path) if l.strip()]
+drawing = sorted((e - s) / 1e6 for s, e in frames if down <= s < up)
+pen_up = max([(e - s) / 1e6 for s, e in frames if up <= s < committed or s < up < e] or [0])
+after = sorted((e - s) / 1e6 for s, e in frames if committed <= s < committed + 2e9)
+print("  stroke %d: drawing %d frames, longest %.1f ms; pen-up %.0f ms to the commit, longest "
+      "frame %.1f ms; 2 s after: %d frames, longest %.1f ms; load %s"
+      % (n, len(drawing), max(drawing or [0]), (committed - up) / 1e6, pen_up, len(after),
+         max(after or [0]), load))
+PY
+}
+
+# Two strokes: the first after opening (whose composite was made by the open
+# job's own text engine), the second with the editor's layouts kept.
+measure_text() {
+  local chars=$1
+  make_text_project "$chars" "$WORK/text-$chars.json"
+  export MORV_FRAME_TIMES=$WORK/frames-text-$1.txt MORV_STROKE_TEXTURES=1
+  rm -f "$MORV_FRAME_TIMES"
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  read_canvas
+  local cy=$((oy + (cy0 + cy1) / 2)) x0=$((ox + cx0 + (cx1 - cx0) / 4))
+  local x1=$((ox + cx0 + (cx1 - cx0) * 3 / 4))
+  "$DROP" "$WIN" "$x0" "$cy" "$WORK/text-$chars.json" || fail "the editor did not take the drop"
+  poll 600 'has "Layer 2 · 2000×1500"' || fail "the text project did not open"
+  wait_quiet
+  echo "text $chars:"
+  stroke_with_frames 1 "$x0" "$x1" "$cy"
+  stroke_with_frames 2 "$x0" "$x1" $((cy + 80))
+  kill -KILL "$PID"
+  wait "$PID" 2> /dev/null || true
+  PID=
+}
+
 for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do
   case $mode in
     startup) measure_startup ;;
     lut) measure_lut ;;
     question) measure_question ;;
     open) measure_open ;;
+    text:*) measure_text "${mode#text:}" ;;
     *) measure "$mode" ;;
   esac
 done

@@ -15,7 +15,6 @@
 #include "render/raster_ahead.hpp"
 #include "render/stroke_damage.hpp"
 #include "render/text/text_engine.hpp"
-#include "render/text/text_layout_job.hpp"
 #include "render/vector_paint.hpp"
 #include "text_util.hpp"
 
@@ -53,16 +52,42 @@ bool reusable(const CompositorCache& cache, const Handled& h, Size2u size) {
          has_size(it->second.image, size);
 }
 
-void text_pre_pass(const CompositorCache& cache, const std::vector<Handled>& handled, Size2u size,
-                   TextContext text, std::optional<uint64_t> edited_text) {
-  for (const Handled& h : handled) {
-    if (h.adjustment || h.empty || reusable(cache, h, size)) continue;
+// Lays out the texts of the layers this call paints, before the first is
+// read: their glyphs all enter the atlas first, and the paint reads these
+// layouts (kept from the last call when their text is unchanged). Returns
+// the layers it laid out, by index.
+std::vector<size_t> text_pre_pass(const CompositorCache& cache,
+                                  const std::vector<Handled>& handled, Size2u size,
+                                  TextContext text, std::optional<uint64_t> edited_text) {
+  std::vector<size_t> painted;
+  for (size_t i = 0; i < handled.size(); ++i) {
+    const Handled& h = handled[i];
+    if (h.adjustment || h.empty || h.layer->texts.empty() || reusable(cache, h, size)) continue;
+    painted.push_back(i);
     for (const TextItem& item : h.layer->texts) {
       if (edited_text && *edited_text == item.id) continue;
       if (trim_unicode(item.text).empty()) continue;
-      text_layout_job(text.engine, text.fonts, item, 1.0f);
+      text_item_layouts(text, item);
     }
   }
+  return painted;
+}
+
+// The layer images painted in this call hold the layouts they were painted
+// from, which keeps those in the engine.
+void hold_text_layouts(CompositorCache& cache, const std::vector<Handled>& handled,
+                       const std::vector<size_t>& painted, TextItemLayouts& laid_out) {
+  for (const size_t i : painted) {
+    const Layer& layer = *handled[i].layer;
+    std::vector<std::shared_ptr<const TextLayout>>& held =
+        cache.layer_images.at(layer.id).text_layouts;
+    held.clear();
+    for (const TextItem& item : layer.texts) {
+      const auto it = laid_out.find(&item);
+      if (it != laid_out.end()) held.insert(held.end(), it->second.begin(), it->second.end());
+    }
+  }
+  laid_out.clear();
 }
 
 // What one thread's layer updates share; the cache's maps hold an entry for
@@ -409,24 +434,32 @@ bool layer_draws_nothing(const Layer& layer) {
 namespace {
 
 // Texts are laid out one at a time, each before it is drawn: the longest
-// visible one's layout is what they hold at most.
-uint64_t longest_text_layout_bytes(const std::vector<Layer>& layers) {
+// visible one's layout is what laying out holds at most, beside the layouts
+// kept from the last composite (every visible text's at most).
+uint64_t text_layout_bytes(const std::vector<Layer>& layers) {
   uint64_t most = 0;
+  uint64_t kept = 0;
   for (const Layer& layer : layers) {
     if (!layer.visible || !(layer.opacity > 0.0f)) continue;
-    for (const TextItem& item : layer.texts) most = std::max<uint64_t>(most, item.text.size());
+    for (const TextItem& item : layer.texts) {
+      const uint64_t chars = item.text.size();
+      most = std::max(most, chars);
+      // A text on an arc keeps one layout per character.
+      const uint64_t entries = item.arc ? chars : 1;
+      kept += chars * kKeptTextLayoutBytesPerChar + entries * kKeptTextLayoutEntryBytes;
+    }
   }
-  return most * kTextLayoutBytesPerChar;
+  return most * kTextLayoutBytesPerChar + kept;
 }
 
 }  // namespace
 
 uint64_t compose_working_set_bytes(const Document& document, std::optional<Size2u> size) {
   uint64_t most = stack_images(document.layers);
-  uint64_t text = longest_text_layout_bytes(document.layers);
+  uint64_t text = text_layout_bytes(document.layers);
   for (const AnimationFrame& frame : document.frames) {
     most = std::max(most, stack_images(frame.layers));
-    text = std::max(text, longest_text_layout_bytes(frame.layers));
+    text = std::max(text, text_layout_bytes(frame.layers));
   }
   // The composite itself.
   const uint64_t images = images_bytes(most + 1, size.value_or(document.size));
@@ -471,9 +504,12 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
   // Every glyph is in the atlas before the first is read; the pin keeps them
   // in place until the call ends.
   AtlasPin pin(text.engine);
-  text_pre_pass(cache, handled, size, text, edited_text);
+  TextItemLayouts laid_out;
+  const TextContext kept_text{text.engine, text.fonts, &laid_out};
+  const std::vector<size_t> text_painted =
+      text_pre_pass(cache, handled, size, kept_text, edited_text);
 
-  CallState call{cache, text, size, edited_text, std::nullopt};
+  CallState call{cache, kept_text, size, edited_text, std::nullopt};
   compositor_detail::LastComposite& last = cache.last;
   const bool same_shape = last.image && has_size(*last.image, size) &&
                           last.background == background && same_stack_shape(last.stack, stack);
@@ -505,6 +541,7 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
   parallel_each(side_by_side.size(), for_current_work(update_one));
   cache.layer_renders += call.renders;
   for (uint64_t r : renders) cache.layer_renders += r;
+  hold_text_layouts(cache, handled, text_painted, laid_out);
   trim_layer_tiles(cache);
 
   std::vector<const PremulImage*> images(handled.size(), nullptr);
@@ -538,6 +575,9 @@ std::optional<CompositeImage> compose_document(CompositorCache& cache, TextConte
   last.stack = std::move(stack);
   cache.canvas_damage = unite(cache.canvas_damage, area);
   drop_unseen(cache, seen);
+  // The layouts of texts changed, removed or on layers gone from the stack
+  // are let go.
+  text.engine.drop_unheld_layouts();
   return CompositeImage{size.width, size.height, last.image, area};
 }
 

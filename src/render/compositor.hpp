@@ -91,6 +91,10 @@ struct LayerImageEntry {
   // The raster and elements by tile, before the mask: a stroke added on
   // top is painted over them alone.
   StrokeTileCache stroke_tiles;
+  // The layouts its texts were painted from: held here, they stay kept in
+  // the text engine, so that an edit that leaves the texts as they are does
+  // not lay them out again.
+  std::vector<std::shared_ptr<const TextLayout>> text_layouts;
 };
 
 // The generation of each raster tile that a layer's image (or, for a layer
@@ -207,7 +211,8 @@ bool layer_draws_nothing(const Layer& layer);
 // The bytes compose_document holds for the document at `size` (its own size
 // when none), from a fresh cache: the composite, and for every visible layer
 // that draws something but its raster pixels alone, its layer image and the
-// working copies of its styles, and the layout of the longest visible text.
+// working copies of its styles, the layout of the longest visible text and
+// the layouts of every visible text kept from one composite to the next.
 // Counts the layers as stored
 // too (raster text not decoded yet counts as pixels), so that a document can
 // be judged before it is decoded. The widest of the animation frames' stacks

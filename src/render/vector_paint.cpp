@@ -473,31 +473,57 @@ const FontAtlasSnapshot& current_atlas(std::optional<FontAtlasSnapshot>& slot,
   return *slot;
 }
 
+// One character of a text on an arc, laid out on its own, unturned.
+TextItem arc_glyph_item(const TextItem& item, const ArcGlyph& glyph) {
+  TextItem one = item;
+  one.text.clear();
+  append_utf8(one.text, glyph.ch);
+  one.rot = 0.0f;
+  one.arc.reset();
+  return one;
+}
+
 void draw_text_item(PremulImage& image, const TextItem& item, TextContext text,
                     std::optional<FontAtlasSnapshot>& atlas, PixelRect clip) {
+  const std::vector<std::shared_ptr<const TextLayout>> layouts = text_item_layouts(text, item);
   if (!item.arc) {
-    const auto layout = text_layout_job(text.engine, text.fonts, item, 1.0f);
     const std::vector<DrawPass> passes = text_effect_offsets(item);
-    draw_text_passes(image, current_atlas(atlas, text.engine), layout->rows, item.pos, item.pos,
-                     item.rot, passes, clip);
+    draw_text_passes(image, current_atlas(atlas, text.engine), layouts.front()->rows, item.pos,
+                     item.pos, item.rot, passes, clip);
     return;
   }
-  for (const ArcGlyph& glyph : layout_text_on_arc(item, *item.arc)) {
-    TextItem one = item;
-    one.text.clear();
-    append_utf8(one.text, glyph.ch);
-    one.rot = 0.0f;
-    one.arc.reset();
-    const auto layout = text_layout_job(text.engine, text.fonts, one, 1.0f);
-    const std::vector<DrawPass> passes = text_effect_offsets(one);
+  const std::vector<ArcGlyph> glyphs = layout_text_on_arc(item, *item.arc);
+  for (size_t i = 0; i < glyphs.size() && i < layouts.size(); ++i) {
+    const ArcGlyph& glyph = glyphs[i];
+    const TextLayout& layout = *layouts[i];
+    const std::vector<DrawPass> passes = text_effect_offsets(arc_glyph_item(item, glyph));
     const Vec2 c = item.pos + glyph.pos;
-    const float lw = layout->rect.x1 - layout->rect.x0, lh = layout->rect.y1 - layout->rect.y0;
-    draw_text_passes(image, current_atlas(atlas, text.engine), layout->rows,
+    const float lw = layout.rect.x1 - layout.rect.x0, lh = layout.rect.y1 - layout.rect.y0;
+    draw_text_passes(image, current_atlas(atlas, text.engine), layout.rows,
                      c - Vec2{lw / 2.0f, lh / 2.0f}, c, glyph.rotation, passes, clip);
   }
 }
 
 }  // namespace
+
+std::vector<std::shared_ptr<const TextLayout>> text_item_layouts(TextContext text,
+                                                                 const TextItem& item) {
+  if (text.laid_out) {
+    if (const auto it = text.laid_out->find(&item); it != text.laid_out->end()) return it->second;
+  }
+  const bool keep = text.laid_out != nullptr;
+  std::vector<std::shared_ptr<const TextLayout>> out;
+  if (!item.arc) {
+    out.push_back(text_layout_job(text.engine, text.fonts, item, 1.0f, keep));
+  } else {
+    for (const ArcGlyph& glyph : layout_text_on_arc(item, *item.arc)) {
+      out.push_back(
+          text_layout_job(text.engine, text.fonts, arc_glyph_item(item, glyph), 1.0f, keep));
+    }
+  }
+  if (text.laid_out) text.laid_out->emplace(&item, out);
+  return out;
+}
 
 void draw_layer_elements(PremulImage& image, const Layer& layer, TextContext text,
                          std::optional<uint64_t> edited_text,

@@ -62,6 +62,13 @@ void draw_layer_elements(PremulImage& image, const Layer& layer, TextContext tex
                          std::optional<uint64_t> edited_text,
                          std::optional<FontAtlasSnapshot>& atlas, PixelRect clip);
 
+// The layouts a text item is painted from at scale 1: one for a straight
+// text, one per glyph on an arc (in layout_text_on_arc's order). With the
+// context's `laid_out`, each item is laid out once per call and its
+// layouts are kept in the engine for the next call.
+std::vector<std::shared_ptr<const TextLayout>> text_item_layouts(TextContext text,
+                                                                 const TextItem& item);
+
 // draw_layer_elements over the given entries of the layer's draw order
 // only, in the order given.
 void draw_layer_entries(PremulImage& image, const Layer& layer,

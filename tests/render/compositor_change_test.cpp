@@ -441,5 +441,65 @@ TEST_F(CompositorTest, AfterRandomEditsTheCacheAgreesWithAFreshOne) {
   }
 }
 
+// A composite keeps the layouts its texts were drawn from: after an edit
+// that leaves them as they were, the next one lays none out again (a stroke
+// painted over a text reads the same layout on every tile), while a changed
+// text or font set is laid out anew and a text gone lets its layout go.
+TEST_F(CompositorTest, AnUnchangedTextIsNotLaidOutAgain) {
+  Layer words;
+  words.texts.push_back(TextItem{.id = 40, .pos = {30, 60}, .text = "Kept from\none composite\nto the next",
+                                 .size = 40, .align = TextAlign::Center});
+  words.texts.push_back(
+      TextItem{.id = 41, .pos = {500, 300}, .text = "arc", .size = 30, .arc = TextArc{90, 0, false}});
+  Document doc = document_of(900, 600, {raster_layer(0, 0, 900, 600, {240, 240, 230, 255}), words});
+  TextEngine& engine = text.engine;
+  compose(doc);
+  EXPECT_EQ(engine.layouts_made(), 1u + 3u) << "one for the straight text, one per arc glyph";
+  Document blank = doc;
+  for (TextItem& item : blank.layers[1].texts) item.text.clear();
+  EXPECT_LE(engine.kept_layout_bytes(),
+            compose_working_set_bytes(doc) - compose_working_set_bytes(blank))
+      << "the memory budget counts what is kept";
+
+  FontDefinitions more = text.registry.definitions();
+  more.families[FontFamily(std::string("Elsewhere"))] = {};
+  const Stroke across{.id = 7, .points = {{{10, 80}, 12}, {{890, 140}, 12}}};
+  struct Case {
+    const char* name;
+    std::function<void(Document&)> change;
+    uint64_t laid_out;
+  };
+  const Case cases[] = {
+      {"a stroke across the text", [&](Document& d) { d.layers[1].strokes.push_back(across); }, 0},
+      {"the layer's opacity", [](Document& d) { d.layers[1].opacity = 0.5f; }, 0},
+      {"the layer beneath", [](Document& d) { paint_rect(d.layers[0].raster, 0, 0, 9, 9, {}); }, 0},
+      {"the text's characters", [](Document& d) { d.layers[1].texts[0].text += "!"; }, 1},
+      {"its size", [](Document& d) { d.layers[1].texts[0].size = 42; }, 1},
+      {"the font set, then a stroke",
+       [&](Document& d) {
+         engine.set_fonts(more);
+         d.layers[1].strokes.clear();
+       },
+       1 + 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(doc);
+    const uint64_t made = engine.layouts_made();
+    const std::optional<PremulImage> image = compose(doc);
+    EXPECT_EQ(engine.layouts_made() - made, c.laid_out);
+    EXPECT_EQ(*image, fresh(doc));
+  }
+
+  const uint64_t both = engine.kept_layout_bytes();
+  doc.layers[1].texts.pop_back();
+  compose(doc);
+  EXPECT_GT(engine.kept_layout_bytes(), 0u);
+  EXPECT_LT(engine.kept_layout_bytes(), both) << "the arc's layouts went with it";
+  doc.layers[1].texts.clear();
+  compose(doc);
+  EXPECT_EQ(engine.kept_layout_bytes(), 0u);
+}
+
 }  // namespace
 }  // namespace morv

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "fixture_font_database.hpp"
@@ -304,6 +305,81 @@ TEST(TextEngine, PinnedAtlasKeepsGlyphsAndEvictionKeepsRecentSizes) {
   const FreeTypeReference ref(dejavu("DejaVuSans.ttf"), 20 * 64);
   EXPECT_EQ(texels(engine, again->rows[0].glyphs[1]), ref.glyph(U'g').coverage);
   EXPECT_EQ(again->atlas_epoch, engine.atlas_epoch());
+}
+
+// A layout asked to be kept comes back for an equal request while someone
+// holds it and the fonts and the atlas stay; a request that differs in any
+// field is laid out anew.
+TEST(TextEngine, KeptLayoutsLastWhileHeldAndTheFontsAndAtlasStay) {
+  FontRegistry registry(std::make_unique<test::FixtureFontDatabase>());
+  TextEngine engine(64);
+  engine.set_fonts(registry.definitions());
+  const TextLayoutRequest request{.text = "Kept\ntext", .font_px = 20, .line_height = 25};
+  const auto held = engine.layout(request, true);
+  EXPECT_GT(engine.kept_layout_bytes(), 0u);
+  EXPECT_EQ(engine.layout(request, true), held);
+  EXPECT_EQ(engine.layouts_made(), 1u);
+  EXPECT_NE(engine.layout(request), held) << "a layout not asked to be kept is made anew";
+
+  struct Case {
+    const char* name;
+    std::function<void(TextLayoutRequest&)> change;
+  };
+  const Case cases[] = {
+      {"text", [](auto& r) { r.text += "!"; }},
+      {"family", [](auto& r) { r.family = TextFont::Monospace; }},
+      {"size", [](auto& r) { r.font_px = std::nextafter(r.font_px, 100.0f); }},
+      {"spacing", [](auto& r) { r.letter_spacing = 1; }},
+      {"line height", [](auto& r) { r.line_height = 26; }},
+      {"bold", [](auto& r) { r.bold = true; }},
+      {"synthetic bold", [](auto& r) { r.synthetic_bold_px = 1; }},
+      {"align", [](auto& r) { r.align = TextAlign::Right; }},
+      {"align width", [](auto& r) { r.align_width = 300.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextLayoutRequest other = request;
+    c.change(other);
+    const uint64_t made = engine.layouts_made();
+    EXPECT_NE(engine.layout(other, true), held);
+    EXPECT_EQ(engine.layouts_made(), made + 1);
+  }
+  const uint64_t one = [&] {
+    TextEngine alone(64);
+    alone.set_fonts(registry.definitions());
+    const auto kept = alone.layout(request, true);
+    return alone.kept_layout_bytes();
+  }();
+  engine.drop_unheld_layouts();
+  EXPECT_EQ(engine.kept_layout_bytes(), one) << "only the held layout is left";
+  EXPECT_EQ(engine.layout(request, true), held);
+
+  engine.set_fonts(registry.definitions());
+  EXPECT_EQ(engine.layout(request, true), held) << "the same fonts again";
+  FontDefinitions more = registry.definitions();
+  more.families[FontFamily(std::string("Elsewhere"))] = {};
+  engine.set_fonts(more);
+  const uint64_t made = engine.layouts_made();
+  const auto after_fonts = engine.layout(request, true);
+  EXPECT_NE(after_fonts, held);
+  EXPECT_EQ(engine.layouts_made(), made + 1);
+
+  // Handing a kept layout back keeps its size in use, so the atlas keeps
+  // its glyphs; once the size is evicted, the layout is made again.
+  TextEngine small(64);
+  small.set_fonts(registry.definitions());
+  const TextLayoutRequest big{.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", .font_px = 80,
+                              .line_height = 100};
+  const auto large = small.layout(big, true);
+  EXPECT_FALSE(small.end_frame());
+  EXPECT_EQ(small.layout(big, true), large);
+  EXPECT_FALSE(small.end_frame()) << "the kept layout's size was in use";
+  small.layout({.text = "Hg", .font_px = 20, .line_height = 25});
+  EXPECT_TRUE(small.end_frame());
+  EXPECT_EQ(small.kept_layout_bytes(), 0u);
+  const auto relaid = small.layout(big, true);
+  EXPECT_NE(relaid, large);
+  EXPECT_EQ(relaid->atlas_epoch, small.atlas_epoch());
 }
 
 }  // namespace

@@ -90,6 +90,50 @@ std::vector<uint8_t> tight_bitmap(const FT_Bitmap& bm) {
 
 float sane_font_px(float px) { return std::clamp(nan_max(px, 1.0f), 1.0f, kMaxFontPx); }
 
+uint64_t float_bits(std::optional<float> v) { return v ? uint64_t{bits(*v)} + 1 : 0; }
+
+// Requests are kept under their exact bits: a float that differs only in
+// its last bit may move a glyph.
+struct RequestHash {
+  size_t operator()(const TextLayoutRequest& r) const {
+    uint64_t h = fnv_mix(kFnvOffset, std::hash<std::string_view>{}(r.text));
+    h = fnv_mix(h, std::hash<FontFamily>{}(r.family));
+    for (const float v : {r.font_px, r.letter_spacing, r.line_height, r.synthetic_bold_px}) {
+      h = fnv_mix(h, bits(v));
+    }
+    h = fnv_mix(h, r.bold);
+    h = fnv_mix(h, static_cast<uint64_t>(r.align));
+    return static_cast<size_t>(fnv_mix(h, float_bits(r.align_width)));
+  }
+};
+
+struct RequestEqual {
+  bool operator()(const TextLayoutRequest& a, const TextLayoutRequest& b) const {
+    return bits(a.font_px) == bits(b.font_px) && bits(a.letter_spacing) == bits(b.letter_spacing) &&
+           bits(a.line_height) == bits(b.line_height) &&
+           bits(a.synthetic_bold_px) == bits(b.synthetic_bold_px) && a.bold == b.bold &&
+           a.align == b.align && float_bits(a.align_width) == float_bits(b.align_width) &&
+           a.family == b.family && a.text == b.text;
+  }
+};
+
+// A layout kept for the next composite, with the sizes whose glyphs it
+// reads: each time it is handed back they count as used, so that the atlas
+// keeps them.
+struct KeptLayout {
+  std::shared_ptr<const TextLayout> layout;
+  std::vector<SizeKey> sizes;
+  uint64_t bytes = 0;
+};
+
+uint64_t kept_bytes_of(const TextLayoutRequest& request, const TextLayout& layout) {
+  uint64_t bytes = kKeptTextLayoutEntryBytes + request.text.size();
+  for (const LayoutRow& row : layout.rows) {
+    bytes += sizeof(LayoutRow) + row.glyphs.capacity() * sizeof(LayoutGlyph);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 struct TextEngine::Impl {
@@ -100,6 +144,9 @@ struct TextEngine::Impl {
   std::unordered_map<GlyphKey, CachedGlyph, GlyphKeyHash> glyphs;
   std::map<SizeKey, uint64_t> size_last_frame;
   GlyphAtlas atlas;
+  std::unordered_map<TextLayoutRequest, KeptLayout, RequestHash, RequestEqual> kept;
+  uint64_t kept_bytes = 0;
+  uint64_t layouts_made = 0;
   uint32_t budget_rows = 0;
   uint64_t frame = 1;
   uint64_t epoch = 1;
@@ -215,6 +262,15 @@ struct TextEngine::Impl {
     return g;
   }
 
+  void drop_kept() {
+    kept.clear();
+    kept_bytes = 0;
+  }
+
+  // Sets `complete` to false when a glyph with ink found no room in the
+  // atlas; `sizes` receives the sizes whose glyphs the layout may read.
+  std::shared_ptr<TextLayout> lay_out(const TextLayoutRequest& request, bool& complete,
+                                      std::vector<SizeKey>& sizes);
   bool evict_and_repack();
 };
 
@@ -227,6 +283,8 @@ TextEngine::~TextEngine() = default;
 
 void TextEngine::set_fonts(FontDefinitions definitions) {
   Impl& m = *impl_;
+  if (definitions == m.defs) return;
+  m.drop_kept();
   for (auto it = m.faces.begin(); it != m.faces.end();) {
     const auto data = definitions.font_data.find(it->first);
     if (data != definitions.font_data.end() && data->second == it->second.data) {
@@ -249,8 +307,45 @@ bool TextEngine::has_family(const FontFamily& family) const {
   return impl_->defs.families.contains(family);
 }
 
-std::shared_ptr<const TextLayout> TextEngine::layout(const TextLayoutRequest& request) {
+std::shared_ptr<const TextLayout> TextEngine::layout(const TextLayoutRequest& request, bool keep) {
   Impl& m = *impl_;
+  if (keep) {
+    if (const auto it = m.kept.find(request); it != m.kept.end()) {
+      for (const SizeKey& size : it->second.sizes) m.size_last_frame[size] = m.frame;
+      return it->second.layout;
+    }
+  }
+  bool complete = true;
+  std::vector<SizeKey> sizes;
+  std::shared_ptr<const TextLayout> out = m.lay_out(request, complete, sizes);
+  ++m.layouts_made;
+  if (keep && complete) {
+    const uint64_t bytes = kept_bytes_of(request, *out);
+    m.kept.insert_or_assign(request, KeptLayout{out, std::move(sizes), bytes});
+    m.kept_bytes += bytes;
+  }
+  return out;
+}
+
+void TextEngine::drop_unheld_layouts() {
+  Impl& m = *impl_;
+  for (auto it = m.kept.begin(); it != m.kept.end();) {
+    if (it->second.layout.use_count() > 1) {
+      ++it;
+      continue;
+    }
+    m.kept_bytes -= it->second.bytes;
+    it = m.kept.erase(it);
+  }
+}
+
+uint64_t TextEngine::kept_layout_bytes() const { return impl_->kept_bytes; }
+uint64_t TextEngine::layouts_made() const { return impl_->layouts_made; }
+
+std::shared_ptr<TextLayout> TextEngine::Impl::lay_out(const TextLayoutRequest& request,
+                                                      bool& complete,
+                                                      std::vector<SizeKey>& sizes) {
+  Impl& m = *this;
   auto out = std::make_shared<TextLayout>();
   const float font_px = sane_font_px(request.font_px);
   const int32_t size26 = std::max(64, round_to<int32_t>(std::min(font_px, kMaxRasterPx) * 64.0f));
@@ -264,6 +359,7 @@ std::shared_ptr<const TextLayout> TextEngine::layout(const TextLayoutRequest& re
   const float line_height =
       std::isfinite(request.line_height) && request.line_height > 0 ? request.line_height : font_px;
   const std::vector<ChainFace> chain = m.faces_for(request.family, request.bold);
+  for (const ChainFace& c : chain) sizes.push_back({c.face->id, size26});
   const float ascender =
       chain.empty() ? 0.0f
                     : chain.front().face->ascender_em * static_cast<float>(size26) / 64.0f * scale;
@@ -296,6 +392,7 @@ std::shared_ptr<const TextLayout> TextEngine::layout(const TextLayoutRequest& re
           lg.offset = {g.left * scale, ascender - g.top * scale};
           lg.size = {static_cast<float>(g.w) * scale, static_cast<float>(g.h) * scale};
         }
+        if (g.w > 0 && !g.texels) complete = false;
         if (g.texels) {
           lg.u0 = g.texels->u0;
           lg.v0 = g.texels->v0;
@@ -310,11 +407,17 @@ std::shared_ptr<const TextLayout> TextEngine::layout(const TextLayoutRequest& re
     out->rows.push_back(std::move(row));
   }
 
+  // Rows start at 0 until aligned: the widest is the left-aligned extent.
+  float widest = 0;
+  for (size_t i = 0; i < out->rows.size(); ++i) {
+    widest = i == 0 ? out->rows[i].width : std::max(widest, out->rows[i].width);
+  }
+  const float align_width = request.align_width.value_or(widest + 2.0f);
   float x0 = 0, x1 = 0;
   for (size_t i = 0; i < out->rows.size(); ++i) {
     LayoutRow& row = out->rows[i];
-    if (request.align == TextAlign::Center) row.left = (request.align_width - row.width) * 0.5f;
-    if (request.align == TextAlign::Right) row.left = request.align_width - row.width;
+    if (request.align == TextAlign::Center) row.left = (align_width - row.width) * 0.5f;
+    if (request.align == TextAlign::Right) row.left = align_width - row.width;
     for (LayoutGlyph& g : row.glyphs) g.pos.x += row.left;
     x0 = i == 0 ? row.left : std::min(x0, row.left);
     x1 = i == 0 ? row.left + row.width : std::max(x1, row.left + row.width);
@@ -370,6 +473,8 @@ bool TextEngine::Impl::evict_and_repack() {
     evicted = true;
   }
   if (!evicted) return false;
+  // Kept layouts read texels that are about to move.
+  drop_kept();
 
   struct Kept {
     GlyphKey key;

@@ -36,7 +36,19 @@ class TextEngine {
 
   // Never fails: a family without faces falls back to the proportional one,
   // and with no face at all the glyphs have neither advance nor quad.
-  std::shared_ptr<const TextLayout> layout(const TextLayoutRequest& request);
+  // With `keep`, the layout is kept and handed back for an equal request
+  // (laid out with `keep` too) until the fonts change, the atlas is
+  // repacked or drop_unheld_layouts() finds that nobody else holds it: a
+  // text of millions of characters is laid out once, not on every
+  // composite. A layout with a glyph that found no room in the atlas is not
+  // kept.
+  std::shared_ptr<const TextLayout> layout(const TextLayoutRequest& request, bool keep = false);
+  // Drops the kept layouts that only the engine holds (the compositor holds
+  // those its layer images were painted from).
+  void drop_unheld_layouts();
+  uint64_t kept_layout_bytes() const;
+  // Layouts made since the engine was, those handed back kept not counted.
+  uint64_t layouts_made() const;
 
   // The coverage atlas, for texture upload and for the compositor's copy.
   uint32_t atlas_width() const;

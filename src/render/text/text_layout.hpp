@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct LayoutGlyph {
 // byte; Center and Right are laid out twice, and both layouts live for a
 // moment.
 inline constexpr uint64_t kTextLayoutBytesPerChar = 2 * sizeof(LayoutGlyph) + sizeof(char32_t) + 1;
+// What a layout kept from one composite to the next holds for each character:
+// its LayoutGlyph and the byte of the request it is kept under.
+inline constexpr uint64_t kKeptTextLayoutBytesPerChar = sizeof(LayoutGlyph) + 1;
+// What keeping one layout holds beside its characters (request, rows, entry).
+inline constexpr uint64_t kKeptTextLayoutEntryBytes = 512;
 
 struct LayoutRow {
   float top = 0;
@@ -63,7 +69,9 @@ struct TextLayoutRequest {
   bool bold = false;
   float synthetic_bold_px = 0;
   TextAlign align = TextAlign::Left;
-  float align_width = 0;  // Center and Right align each row within [0, align_width]
+  // Center and Right align each row within [0, align_width]; without a
+  // width, within the widest row's width + 2, so that no row wraps.
+  std::optional<float> align_width;
 };
 
 }  // namespace morv

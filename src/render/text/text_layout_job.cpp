@@ -22,7 +22,8 @@ FontFamily available_family(TextEngine& engine, FontRegistry& fonts, const TextI
 }  // namespace
 
 std::shared_ptr<const TextLayout> text_layout_job(TextEngine& engine, FontRegistry& fonts,
-                                                  const TextItem& item, float scale) {
+                                                  const TextItem& item, float scale,
+                                                  bool keep) {
   TextLayoutRequest request;
   request.text = item.text.empty() ? std::string(" ") : item.text;
   request.family = available_family(engine, fonts, item);
@@ -31,11 +32,8 @@ std::shared_ptr<const TextLayout> text_layout_job(TextEngine& engine, FontRegist
   request.line_height = nan_max(item.size * nan_max(item.line_height, 0.5f) * scale, 1.0f);
   request.bold = item.bold;
   request.synthetic_bold_px = text_bold_px(item) * scale;
-  auto layout = engine.layout(request);
-  if (item.align == TextAlign::Left) return layout;
   request.align = item.align;
-  request.align_width = (layout->rect.x1 - layout->rect.x0) + 2.0f;
-  return engine.layout(request);
+  return engine.layout(request, keep);
 }
 
 }  // namespace morv

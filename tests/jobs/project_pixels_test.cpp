@@ -1,0 +1,92 @@
+// A project's pictures decoded on the cores while the file is still read:
+// many layers at once, so that the decodes, the reader and the hand-over of
+// their rasters overlap (the thread checker's build runs this), and a cancel
+// in the middle of it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "format/document_json.hpp"
+#include "io/embedded_pixels.hpp"
+#include "io/project_file.hpp"
+#include "platform/os/file_io.hpp"
+#include "support/temp_folder.hpp"
+#include "work_progress.hpp"
+
+namespace morv {
+namespace {
+
+// Eight layers, each with a raster of its own colours and every other one
+// with a mask, stored as a project.
+std::string write_layered_project(const testing::TempFolder& dir) {
+  Document doc;
+  doc.size = {600, 400};
+  for (uint64_t id = 1; id <= 8; ++id) {
+    Layer& layer = doc.layers.emplace_back("Calque " + std::to_string(id), id);
+    for (int32_t y = 0; y < 300; y += 3) {
+      for (int32_t x = 0; x < 520; x += 5) {
+        layer.raster.set_pixel(x, y, 0xff000000u | uint32_t(id * 31 + x * 7 + y * 13));
+      }
+    }
+    if (id % 2 == 0) {
+      Raster mask;
+      mask.set_pixel(static_cast<int32_t>(id), 10, 0xffffffffu);
+      layer.mask = mask;
+    }
+  }
+  doc.next_layer_id = 9;
+  EXPECT_TRUE(encode_document_pixels(doc));
+  const std::string path = dir / "layers.json";
+  EXPECT_TRUE(write_file_atomically(path, write_document_json(doc, Layout::Compact)));
+  return path;
+}
+
+TEST(ProjectPixels, EveryLayerDecodedOnTheCoresMatchesItsStoredPicture) {
+  testing::TempFolder dir;
+  const std::string path = write_layered_project(dir);
+  auto stored = open_project(path);
+  auto opened = open_project_with_pixels(path);
+  ASSERT_TRUE(stored && opened);
+  ASSERT_EQ(opened->layers.size(), 8u);
+  for (size_t i = 0; i < opened->layers.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Layer& from = stored->layers[i];
+    const Layer& layer = opened->layers[i];
+    auto raster = raster_from_png_base64(from.raster_png, from.raster_origin);
+    ASSERT_TRUE(raster);
+    EXPECT_TRUE(layer.raster_png.empty());
+    EXPECT_EQ(layer.raster, *raster);
+    if (!from.mask_png.empty()) {
+      auto mask = raster_from_png_base64(from.mask_png, from.mask_origin);
+      ASSERT_TRUE(mask && layer.mask);
+      EXPECT_EQ(*layer.mask, *mask);
+    }
+  }
+}
+
+TEST(ProjectPixels, ACancelWhileThePicturesDecodeEndsTheOpen) {
+  testing::TempFolder dir;
+  const std::string path = write_layered_project(dir);
+  {
+    WorkProgress work;
+    work.cancel();
+    EXPECT_FALSE(open_project_with_pixels(path, default_memory_budget(), {&work}));
+  }
+  // From another thread once the reading is under way: the open ends either
+  // way, with every decode finished or dropped before it returns.
+  WorkProgress work;
+  std::thread canceller([&] {
+    while (work.permille() < 100) std::this_thread::yield();
+    work.cancel();
+  });
+  auto opened = open_project_with_pixels(path, default_memory_budget(), {&work});
+  work.set_permille(1000);
+  canceller.join();
+  if (opened) {
+    EXPECT_EQ(opened->layers.size(), 8u);
+  }
+}
+
+}  // namespace
+}  // namespace morv

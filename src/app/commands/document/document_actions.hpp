@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/document.hpp"
+#include "render/stroke_mesh.hpp"
 #include "work_progress.hpp"
 
 namespace morv {
@@ -50,11 +51,14 @@ Document make_blank_document(uint32_t width, uint32_t height);
 // done; a cancelled one stops early and is thrown away). Opening and the
 // imports run it in the background and hand the result to
 // install_prepared_document on the interface thread, with the canvas's
-// composite of the document when the job made it too (compose_page_in_job).
+// composite of the document when the job made it too (compose_page_in_job),
+// or the meshes of its strokes when the canvas draws it element by element
+// (opened_stroke_meshes).
 struct PreparedDocument {
   Document document;
   InstallReport report;
   std::shared_ptr<CompositorCache> composed;
+  StrokeMeshCache meshes;
 };
 PreparedDocument prepare_document(Document document, ProgressSpan progress = {});
 [[nodiscard]] InstallReport install_prepared_document(App& app, PreparedDocument prepared);

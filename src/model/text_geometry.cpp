@@ -88,4 +88,13 @@ std::vector<ArcGlyph> layout_text_on_arc(const TextItem& item, const TextArc& ar
   return out;
 }
 
+TextItem arc_glyph_item(const TextItem& item, const ArcGlyph& glyph) {
+  TextItem one = item;
+  one.text.clear();
+  append_utf8(one.text, glyph.ch);
+  one.rot = 0.0f;
+  one.arc.reset();
+  return one;
+}
+
 }  // namespace morv

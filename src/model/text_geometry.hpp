@@ -75,5 +75,8 @@ float text_bold_px(const TextItem& item);
 // the start angle one advance of arc length apart. Angles use a radius of at
 // least 1, positions the radius as given.
 std::vector<ArcGlyph> layout_text_on_arc(const TextItem& item, const TextArc& arc);
+// One character of a text on an arc as an item of its own, unturned and off
+// the arc: how each glyph of an arc text is laid out and drawn.
+TextItem arc_glyph_item(const TextItem& item, const ArcGlyph& glyph);
 
 }  // namespace morv

@@ -12,7 +12,6 @@
 #include "render/ribbon.hpp"
 #include "render/text/text_engine.hpp"
 #include "render/text/text_layout_job.hpp"
-#include "text_util.hpp"
 
 namespace morv {
 namespace {
@@ -135,20 +134,6 @@ void paint_image_item(Painter& painter, const ImageItem& item, TextureHandle tex
   }
   add_quad(painter, corners, texture, tint);
 }
-
-namespace {
-
-// One character of a text on an arc, laid out on its own, unturned.
-TextItem arc_glyph_item(const TextItem& item, const ArcGlyph& glyph) {
-  TextItem one = item;
-  one.text.clear();
-  append_utf8(one.text, glyph.ch);
-  one.rot = 0.0f;
-  one.arc.reset();
-  return one;
-}
-
-}  // namespace
 
 void lay_out_text_item(const CanvasText& canvas, const TextItem& item, float zoom) {
   if (item.text.empty()) return;

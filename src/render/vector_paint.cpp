@@ -11,6 +11,7 @@
 
 #include "cancel_point.hpp"
 #include "model/draw_order.hpp"
+#include "model/text_geometry.hpp"
 #include "num.hpp"
 #include "render/ribbon.hpp"
 #include "render/stroke_coverage.hpp"
@@ -471,16 +472,6 @@ const FontAtlasSnapshot& current_atlas(std::optional<FontAtlasSnapshot>& slot,
                                        const TextEngine& engine) {
   if (!slot || slot->version != engine.atlas_version()) slot = FontAtlasSnapshot::take(engine);
   return *slot;
-}
-
-// One character of a text on an arc, laid out on its own, unturned.
-TextItem arc_glyph_item(const TextItem& item, const ArcGlyph& glyph) {
-  TextItem one = item;
-  one.text.clear();
-  append_utf8(one.text, glyph.ch);
-  one.rot = 0.0f;
-  one.arc.reset();
-  return one;
 }
 
 void draw_text_item(PremulImage& image, const TextItem& item, TextContext text,

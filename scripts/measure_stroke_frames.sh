@@ -11,7 +11,8 @@
 # "photos:0" draws there with the textures off.
 # Prints, per path: the frames while the stroke is drawn (count, mean,
 # 95th percentile, longest, and the frames per second the mean allows) and
-# the longest frame from the release to the commit (the pen-up).
+# the longest frame from the release on (the pen-up, and on a large page
+# the frame that shows the stroke's composite made in the background).
 # "startup" instead starts the editor and the minimal program of the same
 # toolkit (bench/minimal_window.cpp, built with -DMORV_BENCH=ON; found beside
 # the editor or named by MORV_MINIMAL_WINDOW) in turn, MORV_STARTUP_RUNS times

@@ -1,6 +1,7 @@
 #include "render/composite_job.hpp"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/os/font_database.hpp"
 #include "render/compositor_internal.hpp"
@@ -37,6 +38,7 @@ CompositorCache take_compose_state(CompositorCache& cache) {
   state.calls = cache.calls;
   state.last = std::move(cache.last);
   state.spatial = std::move(cache.spatial);
+  state.raster_ahead = cache.raster_ahead;
   cache.layer_images.clear();
   cache.raster_stamps.clear();
   cache.last = {};
@@ -60,7 +62,11 @@ CompositeJob::CompositeJob(std::function<void()> on_done, FontSource fonts)
       // Until a snapshot holds text the job draws none: its registry never
       // looks a family up.
       fonts_(std::make_unique<FontRegistry>(std::make_unique<NoFonts>())),
-      job_(0, std::move(on_done)) {}
+      // Two cores stay for the frames the interface draws meanwhile (a
+      // software driver's among them): with every core composing, a frame
+      // of the stroke shown over the old picture took twice its time.
+      job_(std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 2),
+           std::move(on_done)) {}
 
 CompositeJob::~CompositeJob() { job_.wait(); }
 

@@ -37,7 +37,9 @@ bool composes_whole_page(const Document& document);
 
 // What compose_document keeps in a cache between calls (layer, raster and
 // level images, the last composite, the counters), moved out of `cache`,
-// which is left as a fresh cache's but for the canvas's own fields.
+// which is left as a fresh cache's but for the canvas's own fields. The
+// raster image made ahead is shared, not moved: its owner leaves it alone
+// while the state is lent.
 CompositorCache take_compose_state(CompositorCache& cache);
 // Puts back what take_compose_state took (after the calls made with it),
 // uniting the areas it changed into the cache's canvas damage.

@@ -198,7 +198,8 @@ struct CompositorCache {
 
   // The raster image made ahead for a layer drawn from its tiles, taken by
   // the first call that needs that layer's whole image (none: made there).
-  // Stays with the canvas's cache when its state is lent to a job.
+  // Stays with the canvas's cache when its state is lent to a job, which
+  // shares it.
   std::shared_ptr<RasterAhead> raster_ahead;
 };
 

@@ -13,6 +13,7 @@
 #include "app/canvas/canvas_overlay.hpp"
 #include "app/canvas/canvas_paint.hpp"
 #include "app/canvas/canvas_selection.hpp"
+#include "app/canvas/composite_behind.hpp"
 #include "app/canvas/image_uploads.hpp"
 #include "app/canvas/onion_skin.hpp"
 #include "app/document_text.hpp"
@@ -223,6 +224,7 @@ void drop_document_pictures(App& app) {
   cache.raster_stamps.clear();
   cache.last = {};
   cache.spatial = {};
+  app.composite_behind = {};
 }
 
 void prune_canvas_caches(App& app) {
@@ -240,6 +242,7 @@ void composite_failed(App& app, uint64_t key, const JobFailure& why) {
   cache.raster_stamps.clear();
   cache.last = {};
   cache.spatial = {};
+  forget_composite_pictures(app);
   if (app.compose_failed_key != key) {
     app.set_error(
         failure_status(tr("Impossible d'afficher le document", "Couldn't show the document"), why));
@@ -276,6 +279,7 @@ bool compose_in_background(App& app, uint64_t key) {
     return false;
   }
   app.composite_job_generation = app.document_generation;
+  note_composite_job_started(app);
   return true;
 }
 
@@ -417,22 +421,32 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
   CompositorCache& cache = app.compositor_cache;
   const Size2u size = app.document.size;
   if (!app.textures) return;
-  keep_active_raster_ahead(app);
+  // A running composite may be taking the image made ahead.
+  const bool composing_behind = app.composite_job && app.composite_job->busy();
+  if (!composing_behind) keep_active_raster_ahead(app);
   const uint64_t key = canvas_key(app);
   const bool present = cache.composite_texture && app.textures->find(kCompositeTexture);
   if (!present) cache.composite_upload.reset();
   std::optional<CompositeImage> image;
   std::optional<uint64_t> made_for;
+  std::optional<PictureStamp> made_from;
   // The canvas keeps its texture while a background composite runs, and
   // shows the one that landed even when the document moved on since: it is
   // newer than the texture, and the next job starts from the document as it
-  // is now.
-  if (auto done = landed_composite(app, false)) {
+  // is now. A stroke's composite is shown only while the document still
+  // holds what it was made from; otherwise the frame goes on as if none
+  // had landed, from the warm state it gave back.
+  std::optional<CompositeJob::Result> done = landed_composite(app, false);
+  LandedPicture landed;
+  if (done) landed = landed_picture(app);
+  if (done && landed.show) {
     image = std::move(done->image);
     made_for = done->key;
+    made_from = std::move(landed.from);
   } else if ((!present || cache.composite_key != key) &&
              !(app.composite_job && app.composite_job->busy()) &&
-             !compose_in_background(app, key)) {
+             !compose_in_background(app, key) && !compose_behind(app, key)) {
+    made_from = canvas_picture_stamp(app);
     try {
       image = compose_document(cache, document_text(app), app.document,
                                app.gesture.text_edit.text_id, std::nullopt);
@@ -482,8 +496,12 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
           shown = true;
         }
       }
-      if (shown) cache.canvas_damage = {};
+      if (shown) {
+        cache.canvas_damage = {};
+        note_picture_written(app, std::move(made_from));
+      }
     }
+    if (!shown) forget_composite_pictures(app);
     // A picture of another size is an older document: showing it over the
     // new page would be wrong, so it goes. One of the same size stays until
     // a render succeeds.
@@ -497,6 +515,10 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
     cache.composite_key = made_for;
   }
   if (cache.composite_upload) write_upload_band(app, cache);
+  if (!cache.composite_upload) note_writing_done(app);
+  // The texture lags behind the document while its picture is composed in
+  // the background or still being written.
+  const bool lagging = cache.composite_key != key || cache.composite_upload;
   if (cache.composite_texture && app.textures->find(kCompositeTexture)) {
     const TextureHandle texture = cache.composite_texture->texture;
     const Rgba white{255, 255, 255, 255};
@@ -504,11 +526,13 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
       paint_document_texture_rows(content, size.width, size.height,
                                   rows_to_draw(*cache.composite_upload, view.zoom), view, texture,
                                   white);
+      if (lagging) draw_laid_strokes(app, content, view);
       return;
     }
     // Mipmaps are only read when the page is drawn smaller than its pixels.
     if (view.zoom < 1.0f) app.textures->refresh_mipmaps(kCompositeTexture);
     paint_document_texture(content, size.width, size.height, view, texture, white);
+    if (lagging) draw_laid_strokes(app, content, view);
   }
 }
 

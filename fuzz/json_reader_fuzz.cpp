@@ -1,8 +1,9 @@
-// libFuzzer target of the stored-JSON readers, the whole document included. Every input goes to the
-// skipper and to each reader; whatever reads is written back, read again and
-// written again, and the second and third writes must agree (the first write
-// may differ: a number beyond the float range reads as infinity and is
-// written as 0).
+// libFuzzer target of the stored-JSON readers, the whole document included,
+// with the open's reading that decodes pictures as it goes. Every input goes
+// to the skipper and to each reader; whatever reads is written back, read
+// again and written again, and the second and third writes must agree (the
+// first write may differ: a number beyond the float range reads as infinity
+// and is written as 0).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include "format/record_reader.hpp"
 #include "format/stroke_json.hpp"
 #include "format/subtypes_json.hpp"
+#include "io/embedded_pixels.hpp"
+#include "io/project_pixels.hpp"
 
 namespace {
 
@@ -49,6 +52,44 @@ void round_trip(std::string_view text, Read&& read, Write&& write_fn) {
   if (write(third.value(), Layout::Pretty, write_fn) != w2) fault("writes differ", w2);
 }
 
+// The open's reading, whose layer pictures are decoded over the text's own
+// bytes as the reader passes them, must read what the plain reader reads:
+// a picture decoded there equals the plain text's decoding, and one given
+// back keeps the plain text byte for byte.
+void decode_while_reading(std::string_view text) {
+  const auto plain = read_document_json(text);
+  std::string bytes(text);
+  EarlyPixelDecoder pixels(std::span(bytes.data(), bytes.size()), uint64_t{256} << 20, {});
+  auto early = read_document_json(bytes, nullptr, &pixels);
+  if (early.ok() != plain.ok()) fault("the decoding reader reads otherwise", text);
+  if (!early.ok()) return;
+  pixels.finish(early.value());
+  const auto same_pictures = [&](const std::vector<Layer>& made, const std::vector<Layer>& read) {
+    if (made.size() != read.size()) fault("layers differ", text);
+    for (size_t i = 0; i < made.size(); ++i) {
+      const Layer& a = made[i];
+      const Layer& b = read[i];
+      if (a.raster_png.empty() && !b.raster_png.empty()) {
+        auto decoded = raster_from_png_base64(b.raster_png, b.raster_origin);
+        if (!decoded.ok() || !(decoded.value() == a.raster)) fault("raster differs", text);
+      } else if (a.raster_png.str() != b.raster_png.str()) {
+        fault("raster text not given back", text);
+      }
+      if (a.mask_png.empty() && !b.mask_png.empty()) {
+        auto decoded = raster_from_png_base64(b.mask_png, b.mask_origin);
+        if (!decoded.ok() || !a.mask || !(decoded.value() == *a.mask)) fault("mask differs", text);
+      } else if (a.mask_png.str() != b.mask_png.str()) {
+        fault("mask text not given back", text);
+      }
+    }
+  };
+  same_pictures(early.value().layers, plain.value().layers);
+  if (early.value().frames.size() != plain.value().frames.size()) fault("frames differ", text);
+  for (size_t f = 0; f < early.value().frames.size(); ++f) {
+    same_pictures(early.value().frames[f].layers, plain.value().frames[f].layers);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,5 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   round_trip<Document>(text, read_document, [](JsonWriter& w, const Document& d) {
     w.out() += write_document_json(d, w.layout());
   });
+  decode_while_reading(text);
   return 0;
 }

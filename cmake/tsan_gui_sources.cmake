@@ -14,8 +14,10 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/canvas/canvas_routing.cpp
     src/app/canvas/canvas_selection.cpp
     src/app/canvas/canvas_view.cpp
+    src/app/canvas/composite_behind.cpp
     src/app/canvas/image_uploads.cpp
     src/app/canvas/onion_skin.cpp
+    src/app/canvas/opened_stroke_meshes.cpp
     src/app/canvas/pointer_tracker.cpp
     src/app/canvas/rulers_guides.cpp
     src/app/command_hooks.cpp

@@ -25,6 +25,7 @@
 #include "render/recording_painter.hpp"
 #include "render/ribbon.hpp"
 #include "support/budget_guard.hpp"
+#include "support/fresh_composite.hpp"
 
 namespace morv {
 namespace {
@@ -194,15 +195,7 @@ TEST(CanvasComposite, TextUnderAWholePageAdjustmentComposesInTheBackground) {
             std::vector<uint8_t>(bytes, bytes + expected->pixels().size() * 4));
 }
 
-// The page's bytes as a fresh composition gives them, premultiplied.
-std::vector<uint8_t> fresh_composite(App& app) {
-  CompositorCache fresh;
-  const auto image =
-      compose_document(fresh, document_text(app), app.document, std::nullopt, std::nullopt);
-  if (!image) return {};
-  const auto* bytes = reinterpret_cast<const uint8_t*>(image->pixels().data());
-  return {bytes, bytes + image->pixels().size() * 4};
-}
+using testing::fresh_composite;
 
 // The bottom texture coordinate of the one quad the page was drawn as.
 float drawn_v(const RecordingPainter& content) {

@@ -17,6 +17,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/document_text.hpp"
 #include "render/recording_painter.hpp"
+#include "support/fresh_composite.hpp"
 
 namespace morv {
 namespace {
@@ -84,14 +85,7 @@ struct Canvas {
   ViewTransform view{{10, 20}, 0.25f, 0.0f};
 };
 
-std::vector<uint8_t> fresh_composite(App& app) {
-  CompositorCache fresh;
-  const auto image =
-      compose_document(fresh, document_text(app), app.document, std::nullopt, std::nullopt);
-  if (!image) return {};
-  const auto* bytes = reinterpret_cast<const uint8_t*>(image->pixels().data());
-  return {bytes, bytes + image->pixels().size() * 4};
-}
+using testing::fresh_composite;
 
 // Across the page, wide: more than a frame composes.
 Stroke long_stroke(uint8_t red, float y) {

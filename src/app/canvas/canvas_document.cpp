@@ -269,7 +269,14 @@ std::optional<CompositeJob::Result> landed_composite(App& app, bool wait) {
 // Starts composing the document in the background when that may run an
 // adjustment over the whole page, which would hold the frame for as long.
 bool compose_in_background(App& app, uint64_t key) {
-  if (!composes_whole_page(app.document)) return false;
+  if (!composes_whole_page(app.document) || !start_composite_job(app, key)) return false;
+  note_composite_job_started(app);
+  return true;
+}
+
+}  // namespace
+
+bool start_composite_job(App& app, uint64_t key) {
   if (!app.composite_job) {
     app.composite_job = std::make_unique<CompositeJob>(
         &request_repaint, [] { return std::make_unique<FontconfigDatabase>(); });
@@ -279,11 +286,8 @@ bool compose_in_background(App& app, uint64_t key) {
     return false;
   }
   app.composite_job_generation = app.document_generation;
-  note_composite_job_started(app);
   return true;
 }
-
-}  // namespace
 
 std::shared_ptr<CompositorCache> compose_page_in_job(const Document& document) {
   try {

@@ -46,6 +46,11 @@ void prune_canvas_caches(App& app);
 // key changed, then drawn as one quad.
 void draw_composite(App& app, Painter& content, const ViewTransform& view);
 
+// Starts the canvas's background composite of the document as it is now
+// (made on first use); false when it could not start and the frame is to
+// compose the page itself.
+bool start_composite_job(App& app, uint64_t key);
+
 // Waits for the canvas's background composite, if one runs, and gives its
 // compositor state back to the cache: for the rare users of the cache that
 // need the composite at once (its colour under the pointer).

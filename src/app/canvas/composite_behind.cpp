@@ -4,8 +4,6 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
-#include "platform/gui/repaint.hpp"
-#include "platform/os/font_database_fc.hpp"
 #include "render/ribbon.hpp"
 #include "render/stroke_damage.hpp"
 
@@ -56,14 +54,7 @@ bool compose_behind(App& app, uint64_t key) {
     area = unite(area, stroke_paint_area(document.layers[s.layer].strokes[s.stroke], page));
   }
   if (compose_work(intersect(area, page), document) < kFrameComposeWork) return false;
-  if (!app.composite_job) {
-    app.composite_job = std::make_unique<CompositeJob>(
-        &request_repaint, [] { return std::make_unique<FontconfigDatabase>(); });
-  }
-  if (!app.composite_job->start(document, app.compositor_cache, key, edited_text(app))) {
-    return false;
-  }
-  app.composite_job_generation = app.document_generation;
+  if (!start_composite_job(app, key)) return false;
   behind.job = stamp_picture(document, edited_text(app));
   behind.job_for_strokes = true;
   return true;

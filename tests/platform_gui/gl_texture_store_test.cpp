@@ -106,6 +106,7 @@ TEST(GlTextureStore, MipmapsRebuiltOverChangedRectanglesMatchAWholeRebuild) {
       {"a column", 64, 96, {{63, 0, 64, 96}}},
       {"a side of one early, across", 128, 4, {{61, 1, 67, 2}, {127, 3, 128, 4}}},
       {"a side of one early, down", 2, 256, {{1, 99, 2, 104}}},
+      {"taller than one strip read back", 1024, 256, {{3, 0, 1021, 256}}},
   };
   std::mt19937 rng(5);
   for (const Case& c : cases) {

@@ -89,6 +89,8 @@ void finish_start(App& app) {
   // A save killed mid-write leaves its temporary beside the project: a look
   // beside every recent file, on whatever drive holds it.
   remove_temporaries_of_killed_saves(app);
+  // The first large picture (an opened photo project's page) finds them made.
+  if (app.textures) app.textures->prepare_large_textures();
   const Env& env = *app.env;
   if (auto strokes = std::make_shared<GlStrokeBuffers>(); strokes->ready()) {
     app.stroke_drawer = strokes.get();

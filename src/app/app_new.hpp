@@ -32,9 +32,9 @@ std::unique_ptr<App> app_new(const Env& env, std::shared_ptr<FontRegistry> fonts
 
 // Once, with the window's graphics context current, just after the first
 // frame: the left-over temporaries of killed saves removed beside the recent
-// files, and the device buffers and textures strokes are drawn with (their
-// shaders take tens of milliseconds on a software driver), where the driver
-// offers them. The blank document of the first frame has no stroke to draw.
+// files, what the texture store makes for large pictures, and the device
+// buffers and textures strokes are drawn with (their shaders take tens of
+// milliseconds on a software driver), where the driver offers them. The blank document of the first frame has no stroke to draw.
 void finish_start(App& app);
 
 // Step 3: the native menu's structure; returns the ids of Undo, Redo, Cut,

@@ -106,6 +106,7 @@ TEST(GlTextureStore, MipmapsRebuiltOverChangedRectanglesMatchAWholeRebuild) {
       {"a column", 64, 96, {{63, 0, 64, 96}}},
       {"a side of one early, across", 128, 4, {{61, 1, 67, 2}, {127, 3, 128, 4}}},
       {"a side of one early, down", 2, 256, {{1, 99, 2, 104}}},
+      {"taller than one strip read back", 1024, 256, {{3, 0, 1021, 256}}},
   };
   std::mt19937 rng(5);
   for (const Case& c : cases) {
@@ -165,8 +166,9 @@ TEST(GlTextureStore, TextureWrittenInBandsMatchesAWholeUpload) {
 // objects, then written in bands: every level ends as a whole upload gives
 // it, also where the name was asked for at another size just before, or
 // where storage asked for was released before it was made and the names
-// went to other textures, which the worker leaves alone. A store closed
-// while its storage is made waits for it and leaves no error behind.
+// went to other textures, which the worker leaves alone. A store prepared
+// for large textures has its thread before the first is asked for; closed
+// while its storage is made, it waits for it and leaves no error behind.
 TEST(GlTextureStore, StorageMadeElsewhereThenWrittenInBandsMatchesAWholeUpload) {
   if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
   GlContext gl;
@@ -222,6 +224,8 @@ TEST(GlTextureStore, StorageMadeElsewhereThenWrittenInBandsMatchesAWholeUpload) 
   }
   {
     GlTextureStore store;
+    store.prepare_large_textures();
+    EXPECT_TRUE(store.makes_storage_elsewhere()) << "the storage thread was not made ahead";
     ASSERT_TRUE(store.allocate_later("closed", 4096, 4096, TextureFiltering::LinearMipmaps));
   }
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "closed while its storage was made";

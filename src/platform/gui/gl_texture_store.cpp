@@ -143,6 +143,26 @@ struct GlTextureStore::Framebuffers {
   bool cpu_filter = false;
   std::vector<uint32_t> source, filtered;  // RGBA8 pixels, kept between refreshes
 
+  // Filters the span of the attached level into `level` a strip of rows at
+  // a time: a band of a large picture read back whole would take pages
+  // (8 MB for a band of 4096²) that the frame pays to fault in. A strip's
+  // rows are even, so each halves alone; a side of one is one strip.
+  void halve_in_strips(GLint level, const Span& x, const Span& y) {
+    constexpr int32_t kStripPixels = 1 << 16;
+    const int32_t src_width = x.src1 - x.src0, dst_width = x.dst1 - x.dst0;
+    const int32_t strip = std::max<int32_t>(2, (kStripPixels / src_width) & ~1);
+    for (int32_t y0 = y.src0; y0 < y.src1; y0 += strip) {
+      const int32_t rows = std::min(strip, y.src1 - y0);
+      const int32_t dst_y0 = y.dst0 + (y0 - y.src0) / 2, dst_rows = std::max(rows / 2, 1);
+      source.resize(size_t(src_width) * size_t(rows));
+      filtered.resize(size_t(dst_width) * size_t(dst_rows));
+      glReadPixels(x.src0, y0, src_width, rows, GL_RGBA, GL_UNSIGNED_BYTE, source.data());
+      halve_on_cpu(source.data(), src_width, rows, filtered.data());
+      glTexSubImage2D(GL_TEXTURE_2D, level, x.dst0, dst_y0, dst_width, dst_rows, GL_RGBA,
+                      GL_UNSIGNED_BYTE, filtered.data());
+    }
+  }
+
   bool open() {
     if (!(load_gl_function(gen, "glGenFramebuffers") &&
           load_gl_function(remove, "glDeleteFramebuffers") &&
@@ -315,10 +335,7 @@ void GlTextureStore::make_storage(uint32_t width, uint32_t height, int levels) {
 
 Result<TextureInfo> GlTextureStore::allocate_later(std::string_view name, uint32_t width,
                                                    uint32_t height, TextureFiltering filtering) {
-  if (!worker_tried_ && max_side_ != 0) {
-    worker_tried_ = true;
-    worker_ = GlStorageWorker::open(tex_storage_);
-  }
+  open_worker();
   if (!worker_ || !worker_->usable()) return allocate(name, width, height, filtering);
   if (auto ok = check_texture_upload(width, height, size_t{width} * height * 4, max_side_); !ok) {
     return Error{ok.error()};
@@ -333,6 +350,18 @@ Result<TextureInfo> GlTextureStore::allocate_later(std::string_view name, uint32
   const TextureInfo info{TextureHandle{id}, width, height};
   live_[std::string(name)] = Held{info, mipmaps, {}, true, true};
   return info;
+}
+
+void GlTextureStore::open_worker() {
+  if (worker_tried_ || max_side_ == 0) return;
+  worker_tried_ = true;
+  worker_ = GlStorageWorker::open(tex_storage_);
+}
+
+void GlTextureStore::prepare_large_textures() {
+  if (max_side_ == 0) return;
+  open_worker();
+  open_framebuffers();
 }
 
 bool GlTextureStore::storage_ready(std::string_view name) {
@@ -374,20 +403,23 @@ void GlTextureStore::refresh_mipmaps(std::string_view name) {
   held.stale = {};
 }
 
-bool GlTextureStore::refresh_mipmaps_over(const Held& held) {
-  if (!framebuffers_) {
-    framebuffers_ = std::make_unique<Framebuffers>();
-    if (!framebuffers_->open()) {
-      framebuffers_->blit = nullptr;
-    } else {
-      // On a software rasteriser a blit is a pass of its threads, waited
-      // for, and reading a level back is a copy; on a device the blits run
-      // on their own and a read back would stall.
-      framebuffers_->cpu_filter =
-          gl_renderer_is_software() && cpu_filter_matches_driver(generate_mipmap_);
-    }
+GlTextureStore::Framebuffers& GlTextureStore::open_framebuffers() {
+  if (framebuffers_) return *framebuffers_;
+  framebuffers_ = std::make_unique<Framebuffers>();
+  if (!framebuffers_->open() || generate_mipmap_ == nullptr) {
+    framebuffers_->blit = nullptr;
+  } else {
+    // On a software rasteriser a blit is a pass of its threads, waited
+    // for, and reading a level back is a copy; on a device the blits run
+    // on their own and a read back would stall.
+    framebuffers_->cpu_filter =
+        gl_renderer_is_software() && cpu_filter_matches_driver(generate_mipmap_);
   }
-  Framebuffers& fb = *framebuffers_;
+  return *framebuffers_;
+}
+
+bool GlTextureStore::refresh_mipmaps_over(const Held& held) {
+  Framebuffers& fb = open_framebuffers();
   if (fb.blit == nullptr) return false;
   GLint read_before = 0, draw_before = 0, texture_before = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_before);
@@ -424,14 +456,7 @@ bool GlTextureStore::refresh_mipmaps_over(const Held& held) {
     }
     const Span x = halve(w, stale.x0, stale.x1), y = halve(h, stale.y0, stale.y1);
     if (on_cpu) {
-      const int32_t src_width = x.src1 - x.src0, src_height = y.src1 - y.src0;
-      fb.source.resize(size_t(src_width) * size_t(src_height));
-      fb.filtered.resize(size_t(x.dst1 - x.dst0) * size_t(y.dst1 - y.dst0));
-      glReadPixels(x.src0, y.src0, src_width, src_height, GL_RGBA, GL_UNSIGNED_BYTE,
-                   fb.source.data());
-      halve_on_cpu(fb.source.data(), src_width, src_height, fb.filtered.data());
-      glTexSubImage2D(GL_TEXTURE_2D, level, x.dst0, y.dst0, x.dst1 - x.dst0, y.dst1 - y.dst0,
-                      GL_RGBA, GL_UNSIGNED_BYTE, fb.filtered.data());
+      fb.halve_in_strips(level, x, y);
     } else {
       fb.blit(x.src0, y.src0, x.src1, y.src1, x.dst0, y.dst0, x.dst1, y.dst1, GL_COLOR_BUFFER_BIT,
               GL_LINEAR);

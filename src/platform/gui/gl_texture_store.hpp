@@ -39,6 +39,9 @@ class GlTextureStore final : public TextureStore {
   Result<TextureInfo> allocate_later(std::string_view name, uint32_t width, uint32_t height,
                                      TextureFiltering filtering) override;
   bool storage_ready(std::string_view name) override;
+  // The storage thread's context and the framebuffers (with the check of
+  // the driver's filter) that refresh_mipmaps over a rectangle uses.
+  void prepare_large_textures() override;
   void refresh_mipmaps(std::string_view name) override;
   std::optional<TextureInfo> find(std::string_view name) const override;
   void release(std::string_view name) override;
@@ -58,6 +61,9 @@ class GlTextureStore final : public TextureStore {
   // Brings the smaller levels up to date over `stale` alone; false when the
   // device cannot, and nothing was written.
   bool refresh_mipmaps_over(const Held& held);
+  // Each made once, on first use or ahead; the worker may be left without.
+  void open_worker();
+  Framebuffers& open_framebuffers();
   struct Bound {
     unsigned int id;
     int previous;

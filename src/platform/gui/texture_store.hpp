@@ -62,6 +62,12 @@ class TextureStore {
   // any texture but one of allocate_later whose storage is still being
   // made; false for an unknown name.
   virtual bool storage_ready(std::string_view name) = 0;
+  // Makes, once, what the first picture too large for one frame's upload
+  // would otherwise make in the frame that asks for it (on a software
+  // driver, a context and its compiled code take that frame past 100 ms);
+  // for a moment when the user waits for nothing. Nothing where the store
+  // makes nothing of the kind.
+  virtual void prepare_large_textures() {}
   // Rebuilds the mipmaps that updates left stale; for a texture drawn
   // smaller than its size. Nothing otherwise.
   virtual void refresh_mipmaps(std::string_view name) = 0;

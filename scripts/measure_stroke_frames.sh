@@ -35,7 +35,9 @@
 # thread and the GL driver's threads) beside the rest (the open's threads). "text:N" draws a
 # stroke on a layer that holds one text of N characters (over a filled
 # layer, so it goes through the compositor) and prints the pen-up frame and
-# the frames of the two seconds after the stroke is committed.
+# the frames of the two seconds after the stroke is committed. "small" does
+# the same on a 1,024² page of a filled layer under three empty ones, drawing
+# on the top one (the frame composes the stroke and writes its area alone).
 source "$(dirname "$0")/../tests/window/common.sh"
 source "$(dirname "$0")/../tests/window/lib/menu_steps.sh"
 under_xvfb "$@"
@@ -406,7 +408,7 @@ stroke_with_frames() {
   python3 - "$MORV_FRAME_TIMES" "$down" "$up" "$committed" "$n" "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
 import sys
 path, down, up, committed, n, load = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
-frames = [tuple(map(int, l.split())) for l in open(path) if l.strip()]
+frames = [tuple(map(int, l.split()[:2])) for l in open(path) if l.strip()]
 drawing = sorted((e - s) / 1e6 for s, e in frames if down <= s < up)
 pen_up = max([(e - s) / 1e6 for s, e in frames if up <= s < committed or s < up < e] or [0])
 after = sorted((e - s) / 1e6 for s, e in frames if committed <= s < committed + 2e9)
@@ -440,6 +442,40 @@ measure_text() {
   PID=
 }
 
+# A 1,024² page of four layers (the filled one and three empty, the top one
+# active): small enough for the frame to compose the stroke itself.
+make_small_project() {
+  python3 - "$(dirname "$0")/../tests/window/drop_project.json" "$1" << 'PY'
+import copy, json, sys
+base, out = json.load(open(sys.argv[1])), sys.argv[2]
+doc = copy.deepcopy(base)
+fill, empty = doc["layers"][0], doc["layers"][1]
+layers = [fill] + [dict(copy.deepcopy(empty), id=i, name="Layer %d" % i) for i in (2, 3, 4)]
+doc.update(size=[1024, 1024], layers=layers, active_layer=3, next_layer_id=5)
+json.dump(doc, open(out, "w"), separators=(",", ":"))
+PY
+}
+
+measure_small() {
+  make_small_project "$WORK/small.json"
+  export MORV_FRAME_TIMES=$WORK/frames-small.txt MORV_STROKE_TEXTURES=1
+  rm -f "$MORV_FRAME_TIMES"
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  read_canvas
+  local cy=$((oy + (cy0 + cy1) / 2)) x0=$((ox + cx0 + (cx1 - cx0) / 4))
+  local x1=$((ox + cx0 + (cx1 - cx0) * 3 / 4))
+  "$DROP" "$WIN" "$x0" "$cy" "$WORK/small.json" || fail "the editor did not take the drop"
+  poll 600 'has "Layer 4 · 1024×1024"' || fail "the small project did not open"
+  wait_quiet
+  echo "small:"
+  stroke_with_frames 1 "$x0" "$x1" "$cy"
+  stroke_with_frames 2 "$x0" "$x1" $((cy + 80))
+  kill -KILL "$PID"
+  wait "$PID" 2> /dev/null || true
+  PID=
+}
+
 for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do
   case $mode in
     startup) measure_startup ;;
@@ -447,6 +483,7 @@ for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do
     question) measure_question ;;
     open) measure_open ;;
     text:*) measure_text "${mode#text:}" ;;
+    small) measure_small ;;
     *) measure "$mode" ;;
   esac
 done

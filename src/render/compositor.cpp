@@ -156,6 +156,7 @@ int64_t layer_reach(const Layer& layer, Size2u size) {
 void render_whole(CallState& call, const Handled& h, LayerImageEntry& entry, PixelRect whole) {
   entry.image = render_layer(call, *h.layer);
   entry.from_tiles = false;
+  entry.drew_nothing = false;
   entry.tiles_size = {};
   entry.content_hash = h.content_hash;
   entry.rest_hash = h.hashes.rest;
@@ -196,6 +197,8 @@ PixelRect update_tile_layer(CallState& call, const Handled& h, const StackEntry*
   const bool from_image =
       !entry.from_tiles && has_size(entry.image, call.size) && entry.frame_hash == h.hashes.frame;
   const PixelRect strokes_gone = from_image ? strokes_area(entry) : PixelRect{};
+  // Drawn as nothing until now, of the same frame: its tiles are all it adds.
+  const bool from_nothing = entry.drew_nothing && entry.frame_hash == h.hashes.frame;
   if (!same_rest) {
     entry = LayerImageEntry{};
     entry.from_tiles = true;
@@ -206,8 +209,36 @@ PixelRect update_tile_layer(CallState& call, const Handled& h, const StackEntry*
   entry.content_hash = h.content_hash;
   entry.rest_hash = h.hashes.rest;
   entry.frame_hash = h.hashes.frame;
-  if (!in_last || !(same_rest || from_image)) return whole;
+  if (!in_last || !(same_rest || from_image || from_nothing)) return whole;
   return intersect(unite(changed, strokes_gone), whole);
+}
+
+// A layer that draws nothing keeps no image, only its hashes. Returns the
+// area in which the composite may differ from the last one for it: where
+// the layer drew last time, when that is known (the same frame, so its
+// pixels came from its raster tiles and strokes alone, spread by its
+// styles), whole otherwise.
+PixelRect update_empty_layer(CallState& call, const Handled& h, const StackEntry* last) {
+  const Layer& layer = *h.layer;
+  const PixelRect whole = whole_of(call.size);
+  LayerImageEntry& entry = call.cache.layer_images.at(layer.id);
+  const bool in_last = drawn_last(entry, layer, last);
+  PixelRect gone = whole;
+  if (entry.drew_nothing && entry.content_hash == h.content_hash) {
+    gone = in_last ? PixelRect{} : whole;
+  } else if (in_last && entry.frame_hash == h.hashes.frame &&
+             (entry.drew_nothing || (entry.from_tiles && entry.tiles_size == call.size) ||
+              has_size(entry.image, call.size))) {
+    gone = grow(unite(refresh_raster(call, layer), strokes_area(entry)),
+                layer_reach(layer, call.size), whole);
+  }
+  entry = LayerImageEntry{};
+  entry.drew_nothing = true;
+  entry.content_hash = h.content_hash;
+  entry.rest_hash = h.hashes.rest;
+  entry.frame_hash = h.hashes.frame;
+  call.cache.raster_stamps.at(layer.id) = RasterStamps{};
+  return gone;
 }
 
 // Brings the layer's cached image up to date; returns the area in which it
@@ -219,16 +250,7 @@ PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry
   const PixelRect whole = whole_of(call.size);
   auto it = call.cache.layer_images.find(layer.id);
   if (h.from_tiles) return update_tile_layer(call, h, last);
-  if (h.empty) {
-    // Equal fingerprints mean the same empty layer drew nothing last time too.
-    const bool had_image = it != call.cache.layer_images.end() && !it->second.image.pixels.empty();
-    if (had_image || it->second.from_tiles) it->second = LayerImageEntry{};
-    call.cache.raster_stamps.at(layer.id) = RasterStamps{};
-    return !had_image && last && last->layer_id == layer.id && !last->adjustment &&
-                   last->content_hash == h.content_hash
-               ? PixelRect{}
-               : whole;
-  }
+  if (h.empty) return update_empty_layer(call, h, last);
   const bool sized = it != call.cache.layer_images.end() && has_size(it->second.image, call.size);
   // Whether the last composite was made from this entry's current image.
   const bool in_last = sized && drawn_last(it->second, layer, last);
@@ -244,6 +266,13 @@ PixelRect update_layer_image(CallState& call, const Handled& h, const StackEntry
     const PixelRect changed = refresh_raster(call, layer);
     render_whole(call, h, entry, whole);
     return intersect(unite(changed, strokes_area(entry)), whole);
+  }
+  // Drew nothing until now, of the same frame (its first stroke on a new
+  // layer): the composite changes where it draws now, spread by its styles.
+  if (entry.drew_nothing && drawn_last(entry, layer, last) && entry.frame_hash == h.hashes.frame) {
+    const PixelRect changed = refresh_raster(call, layer);
+    render_whole(call, h, entry, whole);
+    return grow(unite(changed, strokes_area(entry)), layer_reach(layer, call.size), whole);
   }
   if (sized && entry.frame_hash == h.hashes.frame && !layer.fill) {
     std::vector<StrokeStamp> strokes =

@@ -78,6 +78,10 @@ struct LayerImageEntry {
   uint64_t content_hash = 0;
   PremulImage image;
   bool from_tiles = false;
+  // The layer drew nothing (no image, no tiles): its hashes are kept so
+  // that its first stroke or pixels change the composite over their own
+  // area alone.
+  bool drew_nothing = false;
   Size2u tiles_size{};  // the document size the tile stamps were taken at
   // layer_content_hash without the raster's part, to recognise a change of
   // raster tiles alone.

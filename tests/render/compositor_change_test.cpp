@@ -302,6 +302,69 @@ TEST_F(CompositorTest, AFirstStrokeOnALayerDrawnFromItsTilesRecomposesOnlyItsAre
   }
 }
 
+// A layer that draws nothing (a new layer) keeps no image. Its first stroke
+// or pixels, and their undo, change the composite over their own area
+// (spread by the layer's styles) and nothing outside it.
+TEST_F(CompositorTest, ALayerThatDrewNothingChangesOnlyWhereItDrawsNow) {
+  Layer photo = raster_layer(0, 0, 1024, 1024, Rgba{40, 90, 160, 255});
+  Layer shadowed;
+  shadowed.styles = {LayerStyle::DropShadow{Rgba{0, 0, 0, 255}, {6, 6}, 2}};
+  Layer adjust;
+  adjust.adjustment = Adjustment::Levels{10, 240, 1.2f};
+  Document doc = document_of(1024, 1024, {photo, Layer{}, shadowed, adjust});
+  const PixelRect page{0, 0, 1024, 1024};
+  const Stroke stroke{
+      .id = 9, .points = {{{250, 240}, 8}, {{300, 270}, 6}}, .color = Rgba{10, 200, 40, 160}};
+  const PixelRect stroke_area = stroke_paint_area(stroke, page);
+  const PixelRect dab_tile{512, 0, 768, 256};
+  const PixelRect near_stroke = intersect(
+      PixelRect{stroke_area.x0 - 32, stroke_area.y0 - 32, stroke_area.x1 + 32, stroke_area.y1 + 32},
+      page);
+  struct Case {
+    const char* name;
+    size_t layer;
+    std::function<void(Layer&)> change;
+    PixelRect within;  // the exact area when `exact`
+    bool exact;
+  };
+  const Case cases[] = {
+      {"the first stroke", 1, [&](Layer& l) { l.strokes = {stroke}; }, stroke_area, true},
+      {"undone", 1, [](Layer& l) { l.strokes.clear(); }, stroke_area, true},
+      {"pixels painted", 1,
+       [](Layer& l) { paint_rect(l.raster, 520, 10, 522, 12, Rgba{0, 0, 0, 255}); }, dab_tile,
+       true},
+      {"pixels cleared", 1, [](Layer& l) { l.raster = Raster{}; }, dab_tile, true},
+      {"a stroke with a shadow", 2, [&](Layer& l) { l.strokes = {stroke}; }, near_stroke, false},
+      {"its undo", 2, [](Layer& l) { l.strokes.clear(); }, near_stroke, false},
+  };
+  auto before = compose_document(cache, text.context(), doc, std::nullopt, std::nullopt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(doc.layers[c.layer]);
+    const auto after = compose_document(cache, text.context(), doc, std::nullopt, std::nullopt);
+    if (c.exact) {
+      EXPECT_EQ(after->changed, c.within);
+    } else {
+      EXPECT_FALSE(after->changed.empty());
+      EXPECT_EQ(intersect(after->changed, c.within), after->changed);
+    }
+    EXPECT_EQ(*after->image, fresh(doc));
+    const PremulImage& was = *before->image;
+    const PremulImage& now = *after->image;
+    for (int32_t y = 0; y < 1024; ++y) {
+      for (int32_t x = 0; x < 1024; ++x) {
+        if (x >= after->changed.x0 && x < after->changed.x1 && y >= after->changed.y0 &&
+            y < after->changed.y1) {
+          continue;
+        }
+        ASSERT_EQ(now.pixels[size_t(y) * 1024 + x], was.pixels[size_t(y) * 1024 + x])
+            << x << "," << y;
+      }
+    }
+    before = after;
+  }
+}
+
 TEST_F(CompositorTest, AHeldResultIsNeverChangedByTheNextCall) {
   Document doc = document_of(64, 64, {raster_layer(0, 0, 64, 64, kRed)});
   const auto first = compose_document(cache, text.context(), doc, std::nullopt, std::nullopt);

@@ -185,9 +185,11 @@ std::string text_row_label(std::string_view text) {
   constexpr size_t kShownCharacters = 18;
   const std::string_view trimmed = trim_unicode(text);
   if (trimmed.empty()) return std::string(tr("(vide)", "(empty)"));
-  if (count_scalars(trimmed) <= kShownCharacters) return std::string(trimmed);
+  // Only the characters shown are walked, never the whole text: the label is
+  // drawn every frame and a text element may hold millions of characters.
   size_t end = 0;
-  for (size_t n = 0; n < kShownCharacters; ++n) next_scalar(trimmed, end);
+  for (size_t n = 0; n < kShownCharacters && end < trimmed.size(); ++n) next_scalar(trimmed, end);
+  if (end == trimmed.size()) return std::string(trimmed);
   return std::string(trimmed.substr(0, end)) + "\u2026";
 }
 

@@ -554,10 +554,16 @@ TEST(ElementList, RowLabels) {
   const std::string forme = "forme (" + star_count + " pts)";
   const std::string shape = "shape (" + star_count + " pts)";
   const std::string cut = eighteen + "…";
+  const std::string seventeen_and_invalid = eighteen.substr(0, 17 * 2) + "\xff";
   const Case cases[] = {
       {"blank text", with_text("   "), "(vide)", "(empty)"},
       {"18 characters", with_text(" " + eighteen + "\n"), eighteen.c_str(), eighteen.c_str()},
       {"19 characters", with_text(nineteen), cut.c_str(), cut.c_str()},
+      {"white space inside after 18", with_text(eighteen + " \t x"), cut.c_str(), cut.c_str()},
+      {"an invalid byte counts one", with_text(seventeen_and_invalid),
+       seventeen_and_invalid.c_str(), seventeen_and_invalid.c_str()},
+      {"millions of characters", with_text(eighteen + std::string(20'000'000, 'x')), cut.c_str(),
+       cut.c_str()},
       {"enlarged image", with_image(1600, 1200), "Image ⚠ 1600×1200 > 800×600",
        "Image ⚠ 1600×1200 > 800×600"},
       {"reduced image", with_image(400, 300), "Image · 800×600", "Image · 800×600"},

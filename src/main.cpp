@@ -144,9 +144,7 @@ int main(int argc, char** argv) {
   options.title = "Morvantine";
   options.width = 1100;
   options.height = 760;
-  const morv::IconPicture icon = morv::app_icon(256);
-  options.icon_size = icon.size;
-  options.icon_rgba = icon.rgba;
+  options.icon = [] { return morv::app_icon(256); };
   options.shared_fonts = [&] {
     take_atlas();
     return atlas.get();

@@ -122,12 +122,6 @@ int main(int argc, char** argv) {
           database = std::make_unique<morv::FontconfigDatabase>();
           auto atlas = std::make_unique<ImFontAtlas>();
           morv::install_interface_fonts_into(*atlas, *database);
-          // The toolkit's graphics backend asks for the atlas as RGBA at the
-          // first frame: made here, the conversion of its megabytes leaves
-          // the interface thread.
-          unsigned char* rgba = nullptr;
-          int width = 0, height = 0;
-          atlas->GetTexDataAsRGBA32(&rgba, &width, &height);
           atlas_made.set_value(std::move(atlas));
         } catch (...) {
           atlas_made.set_exception(std::current_exception());

@@ -18,6 +18,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
 #include "platform/gui/event_batch.hpp"
+#include "platform/gui/font_texture.hpp"
 #include "platform/gui/frame_pace.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/screenshot.hpp"
@@ -438,6 +439,8 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   struct GlBackend {
     ~GlBackend() { ImGui_ImplOpenGL3_Shutdown(); }
   } gl_backend;
+  FontTexture font_texture;
+  (void)create_device_objects(font_texture);
 
   g_wake_event.store(SDL_RegisterEvents(1));
   set_repaint_waker(&push_wake_event);
@@ -524,7 +527,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     last_frame_start = frame_start;
 
     app->between_frames();
-    if (g_rebuild_fonts.exchange(false)) {
+    if (g_rebuild_fonts.exchange(false) && !font_texture.upload(*ImGui::GetIO().Fonts)) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       ImGui_ImplOpenGL3_CreateFontsTexture();
     }

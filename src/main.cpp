@@ -122,12 +122,6 @@ int main(int argc, char** argv) {
           database = std::make_unique<morv::FontconfigDatabase>();
           auto atlas = std::make_unique<ImFontAtlas>();
           morv::install_interface_fonts_into(*atlas, *database);
-          // The toolkit's graphics backend asks for the atlas as RGBA at the
-          // first frame: made here, the conversion of its megabytes leaves
-          // the interface thread.
-          unsigned char* rgba = nullptr;
-          int width = 0, height = 0;
-          atlas->GetTexDataAsRGBA32(&rgba, &width, &height);
           atlas_made.set_value(std::move(atlas));
         } catch (...) {
           atlas_made.set_exception(std::current_exception());
@@ -144,9 +138,7 @@ int main(int argc, char** argv) {
   options.title = "Morvantine";
   options.width = 1100;
   options.height = 760;
-  const morv::IconPicture icon = morv::app_icon(256);
-  options.icon_size = icon.size;
-  options.icon_rgba = icon.rgba;
+  options.icon = [] { return morv::app_icon(256); };
   options.shared_fonts = [&] {
     take_atlas();
     return atlas.get();

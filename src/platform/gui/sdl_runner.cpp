@@ -18,6 +18,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
 #include "platform/gui/event_batch.hpp"
+#include "platform/gui/font_texture.hpp"
 #include "platform/gui/frame_pace.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/screenshot.hpp"
@@ -322,6 +323,17 @@ class CursorOutput {
   std::array<SDL_Cursor*, 2> cursors_{};
 };
 
+void set_window_icon(SDL_Window* window, const IconPicture& picture) {
+  if (picture.size == 0 || picture.rgba.size() != size_t{picture.size} * picture.size * 4) return;
+  const int side = static_cast<int>(picture.size);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.rgba.data()), side, side,
+                                         32, side * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 // The start-up benchmark's seam: with MORV_FIRST_FRAME_STAMP naming a file,
 // the monotonic clock (nanoseconds, a system-wide clock the starting process
 // reads too) at the end of the first frame swapped is written there.
@@ -413,18 +425,6 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   SDL_GL_MakeCurrent(win.window, win.context);
   SDL_GL_SetSwapInterval(1);  // vsync where the driver offers it
 
-  if (options.icon_size > 0 &&
-      options.icon_rgba.size() == size_t{options.icon_size} * options.icon_size * 4) {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(options.icon_rgba.data()), static_cast<int>(options.icon_size),
-        static_cast<int>(options.icon_size), 32, static_cast<int>(options.icon_size) * 4,
-        SDL_PIXELFORMAT_RGBA32);
-    if (icon) {
-      SDL_SetWindowIcon(win.window, icon);
-      SDL_FreeSurface(icon);
-    }
-  }
-
   IMGUI_CHECKVERSION();
   ImGui::CreateContext(options.shared_fonts ? options.shared_fonts() : nullptr);
   struct ImGuiTeardown {
@@ -439,6 +439,8 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   struct GlBackend {
     ~GlBackend() { ImGui_ImplOpenGL3_Shutdown(); }
   } gl_backend;
+  FontTexture font_texture;
+  (void)create_device_objects(font_texture);
 
   g_wake_event.store(SDL_RegisterEvents(1));
   set_repaint_waker(&push_wake_event);
@@ -456,6 +458,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   const std::optional<IdleMark> idle_mark = IdleMark::from_environment();
   std::optional<std::string> first_frame_stamp = process_env().get("MORV_FIRST_FRAME_STAMP");
   std::optional<FrameTimes> frame_times = FrameTimes::from_environment();
+  bool icon_set = false;
   int frames_due = 1;
   bool progress_only = false;
   long long last_frame_start = 0;
@@ -524,7 +527,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     last_frame_start = frame_start;
 
     app->between_frames();
-    if (g_rebuild_fonts.exchange(false)) {
+    if (g_rebuild_fonts.exchange(false) && !font_texture.upload(*ImGui::GetIO().Fonts)) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       ImGui_ImplOpenGL3_CreateFontsTexture();
     }
@@ -572,6 +575,10 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       return Status::success();
     }
     if (first_frame_stamp) write_first_frame_stamp(*std::exchange(first_frame_stamp, {}));
+    if (!icon_set) {
+      icon_set = true;
+      if (options.icon) set_window_icon(win.window, options.icon());
+    }
     if (frame_times) frame_times->add(frame_start, monotonic_ns(), progress_only);
     feed.input.dropped_files.clear();
     feed.input.touch_forces.clear();

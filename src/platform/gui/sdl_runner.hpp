@@ -3,13 +3,12 @@
 // per-frame step. Only this file and its .cpp know SDL.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "icon.hpp"
 #include "platform/gui/frame_input.hpp"
 #include "result.hpp"
 
@@ -21,8 +20,11 @@ struct WindowOptions {
   std::string title;
   int width = 1100;
   int height = 760;
-  uint32_t icon_size = 0;          // side of the square icon, 0 for none
-  std::vector<uint8_t> icon_rgba;  // straight RGBA8, rows top to bottom
+  // The window manager's picture of the window, asked for once just after
+  // the first frame is shown: it is no part of any frame, and making it and
+  // sending its quarter megabyte to the window system held that frame back
+  // by ten to twenty milliseconds. Without it the window has none.
+  std::function<IconPicture()> icon;
   int multisample = 4;
   // The font atlas the toolkit context shares, asked for as the context is
   // made (it may still be in the making until then); it outlives

@@ -18,9 +18,9 @@ TextureHandle MemoryStrokeTextures::create(uint32_t, uint32_t) {
 
 void MemoryStrokeTextures::destroy(TextureHandle) { --live_; }
 
-void MemoryStrokeTextures::draw(const StrokeTextureTile&, PixelRect area, bool clear,
-                                std::span<const RunStroke> strokes, const ViewTransform&) {
-  Draw d{area, clear, {}};
+void MemoryStrokeTextures::draw(const StrokeTextureTile& tile, PixelRect area, bool clear,
+                                std::span<const RunStroke> strokes, const ViewTransform& view) {
+  Draw d{area, clear, {}, tile.texture, view};
   for (const RunStroke& s : strokes) d.stroke_ids.push_back(s.stroke_id);
   draws.push_back(std::move(d));
 }
@@ -66,7 +66,18 @@ void StrokeTextureCache::begin_frame(PixelRect canvas, const ViewTransform& view
   canvas_ = canvas;
   view_ = view;
   scaling_ = scaling;
+  frame_used_ = 0;
   for (auto& [id, e] : entries_) e.used = false;
+}
+
+bool StrokeTextureCache::drawing() const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [](const auto& entry) { return !entry.second.todo.empty(); });
+}
+
+void StrokeTextureCache::destroy_shown(Entry& e) {
+  if (e.shown.texture != kNoTexture) device_->destroy(e.shown.texture);
+  e.shown = Picture{};
 }
 
 void StrokeTextureCache::end_frame() {
@@ -76,12 +87,16 @@ void StrokeTextureCache::end_frame() {
       continue;
     }
     device_->destroy(it->second.texture);
+    destroy_shown(it->second);
     it = entries_.erase(it);
   }
 }
 
 void StrokeTextureCache::clear() {
-  for (auto& [id, e] : entries_) device_->destroy(e.texture);
+  for (auto& [id, e] : entries_) {
+    device_->destroy(e.texture);
+    destroy_shown(e);
+  }
   entries_.clear();
 }
 
@@ -93,6 +108,7 @@ bool StrokeTextureCache::add_run(uint64_t layer_id, std::span<const RunStroke> r
   Entry& e = entries_[layer_id];
   if (e.texture != kNoTexture && (e.width != w || e.height != h)) {
     device_->destroy(e.texture);
+    destroy_shown(e);
     e = Entry{};
   }
   if (e.texture == kNoTexture) {
@@ -106,7 +122,7 @@ bool StrokeTextureCache::add_run(uint64_t layer_id, std::span<const RunStroke> r
   }
   e.used = true;
   update(e, run);
-  paint(e, painter);
+  paint(e.todo.empty() || e.shown.texture == kNoTexture ? e : e.shown, painter);
   return true;
 }
 
@@ -206,13 +222,14 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
 
   // What the texture holds that is still right, seen through this view.
   PixelRect kept_area;
+  int32_t dx = 0, dy = 0;
   if (same_frame && e.view.zoom == view_.zoom) {
     const Vec2 d = view_.origin - e.view.origin;
     const float limit = static_cast<float>(std::max(e.width, e.height));
     if (whole_pixels(d.x) && whole_pixels(d.y) && std::fabs(d.x) < limit &&
         std::fabs(d.y) < limit) {
-      const auto dx = static_cast<int32_t>(std::round(d.x));
-      const auto dy = static_cast<int32_t>(std::round(d.y));
+      dx = static_cast<int32_t>(std::round(d.x));
+      dy = static_cast<int32_t>(std::round(d.y));
       e.anchor_x += dx;
       e.anchor_y += dy;
       kept_area = intersect({e.valid.x0 + dx, e.valid.y0 + dy, e.valid.x1 + dx, e.valid.y1 + dy},
@@ -259,39 +276,131 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
   }
 
   if (!same_strokes) e.key = std::move(key);
+  if (kept_area.empty()) {
+    redraw(e, run);
+    return;
+  }
   e.view = view_;
   e.canvas = canvas_;
-  if (kept_area.empty()) {
-    // Drawn anew from its top-left corner.
-    e.anchor_x = canvas_.x0;
-    e.anchor_y = canvas_.y0;
-    e.valid = canvas_;
-    draw_area(e, canvas_, true, run);
+  e.valid = canvas_;
+  // Where the added strokes reach.
+  PixelRect reach;
+  if (appended) {
+    for (size_t i = prefix; i < e.key.size(); ++i) reach = unite(reach, screen_box(e.key[i].bounds));
+    reach = intersect(reach, kept_area);
+  }
+  if (!e.todo.empty()) {
+    // Still in parts: those left move with the pan as the pixels drawn do;
+    // what the pan uncovers and what the strokes changed join them, drawn
+    // after them.
+    std::vector<PixelRect> todo;
+    for (const PixelRect& strip : subtract(canvas_, kept_area)) {
+      if (!strip.empty()) todo.push_back(strip);
+    }
+    if (!(appended ? reach : changed).empty()) todo.push_back(appended ? reach : changed);
+    for (const PixelRect& r : e.todo) {
+      const PixelRect moved = intersect({r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy}, canvas_);
+      if (!moved.empty()) todo.push_back(moved);
+    }
+    e.todo = std::move(todo);
+    draw_parts(e, run);
     return;
   }
   for (const PixelRect& strip : subtract(canvas_, kept_area)) {
     if (!strip.empty()) draw_area(e, strip, true, strokes_in(e, run, strip));
   }
-  e.valid = canvas_;
   if (appended) {
     // Drawn over where the added strokes reach alone: a device may copy
     // what the texture holds there before drawing on it.
-    PixelRect reach;
-    for (size_t i = prefix; i < e.key.size(); ++i) reach = unite(reach, screen_box(e.key[i].bounds));
-    reach = intersect(reach, kept_area);
     draw_area(e, reach, false, strokes_in(e, run, reach, prefix));
   } else if (!changed.empty()) {
     draw_area(e, changed, true, strokes_in(e, run, changed));
   }
 }
 
-void StrokeTextureCache::paint(const Entry& e, Painter& painter) const {
-  // The texture's view may differ from this frame's by its zoom alone (a
-  // zoom gesture): its picture is then scaled about the origin.
+size_t StrokeTextureCache::cost(std::span<const RunStroke> strokes, PixelRect area) {
+  size_t vertices = static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()) /
+                    kPixelsPerVertex;
+  for (const RunStroke& s : strokes) vertices += s.mesh->positions.size();
+  return vertices;
+}
+
+void StrokeTextureCache::redraw(Entry& e, std::span<const RunStroke> run) {
+  e.todo.clear();
+  const size_t whole = cost(strokes_in(e, run, canvas_), canvas_);
+  if (frame_used_ + whole <= frame_vertices_) {
+    // At once, into the texture itself, from its top-left corner.
+    destroy_shown(e);
+    static_cast<Picture&>(e) = {e.texture, e.width, e.height, canvas_.x0, canvas_.y0, view_, canvas_};
+    e.valid = canvas_;
+    frame_used_ += whole;
+    draw_area(e, canvas_, true, run);
+    return;
+  }
+  // The texture becomes the picture shown until the parts are all drawn,
+  // unless one is shown already (another view before the last part): the
+  // parts start again for this view, the same picture still shown.
+  if (e.shown.texture == kNoTexture && !e.valid.empty()) {
+    const TextureHandle fresh = device_->create(e.width, e.height);
+    if (fresh != kNoTexture) {
+      e.shown = static_cast<const Picture&>(e);
+      e.texture = fresh;
+    }
+  }
+  static_cast<Picture&>(e) = {e.texture, e.width, e.height, canvas_.x0, canvas_.y0, view_, canvas_};
+  e.valid = canvas_;
+  // With nothing in its place, the texture is shown as its parts come.
+  if (e.shown.texture == kNoTexture) draw_area(e, canvas_, true, {});
+  e.todo.push_back(canvas_);
+  draw_parts(e, run);
+}
+
+void StrokeTextureCache::draw_parts(Entry& e, std::span<const RunStroke> run) {
+  // Below this side an area is not cut further, whatever it costs.
+  constexpr int32_t kSmallest = 32;
+  // Each stroke's box once, for the many areas cut below.
+  boxes_.clear();
+  for (size_t i = 0; i < run.size(); ++i) boxes_.push_back(screen_box(e.key[i].bounds));
+  while (!e.todo.empty()) {
+    const PixelRect area = e.todo.back();
+    scratch_.clear();
+    for (size_t i = 0; i < run.size(); ++i) {
+      if (!intersect(boxes_[i], area).empty()) scratch_.push_back(run[i]);
+    }
+    const std::span<const RunStroke> strokes = scratch_;
+    const size_t part = cost(strokes, area);
+    if (part > frame_vertices_ && std::max(area.width(), area.height()) > kSmallest) {
+      // Cut across its longer side; the upper or left half comes first.
+      e.todo.pop_back();
+      if (area.height() >= area.width()) {
+        const int32_t mid = area.y0 + area.height() / 2;
+        e.todo.push_back({area.x0, mid, area.x1, area.y1});
+        e.todo.push_back({area.x0, area.y0, area.x1, mid});
+      } else {
+        const int32_t mid = area.x0 + area.width() / 2;
+        e.todo.push_back({mid, area.y0, area.x1, area.y1});
+        e.todo.push_back({area.x0, area.y0, mid, area.y1});
+      }
+      continue;
+    }
+    if (frame_used_ > 0 && frame_used_ + part > frame_vertices_) break;
+    frame_used_ += part;
+    draw_area(e, area, true, strokes);
+    e.todo.pop_back();
+  }
+  if (e.todo.empty()) destroy_shown(e);
+}
+
+void StrokeTextureCache::paint(const Picture& e, Painter& painter) const {
+  // The picture's view may differ from this frame's (a zoom gesture, or
+  // parts still being drawn for this view): its pixels are moved from the
+  // screen of its view to the screen of this one.
+  const bool same_turn = e.view.rotation == view_.rotation;
   const float k = view_.zoom / e.view.zoom;
   const auto place = [&](float x, float y) {
     const Vec2 p{x, y};
-    return k == 1.0f ? p : view_.origin + (p - e.view.origin) * k;
+    if (!same_turn) return view_.doc_to_screen(e.view.screen_to_doc(p));
+    return k == 1.0f && e.view.origin == view_.origin ? p : view_.origin + (p - e.view.origin) * k;
   };
   const float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
   const PixelRect c = e.canvas;

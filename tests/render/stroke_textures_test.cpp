@@ -2,14 +2,17 @@
 // view changes, each frame draws into the texture only what changed (the
 // new stroke on top, the strips a pan uncovers, the box of a changed
 // stroke) and everything when the zoom changes, and the quad it paints
-// shows the texture where its pixels were drawn.
+// shows the texture where its pixels were drawn. Past a frame's share, all
+// of it goes in parts over frames, the whole picture of before shown.
 #include "render/stroke_textures.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
+#include "num.hpp"
 #include "recording_painter.hpp"
 
 namespace morv {
@@ -23,8 +26,10 @@ CachedStrokeMesh square(float x, float y, float side) {
 }
 
 struct Session {
+  explicit Session(size_t frame_vertices = StrokeTextureCache::kFrameVertices)
+      : cache(device, frame_vertices) {}
   std::shared_ptr<MemoryStrokeTextures> device = std::make_shared<MemoryStrokeTextures>();
-  StrokeTextureCache cache{device};
+  StrokeTextureCache cache;
   std::map<uint64_t, CachedStrokeMesh> meshes;
   std::vector<uint64_t> order;
   std::map<uint64_t, Rgba> colors;
@@ -142,6 +147,97 @@ TEST(StrokeTextures, QuadShowsTheTextureWhereItWasDrawn) {
   EXPECT_EQ(scaled.vertices[0].pos, (Vec2{-60, -30})) << "(0 − 50) · 2 + 40";
   EXPECT_EQ(scaled.vertices[2].pos, (Vec2{340, 170}));
   EXPECT_EQ(scaled.vertices[2].uv, panned.vertices[2].uv);
+}
+
+// Draws into the texture in parts until it is whole: each frame within its
+// share (or one part alone), the picture painted meanwhile the whole one of
+// before, moved through the frame's view; then every pixel of every stroke
+// was drawn by a part that held it, through the latest view alone, and the
+// old picture is freed.
+TEST(StrokeTextures, PartsDrawnOverFramesWhileTheWholePictureShows) {
+  constexpr size_t kShare = 120;
+  struct Case {
+    const char* name;
+    std::function<void(ViewTransform&)> step;
+    // Another step once the parts began, before the last one.
+    std::function<void(ViewTransform&)> second;
+  };
+  const std::vector<Case> cases = {
+      {"a zoom step", [](ViewTransform& v) { v.zoom = 1.5f; }, nullptr},
+      {"a turn", [](ViewTransform& v) { v.rotation = 0.3f; }, nullptr},
+      {"a zoom step, then another", [](ViewTransform& v) { v.zoom = 1.5f; },
+       [](ViewTransform& v) {
+         v.zoom = 0.8f;
+         v.origin = {20, 10};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(kShare);
+    for (uint64_t id = 1; id <= 12; ++id) {
+      s.add(id, float(id % 4) * 45.0f + 5.0f, float(id / 4) * 28.0f + 4.0f, 30.0f);
+    }
+    s.frame();
+    // The first picture has nothing to show in its place: it is cleared,
+    // then shown as its parts come.
+    ASSERT_FALSE(s.device->draws.empty());
+    EXPECT_EQ(s.device->draws.front().stroke_ids.size(), 0u);
+    EXPECT_TRUE(s.device->draws.front().clear);
+    while (s.cache.drawing()) s.frame();
+    const TextureHandle whole = s.painter.meshes.at(0).texture;
+    const ViewTransform before = s.view;
+
+    c.step(s.view);
+    std::vector<MemoryStrokeTextures::Draw> parts;
+    TextureHandle drawn_into = kNoTexture;
+    int frames = 0;
+    do {
+      if (frames == 1 && c.second) {
+        c.second(s.view);
+        parts.clear();
+      }
+      s.frame();
+      ++frames;
+      size_t used = 0;
+      for (const auto& d : s.device->draws) {
+        EXPECT_EQ(d.view, s.view) << "drawn through the latest view";
+        EXPECT_NE(d.texture, whole);
+        drawn_into = d.texture;
+        used += d.stroke_ids.size() * 4 + size_t(d.area.width() * d.area.height()) / 64;
+        parts.push_back(d);
+      }
+      EXPECT_TRUE(used <= kShare || s.device->draws.size() == 1) << "frame " << frames;
+      if (!s.cache.drawing()) break;
+      // The whole picture of before, moved from its view to this one.
+      const test::RecordedMesh& quad = s.painter.meshes.at(0);
+      EXPECT_EQ(quad.texture, whole);
+      const Vec2 corner = s.view.doc_to_screen(before.screen_to_doc({0, 0}));
+      EXPECT_NEAR(quad.vertices[0].pos.x, corner.x, 1e-3f);
+      EXPECT_NEAR(quad.vertices[0].pos.y, corner.y, 1e-3f);
+      EXPECT_EQ(s.device->live(), 2u) << "one texture more while drawn, however many steps";
+    } while (frames < 100);
+    EXPECT_GT(frames, 2) << "in parts";
+    EXPECT_EQ(s.painter.meshes.at(0).texture, drawn_into);
+    EXPECT_EQ(s.device->live(), 1u) << "the old picture freed";
+
+    // Every pixel of every stroke, through the latest view, lies in a part
+    // that drew it.
+    for (uint64_t id : s.order) {
+      const CachedStrokeMesh& m = s.meshes.at(id);
+      for (float y = m.positions[0].y; y < m.positions[2].y; y += 1.0f) {
+        for (float x = m.positions[0].x; x < m.positions[2].x; x += 1.0f) {
+          const Vec2 p = s.view.doc_to_screen({x + 0.5f, y + 0.5f});
+          const int32_t px = floor_to<int32_t>(p.x), py = floor_to<int32_t>(p.y);
+          if (px < 0 || py < 0 || px >= 200 || py >= 100) continue;
+          const bool drawn = std::any_of(parts.begin(), parts.end(), [&](const auto& d) {
+            return d.clear && px >= d.area.x0 && px < d.area.x1 && py >= d.area.y0 &&
+                   py < d.area.y1 && std::ranges::count(d.stroke_ids, id) == 1;
+          });
+          ASSERT_TRUE(drawn) << "stroke " << id << " at " << px << "," << py;
+        }
+      }
+    }
+  }
 }
 
 TEST(StrokeTextures, TexturesGoWithTheirLayersAndWhenRefused) {

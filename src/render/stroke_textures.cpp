@@ -370,16 +370,20 @@ void StrokeTextureCache::draw_parts(Entry& e, std::span<const RunStroke> run) {
     const std::span<const RunStroke> strokes = scratch_;
     const size_t part = cost(strokes, area);
     if (part > frame_vertices_ && std::max(area.width(), area.height()) > kSmallest) {
-      // Cut across its longer side; the upper or left half comes first.
+      // Cut across its longer side into a few more strips than the shares
+      // it costs (strokes lie about evenly; those across a cut count on
+      // both sides), in two at least, in strips of the smallest side at
+      // most; the upper or left one comes first.
       e.todo.pop_back();
-      if (area.height() >= area.width()) {
-        const int32_t mid = area.y0 + area.height() / 2;
-        e.todo.push_back({area.x0, mid, area.x1, area.y1});
-        e.todo.push_back({area.x0, area.y0, area.x1, mid});
-      } else {
-        const int32_t mid = area.x0 + area.width() / 2;
-        e.todo.push_back({mid, area.y0, area.x1, area.y1});
-        e.todo.push_back({area.x0, area.y0, mid, area.y1});
+      const bool rows = area.height() >= area.width();
+      const int32_t side = rows ? area.height() : area.width();
+      const size_t shares = (part + part / 4) / frame_vertices_ + 1;
+      const int32_t n = std::max<int32_t>(
+          2, std::min<int32_t>(static_cast<int32_t>(std::min<size_t>(shares, 4096)), side / kSmallest));
+      for (int32_t i = n; i-- > 0;) {
+        const int32_t a = side * i / n, b = side * (i + 1) / n;
+        e.todo.push_back(rows ? PixelRect{area.x0, area.y0 + a, area.x1, area.y0 + b}
+                              : PixelRect{area.x0 + a, area.y0, area.x0 + b, area.y1});
       }
       continue;
     }

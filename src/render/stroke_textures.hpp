@@ -89,7 +89,7 @@ class StrokeTextureCache {
   // What one frame draws into the textures at most, in vertices of the
   // strokes drawn (a pixel of the area drawn counts for
   // 1 / kPixelsPerVertex): more goes in parts over the next frames.
-  static constexpr size_t kFrameVertices = 200000;
+  static constexpr size_t kFrameVertices = 60000;
   static constexpr size_t kPixelsPerVertex = 64;
 
   explicit StrokeTextureCache(std::shared_ptr<StrokeTextureDevice> device,

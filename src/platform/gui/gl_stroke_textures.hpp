@@ -8,6 +8,7 @@
 // that their edges are smoothed as the window smooths them.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "render/stroke_textures.hpp"
 
 namespace morv {
+
+// A frame's share of the stroke textures' vertices on a software driver,
+// where a vertex drawn into a texture costs about 0.15–0.2 µs: some 35 ms.
+inline constexpr size_t kSoftwareFrameVertices = 200000;
 
 class GlStrokeTextures final : public StrokeTextureDevice {
  public:

@@ -244,7 +244,9 @@ TEST(GlStrokeTextures, TexturesDrawTheSamePictureAsChunks) {
     c.edit(app.document);
     const std::vector<uint8_t> chunked = draw(gl, app, c.view, true);
     app.stroke_textures = std::move(textures);
-    const std::vector<uint8_t> textured = draw(gl, app, c.view, true);
+    // A texture past a frame's share is drawn over the next frames.
+    std::vector<uint8_t> textured = draw(gl, app, c.view, true);
+    while (app.stroke_textures->drawing()) textured = draw(gl, app, c.view, true);
     textures = std::move(app.stroke_textures);
     EXPECT_EQ(textures->texture_count(), 1u);
     const Difference d = compare(chunked, textured);

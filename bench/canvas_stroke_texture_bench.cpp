@@ -58,7 +58,7 @@ void fill_document(Document& doc, uint64_t strokes) {
 class DeviceCanvas {
  public:
   explicit DeviceCanvas(bool textured, uint64_t strokes = 1000,
-                        size_t frame_vertices = kSoftwareFrameVertices) {
+                        StrokeTextureShare share = kSoftwareShare) {
     if (!gl_.ok()) return;
     ImGui::GetIO().DisplaySize = ImVec2(float(kWindowWidth), float(kWindowHeight));
     app_ = std::make_unique<App>();
@@ -69,7 +69,7 @@ class DeviceCanvas {
     if (textured) {
       auto device = std::make_shared<GlStrokeTextures>(buffers);
       if (!device->ready()) return;
-      app_->stroke_textures = std::make_unique<StrokeTextureCache>(device, frame_vertices);
+      app_->stroke_textures = std::make_unique<StrokeTextureCache>(device, share);
     }
     app_->stroke_chunks = std::make_unique<StrokeChunkCache>(buffers);
     app_->canvas_rect = {{50, 40}, {1350, 860}};
@@ -166,7 +166,7 @@ double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_c
 }
 
 void run_whole(benchmark::State& state, Whole step, bool reference) {
-  DeviceCanvas canvas(true, 1200, reference ? SIZE_MAX : kSoftwareFrameVertices);
+  DeviceCanvas canvas(true, 1200, reference ? StrokeTextureShare{SIZE_MAX, 64} : kSoftwareShare);
   if (!canvas.ready()) {
     state.SkipWithError("no OpenGL 3.3 display");
     return;

@@ -413,7 +413,7 @@ stroke_with_frames() {
   python3 - "$MORV_FRAME_TIMES" "$down" "$up" "$committed" "$n" "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
 import sys
 path, down, up, committed, n, load = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
-frames = [tuple(map(int, l.split())) for l in open(path) if l.strip()]
+frames = [tuple(map(int, l.split()[:2])) for l in open(path) if l.strip()]
 drawing = sorted((e - s) / 1e6 for s, e in frames if down <= s < up)
 pen_up = max([(e - s) / 1e6 for s, e in frames if up <= s < committed or s < up < e] or [0])
 after = sorted((e - s) / 1e6 for s, e in frames if committed <= s < committed + 2e9)
@@ -454,7 +454,7 @@ frames_to_rest() {
   python3 - "$MORV_FRAME_TIMES" "$@" "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
 import sys
 path, name, start, load = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
-frames = [tuple(map(int, l.split())) for l in open(path) if l.strip()]
+frames = [tuple(map(int, l.split()[:2])) for l in open(path) if l.strip()]
 inside = [(s, e) for s, e in frames if e > start]
 times = sorted((e - s) / 1e6 for s, e in inside)
 s0, e0 = max(inside, key=lambda f: f[1] - f[0])

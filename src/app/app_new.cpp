@@ -101,7 +101,7 @@ void finish_start(App& app) {
     if (textured) {
       if (auto device = std::make_shared<GlStrokeTextures>(strokes); device->ready()) {
         app.stroke_textures =
-            std::make_unique<StrokeTextureCache>(std::move(device), kSoftwareFrameVertices);
+            std::make_unique<StrokeTextureCache>(std::move(device), kSoftwareShare);
       }
     }
     app.stroke_chunks = std::make_unique<StrokeChunkCache>(std::move(strokes));

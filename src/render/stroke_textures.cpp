@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -24,6 +25,25 @@ void MemoryStrokeTextures::draw(const StrokeTextureTile& tile, PixelRect area, b
   for (const RunStroke& s : strokes) d.stroke_ids.push_back(s.stroke_id);
   draws.push_back(std::move(d));
 }
+
+bool MemoryStrokeTextures::begin_batches(uint64_t, const StrokeTextureTile& tile) {
+  if (refuse_batches) return false;
+  ++batches_;
+  const PixelRect all{tile.x0, tile.y0, tile.x0 + static_cast<int32_t>(tile.width),
+                      tile.y0 + static_cast<int32_t>(tile.height)};
+  draws.push_back(Draw{all, true, {}, tile.texture, {}, true});
+  return true;
+}
+
+void MemoryStrokeTextures::draw_batch(uint64_t, const StrokeTextureTile& tile,
+                                      std::span<const RunStroke> strokes,
+                                      const ViewTransform& view, PixelRect show) {
+  Draw d{show, false, {}, tile.texture, view, true};
+  for (const RunStroke& s : strokes) d.stroke_ids.push_back(s.stroke_id);
+  draws.push_back(std::move(d));
+}
+
+void MemoryStrokeTextures::end_batches(uint64_t) { --batches_; }
 
 namespace {
 
@@ -72,12 +92,20 @@ void StrokeTextureCache::begin_frame(PixelRect canvas, const ViewTransform& view
 
 bool StrokeTextureCache::drawing() const {
   return std::any_of(entries_.begin(), entries_.end(),
-                     [](const auto& entry) { return !entry.second.todo.empty(); });
+                     [](const auto& entry) { return entry.second.batching; });
 }
 
 void StrokeTextureCache::destroy_shown(Entry& e) {
   if (e.shown.texture != kNoTexture) device_->destroy(e.shown.texture);
   e.shown = Picture{};
+}
+
+void StrokeTextureCache::end_batches(Entry& e) {
+  if (!e.batching) return;
+  device_->end_batches(e.id);
+  e.batching = false;
+  e.next = 0;
+  e.show = {};
 }
 
 void StrokeTextureCache::end_frame() {
@@ -86,6 +114,7 @@ void StrokeTextureCache::end_frame() {
       ++it;
       continue;
     }
+    end_batches(it->second);
     device_->destroy(it->second.texture);
     destroy_shown(it->second);
     it = entries_.erase(it);
@@ -94,6 +123,7 @@ void StrokeTextureCache::end_frame() {
 
 void StrokeTextureCache::clear() {
   for (auto& [id, e] : entries_) {
+    end_batches(e);
     device_->destroy(e.texture);
     destroy_shown(e);
   }
@@ -107,6 +137,7 @@ bool StrokeTextureCache::add_run(uint64_t layer_id, std::span<const RunStroke> r
   const auto h = static_cast<uint32_t>(canvas_.height());
   Entry& e = entries_[layer_id];
   if (e.texture != kNoTexture && (e.width != w || e.height != h)) {
+    end_batches(e);
     device_->destroy(e.texture);
     destroy_shown(e);
     e = Entry{};
@@ -117,36 +148,43 @@ bool StrokeTextureCache::add_run(uint64_t layer_id, std::span<const RunStroke> r
       entries_.erase(layer_id);
       return false;
     }
+    e.id = layer_id;
     e.width = w;
     e.height = h;
   }
   e.used = true;
   update(e, run);
-  paint(e.todo.empty() || e.shown.texture == kNoTexture ? e : e.shown, painter);
+  paint(e.batching && e.shown.texture != kNoTexture ? e.shown : e, painter);
   return true;
 }
 
-namespace {
-
-StrokeTextureCache::Bounds stroke_bounds(const RunStroke& s) {
+StrokeTextureCache::KeyStroke StrokeTextureCache::key_of(const RunStroke& s) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   float x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
-  for (const Vec2& p : s.mesh->positions) {
-    x0 = std::fmin(x0, p.x);
-    y0 = std::fmin(y0, p.y);
-    x1 = std::fmax(x1, p.x);
-    y1 = std::fmax(y1, p.y);
+  const std::vector<Vec2>& p = s.mesh->positions;
+  for (const Vec2& v : p) {
+    x0 = std::fmin(x0, v.x);
+    y0 = std::fmin(y0, v.y);
+    x1 = std::fmax(x1, v.x);
+    y1 = std::fmax(y1, v.y);
   }
-  return {x0, y0, x1, y1};
+  // What the rasteriser covers, overlaps counted as often as they are drawn.
+  double area = 0.0;
+  const std::vector<uint32_t>& t = s.mesh->indices;
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    const Vec2 a = p[t[i]], b = p[t[i + 1]], c = p[t[i + 2]];
+    area += std::fabs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)));
+  }
+  return {s.stroke_id,  s.mesh->generation, s.color, {x0, y0, x1, y1},
+          p.size(),     static_cast<float>(area / 2.0)};
 }
 
-}  // namespace
-
-PixelRect StrokeTextureCache::screen_box(const Bounds& b) const {
+PixelRect StrokeTextureCache::screen_box(const Bounds& b, const ViewTransform& view,
+                                         PixelRect canvas) {
   if (!(b.x0 <= b.x1 && b.y0 <= b.y1)) return {};
   float x0 = std::numeric_limits<float>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
   for (const Vec2 corner : {Vec2{b.x0, b.y0}, Vec2{b.x1, b.y0}, Vec2{b.x1, b.y1}, Vec2{b.x0, b.y1}}) {
-    const Vec2 s = view_.doc_to_screen(corner);
+    const Vec2 s = view.doc_to_screen(corner);
     x0 = std::fmin(x0, s.x);
     y0 = std::fmin(y0, s.y);
     x1 = std::fmax(x1, s.x);
@@ -155,7 +193,7 @@ PixelRect StrokeTextureCache::screen_box(const Bounds& b) const {
   // A pixel whose centre a triangle only grazes is still the stroke's.
   const PixelRect box{floor_to<int32_t>(x0) - 2, floor_to<int32_t>(y0) - 2,
                       ceil_to<int32_t>(x1) + 2, ceil_to<int32_t>(y1) + 2};
-  return intersect(box, canvas_);
+  return intersect(box, canvas);
 }
 
 std::span<const RunStroke> StrokeTextureCache::strokes_in(const Entry& e,
@@ -168,32 +206,45 @@ std::span<const RunStroke> StrokeTextureCache::strokes_in(const Entry& e,
   return scratch_;
 }
 
-void StrokeTextureCache::draw_area(const Entry& e, PixelRect area, bool clear,
-                                   std::span<const RunStroke> strokes) {
-  area = intersect(area, canvas_);
+void StrokeTextureCache::draw_area(const Picture& p, PixelRect area, bool clear,
+                                   std::span<const RunStroke> strokes, const ViewTransform& view) {
+  area = intersect(area, p.canvas);
   if (area.empty() || (!clear && strokes.empty())) return;
-  const auto w = static_cast<int32_t>(e.width), h = static_cast<int32_t>(e.height);
+  const auto w = static_cast<int32_t>(p.width), h = static_cast<int32_t>(p.height);
   // The area lies within the canvas, which is one texture wide and high: it
   // crosses at most two tiles each way.
-  const int32_t kx0 = floor_div(area.x0 - e.anchor_x, w), kx1 = floor_div(area.x1 - 1 - e.anchor_x, w);
-  const int32_t ky0 = floor_div(area.y0 - e.anchor_y, h), ky1 = floor_div(area.y1 - 1 - e.anchor_y, h);
+  const int32_t kx0 = floor_div(area.x0 - p.anchor_x, w), kx1 = floor_div(area.x1 - 1 - p.anchor_x, w);
+  const int32_t ky0 = floor_div(area.y0 - p.anchor_y, h), ky1 = floor_div(area.y1 - 1 - p.anchor_y, h);
   for (int32_t ky = ky0; ky <= ky1; ++ky) {
     for (int32_t kx = kx0; kx <= kx1; ++kx) {
-      const StrokeTextureTile tile{e.texture, e.width, e.height, e.anchor_x + kx * w,
-                                   e.anchor_y + ky * h};
+      const StrokeTextureTile tile{p.texture, p.width, p.height, p.anchor_x + kx * w,
+                                   p.anchor_y + ky * h};
       const PixelRect piece = intersect(area, {tile.x0, tile.y0, tile.x0 + w, tile.y0 + h});
-      if (!piece.empty()) device_->draw(tile, piece, clear, strokes, view_);
+      if (!piece.empty()) device_->draw(tile, piece, clear, strokes, view);
     }
   }
 }
 
+size_t StrokeTextureCache::cost(PixelRect area) const {
+  return static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()) /
+         share_.pixels_per_vertex;
+}
+
+size_t StrokeTextureCache::cost(const KeyStroke& s) const {
+  const PixelRect box = screen_box(s.bounds);
+  const double covered = std::min(static_cast<double>(s.area) * view_.zoom * view_.zoom,
+                                  static_cast<double>(box.width()) * box.height());
+  return s.vertices + static_cast<size_t>(covered) / share_.pixels_per_vertex;
+}
+
 void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
-  // The key of the run, with the bounds kept from the old key where the
-  // stroke is the same.
+  // The key of the run, with what was measured kept from the old key where
+  // the stroke is the same.
   const std::vector<KeyStroke>& old = e.key;
   size_t prefix = 0;
   while (prefix < old.size() && prefix < run.size() && old[prefix].same(run[prefix])) ++prefix;
   const bool same_strokes = prefix == old.size() && prefix == run.size();
+  const bool appended = !same_strokes && prefix == old.size();
   size_t suffix = 0;
   while (suffix < old.size() - prefix && suffix < run.size() - prefix &&
          old[old.size() - 1 - suffix].same(run[run.size() - 1 - suffix])) {
@@ -202,7 +253,10 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
 
   const bool rendered = !e.valid.empty();
   const bool same_frame = rendered && e.canvas == canvas_ && e.view.rotation == view_.rotation;
-  if (same_frame && scaling_ && e.view.zoom != view_.zoom && same_strokes) return;
+  if (!e.batching && same_frame && scaling_ && e.view.zoom != view_.zoom && same_strokes) return;
+  // Batches for a view a zoom gesture has left wait for it to end rather
+  // than start again every frame of it.
+  if (e.batching && scaling_ && same_strokes && !(e.view == view_)) return;
 
   std::vector<KeyStroke> key;
   if (!same_strokes) {
@@ -214,22 +268,39 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
       const RunStroke& s = run[i];
       const auto it = old_middle.find(s.stroke_id);
       const bool kept = it != old_middle.end() && it->second->generation == s.mesh->generation;
-      key.push_back({s.stroke_id, s.mesh->generation, s.color,
-                     kept ? it->second->bounds : stroke_bounds(s)});
+      if (kept) {
+        KeyStroke k = *it->second;
+        k.color = s.color;
+        key.push_back(k);
+      } else {
+        key.push_back(key_of(s));
+      }
     }
     key.insert(key.end(), old.end() - static_cast<std::ptrdiff_t>(suffix), old.end());
   }
 
+  if (e.batching) {
+    if (!same_strokes) e.key = std::move(key);
+    // Strokes added on top join the batches; anything else starts them
+    // again.
+    if (e.canvas == canvas_ && e.view == view_ && (same_strokes || appended)) {
+      if (appended) show_appended(e, run, prefix);
+      draw_batch(e, run);
+    } else {
+      redraw(e, run);
+    }
+    return;
+  }
+
   // What the texture holds that is still right, seen through this view.
   PixelRect kept_area;
-  int32_t dx = 0, dy = 0;
   if (same_frame && e.view.zoom == view_.zoom) {
     const Vec2 d = view_.origin - e.view.origin;
     const float limit = static_cast<float>(std::max(e.width, e.height));
     if (whole_pixels(d.x) && whole_pixels(d.y) && std::fabs(d.x) < limit &&
         std::fabs(d.y) < limit) {
-      dx = static_cast<int32_t>(std::round(d.x));
-      dy = static_cast<int32_t>(std::round(d.y));
+      const auto dx = static_cast<int32_t>(std::round(d.x));
+      const auto dy = static_cast<int32_t>(std::round(d.y));
       e.anchor_x += dx;
       e.anchor_y += dy;
       kept_area = intersect({e.valid.x0 + dx, e.valid.y0 + dy, e.valid.x1 + dx, e.valid.y1 + dy},
@@ -239,40 +310,36 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
 
   // Which part of the kept area the change of strokes reaches.
   PixelRect changed;
-  bool appended = false;
-  if (!same_strokes && !kept_area.empty()) {
-    appended = prefix == old.size();
-    if (!appended) {
-      std::unordered_map<uint64_t, size_t> in_new, in_old;
-      const size_t old_end = old.size() - suffix, new_end = key.size() - suffix;
-      for (size_t i = prefix; i < new_end; ++i) in_new[key[i].stroke_id] = i;
-      for (size_t i = prefix; i < old_end; ++i) in_old[old[i].stroke_id] = i;
-      const auto same_key = [](const KeyStroke& a, const KeyStroke& b) {
-        return a.generation == b.generation && a.color == b.color;
-      };
-      // Strokes kept in both but in another order change what overlaps.
-      std::vector<uint64_t> kept_old, kept_new;
-      for (size_t i = prefix; i < old_end; ++i) {
-        const auto it = in_new.find(old[i].stroke_id);
-        if (it == in_new.end() || !same_key(old[i], key[it->second])) {
-          changed = unite(changed, screen_box(old[i].bounds));
-        } else {
-          kept_old.push_back(old[i].stroke_id);
-        }
+  if (!same_strokes && !kept_area.empty() && !appended) {
+    std::unordered_map<uint64_t, size_t> in_new, in_old;
+    const size_t old_end = old.size() - suffix, new_end = key.size() - suffix;
+    for (size_t i = prefix; i < new_end; ++i) in_new[key[i].stroke_id] = i;
+    for (size_t i = prefix; i < old_end; ++i) in_old[old[i].stroke_id] = i;
+    const auto same_key = [](const KeyStroke& a, const KeyStroke& b) {
+      return a.generation == b.generation && a.color == b.color;
+    };
+    // Strokes kept in both but in another order change what overlaps.
+    std::vector<uint64_t> kept_old, kept_new;
+    for (size_t i = prefix; i < old_end; ++i) {
+      const auto it = in_new.find(old[i].stroke_id);
+      if (it == in_new.end() || !same_key(old[i], key[it->second])) {
+        changed = unite(changed, screen_box(old[i].bounds));
+      } else {
+        kept_old.push_back(old[i].stroke_id);
       }
-      for (size_t i = prefix; i < new_end; ++i) {
-        const auto it = in_old.find(key[i].stroke_id);
-        if (it == in_old.end() || !same_key(old[it->second], key[i])) {
-          changed = unite(changed, screen_box(key[i].bounds));
-        } else {
-          kept_new.push_back(key[i].stroke_id);
-        }
-      }
-      if (kept_old != kept_new) {
-        for (size_t i = prefix; i < new_end; ++i) changed = unite(changed, screen_box(key[i].bounds));
-      }
-      changed = intersect(changed, kept_area);
     }
+    for (size_t i = prefix; i < new_end; ++i) {
+      const auto it = in_old.find(key[i].stroke_id);
+      if (it == in_old.end() || !same_key(old[it->second], key[i])) {
+        changed = unite(changed, screen_box(key[i].bounds));
+      } else {
+        kept_new.push_back(key[i].stroke_id);
+      }
+    }
+    if (kept_old != kept_new) {
+      for (size_t i = prefix; i < new_end; ++i) changed = unite(changed, screen_box(key[i].bounds));
+    }
+    changed = intersect(changed, kept_area);
   }
 
   if (!same_strokes) e.key = std::move(key);
@@ -283,63 +350,39 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
   e.view = view_;
   e.canvas = canvas_;
   e.valid = canvas_;
-  // Where the added strokes reach.
-  PixelRect reach;
-  if (appended) {
-    for (size_t i = prefix; i < e.key.size(); ++i) reach = unite(reach, screen_box(e.key[i].bounds));
-    reach = intersect(reach, kept_area);
-  }
-  if (!e.todo.empty()) {
-    // Still in parts: those left move with the pan as the pixels drawn do;
-    // what the pan uncovers and what the strokes changed join them, drawn
-    // after them.
-    std::vector<PixelRect> todo;
-    for (const PixelRect& strip : subtract(canvas_, kept_area)) {
-      if (!strip.empty()) todo.push_back(strip);
-    }
-    if (!(appended ? reach : changed).empty()) todo.push_back(appended ? reach : changed);
-    for (const PixelRect& r : e.todo) {
-      const PixelRect moved = intersect({r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy}, canvas_);
-      if (!moved.empty()) todo.push_back(moved);
-    }
-    e.todo = std::move(todo);
-    draw_parts(e, run);
-    return;
-  }
   for (const PixelRect& strip : subtract(canvas_, kept_area)) {
-    if (!strip.empty()) draw_area(e, strip, true, strokes_in(e, run, strip));
+    if (!strip.empty()) draw_area(e, strip, true, strokes_in(e, run, strip), view_);
   }
   if (appended) {
     // Drawn over where the added strokes reach alone: a device may copy
     // what the texture holds there before drawing on it.
-    draw_area(e, reach, false, strokes_in(e, run, reach, prefix));
+    PixelRect reach;
+    for (size_t i = prefix; i < e.key.size(); ++i) reach = unite(reach, screen_box(e.key[i].bounds));
+    reach = intersect(reach, kept_area);
+    draw_area(e, reach, false, strokes_in(e, run, reach, prefix), view_);
   } else if (!changed.empty()) {
-    draw_area(e, changed, true, strokes_in(e, run, changed));
+    draw_area(e, changed, true, strokes_in(e, run, changed), view_);
   }
-}
-
-size_t StrokeTextureCache::cost(std::span<const RunStroke> strokes, PixelRect area) {
-  size_t vertices = static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()) /
-                    kPixelsPerVertex;
-  for (const RunStroke& s : strokes) vertices += s.mesh->positions.size();
-  return vertices;
 }
 
 void StrokeTextureCache::redraw(Entry& e, std::span<const RunStroke> run) {
-  e.todo.clear();
-  const size_t whole = cost(strokes_in(e, run, canvas_), canvas_);
-  if (frame_used_ + whole <= frame_vertices_) {
+  size_t whole = cost(canvas_);
+  for (const KeyStroke& k : e.key) whole += cost(k);
+  const Picture fresh_view{e.texture, e.width, e.height, canvas_.x0, canvas_.y0, view_, canvas_};
+  if (frame_used_ + whole <= frame_share_) {
     // At once, into the texture itself, from its top-left corner.
+    end_batches(e);
     destroy_shown(e);
-    static_cast<Picture&>(e) = {e.texture, e.width, e.height, canvas_.x0, canvas_.y0, view_, canvas_};
+    static_cast<Picture&>(e) = fresh_view;
     e.valid = canvas_;
     frame_used_ += whole;
-    draw_area(e, canvas_, true, run);
+    draw_area(e, canvas_, true, run, view_);
     return;
   }
-  // The texture becomes the picture shown until the parts are all drawn,
-  // unless one is shown already (another view before the last part): the
-  // parts start again for this view, the same picture still shown.
+  // The texture becomes the picture shown until the batches are all drawn,
+  // unless one is shown already (another view before the last batch): they
+  // start again for this view, the same picture still shown.
+  end_batches(e);
   if (e.shown.texture == kNoTexture && !e.valid.empty()) {
     const TextureHandle fresh = device_->create(e.width, e.height);
     if (fresh != kNoTexture) {
@@ -349,50 +392,93 @@ void StrokeTextureCache::redraw(Entry& e, std::span<const RunStroke> run) {
   }
   static_cast<Picture&>(e) = {e.texture, e.width, e.height, canvas_.x0, canvas_.y0, view_, canvas_};
   e.valid = canvas_;
-  // With nothing in its place, the texture is shown as its parts come.
-  if (e.shown.texture == kNoTexture) draw_area(e, canvas_, true, {});
-  e.todo.push_back(canvas_);
-  draw_parts(e, run);
+  const auto start = std::chrono::steady_clock::now();
+  const bool begun =
+      device_->begin_batches(e.id, {e.texture, e.width, e.height, e.anchor_x, e.anchor_y});
+  // Clearing what the batches draw on may cost a batch's time, which the
+  // cost of its pixels does not tell: the time itself counts when known.
+  frame_used_ += cost(canvas_);
+  if (share_.batch_ms > 0.0) {
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    frame_used_ += static_cast<size_t>(static_cast<double>(frame_share_) * ms / share_.batch_ms);
+  }
+  if (!begun) {
+    // Nothing can be kept between frames: all of it at once, past the
+    // frame's share.
+    destroy_shown(e);
+    frame_used_ += whole;
+    draw_area(e, canvas_, true, run, view_);
+    return;
+  }
+  e.batching = true;
+  e.next = 0;
+  e.show = {};
+  draw_batch(e, run);
 }
 
-void StrokeTextureCache::draw_parts(Entry& e, std::span<const RunStroke> run) {
-  // Below this side an area is not cut further, whatever it costs.
-  constexpr int32_t kSmallest = 32;
-  // Each stroke's box once, for the many areas cut below.
-  boxes_.clear();
-  for (size_t i = 0; i < run.size(); ++i) boxes_.push_back(screen_box(e.key[i].bounds));
-  while (!e.todo.empty()) {
-    const PixelRect area = e.todo.back();
-    scratch_.clear();
-    for (size_t i = 0; i < run.size(); ++i) {
-      if (!intersect(boxes_[i], area).empty()) scratch_.push_back(run[i]);
-    }
-    const std::span<const RunStroke> strokes = scratch_;
-    const size_t part = cost(strokes, area);
-    if (part > frame_vertices_ && std::max(area.width(), area.height()) > kSmallest) {
-      // Cut across its longer side into a few more strips than the shares
-      // it costs (strokes lie about evenly; those across a cut count on
-      // both sides), in two at least, in strips of the smallest side at
-      // most; the upper or left one comes first.
-      e.todo.pop_back();
-      const bool rows = area.height() >= area.width();
-      const int32_t side = rows ? area.height() : area.width();
-      const size_t shares = (part + part / 4) / frame_vertices_ + 1;
-      const int32_t n = std::max<int32_t>(
-          2, std::min<int32_t>(static_cast<int32_t>(std::min<size_t>(shares, 4096)), side / kSmallest));
-      for (int32_t i = n; i-- > 0;) {
-        const int32_t a = side * i / n, b = side * (i + 1) / n;
-        e.todo.push_back(rows ? PixelRect{area.x0, area.y0 + a, area.x1, area.y0 + b}
-                              : PixelRect{area.x0 + a, area.y0, area.x0 + b, area.y1});
-      }
-      continue;
-    }
-    if (frame_used_ > 0 && frame_used_ + part > frame_vertices_) break;
-    frame_used_ += part;
-    draw_area(e, area, true, strokes);
-    e.todo.pop_back();
+void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
+  size_t end = e.next, spent = 0;
+  PixelRect box = e.show;
+  while (end < run.size()) {
+    const KeyStroke& k = e.key[end];
+    const PixelRect grown = unite(box, screen_box(k.bounds));
+    const size_t more = spent + cost(k) + cost(grown);
+    if (frame_used_ + more > frame_share_ && (end > e.next || frame_used_ > 0)) break;
+    spent += cost(k);
+    box = grown;
+    ++end;
   }
-  if (e.todo.empty()) destroy_shown(e);
+  const bool last = end == run.size();
+  if (end == e.next && !last) return;
+  // What the batch reaches is shown at once: the texture shows the batches
+  // as they land when nothing else is shown, and once they all came, every
+  // pixel holds what the last batch reaching it left.
+  const PixelRect show = intersect(box, canvas_);
+  const auto start = std::chrono::steady_clock::now();
+  device_->draw_batch(e.id, {e.texture, e.width, e.height, e.anchor_x, e.anchor_y},
+                      run.subspan(e.next, end - e.next), view_, show);
+  follow(spent + cost(show), std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+  frame_used_ += spent + cost(show);
+  e.next = end;
+  e.show = {};
+  if (last) {
+    end_batches(e);
+    destroy_shown(e);
+  }
+}
+
+void StrokeTextureCache::follow(size_t spent, double ms) {
+  // A batch too small to time says nothing; one share moves by half or
+  // double at most, so that one slow or quick batch does not swing it.
+  if (!(share_.batch_ms > 0.0) || ms < 1.0 || spent < share_.vertices / 16) return;
+  const double wanted = static_cast<double>(spent) * share_.batch_ms / ms;
+  const double now = static_cast<double>(frame_share_);
+  const double lo = std::max(now / 2.0, static_cast<double>(share_.vertices) / 16.0);
+  const double hi = std::min(now * 2.0, static_cast<double>(share_.vertices) * 8.0);
+  frame_share_ = static_cast<size_t>(std::clamp(wanted, lo, hi));
+}
+
+void StrokeTextureCache::show_appended(Entry& e, std::span<const RunStroke> run, size_t first) {
+  if (e.shown.texture == kNoTexture) {
+    // The texture shown as its batches land becomes the picture shown; they
+    // go on in another one, whose next batch shows all they drew.
+    const TextureHandle fresh = device_->create(e.width, e.height);
+    if (fresh == kNoTexture) return;
+    e.shown = static_cast<const Picture&>(e);
+    e.texture = fresh;
+    e.show = e.canvas;
+  }
+  const Picture& p = e.shown;
+  PixelRect reach;
+  for (size_t i = first; i < e.key.size(); ++i) {
+    reach = unite(reach, screen_box(e.key[i].bounds, p.view, p.canvas));
+    frame_used_ += cost(e.key[i]);
+  }
+  frame_used_ += cost(reach);
+  draw_area(p, reach, false, run.subspan(first), p.view);
 }
 
 void StrokeTextureCache::paint(const Picture& e, Painter& painter) const {

@@ -418,12 +418,16 @@ void StrokeTextureCache::redraw(Entry& e, std::span<const RunStroke> run) {
 }
 
 void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
+  // Behind a picture shown in its place the texture takes the scratch's
+  // pixels once, with the last batch, over all the batches reached.
+  const bool hidden = e.shown.texture != kNoTexture;
   size_t end = e.next, spent = 0;
   PixelRect box = e.show;
   while (end < run.size()) {
     const KeyStroke& k = e.key[end];
     const PixelRect grown = unite(box, screen_box(k.bounds));
-    const size_t more = spent + cost(k) + cost(grown);
+    const bool shown = !hidden || end + 1 == run.size();
+    const size_t more = spent + cost(k) + (shown ? cost(grown) : 0);
     if (frame_used_ + more > frame_share_ && (end > e.next || frame_used_ > 0)) break;
     spent += cost(k);
     box = grown;
@@ -431,10 +435,11 @@ void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
   }
   const bool last = end == run.size();
   if (end == e.next && !last) return;
-  // What the batch reaches is shown at once: the texture shows the batches
-  // as they land when nothing else is shown, and once they all came, every
+  // What the batches reach is shown: at once when nothing else is shown,
+  // so that they show as they land, and with the last batch, so that every
   // pixel holds what the last batch reaching it left.
-  const PixelRect show = intersect(box, canvas_);
+  const PixelRect reach = intersect(box, canvas_);
+  const PixelRect show = hidden && !last ? PixelRect{} : reach;
   const auto start = std::chrono::steady_clock::now();
   device_->draw_batch(e.id, {e.texture, e.width, e.height, e.anchor_x, e.anchor_y},
                       run.subspan(e.next, end - e.next), view_, show);
@@ -443,7 +448,7 @@ void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
                                  .count());
   frame_used_ += spent + cost(show);
   e.next = end;
-  e.show = {};
+  e.show = hidden && !last ? reach : PixelRect{};
   if (last) {
     end_batches(e);
     destroy_shown(e);

@@ -151,8 +151,8 @@ TEST(StrokeTextures, QuadShowsTheTextureWhereItWasDrawn) {
 
 // Past a frame's share the texture is drawn anew in batches of strokes: each
 // frame within its share (or one stroke alone), every stroke once and in
-// order after one clear, through the latest view, each batch showing at
-// least the boxes of its strokes (so that every pixel ends as the last
+// order after one clear, through the latest view, the boxes of its strokes
+// shown by their batch or a later one (so that every pixel ends as the last
 // batch reaching it left it, as one draw leaves it). Meanwhile the whole
 // picture of before is shown, moved through the frame's view, with strokes
 // added since drawn over it at once; another view or another change of the
@@ -236,7 +236,8 @@ TEST(StrokeTextures, BatchesDrawEachStrokeOnceWhileTheWholePictureShows) {
     ASSERT_FALSE(batches.empty());
     EXPECT_TRUE(batches.front().clear && batches.front().stroke_ids.empty());
     std::vector<uint64_t> drawn;
-    for (const auto& d : batches) {
+    for (size_t b = 0; b < batches.size(); ++b) {
+      const auto& d = batches[b];
       if (!d.stroke_ids.empty()) {
         EXPECT_EQ(d.view, s.view) << "drawn through the latest view";
       }
@@ -248,8 +249,13 @@ TEST(StrokeTextures, BatchesDrawEachStrokeOnceWhileTheWholePictureShows) {
           const Vec2 p = s.view.doc_to_screen(corner);
           const int32_t px = floor_to<int32_t>(p.x), py = floor_to<int32_t>(p.y);
           if (px < 0 || py < 0 || px >= 200 || py >= 100) continue;
-          EXPECT_TRUE(px >= d.area.x0 && px < d.area.x1 && py >= d.area.y0 && py < d.area.y1)
-              << "stroke " << id << " shown by its batch";
+          const bool shown = std::any_of(batches.begin() + std::ptrdiff_t(b), batches.end(),
+                                         [&](const auto& later) {
+                                           const PixelRect& a = later.area;
+                                           return px >= a.x0 && px < a.x1 && py >= a.y0 &&
+                                                  py < a.y1;
+                                         });
+          EXPECT_TRUE(shown) << "stroke " << id << " shown by its batch or a later one";
         }
       }
     }
@@ -259,7 +265,7 @@ TEST(StrokeTextures, BatchesDrawEachStrokeOnceWhileTheWholePictureShows) {
 
 // With nothing to show in its place, the first picture is shown as its
 // batches land; a stroke added then is shown at once over what landed, the
-// batches going on in another texture whose next batch shows all of it.
+// batches going on in another texture whose last batch shows all of it.
 TEST(StrokeTextures, FirstPictureShownAsItsBatchesLand) {
   Session s(StrokeTextureShare{100, 256});
   for (uint64_t id = 1; id <= 12; ++id) {
@@ -284,8 +290,10 @@ TEST(StrokeTextures, FirstPictureShownAsItsBatchesLand) {
   EXPECT_EQ(over.stroke_ids, std::vector<uint64_t>{20});
   const auto& next = s.device->draws.back();
   EXPECT_NE(next.texture, first);
-  EXPECT_EQ(next.area, s.canvas) << "all that landed before, shown in the other texture";
   while (s.cache.drawing()) s.frame();
+  ASSERT_FALSE(s.device->draws.empty());
+  EXPECT_EQ(s.device->draws.back().area, s.canvas)
+      << "all that landed before the stroke, shown in the other texture";
   EXPECT_EQ(s.device->live(), 1u);
   EXPECT_NE(s.painter.meshes.at(0).texture, first);
 }

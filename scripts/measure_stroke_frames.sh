@@ -38,6 +38,10 @@
 # the frames of the two seconds after the stroke is committed. "small" does
 # the same on a 1,024² page of a filled layer under three empty ones, drawing
 # on the top one (the frame composes the stroke and writes its area alone).
+# "vopen" drops a project of 1,200 strokes on a fresh editor, "vzoom" and
+# "vturn" then zoom it one step (Ctrl+=) or turn it 15° (View menu); each
+# prints the longest frames and the time until the editor's last frame (the
+# view whole), "vopen" also when the strokes were listed.
 source "$(dirname "$0")/../tests/window/common.sh"
 source "$(dirname "$0")/../tests/window/lib/menu_steps.sh"
 under_xvfb "$@"
@@ -49,26 +53,29 @@ mkdir -p "$MADE"
 mkdir -p "$CONFIG_DIR"
 echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
 
-python3 - "$(dirname "$0")/../tests/window/drop_project.json" "$WORK/strokes.json" << 'PY'
+# strokes.json holds 1,000 strokes, strokes1200.json 1,200 (the open, zoom
+# and turn of a vector project).
+python3 - "$(dirname "$0")/../tests/window/drop_project.json" "$WORK" << 'PY'
 import copy, json, random, sys
 base = json.load(open(sys.argv[1]))
-layer = copy.deepcopy(base["layers"][0])
-layer.update(id=1, name="strokes", fill=None, strokes=[], texts=[], images=[], raster_png="",
-             mask_png="", styles=[])
-rng = random.Random(7)
-for sid in range(1, 1001):
-    x, y = rng.uniform(0, 2000), rng.uniform(0, 1500)
-    points = []
-    for _ in range(40):
-        points.append({"pos": [x, y], "width": 6.0})
-        x, y = x + rng.uniform(-20, 20), y + rng.uniform(-20, 20)
-    layer["strokes"].append({"id": sid, "points": points, "color": [sid % 256, 80, 160, 255],
-                             "base_width": 6.0, "tool": "Brush", "fill": False, "z": float(sid),
-                             "gradient": None, "anchors": None, "smooth": False})
-doc = copy.deepcopy(base)
-doc.update(size=[2000, 1500], layers=[layer], active_layer=0, next_layer_id=2,
-           named_selections=[], guides=[], frames=[], active_frame=0)
-json.dump(doc, open(sys.argv[2], "w"), separators=(",", ":"))
+for count, name in ((1000, "strokes.json"), (1200, "strokes1200.json")):
+    layer = copy.deepcopy(base["layers"][0])
+    layer.update(id=1, name="strokes", fill=None, strokes=[], texts=[], images=[], raster_png="",
+                 mask_png="", styles=[])
+    rng = random.Random(7)
+    for sid in range(1, count + 1):
+        x, y = rng.uniform(0, 2000), rng.uniform(0, 1500)
+        points = []
+        for _ in range(40):
+            points.append({"pos": [x, y], "width": 6.0})
+            x, y = x + rng.uniform(-20, 20), y + rng.uniform(-20, 20)
+        layer["strokes"].append({"id": sid, "points": points, "color": [sid % 256, 80, 160, 255],
+                                 "base_width": 6.0, "tool": "Brush", "fill": False, "z": float(sid),
+                                 "gradient": None, "anchors": None, "smooth": False})
+    doc = copy.deepcopy(base)
+    doc.update(size=[2000, 1500], layers=[layer], active_layer=0, next_layer_id=2,
+               named_selections=[], guides=[], frames=[], active_frame=0)
+    json.dump(doc, open(sys.argv[2] + "/" + name, "w"), separators=(",", ":"))
 PY
 
 # Ten 4096² layers of soft gradients under fine noise, as PNG in a project.
@@ -476,6 +483,56 @@ measure_small() {
   PID=
 }
 
+# The frames from START (ns) to the editor's last frame once it rests: how
+# many, the longest (and when the longest began), and the time from START to
+# that frame's end (the view whole); with the load now.
+frames_to_rest() {
+  python3 - "$MORV_FRAME_TIMES" "$@" "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
+import sys
+path, name, start, load = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+frames = [tuple(map(int, l.split()[:2])) for l in open(path) if l.strip()]
+inside = [(s, e) for s, e in frames if e > start]
+times = sorted((e - s) / 1e6 for s, e in inside)
+s0, e0 = max(inside, key=lambda f: f[1] - f[0])
+print("%-7s whole after %.0f ms: %d frames, longest %s ms (the first from %.0f ms); load %s"
+      % (name, (max(e for _, e in inside) - start) / 1e6, len(inside),
+         " ".join("%.1f" % v for v in reversed(times[-3:])), (s0 - start) / 1e6, load))
+PY
+}
+
+# The 1,200-stroke project dropped on a fresh editor ("vopen"), then, on
+# it, one zoom step (Ctrl+=, "vzoom") or one turn of the view by 15°
+# through the View menu ("vturn").
+measure_vector() {
+  export MORV_FRAME_TIMES=$WORK/frames-$1.txt
+  rm -f "$MORV_FRAME_TIMES"
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  read_canvas
+  local x=$((ox + (cx0 + cx1) / 2)) y=$((oy + (cy0 + cy1) / 2)) start listed
+  start=$(now_ns)
+  "$DROP" "$WIN" "$x" "$y" "$WORK/strokes1200.json" || fail "the editor did not take the drop"
+  poll 600 'grep -q "Strokes : 1200" "$TRACE"' || fail "the strokes did not open"
+  listed=$(now_ns)
+  wait_idle
+  if [[ $1 == vopen ]]; then
+    echo "vopen   listed after $(((listed - start) / 1000000)) ms"
+    frames_to_rest "vopen" "$start"
+  else
+    if [[ $1 == vturn ]]; then
+      click "View" "##morv_top"
+      point_at "⟳ 15°" "##Menu_"
+    fi
+    start=$(now_ns)
+    if [[ $1 == vturn ]]; then firm_click; else xdotool key ctrl+equal; fi
+    wait_idle
+    frames_to_rest "$1" "$start"
+  fi
+  kill -KILL "$PID"
+  wait "$PID" 2> /dev/null || true
+  PID=
+}
+
 for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do
   case $mode in
     startup) measure_startup ;;
@@ -484,6 +541,7 @@ for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do
     open) measure_open ;;
     text:*) measure_text "${mode#text:}" ;;
     small) measure_small ;;
+    vopen | vzoom | vturn) measure_vector "$mode" ;;
     *) measure "$mode" ;;
   esac
 done

@@ -102,7 +102,8 @@ void finish_start(App& app) {
     const bool textured = forced ? *forced == "1" : gl_renderer_is_software();
     if (textured) {
       if (auto device = std::make_shared<GlStrokeTextures>(strokes); device->ready()) {
-        app.stroke_textures = std::make_unique<StrokeTextureCache>(std::move(device));
+        app.stroke_textures =
+            std::make_unique<StrokeTextureCache>(std::move(device), kSoftwareShare);
       }
     }
     app.stroke_chunks = std::make_unique<StrokeChunkCache>(std::move(strokes));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -18,12 +19,31 @@ TextureHandle MemoryStrokeTextures::create(uint32_t, uint32_t) {
 
 void MemoryStrokeTextures::destroy(TextureHandle) { --live_; }
 
-void MemoryStrokeTextures::draw(const StrokeTextureTile&, PixelRect area, bool clear,
-                                std::span<const RunStroke> strokes, const ViewTransform&) {
-  Draw d{area, clear, {}};
+void MemoryStrokeTextures::draw(const StrokeTextureTile& tile, PixelRect area, bool clear,
+                                std::span<const RunStroke> strokes, const ViewTransform& view) {
+  Draw d{area, clear, {}, tile.texture, view};
   for (const RunStroke& s : strokes) d.stroke_ids.push_back(s.stroke_id);
   draws.push_back(std::move(d));
 }
+
+bool MemoryStrokeTextures::begin_batches(uint64_t, const StrokeTextureTile& tile) {
+  if (refuse_batches) return false;
+  ++batches_;
+  const PixelRect all{tile.x0, tile.y0, tile.x0 + static_cast<int32_t>(tile.width),
+                      tile.y0 + static_cast<int32_t>(tile.height)};
+  draws.push_back(Draw{all, true, {}, tile.texture, {}, true});
+  return true;
+}
+
+void MemoryStrokeTextures::draw_batch(uint64_t, const StrokeTextureTile& tile,
+                                      std::span<const RunStroke> strokes,
+                                      const ViewTransform& view, PixelRect show) {
+  Draw d{show, false, {}, tile.texture, view, true};
+  for (const RunStroke& s : strokes) d.stroke_ids.push_back(s.stroke_id);
+  draws.push_back(std::move(d));
+}
+
+void MemoryStrokeTextures::end_batches(uint64_t) { --batches_; }
 
 namespace {
 
@@ -66,7 +86,26 @@ void StrokeTextureCache::begin_frame(PixelRect canvas, const ViewTransform& view
   canvas_ = canvas;
   view_ = view;
   scaling_ = scaling;
+  frame_used_ = 0;
   for (auto& [id, e] : entries_) e.used = false;
+}
+
+bool StrokeTextureCache::drawing() const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [](const auto& entry) { return entry.second.batching; });
+}
+
+void StrokeTextureCache::destroy_shown(Entry& e) {
+  if (e.shown.texture != kNoTexture) device_->destroy(e.shown.texture);
+  e.shown = Picture{};
+}
+
+void StrokeTextureCache::end_batches(Entry& e) {
+  if (!e.batching) return;
+  device_->end_batches(e.id);
+  e.batching = false;
+  e.next = 0;
+  e.show = {};
 }
 
 void StrokeTextureCache::end_frame() {
@@ -75,13 +114,19 @@ void StrokeTextureCache::end_frame() {
       ++it;
       continue;
     }
+    end_batches(it->second);
     device_->destroy(it->second.texture);
+    destroy_shown(it->second);
     it = entries_.erase(it);
   }
 }
 
 void StrokeTextureCache::clear() {
-  for (auto& [id, e] : entries_) device_->destroy(e.texture);
+  for (auto& [id, e] : entries_) {
+    end_batches(e);
+    device_->destroy(e.texture);
+    destroy_shown(e);
+  }
   entries_.clear();
 }
 
@@ -92,7 +137,9 @@ bool StrokeTextureCache::add_run(uint64_t layer_id, std::span<const RunStroke> r
   const auto h = static_cast<uint32_t>(canvas_.height());
   Entry& e = entries_[layer_id];
   if (e.texture != kNoTexture && (e.width != w || e.height != h)) {
+    end_batches(e);
     device_->destroy(e.texture);
+    destroy_shown(e);
     e = Entry{};
   }
   if (e.texture == kNoTexture) {
@@ -101,36 +148,43 @@ bool StrokeTextureCache::add_run(uint64_t layer_id, std::span<const RunStroke> r
       entries_.erase(layer_id);
       return false;
     }
+    e.id = layer_id;
     e.width = w;
     e.height = h;
   }
   e.used = true;
   update(e, run);
-  paint(e, painter);
+  paint(e.batching && e.shown.texture != kNoTexture ? e.shown : e, painter);
   return true;
 }
 
-namespace {
-
-StrokeTextureCache::Bounds stroke_bounds(const RunStroke& s) {
+StrokeTextureCache::KeyStroke StrokeTextureCache::key_of(const RunStroke& s) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   float x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
-  for (const Vec2& p : s.mesh->positions) {
-    x0 = std::fmin(x0, p.x);
-    y0 = std::fmin(y0, p.y);
-    x1 = std::fmax(x1, p.x);
-    y1 = std::fmax(y1, p.y);
+  const std::vector<Vec2>& p = s.mesh->positions;
+  for (const Vec2& v : p) {
+    x0 = std::fmin(x0, v.x);
+    y0 = std::fmin(y0, v.y);
+    x1 = std::fmax(x1, v.x);
+    y1 = std::fmax(y1, v.y);
   }
-  return {x0, y0, x1, y1};
+  // What the rasteriser covers, overlaps counted as often as they are drawn.
+  double area = 0.0;
+  const std::vector<uint32_t>& t = s.mesh->indices;
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    const Vec2 a = p[t[i]], b = p[t[i + 1]], c = p[t[i + 2]];
+    area += std::fabs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)));
+  }
+  return {s.stroke_id,  s.mesh->generation, s.color, {x0, y0, x1, y1},
+          p.size(),     static_cast<float>(area / 2.0)};
 }
 
-}  // namespace
-
-PixelRect StrokeTextureCache::screen_box(const Bounds& b) const {
+PixelRect StrokeTextureCache::screen_box(const Bounds& b, const ViewTransform& view,
+                                         PixelRect canvas) {
   if (!(b.x0 <= b.x1 && b.y0 <= b.y1)) return {};
   float x0 = std::numeric_limits<float>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
   for (const Vec2 corner : {Vec2{b.x0, b.y0}, Vec2{b.x1, b.y0}, Vec2{b.x1, b.y1}, Vec2{b.x0, b.y1}}) {
-    const Vec2 s = view_.doc_to_screen(corner);
+    const Vec2 s = view.doc_to_screen(corner);
     x0 = std::fmin(x0, s.x);
     y0 = std::fmin(y0, s.y);
     x1 = std::fmax(x1, s.x);
@@ -139,7 +193,7 @@ PixelRect StrokeTextureCache::screen_box(const Bounds& b) const {
   // A pixel whose centre a triangle only grazes is still the stroke's.
   const PixelRect box{floor_to<int32_t>(x0) - 2, floor_to<int32_t>(y0) - 2,
                       ceil_to<int32_t>(x1) + 2, ceil_to<int32_t>(y1) + 2};
-  return intersect(box, canvas_);
+  return intersect(box, canvas);
 }
 
 std::span<const RunStroke> StrokeTextureCache::strokes_in(const Entry& e,
@@ -152,32 +206,45 @@ std::span<const RunStroke> StrokeTextureCache::strokes_in(const Entry& e,
   return scratch_;
 }
 
-void StrokeTextureCache::draw_area(const Entry& e, PixelRect area, bool clear,
-                                   std::span<const RunStroke> strokes) {
-  area = intersect(area, canvas_);
+void StrokeTextureCache::draw_area(const Picture& p, PixelRect area, bool clear,
+                                   std::span<const RunStroke> strokes, const ViewTransform& view) {
+  area = intersect(area, p.canvas);
   if (area.empty() || (!clear && strokes.empty())) return;
-  const auto w = static_cast<int32_t>(e.width), h = static_cast<int32_t>(e.height);
+  const auto w = static_cast<int32_t>(p.width), h = static_cast<int32_t>(p.height);
   // The area lies within the canvas, which is one texture wide and high: it
   // crosses at most two tiles each way.
-  const int32_t kx0 = floor_div(area.x0 - e.anchor_x, w), kx1 = floor_div(area.x1 - 1 - e.anchor_x, w);
-  const int32_t ky0 = floor_div(area.y0 - e.anchor_y, h), ky1 = floor_div(area.y1 - 1 - e.anchor_y, h);
+  const int32_t kx0 = floor_div(area.x0 - p.anchor_x, w), kx1 = floor_div(area.x1 - 1 - p.anchor_x, w);
+  const int32_t ky0 = floor_div(area.y0 - p.anchor_y, h), ky1 = floor_div(area.y1 - 1 - p.anchor_y, h);
   for (int32_t ky = ky0; ky <= ky1; ++ky) {
     for (int32_t kx = kx0; kx <= kx1; ++kx) {
-      const StrokeTextureTile tile{e.texture, e.width, e.height, e.anchor_x + kx * w,
-                                   e.anchor_y + ky * h};
+      const StrokeTextureTile tile{p.texture, p.width, p.height, p.anchor_x + kx * w,
+                                   p.anchor_y + ky * h};
       const PixelRect piece = intersect(area, {tile.x0, tile.y0, tile.x0 + w, tile.y0 + h});
-      if (!piece.empty()) device_->draw(tile, piece, clear, strokes, view_);
+      if (!piece.empty()) device_->draw(tile, piece, clear, strokes, view);
     }
   }
 }
 
+size_t StrokeTextureCache::cost(PixelRect area) const {
+  return static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()) /
+         share_.pixels_per_vertex;
+}
+
+size_t StrokeTextureCache::cost(const KeyStroke& s) const {
+  const PixelRect box = screen_box(s.bounds);
+  const double covered = std::min(static_cast<double>(s.area) * view_.zoom * view_.zoom,
+                                  static_cast<double>(box.width()) * box.height());
+  return s.vertices + static_cast<size_t>(covered) / share_.pixels_per_vertex;
+}
+
 void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
-  // The key of the run, with the bounds kept from the old key where the
-  // stroke is the same.
+  // The key of the run, with what was measured kept from the old key where
+  // the stroke is the same.
   const std::vector<KeyStroke>& old = e.key;
   size_t prefix = 0;
   while (prefix < old.size() && prefix < run.size() && old[prefix].same(run[prefix])) ++prefix;
   const bool same_strokes = prefix == old.size() && prefix == run.size();
+  const bool appended = !same_strokes && prefix == old.size();
   size_t suffix = 0;
   while (suffix < old.size() - prefix && suffix < run.size() - prefix &&
          old[old.size() - 1 - suffix].same(run[run.size() - 1 - suffix])) {
@@ -186,7 +253,10 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
 
   const bool rendered = !e.valid.empty();
   const bool same_frame = rendered && e.canvas == canvas_ && e.view.rotation == view_.rotation;
-  if (same_frame && scaling_ && e.view.zoom != view_.zoom && same_strokes) return;
+  if (!e.batching && same_frame && scaling_ && e.view.zoom != view_.zoom && same_strokes) return;
+  // Batches for a view a zoom gesture has left wait for it to end rather
+  // than start again every frame of it.
+  if (e.batching && scaling_ && same_strokes && !(e.view == view_)) return;
 
   std::vector<KeyStroke> key;
   if (!same_strokes) {
@@ -198,10 +268,28 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
       const RunStroke& s = run[i];
       const auto it = old_middle.find(s.stroke_id);
       const bool kept = it != old_middle.end() && it->second->generation == s.mesh->generation;
-      key.push_back({s.stroke_id, s.mesh->generation, s.color,
-                     kept ? it->second->bounds : stroke_bounds(s)});
+      if (kept) {
+        KeyStroke k = *it->second;
+        k.color = s.color;
+        key.push_back(k);
+      } else {
+        key.push_back(key_of(s));
+      }
     }
     key.insert(key.end(), old.end() - static_cast<std::ptrdiff_t>(suffix), old.end());
+  }
+
+  if (e.batching) {
+    if (!same_strokes) e.key = std::move(key);
+    // Strokes added on top join the batches; anything else starts them
+    // again.
+    if (e.canvas == canvas_ && e.view == view_ && (same_strokes || appended)) {
+      if (appended) show_appended(e, run, prefix);
+      draw_batch(e, run);
+    } else {
+      redraw(e, run);
+    }
+    return;
   }
 
   // What the texture holds that is still right, seen through this view.
@@ -222,76 +310,192 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
 
   // Which part of the kept area the change of strokes reaches.
   PixelRect changed;
-  bool appended = false;
-  if (!same_strokes && !kept_area.empty()) {
-    appended = prefix == old.size();
-    if (!appended) {
-      std::unordered_map<uint64_t, size_t> in_new, in_old;
-      const size_t old_end = old.size() - suffix, new_end = key.size() - suffix;
-      for (size_t i = prefix; i < new_end; ++i) in_new[key[i].stroke_id] = i;
-      for (size_t i = prefix; i < old_end; ++i) in_old[old[i].stroke_id] = i;
-      const auto same_key = [](const KeyStroke& a, const KeyStroke& b) {
-        return a.generation == b.generation && a.color == b.color;
-      };
-      // Strokes kept in both but in another order change what overlaps.
-      std::vector<uint64_t> kept_old, kept_new;
-      for (size_t i = prefix; i < old_end; ++i) {
-        const auto it = in_new.find(old[i].stroke_id);
-        if (it == in_new.end() || !same_key(old[i], key[it->second])) {
-          changed = unite(changed, screen_box(old[i].bounds));
-        } else {
-          kept_old.push_back(old[i].stroke_id);
-        }
+  if (!same_strokes && !kept_area.empty() && !appended) {
+    std::unordered_map<uint64_t, size_t> in_new, in_old;
+    const size_t old_end = old.size() - suffix, new_end = key.size() - suffix;
+    for (size_t i = prefix; i < new_end; ++i) in_new[key[i].stroke_id] = i;
+    for (size_t i = prefix; i < old_end; ++i) in_old[old[i].stroke_id] = i;
+    const auto same_key = [](const KeyStroke& a, const KeyStroke& b) {
+      return a.generation == b.generation && a.color == b.color;
+    };
+    // Strokes kept in both but in another order change what overlaps.
+    std::vector<uint64_t> kept_old, kept_new;
+    for (size_t i = prefix; i < old_end; ++i) {
+      const auto it = in_new.find(old[i].stroke_id);
+      if (it == in_new.end() || !same_key(old[i], key[it->second])) {
+        changed = unite(changed, screen_box(old[i].bounds));
+      } else {
+        kept_old.push_back(old[i].stroke_id);
       }
-      for (size_t i = prefix; i < new_end; ++i) {
-        const auto it = in_old.find(key[i].stroke_id);
-        if (it == in_old.end() || !same_key(old[it->second], key[i])) {
-          changed = unite(changed, screen_box(key[i].bounds));
-        } else {
-          kept_new.push_back(key[i].stroke_id);
-        }
-      }
-      if (kept_old != kept_new) {
-        for (size_t i = prefix; i < new_end; ++i) changed = unite(changed, screen_box(key[i].bounds));
-      }
-      changed = intersect(changed, kept_area);
     }
+    for (size_t i = prefix; i < new_end; ++i) {
+      const auto it = in_old.find(key[i].stroke_id);
+      if (it == in_old.end() || !same_key(old[it->second], key[i])) {
+        changed = unite(changed, screen_box(key[i].bounds));
+      } else {
+        kept_new.push_back(key[i].stroke_id);
+      }
+    }
+    if (kept_old != kept_new) {
+      for (size_t i = prefix; i < new_end; ++i) changed = unite(changed, screen_box(key[i].bounds));
+    }
+    changed = intersect(changed, kept_area);
   }
 
   if (!same_strokes) e.key = std::move(key);
-  e.view = view_;
-  e.canvas = canvas_;
   if (kept_area.empty()) {
-    // Drawn anew from its top-left corner.
-    e.anchor_x = canvas_.x0;
-    e.anchor_y = canvas_.y0;
-    e.valid = canvas_;
-    draw_area(e, canvas_, true, run);
+    redraw(e, run);
     return;
   }
-  for (const PixelRect& strip : subtract(canvas_, kept_area)) {
-    if (!strip.empty()) draw_area(e, strip, true, strokes_in(e, run, strip));
-  }
+  e.view = view_;
+  e.canvas = canvas_;
   e.valid = canvas_;
+  for (const PixelRect& strip : subtract(canvas_, kept_area)) {
+    if (!strip.empty()) draw_area(e, strip, true, strokes_in(e, run, strip), view_);
+  }
   if (appended) {
     // Drawn over where the added strokes reach alone: a device may copy
     // what the texture holds there before drawing on it.
     PixelRect reach;
     for (size_t i = prefix; i < e.key.size(); ++i) reach = unite(reach, screen_box(e.key[i].bounds));
     reach = intersect(reach, kept_area);
-    draw_area(e, reach, false, strokes_in(e, run, reach, prefix));
+    draw_area(e, reach, false, strokes_in(e, run, reach, prefix), view_);
   } else if (!changed.empty()) {
-    draw_area(e, changed, true, strokes_in(e, run, changed));
+    draw_area(e, changed, true, strokes_in(e, run, changed), view_);
   }
 }
 
-void StrokeTextureCache::paint(const Entry& e, Painter& painter) const {
-  // The texture's view may differ from this frame's by its zoom alone (a
-  // zoom gesture): its picture is then scaled about the origin.
+void StrokeTextureCache::redraw(Entry& e, std::span<const RunStroke> run) {
+  size_t whole = cost(canvas_);
+  for (const KeyStroke& k : e.key) whole += cost(k);
+  const Picture fresh_view{e.texture, e.width, e.height, canvas_.x0, canvas_.y0, view_, canvas_};
+  if (frame_used_ + whole <= frame_share_) {
+    // At once, into the texture itself, from its top-left corner.
+    end_batches(e);
+    destroy_shown(e);
+    static_cast<Picture&>(e) = fresh_view;
+    e.valid = canvas_;
+    frame_used_ += whole;
+    draw_area(e, canvas_, true, run, view_);
+    return;
+  }
+  // The texture becomes the picture shown until the batches are all drawn,
+  // unless one is shown already (another view before the last batch): they
+  // start again for this view, the same picture still shown.
+  end_batches(e);
+  if (e.shown.texture == kNoTexture && !e.valid.empty()) {
+    const TextureHandle fresh = device_->create(e.width, e.height);
+    if (fresh != kNoTexture) {
+      e.shown = static_cast<const Picture&>(e);
+      e.texture = fresh;
+    }
+  }
+  static_cast<Picture&>(e) = {e.texture, e.width, e.height, canvas_.x0, canvas_.y0, view_, canvas_};
+  e.valid = canvas_;
+  const auto start = std::chrono::steady_clock::now();
+  const bool begun =
+      device_->begin_batches(e.id, {e.texture, e.width, e.height, e.anchor_x, e.anchor_y});
+  // Clearing what the batches draw on may cost a batch's time, which the
+  // cost of its pixels does not tell: the time itself counts when known.
+  frame_used_ += cost(canvas_);
+  if (share_.batch_ms > 0.0) {
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    frame_used_ += static_cast<size_t>(static_cast<double>(frame_share_) * ms / share_.batch_ms);
+  }
+  if (!begun) {
+    // Nothing can be kept between frames: all of it at once, past the
+    // frame's share.
+    destroy_shown(e);
+    frame_used_ += whole;
+    draw_area(e, canvas_, true, run, view_);
+    return;
+  }
+  e.batching = true;
+  e.next = 0;
+  e.show = {};
+  draw_batch(e, run);
+}
+
+void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
+  // Behind a picture shown in its place the texture takes the scratch's
+  // pixels once, with the last batch, over all the batches reached.
+  const bool hidden = e.shown.texture != kNoTexture;
+  size_t end = e.next, spent = 0;
+  PixelRect box = e.show;
+  while (end < run.size()) {
+    const KeyStroke& k = e.key[end];
+    const PixelRect grown = unite(box, screen_box(k.bounds));
+    const bool shown = !hidden || end + 1 == run.size();
+    const size_t more = spent + cost(k) + (shown ? cost(grown) : 0);
+    if (frame_used_ + more > frame_share_ && (end > e.next || frame_used_ > 0)) break;
+    spent += cost(k);
+    box = grown;
+    ++end;
+  }
+  const bool last = end == run.size();
+  if (end == e.next && !last) return;
+  // What the batches reach is shown: at once when nothing else is shown,
+  // so that they show as they land, and with the last batch, so that every
+  // pixel holds what the last batch reaching it left.
+  const PixelRect reach = intersect(box, canvas_);
+  const PixelRect show = hidden && !last ? PixelRect{} : reach;
+  const auto start = std::chrono::steady_clock::now();
+  device_->draw_batch(e.id, {e.texture, e.width, e.height, e.anchor_x, e.anchor_y},
+                      run.subspan(e.next, end - e.next), view_, show);
+  follow(spent + cost(show), std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+  frame_used_ += spent + cost(show);
+  e.next = end;
+  e.show = hidden && !last ? reach : PixelRect{};
+  if (last) {
+    end_batches(e);
+    destroy_shown(e);
+  }
+}
+
+void StrokeTextureCache::follow(size_t spent, double ms) {
+  // A batch too small to time says nothing; one share moves by half or
+  // double at most, so that one slow or quick batch does not swing it.
+  if (!(share_.batch_ms > 0.0) || ms < 1.0 || spent < share_.vertices / 16) return;
+  const double wanted = static_cast<double>(spent) * share_.batch_ms / ms;
+  const double now = static_cast<double>(frame_share_);
+  const double lo = std::max(now / 2.0, static_cast<double>(share_.vertices) / 16.0);
+  const double hi = std::min(now * 2.0, static_cast<double>(share_.vertices) * 8.0);
+  frame_share_ = static_cast<size_t>(std::clamp(wanted, lo, hi));
+}
+
+void StrokeTextureCache::show_appended(Entry& e, std::span<const RunStroke> run, size_t first) {
+  if (e.shown.texture == kNoTexture) {
+    // The texture shown as its batches land becomes the picture shown; they
+    // go on in another one, whose next batch shows all they drew.
+    const TextureHandle fresh = device_->create(e.width, e.height);
+    if (fresh == kNoTexture) return;
+    e.shown = static_cast<const Picture&>(e);
+    e.texture = fresh;
+    e.show = e.canvas;
+  }
+  const Picture& p = e.shown;
+  PixelRect reach;
+  for (size_t i = first; i < e.key.size(); ++i) {
+    reach = unite(reach, screen_box(e.key[i].bounds, p.view, p.canvas));
+    frame_used_ += cost(e.key[i]);
+  }
+  frame_used_ += cost(reach);
+  draw_area(p, reach, false, run.subspan(first), p.view);
+}
+
+void StrokeTextureCache::paint(const Picture& e, Painter& painter) const {
+  // The picture's view may differ from this frame's (a zoom gesture, or
+  // parts still being drawn for this view): its pixels are moved from the
+  // screen of its view to the screen of this one.
+  const bool same_turn = e.view.rotation == view_.rotation;
   const float k = view_.zoom / e.view.zoom;
   const auto place = [&](float x, float y) {
     const Vec2 p{x, y};
-    return k == 1.0f ? p : view_.origin + (p - e.view.origin) * k;
+    if (!same_turn) return view_.doc_to_screen(e.view.screen_to_doc(p));
+    return k == 1.0f && e.view.origin == view_.origin ? p : view_.origin + (p - e.view.origin) * k;
   };
   const float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
   const PixelRect c = e.canvas;

@@ -244,7 +244,9 @@ TEST(GlStrokeTextures, TexturesDrawTheSamePictureAsChunks) {
     c.edit(app.document);
     const std::vector<uint8_t> chunked = draw(gl, app, c.view, true);
     app.stroke_textures = std::move(textures);
-    const std::vector<uint8_t> textured = draw(gl, app, c.view, true);
+    // A texture past a frame's share is drawn over the next frames.
+    std::vector<uint8_t> textured = draw(gl, app, c.view, true);
+    while (app.stroke_textures->drawing()) textured = draw(gl, app, c.view, true);
     textures = std::move(app.stroke_textures);
     EXPECT_EQ(textures->texture_count(), 1u);
     const Difference d = compare(chunked, textured);
@@ -252,6 +254,72 @@ TEST(GlStrokeTextures, TexturesDrawTheSamePictureAsChunks) {
                 c.name, d.differing, d.compared, d.beyond_rounding, d.largest);
     EXPECT_LE(d.beyond_rounding, d.compared / 5000);
     EXPECT_LE(d.largest, (255 + 3) / 4 + 2);  // one sample of four, rounded up, and the rounding
+  }
+}
+
+// A texture drawn anew in batches over frames, on a window multisampled as
+// the editor's, ends with the pixels one draw of all its strokes gives,
+// to the bit: every sample blends the strokes in the same order. So does
+// one whose batches start again for another view, or take a stroke added
+// on top meanwhile.
+TEST(GlStrokeTextures, BatchesEndAsOneDraw) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
+  GlContext gl;
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+  auto buffers = std::make_shared<GlStrokeBuffers>();
+  ASSERT_TRUE(buffers->ready());
+  auto device = std::make_shared<GlStrokeTextures>(buffers);
+  ASSERT_TRUE(device->ready());
+  const ViewTransform unit{{-300.0f, -200.5f}, 1.0f, 0.0f};
+  const ViewTransform turned{{300.0f, -100.0f}, 0.6f, 0.4f};
+  struct Case {
+    const char* name;
+    std::vector<ViewTransform> views;  // each for one frame, the last until whole
+    bool add_stroke = false;           // on top, after the first frame
+  };
+  const std::vector<Case> cases = {
+      {"the first picture", {unit}},
+      {"another view", {unit, unit, turned}},
+      {"another view twice", {unit, unit, {{0.0f, 0.0f}, 0.8f, 0.0f}, turned}},
+      {"a stroke added meanwhile", {unit, unit, turned}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    app.textures = std::make_shared<FakeTextureStore>();
+    app.stroke_drawer = buffers.get();
+    app.document = many_strokes();
+    app.document.layers.resize(1);
+    for (Stroke& s : app.document.layers[0].strokes) {
+      if (s.color[3] < 255) s.color = {uint8_t(s.color[0] / 4), 30, 60, s.color[3]};
+    }
+    const auto add = [](Document& d) {
+      Stroke s{.id = 900, .color = {20, 200, 90, 200}, .z = 1000.0};
+      s.points = {{{400, 300}, 12}, {{700, 500}, 20}, {{900, 320}, 6}};
+      d.layers[0].strokes.push_back(s);
+    };
+    app.stroke_textures = std::make_unique<StrokeTextureCache>(
+        device, StrokeTextureShare{15000, 64});
+    std::vector<uint8_t> batched;
+    int frames = 0;
+    for (const ViewTransform& v : c.views) {
+      batched = draw(gl, app, v, true);
+      ++frames;
+      if (c.add_stroke && frames == 2) add(app.document);
+    }
+    const ViewTransform last = c.views.back();
+    while (app.stroke_textures->drawing()) {
+      batched = draw(gl, app, last, true);
+      ++frames;
+    }
+    EXPECT_GT(frames, int(c.views.size()) + 1) << "drawn in batches";
+    app.stroke_textures = std::make_unique<StrokeTextureCache>(
+        device, StrokeTextureShare{SIZE_MAX / 2, 64});
+    const std::vector<uint8_t> at_once = draw(gl, app, last, true);
+    EXPECT_FALSE(app.stroke_textures->drawing());
+    const Difference d = compare(at_once, batched);
+    EXPECT_EQ(d.differing, 0u) << "largest difference " << d.largest;
+    app.stroke_textures.reset();
   }
 }
 

@@ -2,14 +2,18 @@
 // view changes, each frame draws into the texture only what changed (the
 // new stroke on top, the strips a pan uncovers, the box of a changed
 // stroke) and everything when the zoom changes, and the quad it paints
-// shows the texture where its pixels were drawn.
+// shows the texture where its pixels were drawn. Past a frame's share, all
+// of it goes in batches of strokes over frames, the whole picture of before
+// shown.
 #include "render/stroke_textures.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
+#include "num.hpp"
 #include "recording_painter.hpp"
 
 namespace morv {
@@ -23,8 +27,9 @@ CachedStrokeMesh square(float x, float y, float side) {
 }
 
 struct Session {
+  explicit Session(StrokeTextureShare share = {}) : cache(device, share) {}
   std::shared_ptr<MemoryStrokeTextures> device = std::make_shared<MemoryStrokeTextures>();
-  StrokeTextureCache cache{device};
+  StrokeTextureCache cache;
   std::map<uint64_t, CachedStrokeMesh> meshes;
   std::vector<uint64_t> order;
   std::map<uint64_t, Rgba> colors;
@@ -144,6 +149,155 @@ TEST(StrokeTextures, QuadShowsTheTextureWhereItWasDrawn) {
   EXPECT_EQ(scaled.vertices[2].uv, panned.vertices[2].uv);
 }
 
+// Past a frame's share the texture is drawn anew in batches of strokes: each
+// frame within its share (or one stroke alone), every stroke once and in
+// order after one clear, through the latest view, the boxes of its strokes
+// shown by their batch or a later one (so that every pixel ends as the last
+// batch reaching it left it, as one draw leaves it). Meanwhile the whole
+// picture of before is shown, moved through the frame's view, with strokes
+// added since drawn over it at once; another view or another change of the
+// strokes starts the batches again.
+TEST(StrokeTextures, BatchesDrawEachStrokeOnceWhileTheWholePictureShows) {
+  constexpr StrokeTextureShare kShare{100, 256};
+  struct Case {
+    const char* name;
+    std::function<void(Session&)> step;
+    // Another change once the batches began, before the last one.
+    std::function<void(Session&)> second;
+  };
+  const std::vector<Case> cases = {
+      {"a zoom step", [](Session& s) { s.view.zoom = 1.5f; }, nullptr},
+      {"a turn", [](Session& s) { s.view.rotation = 0.3f; }, nullptr},
+      {"a zoom step, then another", [](Session& s) { s.view.zoom = 1.5f; },
+       [](Session& s) {
+         s.view.zoom = 0.8f;
+         s.view.origin = {20, 10};
+       }},
+      {"a zoom step, then a stroke added", [](Session& s) { s.view.zoom = 1.5f; },
+       [](Session& s) { s.add(20, 60, 40, 10); }},
+      {"a zoom step, then a stroke removed", [](Session& s) { s.view.zoom = 1.5f; },
+       [](Session& s) { std::erase(s.order, 5); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(kShare);
+    for (uint64_t id = 1; id <= 12; ++id) {
+      s.add(id, float(id % 4) * 45.0f + 5.0f, float(id / 4) * 28.0f + 4.0f, 30.0f);
+    }
+    s.frame();
+    while (s.cache.drawing()) s.frame();
+    const TextureHandle whole = s.painter.meshes.at(0).texture;
+    const ViewTransform before = s.view;
+
+    c.step(s);
+    std::vector<MemoryStrokeTextures::Draw> batches;
+    TextureHandle drawn_into = kNoTexture;
+    int frames = 0;
+    do {
+      const bool second = frames == 1 && c.second;
+      if (second) c.second(s);
+      s.frame();
+      ++frames;
+      size_t used = 0, strokes = 0;
+      for (const auto& d : s.device->draws) {
+        if (!d.batch) {
+          // Only a stroke added while batches are drawn goes elsewhere: over
+          // the picture shown, through its view, at once.
+          EXPECT_TRUE(second);
+          EXPECT_EQ(d.texture, whole);
+          EXPECT_EQ(d.view, before);
+          EXPECT_FALSE(d.clear);
+          EXPECT_EQ(d.stroke_ids, std::vector<uint64_t>{20});
+          continue;
+        }
+        if (d.clear) batches.clear();
+        batches.push_back(d);
+        EXPECT_NE(d.texture, whole);
+        drawn_into = d.texture;
+        used += size_t(d.area.width() * d.area.height()) / kShare.pixels_per_vertex;
+        used += d.stroke_ids.size() * 4;
+        strokes += d.stroke_ids.size();
+      }
+      EXPECT_TRUE(used <= kShare.vertices || strokes == 1) << "frame " << frames;
+      if (!s.cache.drawing()) break;
+      // The whole picture of before, moved from its view to this one.
+      const test::RecordedMesh& quad = s.painter.meshes.at(0);
+      EXPECT_EQ(quad.texture, whole);
+      const Vec2 corner = s.view.doc_to_screen(before.screen_to_doc({0, 0}));
+      EXPECT_NEAR(quad.vertices[0].pos.x, corner.x, 1e-3f);
+      EXPECT_NEAR(quad.vertices[0].pos.y, corner.y, 1e-3f);
+      EXPECT_EQ(s.device->live(), 2u) << "one texture more while drawn, however many steps";
+    } while (frames < 100);
+    EXPECT_GT(frames, 2) << "in batches";
+    EXPECT_EQ(s.painter.meshes.at(0).texture, drawn_into);
+    EXPECT_EQ(s.device->live(), 1u) << "the old picture freed";
+    EXPECT_EQ(s.device->batches_kept(), 0u);
+
+    ASSERT_FALSE(batches.empty());
+    EXPECT_TRUE(batches.front().clear && batches.front().stroke_ids.empty());
+    std::vector<uint64_t> drawn;
+    for (size_t b = 0; b < batches.size(); ++b) {
+      const auto& d = batches[b];
+      if (!d.stroke_ids.empty()) {
+        EXPECT_EQ(d.view, s.view) << "drawn through the latest view";
+      }
+      EXPECT_EQ(d.texture, drawn_into);
+      for (uint64_t id : d.stroke_ids) {
+        drawn.push_back(id);
+        const CachedStrokeMesh& m = s.meshes.at(id);
+        for (const Vec2 corner : m.positions) {
+          const Vec2 p = s.view.doc_to_screen(corner);
+          const int32_t px = floor_to<int32_t>(p.x), py = floor_to<int32_t>(p.y);
+          if (px < 0 || py < 0 || px >= 200 || py >= 100) continue;
+          const bool shown = std::any_of(batches.begin() + std::ptrdiff_t(b), batches.end(),
+                                         [&](const auto& later) {
+                                           const PixelRect& a = later.area;
+                                           return px >= a.x0 && px < a.x1 && py >= a.y0 &&
+                                                  py < a.y1;
+                                         });
+          EXPECT_TRUE(shown) << "stroke " << id << " shown by its batch or a later one";
+        }
+      }
+    }
+    EXPECT_EQ(drawn, s.order) << "each stroke once, in order";
+  }
+}
+
+// With nothing to show in its place, the first picture is shown as its
+// batches land; a stroke added then is shown at once over what landed, the
+// batches going on in another texture whose last batch shows all of it.
+TEST(StrokeTextures, FirstPictureShownAsItsBatchesLand) {
+  Session s(StrokeTextureShare{100, 256});
+  for (uint64_t id = 1; id <= 12; ++id) {
+    s.add(id, float(id % 4) * 45.0f + 5.0f, float(id / 4) * 28.0f + 4.0f, 30.0f);
+  }
+  s.frame();
+  ASSERT_TRUE(s.cache.drawing());
+  const TextureHandle first = s.painter.meshes.at(0).texture;
+  ASSERT_FALSE(s.device->draws.empty());
+  EXPECT_EQ(s.device->draws.back().texture, first);
+  s.frame();
+  ASSERT_TRUE(s.cache.drawing());
+  EXPECT_EQ(s.painter.meshes.at(0).texture, first);
+
+  s.add(20, 60, 40, 10);
+  s.frame();
+  ASSERT_TRUE(s.cache.drawing());
+  EXPECT_EQ(s.painter.meshes.at(0).texture, first);
+  ASSERT_GE(s.device->draws.size(), 2u);
+  const auto& over = s.device->draws.front();
+  EXPECT_EQ(over.texture, first);
+  EXPECT_EQ(over.stroke_ids, std::vector<uint64_t>{20});
+  const auto& next = s.device->draws.back();
+  EXPECT_NE(next.texture, first);
+  while (s.cache.drawing()) s.frame();
+  ASSERT_FALSE(s.device->draws.empty());
+  EXPECT_EQ(s.device->draws.back().area, s.canvas)
+      << "all that landed before the stroke, shown in the other texture";
+  EXPECT_EQ(s.device->live(), 1u);
+  EXPECT_NE(s.painter.meshes.at(0).texture, first);
+}
+
 TEST(StrokeTextures, TexturesGoWithTheirLayersAndWhenRefused) {
   auto device = std::make_shared<MemoryStrokeTextures>();
   StrokeTextureCache cache(device);
@@ -161,6 +315,18 @@ TEST(StrokeTextures, TexturesGoWithTheirLayersAndWhenRefused) {
   EXPECT_EQ(device->live(), 2u) << "the texture of a layer gone is freed";
   frame({1, 3}, {0, 0, 60, 40});
   EXPECT_EQ(device->live(), 2u) << "a resized canvas replaces, not adds";
+  {
+    // Past the share, with nothing kept between frames: all of it at once.
+    auto refusing = std::make_shared<MemoryStrokeTextures>();
+    refusing->refuse_batches = true;
+    StrokeTextureCache at_once(refusing, StrokeTextureShare{1, 64});
+    at_once.begin_frame({0, 0, 50, 40}, {});
+    EXPECT_TRUE(at_once.add_run(1, run, painter));
+    at_once.end_frame();
+    EXPECT_FALSE(at_once.drawing());
+    ASSERT_EQ(refusing->draws.size(), 1u);
+    EXPECT_EQ(refusing->draws[0].stroke_ids, std::vector<uint64_t>{1});
+  }
   device->refuse = true;
   cache.clear();
   cache.begin_frame({0, 0, 60, 40}, {});

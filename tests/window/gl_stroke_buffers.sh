@@ -11,5 +11,5 @@ BIN=$TESTS
 # run_editor replaces its shell: it runs in a subshell of its own.
 (MORV_GL_TEST=1 run_editor --gtest_filter='GlStrokeBuffers.*:GlStrokeTextures.*') > "$WORK/out.log" 2>&1 ||
   { cat "$WORK/out.log"; fail "the textures, the chunks and the mapped meshes differ"; }
-grep -q '\[  PASSED  \] 2 tests' "$WORK/out.log" || { cat "$WORK/out.log"; fail "the GL tests did not run"; }
+grep -q '\[  PASSED  \] 3 tests' "$WORK/out.log" || { cat "$WORK/out.log"; fail "the GL tests did not run"; }
 echo "ok"

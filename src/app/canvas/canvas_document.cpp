@@ -577,7 +577,10 @@ void draw_document_directly(App& app, Painter& content, const ViewTransform& vie
   StrokeTextureCache* textures = stroke_textures_for_frame(app, view);
   paint_document_directly(content, app.document, view, app.stroke_mesh_cache, atlas.canvas_text(),
                           choices, app.stroke_chunks.get(), textures);
-  if (textures != nullptr) textures->end_frame();
+  if (textures == nullptr) return;
+  textures->end_frame();
+  // The next part of a texture drawn in parts comes with the next frame.
+  if (textures->drawing()) request_repaint();
 }
 
 void draw_moving_preview(App& app, Painter& content, const ViewTransform& view) {

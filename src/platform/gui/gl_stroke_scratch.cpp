@@ -71,6 +71,12 @@ struct GlStrokeScratch::Gl {
 
   GLuint fill = 0, resolve = 0;
 
+  ~Gl() {
+    if (SDL_GL_GetCurrentContext() == nullptr || delete_program == nullptr) return;
+    if (fill != 0) delete_program(fill);
+    if (resolve != 0) delete_program(resolve);
+  }
+
   bool load_all() {
     return load_gl_function(gen_framebuffers, "glGenFramebuffers") &&
            load_gl_function(delete_framebuffers, "glDeleteFramebuffers") &&
@@ -99,7 +105,7 @@ std::unique_ptr<GlStrokeScratch> GlStrokeScratch::make() {
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
   if (samples < 2) return nullptr;
-  auto gl = std::make_unique<Gl>();
+  auto gl = std::make_shared<Gl>();
   if (!gl->load_all()) return nullptr;
   std::array<std::array<GLfloat, 2>, 32> window{};
   const auto count = static_cast<GLuint>(std::min<GLint>(samples, window.size()));
@@ -127,10 +133,20 @@ std::unique_ptr<GlStrokeScratch> GlStrokeScratch::make() {
   return s;
 }
 
+std::unique_ptr<GlStrokeScratch> GlStrokeScratch::another() const {
+  std::unique_ptr<GlStrokeScratch> s(new GlStrokeScratch);
+  s->gl_ = gl_;
+  s->samples_ = samples_;
+  s->upside_down_ = upside_down_;
+  gl_->gen_framebuffers(1, &s->framebuffer_);
+  glGenTextures(1, &s->texture_);
+  gl_->gen_vertex_arrays(1, &s->vertex_array_);
+  if (s->framebuffer_ == 0 || s->texture_ == 0 || s->vertex_array_ == 0) return nullptr;
+  return s;
+}
+
 GlStrokeScratch::~GlStrokeScratch() {
   if (!gl_ || SDL_GL_GetCurrentContext() == nullptr) return;
-  if (gl_->fill != 0) gl_->delete_program(gl_->fill);
-  if (gl_->resolve != 0) gl_->delete_program(gl_->resolve);
   gl_->delete_vertex_arrays(1, &vertex_array_);
   glDeleteTextures(1, &texture_);
   gl_->delete_framebuffers(1, &framebuffer_);

@@ -20,10 +20,14 @@ class GlStrokeScratch {
   // multisampled; null otherwise, or if the driver lacks what it takes.
   // The window's framebuffer must be bound for drawing.
   static std::unique_ptr<GlStrokeScratch> make();
+  // Another scratch with this one's samples and programs, holding nothing
+  // yet (bind grows it); null if the driver refuses its objects.
+  std::unique_ptr<GlStrokeScratch> another() const;
   ~GlStrokeScratch();
   GlStrokeScratch(const GlStrokeScratch&) = delete;
   GlStrokeScratch& operator=(const GlStrokeScratch&) = delete;
 
+  int samples() const { return samples_; }
   // Binds the scratch for drawing, grown to hold width × height; false when
   // it cannot be (nothing is bound then).
   bool bind(uint32_t width, uint32_t height);
@@ -43,7 +47,7 @@ class GlStrokeScratch {
   // texture `texture` bound to `target` on unit 0.
   void draw_quad(unsigned program, unsigned target, unsigned texture, uint32_t height);
 
-  std::unique_ptr<Gl> gl_;
+  std::shared_ptr<Gl> gl_;
   int samples_ = 0;
   bool upside_down_ = false;
   unsigned framebuffer_ = 0, texture_ = 0, vertex_array_ = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imgui.h"
+#include "io/memory_budget.hpp"
 #include "platform/gui/gl_program.hpp"
 
 namespace morv {
@@ -37,6 +38,54 @@ struct GlStrokeTextures::Fns {
   }
 };
 
+// The state a draw into a texture touches, given back when it ends, the
+// texture taken off the framebuffer.
+class GlStrokeTextures::Saved {
+ public:
+  explicit Saved(const GlStrokeTextures& owner) : owner_(owner) {
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer_);
+    glGetIntegerv(GL_VIEWPORT, viewport_);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor_box_);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &src_rgb_);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dst_rgb_);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &src_alpha_);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &dst_alpha_);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear_color_);
+    scissor_ = glIsEnabled(GL_SCISSOR_TEST);
+    blend_ = glIsEnabled(GL_BLEND);
+  }
+  ~Saved() {
+    const Fns& fns = *owner_.fns_;
+    fns.bind(GL_DRAW_FRAMEBUFFER, owner_.framebuffer_);
+    fns.attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    fns.bind(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer_));
+    glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+    glScissor(scissor_box_[0], scissor_box_[1], scissor_box_[2], scissor_box_[3]);
+    if (scissor_ == GL_TRUE) {
+      glEnable(GL_SCISSOR_TEST);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    if (blend_ == GL_TRUE) {
+      glEnable(GL_BLEND);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    fns.blend_func_separate(static_cast<GLenum>(src_rgb_), static_cast<GLenum>(dst_rgb_),
+                            static_cast<GLenum>(src_alpha_), static_cast<GLenum>(dst_alpha_));
+    glClearColor(clear_color_[0], clear_color_[1], clear_color_[2], clear_color_[3]);
+  }
+  Saved(const Saved&) = delete;
+  Saved& operator=(const Saved&) = delete;
+
+ private:
+  const GlStrokeTextures& owner_;
+  GLint framebuffer_ = 0, viewport_[4] = {0, 0, 0, 0}, scissor_box_[4] = {0, 0, 0, 0};
+  GLint src_rgb_ = 0, dst_rgb_ = 0, src_alpha_ = 0, dst_alpha_ = 0;
+  GLfloat clear_color_[4] = {0, 0, 0, 0};
+  GLboolean scissor_ = GL_FALSE, blend_ = GL_FALSE;
+};
+
 GlStrokeTextures::GlStrokeTextures(std::shared_ptr<GlStrokeBuffers> buffers)
     : buffers_(std::move(buffers)) {
   if (!buffers_ || !buffers_->ready() || SDL_GL_GetCurrentContext() == nullptr) return;
@@ -54,6 +103,8 @@ GlStrokeTextures::GlStrokeTextures(std::shared_ptr<GlStrokeBuffers> buffers)
 GlStrokeTextures::~GlStrokeTextures() {
   if (framebuffer_ == 0 || SDL_GL_GetCurrentContext() == nullptr) return;
   for (const GLuint id : live_) glDeleteTextures(1, &id);
+  batches_.clear();
+  spare_.reset();
   scratch_.reset();
   fns_->remove(1, &framebuffer_);
 }
@@ -115,6 +166,26 @@ void GlStrokeTextures::draw_strokes(std::span<const RunStroke> strokes, const Vi
   flush();
 }
 
+void GlStrokeTextures::aim_scratch(const StrokeTextureTile& tile, bool flip) const {
+  const ImGuiIO& io = ImGui::GetIO();
+  const auto display_w = static_cast<GLsizei>(io.DisplaySize.x);
+  const auto display_h = static_cast<GLsizei>(io.DisplaySize.y);
+  // The display's viewport moved as in draw(); turned over, it puts the
+  // tile's top row, screen row y0, on the scratch's row 0.
+  if (flip) {
+    glViewport(-tile.x0, -tile.y0, display_w, display_h);
+  } else {
+    glViewport(-tile.x0, static_cast<GLint>(tile.height) - display_h + tile.y0, display_w,
+               display_h);
+  }
+}
+
+bool GlStrokeTextures::attach(TextureHandle texture) {
+  fns_->bind(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  fns_->attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_name(texture), 0);
+  return fns_->status(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 bool GlStrokeTextures::draw_through_scratch(const StrokeTextureTile& tile, PixelRect area,
                                             bool clear, std::span<const RunStroke> strokes,
                                             const ViewTransform& view) {
@@ -138,15 +209,7 @@ bool GlStrokeTextures::draw_through_scratch(const StrokeTextureTile& tile, Pixel
     // Strokes added on top blend over what the texture holds.
     scratch_->fill_from(gl_name(tile.texture), tile.height);
   }
-  // The display's viewport moved as in draw(); turned over, it puts the
-  // tile's top row, screen row y0, on the scratch's row 0.
-  if (flip) {
-    glViewport(-tile.x0, -tile.y0, static_cast<GLsizei>(display_w),
-               static_cast<GLsizei>(display_h));
-  } else {
-    glViewport(-tile.x0, th - static_cast<GLint>(display_h) + tile.y0,
-               static_cast<GLsizei>(display_w), static_cast<GLsizei>(display_h));
-  }
+  aim_scratch(tile, flip);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   draw_strokes(strokes, view, display_w, display_h, flip);
@@ -162,58 +225,91 @@ void GlStrokeTextures::draw(const StrokeTextureTile& tile, PixelRect area, bool 
   const ImGuiIO& io = ImGui::GetIO();
   const float display_w = io.DisplaySize.x, display_h = io.DisplaySize.y;
   const auto th = static_cast<GLint>(tile.height);
+  const Saved saved(*this);
+  if (!attach(tile.texture)) return;
+  glEnable(GL_SCISSOR_TEST);
+  if (scratch_ && draw_through_scratch(tile, area, clear, strokes, view)) return;
+  // The display's viewport moved so that the tile's screen pixels fall on
+  // the texture's: the mapping to window coordinates is the screen's own
+  // plus whole pixels, and no edge rounds otherwise.
+  glViewport(-tile.x0, th - static_cast<GLint>(display_h) + tile.y0,
+             static_cast<GLsizei>(display_w), static_cast<GLsizei>(display_h));
+  glScissor(area.x0 - tile.x0, th - (area.y1 - tile.y0), area.width(), area.height());
+  if (clear) {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  draw_strokes(strokes, view, display_w, display_h, false);
+}
 
-  GLint framebuffer = 0, viewport[4] = {0, 0, 0, 0}, scissor_box[4] = {0, 0, 0, 0};
-  GLint src_rgb = 0, dst_rgb = 0, src_alpha = 0, dst_alpha = 0;
-  GLfloat clear_color[4] = {0, 0, 0, 0};
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  glGetIntegerv(GL_SCISSOR_BOX, scissor_box);
-  glGetIntegerv(GL_BLEND_SRC_RGB, &src_rgb);
-  glGetIntegerv(GL_BLEND_DST_RGB, &dst_rgb);
-  glGetIntegerv(GL_BLEND_SRC_ALPHA, &src_alpha);
-  glGetIntegerv(GL_BLEND_DST_ALPHA, &dst_alpha);
-  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear_color);
-  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-  const GLboolean blend = glIsEnabled(GL_BLEND);
+bool GlStrokeTextures::begin_batches(uint64_t batch, const StrokeTextureTile& tile) {
+  end_batches(batch);
+  if (framebuffer_ == 0 || !live_.contains(gl_name(tile.texture))) return false;
+  std::unique_ptr<GlStrokeScratch> kept;
+  if (scratch_) {
+    const uint64_t bytes = budget_mul(rgba_bytes(tile.width, tile.height),
+                                      static_cast<uint64_t>(scratch_->samples()));
+    if (!MemoryBudget::process().allows(bytes)) return false;
+    // The last batches' scratch, if they left one, saves making one: on a
+    // software driver that costs about what a batch does.
+    kept = spare_ ? std::move(spare_) : scratch_->another();
+    if (!kept) return false;
+  }
+  const Saved saved(*this);
+  if (!attach(tile.texture)) return false;
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (kept) {
+    if (!kept->bind(tile.width, tile.height)) return false;
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  batches_[batch] = std::move(kept);
+  glFinish();
+  return true;
+}
 
-  fns_->bind(GL_DRAW_FRAMEBUFFER, framebuffer_);
-  fns_->attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_name(tile.texture), 0);
-  if (fns_->status(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+void GlStrokeTextures::draw_batch(uint64_t batch, const StrokeTextureTile& tile,
+                                  std::span<const RunStroke> strokes, const ViewTransform& view,
+                                  PixelRect show) {
+  const auto it = batches_.find(batch);
+  if (framebuffer_ == 0 || it == batches_.end() || !live_.contains(gl_name(tile.texture))) return;
+  const auto w = static_cast<int32_t>(tile.width), h = static_cast<int32_t>(tile.height);
+  const PixelRect all{tile.x0, tile.y0, tile.x0 + w, tile.y0 + h};
+  if (!it->second) {
+    // Blended straight into the texture, the batches blend as one draw.
+    if (!strokes.empty()) draw(tile, all, false, strokes, view);
+    glFinish();
+    return;
+  }
+  GlStrokeScratch& kept = *it->second;
+  const ImGuiIO& io = ImGui::GetIO();
+  {
+    const Saved saved(*this);
+    if (!attach(tile.texture) || !kept.bind(tile.width, tile.height)) return;
     glEnable(GL_SCISSOR_TEST);
-    if (!scratch_ || !draw_through_scratch(tile, area, clear, strokes, view)) {
-      // The display's viewport moved so that the tile's screen pixels fall
-      // on the texture's: the mapping to window coordinates is the screen's
-      // own plus whole pixels, and no edge rounds otherwise.
-      glViewport(-tile.x0, th - static_cast<GLint>(display_h) + tile.y0,
-                 static_cast<GLsizei>(display_w), static_cast<GLsizei>(display_h));
-      glScissor(area.x0 - tile.x0, th - (area.y1 - tile.y0), area.width(), area.height());
-      if (clear) {
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-      }
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      draw_strokes(strokes, view, display_w, display_h, false);
+    glScissor(0, 0, w, h);
+    aim_scratch(tile, kept.upside_down());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    draw_strokes(strokes, view, io.DisplaySize.x, io.DisplaySize.y, kept.upside_down());
+    const PixelRect area = intersect(show, all);
+    if (!area.empty()) {
+      fns_->bind(GL_DRAW_FRAMEBUFFER, framebuffer_);
+      glScissor(area.x0 - tile.x0, h - (area.y1 - tile.y0), area.width(), area.height());
+      kept.resolve_into(tile.height);
     }
   }
-  fns_->attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-  fns_->bind(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  glScissor(scissor_box[0], scissor_box[1], scissor_box[2], scissor_box[3]);
-  if (scissor == GL_TRUE) {
-    glEnable(GL_SCISSOR_TEST);
-  } else {
-    glDisable(GL_SCISSOR_TEST);
-  }
-  if (blend == GL_TRUE) {
-    glEnable(GL_BLEND);
-  } else {
-    glDisable(GL_BLEND);
-  }
-  fns_->blend_func_separate(static_cast<GLenum>(src_rgb), static_cast<GLenum>(dst_rgb),
-                            static_cast<GLenum>(src_alpha), static_cast<GLenum>(dst_alpha));
-  glClearColor(clear_color[0], clear_color[1], clear_color[2], clear_color[3]);
+  glFinish();
+}
+
+void GlStrokeTextures::end_batches(uint64_t batch) {
+  const auto it = batches_.find(batch);
+  if (it == batches_.end()) return;
+  if (it->second && !spare_) spare_ = std::move(it->second);
+  batches_.erase(it);
 }
 
 }  // namespace morv

@@ -8,7 +8,9 @@
 // that their edges are smoothed as the window smooths them.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +19,12 @@
 #include "render/stroke_textures.hpp"
 
 namespace morv {
+
+// A frame's share of the stroke textures' drawing on a software driver: a
+// batch of some 20 ms, beside the 25–30 ms the rest of a frame takes there
+// with a 4× multisampled window. 100,000 vertices take about that on a quiet
+// machine; the share then follows what the batches take.
+inline constexpr StrokeTextureShare kSoftwareShare{100000, 64, 20.0};
 
 class GlStrokeTextures final : public StrokeTextureDevice {
  public:
@@ -32,10 +40,25 @@ class GlStrokeTextures final : public StrokeTextureDevice {
   void destroy(TextureHandle texture) override;
   void draw(const StrokeTextureTile& tile, PixelRect area, bool clear,
             std::span<const RunStroke> strokes, const ViewTransform& view) override;
-
+  // On a multisampled window each redraw in batches keeps a scratch of its
+  // own between frames, so that every sample blends its strokes in order
+  // as one draw would; the texture takes the scratch's mean where shown.
+  // A batch, and their start, wait for the driver's threads to finish them
+  // (the frame's swap would wait for them anyway), so that their time can
+  // be measured.
+  bool begin_batches(uint64_t batch, const StrokeTextureTile& tile) override;
+  void draw_batch(uint64_t batch, const StrokeTextureTile& tile,
+                  std::span<const RunStroke> strokes, const ViewTransform& view,
+                  PixelRect show) override;
+  void end_batches(uint64_t batch) override;
 
  private:
   struct Fns;
+  class Saved;
+  // Binds the framebuffer on `texture`; false when it cannot be drawn on.
+  bool attach(TextureHandle texture);
+  // Points the display's viewport at `tile` on a scratch.
+  void aim_scratch(const StrokeTextureTile& tile, bool flip) const;
   // Draws `strokes` in pieces of a bounded number of vertices.
   void draw_strokes(std::span<const RunStroke> strokes, const ViewTransform& view, float display_w,
                     float display_h, bool upside_down);
@@ -50,6 +73,10 @@ class GlStrokeTextures final : public StrokeTextureDevice {
   // One for every texture, freed with the device; none without
   // multisampling, or once it could not grow.
   std::unique_ptr<GlStrokeScratch> scratch_;
+  // Those of the redraws in batches; null for one drawn straight into its
+  // texture.
+  std::unordered_map<uint64_t, std::unique_ptr<GlStrokeScratch>> batches_;
+  std::unique_ptr<GlStrokeScratch> spare_;  // of batches ended, for the next
   std::unordered_set<unsigned> live_;
   std::vector<ChunkVertex> vertices_;
   std::vector<uint32_t> indices_;

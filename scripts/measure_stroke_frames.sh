@@ -429,19 +429,25 @@ PY
 # Two strokes: the first after opening (whose composite was made by the open
 # job's own text engine), the second with the editor's layouts kept.
 measure_text() {
-  local chars=$1
-  make_text_project "$chars" "$WORK/text-$chars.json"
-  export MORV_FRAME_TIMES=$WORK/frames-text-$1.txt MORV_STROKE_TEXTURES=1
+  make_text_project "$1" "$WORK/text-$1.json"
+  two_strokes_after_open "text $1" "$WORK/text-$1.json" "Layer 2 · 2000×1500"
+}
+
+# The editor started, FILE dropped on it and opened (its layer row LABEL
+# listed), then two strokes drawn across the canvas's middle, one below
+# the other, with their frames printed under NAME.
+two_strokes_after_open() {
+  export MORV_FRAME_TIMES=$WORK/frames-${1// /-}.txt MORV_STROKE_TEXTURES=1
   rm -f "$MORV_FRAME_TIMES"
   start_traced_editor
   wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
   read_canvas
   local cy=$((oy + (cy0 + cy1) / 2)) x0=$((ox + cx0 + (cx1 - cx0) / 4))
   local x1=$((ox + cx0 + (cx1 - cx0) * 3 / 4))
-  "$DROP" "$WIN" "$x0" "$cy" "$WORK/text-$chars.json" || fail "the editor did not take the drop"
-  poll 600 'has "Layer 2 · 2000×1500"' || fail "the text project did not open"
+  "$DROP" "$WIN" "$x0" "$cy" "$2" || fail "the editor did not take the drop"
+  poll 600 "has \"$3\"" || fail "$2 did not open"
   wait_quiet
-  echo "text $chars:"
+  echo "$1:"
   stroke_with_frames 1 "$x0" "$x1" "$cy"
   stroke_with_frames 2 "$x0" "$x1" $((cy + 80))
   kill -KILL "$PID"
@@ -465,22 +471,7 @@ PY
 
 measure_small() {
   make_small_project "$WORK/small.json"
-  export MORV_FRAME_TIMES=$WORK/frames-small.txt MORV_STROKE_TEXTURES=1
-  rm -f "$MORV_FRAME_TIMES"
-  start_traced_editor
-  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
-  read_canvas
-  local cy=$((oy + (cy0 + cy1) / 2)) x0=$((ox + cx0 + (cx1 - cx0) / 4))
-  local x1=$((ox + cx0 + (cx1 - cx0) * 3 / 4))
-  "$DROP" "$WIN" "$x0" "$cy" "$WORK/small.json" || fail "the editor did not take the drop"
-  poll 600 'has "Layer 4 · 1024×1024"' || fail "the small project did not open"
-  wait_quiet
-  echo "small:"
-  stroke_with_frames 1 "$x0" "$x1" "$cy"
-  stroke_with_frames 2 "$x0" "$x1" $((cy + 80))
-  kill -KILL "$PID"
-  wait "$PID" 2> /dev/null || true
-  PID=
+  two_strokes_after_open "small" "$WORK/small.json" "Layer 4 · 1024×1024"
 }
 
 # The frames from START (ns) to the editor's last frame once it rests: how

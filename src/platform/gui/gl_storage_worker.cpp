@@ -21,6 +21,7 @@ struct GlStorageWorker::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   TexStorage tex_storage = nullptr;
+  std::function<void()> first;
   GLsync (*fence_sync)(GLenum, GLbitfield) = nullptr;
   GLenum (*client_wait_sync)(GLsync, GLbitfield, GLuint64) = nullptr;
   void (*delete_sync)(GLsync) = nullptr;
@@ -80,6 +81,7 @@ struct GlStorageWorker::Impl {
   void run() {
     const bool current = SDL_GL_MakeCurrent(window, context) == 0;
     if (!current) broken = true;
+    if (current && first) first();
     for (;;) {
       Job job;
       {
@@ -128,12 +130,14 @@ GlStorageWorker::GlStorageWorker(std::unique_ptr<Impl> impl) : impl_(std::move(i
 
 GlStorageWorker::~GlStorageWorker() = default;
 
-std::unique_ptr<GlStorageWorker> GlStorageWorker::open(TexStorage tex_storage) {
+std::unique_ptr<GlStorageWorker> GlStorageWorker::open(TexStorage tex_storage,
+                                                       std::function<void()> first) {
   SDL_Window* const window = SDL_GL_GetCurrentWindow();
   const SDL_GLContext shared = SDL_GL_GetCurrentContext();
   if (window == nullptr || shared == nullptr || tex_storage == nullptr) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->tex_storage = tex_storage;
+  impl->first = std::move(first);
   if (!(load_gl_function(impl->fence_sync, "glFenceSync") &&
         load_gl_function(impl->client_wait_sync, "glClientWaitSync") &&
         load_gl_function(impl->delete_sync, "glDeleteSync"))) {

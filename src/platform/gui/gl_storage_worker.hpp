@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace morv {
@@ -25,8 +26,12 @@ class GlStorageWorker {
 
   // Opened on the thread whose context is current, which it shares with;
   // nullptr when the driver gives no shared context (the storage is then
-  // made where it is asked for).
-  static std::unique_ptr<GlStorageWorker> open(TexStorage tex_storage);
+  // made where it is asked for). `first`, when given, runs on the worker's
+  // context before any storage: a question about the driver that would
+  // hold up a frame (it is not run when the context cannot be made
+  // current).
+  static std::unique_ptr<GlStorageWorker> open(TexStorage tex_storage,
+                                               std::function<void()> first = {});
   // Joins the thread (after the storage it is making), then deletes its
   // context and window; the calling thread's context stays current.
   ~GlStorageWorker();

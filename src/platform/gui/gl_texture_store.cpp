@@ -105,6 +105,15 @@ bool cpu_filter_matches_driver(void (*generate_mipmap)(unsigned int)) {
   return same && glGetError() == GL_NO_ERROR;
 }
 
+// Levels halved on both sides are filtered on the processor on a software
+// rasteriser, whose every blit is a pass of its threads waited for (about
+// 0.2 ms a level whatever its size, more than a dab's pixels cost) and where
+// reading a level back is a copy; on a device the blits run on their own
+// and a read back would stall. Asked on the context current here.
+bool filter_on_cpu_here(void (*generate_mipmap)(unsigned int)) {
+  return gl_renderer_is_software() && cpu_filter_matches_driver(generate_mipmap);
+}
+
 // The levels of a texture of that size: its whole chain with mipmaps.
 int level_count(uint32_t width, uint32_t height, bool mipmaps) {
   int levels = 1;
@@ -137,10 +146,6 @@ struct GlTextureStore::Framebuffers {
   void (*blit)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield,
                GLenum) = nullptr;
   GLuint read = 0, draw = 0;
-  // Levels halved on both sides are filtered on the processor: on a
-  // software driver each blit waits for the rasteriser's threads, about
-  // 0.2 ms a level whatever its size, more than a dab's pixels cost.
-  bool cpu_filter = false;
   std::vector<uint32_t> source, filtered;  // RGBA8 pixels, kept between refreshes
 
   // Filters the span of the attached level into `level` a strip of rows at
@@ -355,7 +360,13 @@ Result<TextureInfo> GlTextureStore::allocate_later(std::string_view name, uint32
 void GlTextureStore::open_worker() {
   if (worker_tried_ || max_side_ == 0) return;
   worker_tried_ = true;
-  worker_ = GlStorageWorker::open(tex_storage_);
+  // The check of the driver's filter makes the driver build its programs
+  // for a rebuild (some 60 ms on a software driver): asked of the worker,
+  // it holds up no frame.
+  worker_ = GlStorageWorker::open(
+      tex_storage_, [answer = driver_filter_, generate_mipmap = generate_mipmap_] {
+        answer->store(filter_on_cpu_here(generate_mipmap) ? kFilterOnCpu : kFilterOnDriver);
+      });
 }
 
 void GlTextureStore::prepare_large_textures() {
@@ -408,12 +419,8 @@ GlTextureStore::Framebuffers& GlTextureStore::open_framebuffers() {
   framebuffers_ = std::make_unique<Framebuffers>();
   if (!framebuffers_->open() || generate_mipmap_ == nullptr) {
     framebuffers_->blit = nullptr;
-  } else {
-    // On a software rasteriser a blit is a pass of its threads, waited
-    // for, and reading a level back is a copy; on a device the blits run
-    // on their own and a read back would stall.
-    framebuffers_->cpu_filter =
-        gl_renderer_is_software() && cpu_filter_matches_driver(generate_mipmap_);
+  } else if (!worker_) {
+    driver_filter_->store(filter_on_cpu_here(generate_mipmap_) ? kFilterOnCpu : kFilterOnDriver);
   }
   return *framebuffers_;
 }
@@ -440,7 +447,9 @@ bool GlTextureStore::refresh_mipmaps_over(const Held& held) {
   PixelRect stale = held.stale;
   // Once a level is blitted the rest are too: reading it back would wait
   // for the rasteriser.
-  bool on_cpu = fb.cpu_filter;
+  // Until the worker has answered (or when it never can), the driver's
+  // blits give what the processor's filter would.
+  bool on_cpu = driver_filter_->load() == kFilterOnCpu;
   bool done = true;
   for (GLint level = 1; w > 1 || h > 1; ++level) {
     on_cpu = on_cpu && (w == 1 || w % 2 == 0) && (h == 1 || h % 2 == 0);

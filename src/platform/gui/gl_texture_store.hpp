@@ -4,6 +4,7 @@
 // same size writes into the storage already allocated.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,6 +81,11 @@ class GlTextureStore final : public TextureStore {
   std::unique_ptr<Framebuffers> framebuffers_;
   std::unique_ptr<GlStorageWorker> worker_;
   bool worker_tried_ = false;
+  // Whether a rebuild over a rectangle halves levels on the processor:
+  // answered by the worker's context, or here when there is no worker.
+  static constexpr int kFilterUnknown = 0, kFilterOnCpu = 1, kFilterOnDriver = 2;
+  std::shared_ptr<std::atomic<int>> driver_filter_ =
+      std::make_shared<std::atomic<int>>(kFilterUnknown);
 };
 
 }  // namespace morv

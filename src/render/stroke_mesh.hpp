@@ -23,10 +23,21 @@ struct StrokeMesh {
 // the cache gets a new one, so whatever was built from a cached mesh (the
 // device buffers of the canvas) knows it is stale once the entry was evicted
 // and made again, whoever evicted it.
+//
+// Its measures are taken where it is made (an opened project's meshes on all
+// cores, in the open's job), not in the frame that first places it.
+struct StrokeMeshMeasures {
+  float x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // the box of its positions; empty when x0 > x1
+  float area = 0;  // what its triangles cover, overlaps counted as often as drawn
+};
+StrokeMeshMeasures measure_stroke_mesh(const StrokeMesh& mesh);
+
 struct CachedStrokeMesh : StrokeMesh {
   uint64_t generation = next_generation();
+  StrokeMeshMeasures measures;
   CachedStrokeMesh() = default;
-  CachedStrokeMesh(StrokeMesh mesh) : StrokeMesh(std::move(mesh)) {}  // NOLINT: implicit on purpose
+  CachedStrokeMesh(StrokeMesh mesh)  // NOLINT: implicit on purpose
+      : StrokeMesh(std::move(mesh)), measures(measure_stroke_mesh(*this)) {}
 };
 
 using StrokeMeshCache = std::unordered_map<uint64_t, CachedStrokeMesh>;

@@ -73,6 +73,32 @@ std::vector<Draw> draws(const MemoryStrokeTextures& device) {
   return out;
 }
 
+// A mesh is measured where it is made: the box of its positions and the
+// area of its triangles, a triangle drawn twice counted twice.
+TEST(StrokeMeshMeasures, BoxAndCoveredArea) {
+  struct Case {
+    const char* name;
+    StrokeMesh mesh;
+    StrokeMeshMeasures want;
+  };
+  const std::vector<Case> cases = {
+      {"a square", {{{1, 2}, {5, 2}, {5, 6}, {1, 6}}, {0, 1, 2, 0, 2, 3}}, {1, 2, 5, 6, 16}},
+      {"a triangle twice", {{{0, 0}, {4, 0}, {0, -3}}, {0, 1, 2, 2, 1, 0}}, {0, -3, 4, 0, 12}},
+      {"no triangle", {{{3, 3}}, {}}, {3, 3, 3, 3, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StrokeMeshMeasures m = CachedStrokeMesh(c.mesh).measures;
+    EXPECT_EQ(m.x0, c.want.x0);
+    EXPECT_EQ(m.y0, c.want.y0);
+    EXPECT_EQ(m.x1, c.want.x1);
+    EXPECT_EQ(m.y1, c.want.y1);
+    EXPECT_FLOAT_EQ(m.area, c.want.area);
+  }
+  const StrokeMeshMeasures none = CachedStrokeMesh(StrokeMesh{}).measures;
+  EXPECT_GT(none.x0, none.x1) << "an empty mesh has an empty box";
+}
+
 TEST(StrokeTextures, EachFrameDrawsOnlyWhatChanged) {
   Session s;
   s.add(1, 10, 10, 20);

@@ -40,16 +40,17 @@ class EditorWindow final : public morv::platform::RunnerApp {
   void update(const morv::FrameInput& input) override { app_->update(input); }
   const morv::FrameOutput& frame_output() const override { return app_->frame_output; }
   bool progress_only() const override { return morv::long_job_running(*app_); }
-  // Each family is tried once, found or not. The start ends just after the
-  // first frame, before the next one, which a repaint asked for here draws
-  // at once.
+  // Each family is tried once, found or not. The start ends over the
+  // frames just after the first one, a step before each, which a repaint
+  // asked for here draws at once.
   void between_frames() override {
     if (!first_frame_begun_) {
       first_frame_begun_ = true;
       morv::request_repaint();
-    } else if (!start_finished_) {
-      start_finished_ = true;
-      morv::finish_start(*app_);
+    } else if (start_step_ >= 0) {
+      const bool more = morv::finish_start(*app_, start_step_);
+      start_step_ = more ? start_step_ + 1 : -1;
+      if (more) morv::request_repaint();
     }
     for (const std::string& name : std::exchange(app_->frame_output.ui_families_wanted, {})) {
       if (!app_->font_registry || !tried_families_.insert(name).second) continue;
@@ -67,7 +68,7 @@ class EditorWindow final : public morv::platform::RunnerApp {
   morv::UiFontFamilies ui_families_;
   std::set<std::string> tried_families_;
   bool first_frame_begun_ = false;
-  bool start_finished_ = false;
+  int start_step_ = 0;  // the next step of the start; -1 once it has ended
 };
 
 }  // namespace

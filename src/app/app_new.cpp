@@ -2,6 +2,7 @@
 
 #include "app/app.hpp"
 #include "app/app_settings.hpp"
+#include "app/canvas/canvas_document.hpp"
 #include "app/files/autosave.hpp"
 #include "app/files/background_saves.hpp"
 #include "platform/gui/file_chooser.hpp"
@@ -66,7 +67,8 @@ std::unique_ptr<App> app_new(const Env& env,
   auto fonts = std::make_unique<FontconfigDatabase>();
   install_fonts(*fonts);
   auto app = app_new(env, std::make_shared<FontRegistry>(std::move(fonts)));
-  finish_start(*app);
+  for (int step = 0; finish_start(*app, step); ++step) {
+  }
   return app;
 }
 
@@ -85,20 +87,16 @@ std::unique_ptr<App> app_new(const Env& env, std::shared_ptr<FontRegistry> fonts
   return app;
 }
 
-void finish_start(App& app) {
-  // A save killed mid-write leaves its temporary beside the project: a look
-  // beside every recent file, on whatever drive holds it.
-  remove_temporaries_of_killed_saves(app);
-  // The first large picture (an opened photo project's page) finds them made.
-  if (app.textures) app.textures->prepare_large_textures();
-  const Env& env = *app.env;
+namespace {
+
+void start_drawing_strokes(App& app) {
   if (auto strokes = std::make_shared<GlStrokeBuffers>(); strokes->ready()) {
     app.stroke_drawer = strokes.get();
     // Where the driver's vertex stage runs on the processor, a stroke costs
     // every frame what it costs once in a texture. MORV_STROKE_TEXTURES=1
     // or 0 forces the choice either way (the window tests compare both
     // pictures on one driver).
-    const std::optional<std::string> forced = env.get("MORV_STROKE_TEXTURES");
+    const std::optional<std::string> forced = app.env->get("MORV_STROKE_TEXTURES");
     const bool textured = forced ? *forced == "1" : gl_renderer_is_software();
     if (textured) {
       if (auto device = std::make_shared<GlStrokeTextures>(strokes); device->ready()) {
@@ -107,6 +105,29 @@ void finish_start(App& app) {
       }
     }
     app.stroke_chunks = std::make_unique<StrokeChunkCache>(std::move(strokes));
+  }
+}
+
+}  // namespace
+
+bool finish_start(App& app, int step) {
+  switch (step) {
+    case 0:
+      // A save killed mid-write leaves its temporary beside the project: a
+      // look beside every recent file, on whatever drive holds it.
+      remove_temporaries_of_killed_saves(app);
+      start_drawing_strokes(app);
+      return true;
+    case 1:
+      // The first large picture (an opened photo project's page) finds them
+      // made.
+      if (app.textures) app.textures->prepare_large_textures();
+      return true;
+    case 2:
+      prepare_stroke_textures(app);
+      return false;
+    default:
+      return false;
   }
 }
 

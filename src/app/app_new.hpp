@@ -30,12 +30,16 @@ std::unique_ptr<App> app_new(const Env& env,
 std::unique_ptr<App> app_new(const Env& env, std::shared_ptr<FontRegistry> fonts,
                              std::optional<Settings> loaded = std::nullopt);
 
-// Once, with the window's graphics context current, just after the first
-// frame: the left-over temporaries of killed saves removed beside the recent
-// files, what the texture store makes for large pictures, and the device
-// buffers and textures strokes are drawn with (their shaders take tens of
-// milliseconds on a software driver), where the driver offers them. The blank document of the first frame has no stroke to draw.
-void finish_start(App& app);
+// With the window's graphics context current, from just after the first
+// frame, one step a frame, so that no frame waits for them all (each takes
+// tens of milliseconds on a software driver): (0) the left-over temporaries
+// of killed saves removed beside the recent files, and the device buffers
+// and textures strokes are drawn with, where the driver offers them; (1)
+// what the texture store makes for large pictures; (2) what the first
+// stroke texture redrawn over frames takes (a vector project's open), made
+// ahead. The blank document of the first frame has no stroke to draw.
+// Returns whether a step remains.
+bool finish_start(App& app, int step);
 
 // Step 3: the native menu's structure; returns the ids of Undo, Redo, Cut,
 // Copy and Paste in the App's order.

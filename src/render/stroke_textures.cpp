@@ -130,6 +130,11 @@ void StrokeTextureCache::clear() {
   entries_.clear();
 }
 
+void StrokeTextureCache::prepare(PixelRect canvas) {
+  if (canvas.empty()) return;
+  device_->prepare(static_cast<uint32_t>(canvas.width()), static_cast<uint32_t>(canvas.height()));
+}
+
 bool StrokeTextureCache::add_run(uint64_t layer_id, std::span<const RunStroke> run,
                                  Painter& painter) {
   if (canvas_.empty() || !(view_.zoom > 0.0f) || !blends_in_any_order(run)) return false;
@@ -159,24 +164,9 @@ bool StrokeTextureCache::add_run(uint64_t layer_id, std::span<const RunStroke> r
 }
 
 StrokeTextureCache::KeyStroke StrokeTextureCache::key_of(const RunStroke& s) {
-  constexpr float inf = std::numeric_limits<float>::infinity();
-  float x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
-  const std::vector<Vec2>& p = s.mesh->positions;
-  for (const Vec2& v : p) {
-    x0 = std::fmin(x0, v.x);
-    y0 = std::fmin(y0, v.y);
-    x1 = std::fmax(x1, v.x);
-    y1 = std::fmax(y1, v.y);
-  }
-  // What the rasteriser covers, overlaps counted as often as they are drawn.
-  double area = 0.0;
-  const std::vector<uint32_t>& t = s.mesh->indices;
-  for (size_t i = 0; i + 2 < t.size(); i += 3) {
-    const Vec2 a = p[t[i]], b = p[t[i + 1]], c = p[t[i + 2]];
-    area += std::fabs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)));
-  }
-  return {s.stroke_id,  s.mesh->generation, s.color, {x0, y0, x1, y1},
-          p.size(),     static_cast<float>(area / 2.0)};
+  const StrokeMeshMeasures& m = s.mesh->measures;
+  return {s.stroke_id, s.mesh->generation, s.color, {m.x0, m.y0, m.x1, m.y1},
+          s.mesh->positions.size(), m.area};
 }
 
 PixelRect StrokeTextureCache::screen_box(const Bounds& b, const ViewTransform& view,

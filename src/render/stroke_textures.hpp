@@ -74,6 +74,9 @@ class StrokeTextureDevice {
                           PixelRect show) = 0;
   // Frees what the batches kept, whether they all came or not.
   virtual void end_batches(uint64_t batch) = 0;
+  // Makes ahead what the first redraw in batches of a texture of width ×
+  // height would make, so that its first frames do not wait for it.
+  virtual void prepare(uint32_t /*width*/, uint32_t /*height*/) {}
 };
 
 // The device of the tests: keeps no pixels, counts live textures and
@@ -145,6 +148,9 @@ class StrokeTextureCache {
   void end_frame();
   // Frees every texture.
   void clear();
+  // Readies the device for redrawing in batches a texture of `canvas`'s
+  // size, before any is asked for.
+  void prepare(PixelRect canvas);
 
   size_t texture_count() const { return entries_.size(); }
   // Whether a texture is still being drawn in batches: the caller asks for

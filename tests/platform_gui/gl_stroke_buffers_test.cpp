@@ -261,7 +261,7 @@ TEST(GlStrokeTextures, TexturesDrawTheSamePictureAsChunks) {
 // the editor's, ends with the pixels one draw of all its strokes gives,
 // to the bit: every sample blends the strokes in the same order. So does
 // one whose batches start again for another view, or take a stroke added
-// on top meanwhile.
+// on top meanwhile, and one whose scratch was made ahead.
 TEST(GlStrokeTextures, BatchesEndAsOneDraw) {
   if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
   GlContext gl;
@@ -276,12 +276,14 @@ TEST(GlStrokeTextures, BatchesEndAsOneDraw) {
     const char* name;
     std::vector<ViewTransform> views;  // each for one frame, the last until whole
     bool add_stroke = false;           // on top, after the first frame
+    bool prepared = false;             // on a device readied first
   };
   const std::vector<Case> cases = {
       {"the first picture", {unit}},
       {"another view", {unit, unit, turned}},
       {"another view twice", {unit, unit, {{0.0f, 0.0f}, 0.8f, 0.0f}, turned}},
       {"a stroke added meanwhile", {unit, unit, turned}, true},
+      {"the scratch made ahead", {turned}, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,8 +300,14 @@ TEST(GlStrokeTextures, BatchesEndAsOneDraw) {
       s.points = {{{400, 300}, 12}, {{700, 500}, 20}, {{900, 320}, 6}};
       d.layers[0].strokes.push_back(s);
     };
+    if (c.prepared) {
+      // Every case before has left a spare scratch on the shared device.
+      device = std::make_shared<GlStrokeTextures>(buffers);
+      ASSERT_TRUE(device->ready());
+    }
     app.stroke_textures = std::make_unique<StrokeTextureCache>(
         device, StrokeTextureShare{15000, 64});
+    if (c.prepared) app.stroke_textures->prepare({kCanvasX0, kCanvasY0, kCanvasX1, kCanvasY1});
     std::vector<uint8_t> batched;
     int frames = 0;
     for (const ViewTransform& v : c.views) {

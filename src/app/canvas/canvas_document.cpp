@@ -555,19 +555,28 @@ bool draws_directly(App& app) {
   return false;
 }
 
+// The screen pixels the canvas covers.
+PixelRect canvas_pixels(const App& app) {
+  const ScreenRect r = app.canvas_rect;
+  return {floor_to<int32_t>(r.min.x), floor_to<int32_t>(r.min.y), ceil_to<int32_t>(r.max.x),
+          ceil_to<int32_t>(r.max.y)};
+}
+
 // The stroke textures begun for this frame's canvas, or none when the
 // strokes go another way this frame.
 StrokeTextureCache* stroke_textures_for_frame(App& app, const ViewTransform& view) {
   if (!app.stroke_textures) return nullptr;
-  const ScreenRect r = app.canvas_rect;
-  const PixelRect canvas{floor_to<int32_t>(r.min.x), floor_to<int32_t>(r.min.y),
-                         ceil_to<int32_t>(r.max.x), ceil_to<int32_t>(r.max.y)};
+  const PixelRect canvas = canvas_pixels(app);
   if (canvas.empty()) {
     app.stroke_textures->clear();
     return nullptr;
   }
   app.stroke_textures->begin_frame(canvas, view, app.view_zooming);
   return app.stroke_textures.get();
+}
+
+void prepare_stroke_textures(App& app) {
+  if (app.stroke_textures) app.stroke_textures->prepare(canvas_pixels(app));
 }
 
 void draw_document_directly(App& app, Painter& content, const ViewTransform& view) {

@@ -68,6 +68,9 @@ void adopt_composed_page(App& app, CompositorCache&& state);
 
 // The direct path: every visible layer element by element.
 void draw_document_directly(App& app, Painter& content, const ViewTransform& view);
+// Where strokes are kept in textures: what redrawing one of the canvas's
+// size in batches takes, made ahead (once the canvas has a size).
+void prepare_stroke_textures(App& app);
 
 // While selected elements are dragged: the elements at the offset and the
 // snap lines.

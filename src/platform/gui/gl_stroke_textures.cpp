@@ -12,11 +12,36 @@
 namespace morv {
 namespace {
 
-// Vertices handed to the device at once; each piece is a buffer made, drawn
-// and freed.
-constexpr size_t kPieceVertices = 1u << 18;
+// Vertices handed to the device at once; each piece is a buffer made, drawn,
+// freed and flushed. A software driver sorts a draw's triangles into bins
+// before it rasterises them; once its bins overflow, every stroke costs
+// several times as much (65 strokes of 756 vertices took 6 ms on a quiet
+// machine, 91 of them 30 ms). A flush after each piece rasterises what the
+// bins hold.
+constexpr size_t kPieceVertices = 1u << 15;
 
 GLuint gl_name(TextureHandle handle) { return static_cast<GLuint>(handle); }
+
+// A piece's worth of small triangles spread over width × height: drawn once
+// ahead, the driver grows what it sorts a piece's triangles into then,
+// rather than in the first batch of a redraw (some 20 ms on a software
+// driver).
+StrokeMesh warm_up_mesh(uint32_t width, uint32_t height) {
+  constexpr uint32_t kColumns = 128, kRows = kPieceVertices / 3 / kColumns;
+  StrokeMesh mesh;
+  mesh.positions.reserve(size_t{kColumns} * kRows * 3);
+  mesh.indices.reserve(size_t{kColumns} * kRows * 3);
+  for (uint32_t r = 0; r < kRows; ++r) {
+    for (uint32_t c = 0; c < kColumns; ++c) {
+      const float x = static_cast<float>(c * width) / kColumns;
+      const float y = static_cast<float>(r * height) / kRows;
+      const auto base = static_cast<uint32_t>(mesh.positions.size());
+      mesh.positions.insert(mesh.positions.end(), {{x, y}, {x + 24, y + 3}, {x + 2, y + 20}});
+      mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2});
+    }
+  }
+  return mesh;
+}
 
 }  // namespace
 
@@ -154,6 +179,7 @@ void GlStrokeTextures::draw_strokes(std::span<const RunStroke> strokes, const Vi
     const StrokeBufferHandle one[1] = {h};
     buffers_->draw_now(one, view, display_w, display_h, upside_down);
     buffers_->destroy(h);
+    glFlush();
   };
   vertices_.clear();
   indices_.clear();
@@ -242,6 +268,44 @@ void GlStrokeTextures::draw(const StrokeTextureTile& tile, PixelRect area, bool 
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   draw_strokes(strokes, view, display_w, display_h, false);
+}
+
+void GlStrokeTextures::prepare(uint32_t width, uint32_t height) {
+  if (framebuffer_ == 0 || !scratch_ || spare_) return;
+  const uint64_t bytes = budget_mul(rgba_bytes(width, height),
+                                    static_cast<uint64_t>(scratch_->samples()));
+  if (!MemoryBudget::process().allows(bytes)) return;
+  std::unique_ptr<GlStrokeScratch> kept = scratch_->another();
+  if (!kept) return;
+  constexpr uint32_t kSide = 8;
+  const TextureHandle texture = create(kSide, kSide);
+  if (texture == kNoTexture) return;
+  {
+    const Saved saved(*this);
+    if (attach(texture) && kept->bind(width, height)) {
+      // As a batch draws: blended, within a scissor, through the display's
+      // projection moved onto the scratch.
+      const StrokeTextureTile tile{texture, kSide, kSide, 0, 0};
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+      glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      aim_scratch(tile, kept->upside_down());
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      const CachedStrokeMesh mesh(warm_up_mesh(width, height));
+      const RunStroke stroke{0, &mesh, Rgba{0, 0, 0, 0}};
+      const ImGuiIO& io = ImGui::GetIO();
+      draw_strokes({&stroke, 1}, ViewTransform{}, io.DisplaySize.x, io.DisplaySize.y,
+                   kept->upside_down());
+      fns_->bind(GL_DRAW_FRAMEBUFFER, framebuffer_);
+      glScissor(0, 0, kSide, kSide);
+      kept->resolve_into(kSide);
+      spare_ = std::move(kept);
+    }
+  }
+  glFinish();
+  destroy(texture);
 }
 
 bool GlStrokeTextures::begin_batches(uint64_t batch, const StrokeTextureTile& tile) {

@@ -21,10 +21,10 @@
 namespace morv {
 
 // A frame's share of the stroke textures' drawing on a software driver: a
-// batch of some 20 ms, beside the 25–30 ms the rest of a frame takes there
+// batch of some 16 ms, beside the 15–30 ms the rest of a frame takes there
 // with a 4× multisampled window. 100,000 vertices take about that on a quiet
 // machine; the share then follows what the batches take.
-inline constexpr StrokeTextureShare kSoftwareShare{100000, 64, 20.0};
+inline constexpr StrokeTextureShare kSoftwareShare{100000, 64, 16.0};
 
 class GlStrokeTextures final : public StrokeTextureDevice {
  public:
@@ -51,6 +51,12 @@ class GlStrokeTextures final : public StrokeTextureDevice {
                   std::span<const RunStroke> strokes, const ViewTransform& view,
                   PixelRect show) override;
   void end_batches(uint64_t batch) override;
+  // On a multisampled window: the scratch of the next redraw in batches,
+  // and strokes drawn through it and averaged into a texture, so that the
+  // driver has built its programs and grown its memory for them (on a
+  // software driver the first such draw waits some 50 ms for them, the
+  // scratch's making 30 ms).
+  void prepare(uint32_t width, uint32_t height) override;
 
  private:
   struct Fns;

@@ -40,8 +40,9 @@
 # on the top one (the frame composes the stroke and writes its area alone).
 # "vopen" drops a project of 1,200 strokes on a fresh editor, "vzoom" and
 # "vturn" then zoom it one step (Ctrl+=) or turn it 15° (View menu); each
-# prints the longest frames and the time until the editor's last frame (the
-# view whole), "vopen" also when the strokes were listed.
+# prints the longest frames, the time until the editor's last frame and until
+# the canvas was whole (its frames back to back ended), "vopen" also when the
+# strokes were listed.
 source "$(dirname "$0")/../tests/window/common.sh"
 source "$(dirname "$0")/../tests/window/lib/menu_steps.sh"
 under_xvfb "$@"
@@ -481,12 +482,23 @@ frames_to_rest() {
   python3 - "$MORV_FRAME_TIMES" "$@" "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
 import sys
 path, name, start, load = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
-frames = [tuple(map(int, l.split()[:2])) for l in open(path) if l.strip()]
+rows = [l.split() for l in open(path) if l.strip()]
+frames = [(int(r[0]), int(r[1])) for r in rows]
 inside = [(s, e) for s, e in frames if e > start]
 times = sorted((e - s) / 1e6 for s, e in inside)
 s0, e0 = max(inside, key=lambda f: f[1] - f[0])
-print("%-7s whole after %.0f ms: %d frames, longest %s ms (the first from %.0f ms); load %s"
-      % (name, (max(e for _, e in inside) - start) / 1e6, len(inside),
+# An opened canvas is whole at the end of the frames drawn back to back once
+# the open's job has ended: a redraw in batches asks for each next frame at
+# once; a frame after a pause is something else (a layer's thumbnail).
+canvas = ""
+after_job = [i for i, r in enumerate(rows) if frames[i][1] > start and r[2:3] == ["1"]]
+if after_job and after_job[-1] + 1 < len(frames):
+    i = after_job[-1] + 1
+    while i + 1 < len(frames) and frames[i + 1][0] - frames[i][1] < 25_000_000:
+        i += 1
+    canvas = " (the canvas after %.0f ms)" % ((frames[i][1] - start) / 1e6)
+print("%-7s whole after %.0f ms%s: %d frames, longest %s ms (the first from %.0f ms); load %s"
+      % (name, (max(e for _, e in inside) - start) / 1e6, canvas, len(inside),
          " ".join("%.1f" % v for v in reversed(times[-3:])), (s0 - start) / 1e6, load))
 PY
 }

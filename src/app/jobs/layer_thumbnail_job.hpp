@@ -3,7 +3,9 @@
 // thread (render/thumbnail_job.hpp) and taken by the per-frame step.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace morv {
@@ -24,6 +26,8 @@ struct LayerThumbnailJob {
   // The last job ran out of memory or failed otherwise: said once on the
   // status line, until a job succeeds again.
   bool failed = false;
+  // The layers' key the last frame found, for a job that waits a frame.
+  std::optional<uint64_t> seen_key;
 };
 
 }  // namespace morv

@@ -186,6 +186,20 @@ void refresh_stale_entries(App& app, const std::vector<Fingerprinted>& layers) {
     return;
   }
   if (ThumbnailJob::can_draw(app.document)) {
+    // Where the canvas keeps its strokes in textures, a software rasteriser
+    // draws them on every core and waits for the slowest: a job on one of
+    // them slows each batch of a redraw over frames (a vector project just
+    // opened, a zoom step) several times over. The job waits for the last
+    // batch, and a frame after the layers change, the canvas drawn after
+    // this panel having begun its batches by then.
+    if (app.stroke_textures) {
+      const bool seen = app.thumbnail_job.seen_key == key;
+      app.thumbnail_job.seen_key = key;
+      if (!seen || app.stroke_textures->drawing()) {
+        request_repaint();
+        return;
+      }
+    }
     // One job at a time; its end asks for a frame, which tries again.
     if (app.thumbnail_job.job->start(app.document, key)) app.thumbnail_refresh_key = key;
     return;

@@ -30,12 +30,7 @@ std::vector<uint8_t> draw_text(const GlContext& gl) {
   list->AddText(io.Fonts->Fonts[0], 23.37f, ImVec2(7.3f, 40.6f), IM_COL32(200, 120, 40, 230),
                 "Scaled glyphs, mixed");
   list->AddRectFilled(ImVec2(10, 90), ImVec2(60.5f, 110.25f), IM_COL32(30, 200, 90, 180), 6.0f);
-  ImGui::Render();
-  glViewport(0, 0, kWidth, kHeight);
-  glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  return gl.read_pixels(kWidth, kHeight);
+  return gl.render_frame(kWidth, kHeight, {0.1f, 0.2f, 0.3f, 1.0f});
 }
 
 TEST(FontTexture, DrawsWhatTheToolkitsOwnTextureDraws) {

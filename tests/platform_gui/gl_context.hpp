@@ -78,6 +78,17 @@ class GlContext {
     return pixels;
   }
 
+  // The toolkit's frame, begun by the caller, rendered over `clear` (RGBA)
+  // and read back as read_pixels gives it.
+  std::vector<uint8_t> render_frame(int width, int height, const float (&clear)[4]) const {
+    ImGui::Render();
+    glViewport(0, 0, width, height);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return read_pixels(width, height);
+  }
+
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
 

@@ -79,12 +79,7 @@ std::vector<uint8_t> draw(const GlContext& gl, App& app, const ViewTransform& vi
   list->AddRectFilled(ImVec2(100, 100), ImVec2(300, 200), IM_COL32(255, 0, 0, 128));
   ImGui::GetForegroundDrawList()->AddTriangleFilled(ImVec2(400, 50), ImVec2(600, 80),
                                                     ImVec2(450, 400), IM_COL32(0, 0, 255, 100));
-  ImGui::Render();
-  glViewport(0, 0, kWidth, kHeight);
-  glClearColor(0.98f, 0.98f, 0.99f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  return gl.read_pixels(kWidth, kHeight);
+  return gl.render_frame(kWidth, kHeight, {0.98f, 0.98f, 0.99f, 1.0f});
 }
 
 TEST(GlStrokeBuffers, ChunksDrawTheSamePictureAsMappedMeshes) {

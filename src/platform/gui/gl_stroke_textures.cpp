@@ -272,39 +272,19 @@ void GlStrokeTextures::draw(const StrokeTextureTile& tile, PixelRect area, bool 
 
 void GlStrokeTextures::prepare(uint32_t width, uint32_t height) {
   if (framebuffer_ == 0 || !scratch_ || spare_) return;
-  const uint64_t bytes = budget_mul(rgba_bytes(width, height),
-                                    static_cast<uint64_t>(scratch_->samples()));
-  if (!MemoryBudget::process().allows(bytes)) return;
-  std::unique_ptr<GlStrokeScratch> kept = scratch_->another();
-  if (!kept) return;
-  constexpr uint32_t kSide = 8;
-  const TextureHandle texture = create(kSide, kSide);
+  const TextureHandle texture = create(width, height);
   if (texture == kNoTexture) return;
-  {
-    const Saved saved(*this);
-    if (attach(texture) && kept->bind(width, height)) {
-      // As a batch draws: blended, within a scissor, through the display's
-      // projection moved onto the scratch.
-      const StrokeTextureTile tile{texture, kSide, kSide, 0, 0};
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-      glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
-      aim_scratch(tile, kept->upside_down());
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      const CachedStrokeMesh mesh(warm_up_mesh(width, height));
-      const RunStroke stroke{0, &mesh, Rgba{0, 0, 0, 0}};
-      const ImGuiIO& io = ImGui::GetIO();
-      draw_strokes({&stroke, 1}, ViewTransform{}, io.DisplaySize.x, io.DisplaySize.y,
-                   kept->upside_down());
-      fns_->bind(GL_DRAW_FRAMEBUFFER, framebuffer_);
-      glScissor(0, 0, kSide, kSide);
-      kept->resolve_into(kSide);
-      spare_ = std::move(kept);
-    }
+  // A redraw of its own, through the very path of a layer's (no layer has
+  // this id): its ending leaves its scratch as the spare.
+  constexpr uint64_t kWarmUp = ~uint64_t{0};
+  const StrokeTextureTile tile{texture, width, height, 0, 0};
+  if (begin_batches(kWarmUp, tile)) {
+    const CachedStrokeMesh mesh(warm_up_mesh(width, height));
+    const RunStroke stroke{0, &mesh, Rgba{0, 0, 0, 0}};
+    const PixelRect all{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    draw_batch(kWarmUp, tile, {&stroke, 1}, ViewTransform{}, all);
+    end_batches(kWarmUp);
   }
-  glFinish();
   destroy(texture);
 }
 

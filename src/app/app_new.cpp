@@ -12,6 +12,7 @@
 #include "platform/gui/native_menu.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/font_database_fc.hpp"
+#include "platform/os/memory.hpp"
 #include "platform/os/system_clipboard.hpp"
 #include "prefs/settings_store.hpp"
 #include "render/text/font_registry.hpp"
@@ -108,6 +109,19 @@ void start_drawing_strokes(App& app) {
   }
 }
 
+// A software driver sorts a large draw's triangles into bins it takes from
+// the drawing thread's heap and frees after each draw: some 12 MB for the
+// first batch of an opened 1,200-stroke project. Kept written, they cost no
+// page faults when a draw takes them again.
+constexpr size_t kDriverHeapBytes = size_t{32} << 20;
+
+void keep_heap_for_software_driver(App& app) {
+  if (!gl_renderer_is_software()) return;
+  // Written away from this thread: 8,000 page faults take a frame's time.
+  auto reserve = std::make_shared<HeapReserve>(kDriverHeapBytes);
+  app.disposer->run([reserve] { reserve->fill_and_free(); });
+}
+
 }  // namespace
 
 bool finish_start(App& app, int step) {
@@ -117,6 +131,7 @@ bool finish_start(App& app, int step) {
       // look beside every recent file, on whatever drive holds it.
       remove_temporaries_of_killed_saves(app);
       start_drawing_strokes(app);
+      keep_heap_for_software_driver(app);
       return true;
     case 1:
       // The first large picture (an opened photo project's page) finds them

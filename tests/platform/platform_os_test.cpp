@@ -13,10 +13,13 @@
 #include <set>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "i18n.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
+#include "platform/os/memory.hpp"
 #include "platform/os/process_runner.hpp"
 #include "support/temp_folder.hpp"
 
@@ -382,6 +385,38 @@ TEST(ProcessRunner, KillsAtTheOutputCap) {
   EXPECT_LT(seconds, 5.0);
   int status = 0;
   EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a child was left behind";
+}
+
+long thread_minor_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+// Filled and freed on another thread, the reserve's pages serve this
+// thread's later allocations (blocks of 64 KiB, as a software driver takes
+// them for a draw) without a page taken from the system again.
+TEST(HeapReserve, LaterAllocationsOfTheThreadFindItsPagesWritten) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own heap";
+#endif
+  constexpr size_t kBytes = size_t{16} << 20, kDraw = 65552, kPage = 4096;
+  HeapReserve reserve(kBytes);
+  std::thread([&] { reserve.fill_and_free(); }).join();
+  const size_t count = (kBytes - 2 * HeapReserve::kBlockBytes) / kDraw;
+  std::vector<void*> blocks;
+  blocks.reserve(count);
+  const long before = thread_minor_faults();
+  for (size_t i = 0; i < count; ++i) {
+    auto* block = static_cast<volatile unsigned char*>(std::malloc(kDraw));
+    ASSERT_NE(block, nullptr);
+    for (size_t at = 0; at < kDraw; at += kPage) block[at] = 1;
+    blocks.push_back(const_cast<unsigned char*>(block));
+  }
+  const long faults = thread_minor_faults() - before;
+  for (void* block : blocks) std::free(block);
+  EXPECT_LT(faults, static_cast<long>(count * kDraw / kPage / 20))
+      << "the pages were taken from the system again";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 
 namespace morv {
@@ -23,6 +25,11 @@ uint64_t limit_in(const char* path) {
   }
   return value;
 }
+
+// The reserves' highest blocks, taken for the process's life; held here so
+// that a leak checker counts them as held.
+std::mutex g_kept_mutex;
+std::vector<void*> g_kept;
 
 }  // namespace
 
@@ -55,6 +62,37 @@ void fit_allocator_to_address_cap() {
   // Two arenas: the pixel work allocates its big buffers with mmap, outside
   // any arena, so the small allocations that share them contend little.
   ::mallopt(M_ARENA_MAX, 2);
+}
+
+HeapReserve::HeapReserve(size_t bytes) {
+  blocks_.reserve(bytes / kBlockBytes + 1);
+  for (size_t taken = 0; taken < bytes; taken += kBlockBytes) {
+    void* block = std::malloc(kBlockBytes);
+    if (block == nullptr) break;
+    blocks_.push_back(block);
+  }
+}
+
+HeapReserve::~HeapReserve() {
+  for (void* block : blocks_) std::free(block);
+}
+
+void HeapReserve::fill_and_free() {
+  if (blocks_.empty()) return;
+  std::sort(blocks_.begin(), blocks_.end());
+  // A write a page takes it from the system; through volatile, so that no
+  // store before a free is taken for dead.
+  const auto page = static_cast<size_t>(std::max(::sysconf(_SC_PAGESIZE), 1L));
+  for (void* block : blocks_) {
+    auto* bytes = static_cast<volatile unsigned char*>(block);
+    for (size_t at = 0; at < kBlockBytes; at += page) bytes[at] = 0;
+  }
+  for (size_t i = 0; i + 1 < blocks_.size(); ++i) std::free(blocks_[i]);
+  {
+    const std::lock_guard lock(g_kept_mutex);
+    g_kept.push_back(blocks_.back());
+  }
+  blocks_.clear();
 }
 
 }  // namespace morv

@@ -93,8 +93,13 @@ void WidgetRecorder::write_trace(const Env& env) {
   if (!path || path->empty()) return;
   std::string text = trace_text();
   if (text == last_written_) return;
-  // A trace that cannot be written is only a missing diagnostic.
-  if (write_file_atomically(*path, text)) last_written_ = std::move(text);
+  // A trace that cannot be written is only a missing diagnostic. Written on
+  // the interface thread, often every frame: a flush to disk would hold
+  // frames up behind the disk's other work (an open reading hundreds of
+  // megabytes), frames the user of the editor would not see held up.
+  if (write_file_atomically(*path, text, NewFileMode::Shared, Flush::No)) {
+    last_written_ = std::move(text);
+  }
 }
 
 }  // namespace morv

@@ -366,7 +366,8 @@ class FrameTimes {
     if (end - written_at_ >= 250'000'000LL) flush();
   }
   void flush() {
-    if (dirty_) (void)write_file_atomically(path_, text_);
+    // Not flushed to disk: that would wait behind the disk's other work.
+    if (dirty_) (void)write_file_atomically(path_, text_, NewFileMode::Shared, Flush::No);
     dirty_ = false;
     written_at_ = monotonic_ns();
   }

@@ -92,17 +92,9 @@ struct PendingTemporary {
   }
 };
 
-}  // namespace
-
-Status write_file_atomically(const std::string& path, std::string_view bytes,
-                             NewFileMode new_mode) {
-  return write_file_atomically(
-      path, [bytes](const FilePieceWriter& write) { return write(bytes); }, new_mode);
-}
-
-Status write_file_atomically(const std::string& path,
-                             const std::function<Status(const FilePieceWriter&)>& produce,
-                             NewFileMode new_mode) {
+Status replace_file(const std::string& path,
+                    const std::function<Status(const FilePieceWriter&)>& produce,
+                    NewFileMode new_mode, Flush flush) {
   Result<std::string> target = write_target(path);
   if (!target) return Error{target.error()};
   const std::string folder = folder_of(*target);
@@ -142,14 +134,28 @@ Status write_file_atomically(const std::string& path,
     }
     if (::fchmod(temp.fd, old.st_mode & 07777) != 0) return os_error();
   }
-  if (::fsync(temp.fd) != 0) return os_error();
+  if (flush == Flush::ToDisk && ::fsync(temp.fd) != 0) return os_error();
   const int closed = ::close(temp.fd);
   temp.fd = -1;
   if (closed != 0) return os_error();
   if (std::rename(temp.path.c_str(), target->c_str()) != 0) return os_error();
   temp.created = false;
-  sync_folder(folder);
+  if (flush == Flush::ToDisk) sync_folder(folder);
   return Status::success();
+}
+
+}  // namespace
+
+Status write_file_atomically(const std::string& path, std::string_view bytes,
+                             NewFileMode new_mode, Flush flush) {
+  return replace_file(
+      path, [bytes](const FilePieceWriter& write) { return write(bytes); }, new_mode, flush);
+}
+
+Status write_file_atomically(const std::string& path,
+                             const std::function<Status(const FilePieceWriter&)>& produce,
+                             NewFileMode new_mode) {
+  return replace_file(path, produce, new_mode, Flush::ToDisk);
 }
 
 Result<std::string> read_whole_file(const std::string& path, uint64_t max_bytes,

@@ -18,6 +18,12 @@ namespace morv {
 // recovery copy of the user's work are not.
 enum class NewFileMode : uint16_t { Shared = 0644, Private = 0600 };
 
+// Whether a write waits until its bytes and its new name are on the disk, so
+// that they survive a power cut, or only replaces the file whole for its
+// next reader: for diagnostics written every frame, whose flush would wait
+// behind every other write and read of the disk.
+enum class Flush : uint8_t { ToDisk, No };
+
 // Writes `bytes` to a temporary file ".morvtmp-" plus a random part, created
 // in the target's folder, flushes it to disk, renames it over the target and
 // flushes the folder, so that the new name survives a power cut. The target
@@ -25,9 +31,11 @@ enum class NewFileMode : uint16_t { Shared = 0644, Private = 0600 };
 // replaced and the link kept. A file that exists keeps its permission bits
 // and, where the process may set them, its owner and group; a new file gets
 // `new_mode`. On any failure the temporary file is removed, an existing file
-// is left untouched and the error is the operating system's text.
+// is left untouched and the error is the operating system's text. With
+// Flush::No nothing is flushed.
 Status write_file_atomically(const std::string& path, std::string_view bytes,
-                             NewFileMode new_mode = NewFileMode::Shared);
+                             NewFileMode new_mode = NewFileMode::Shared,
+                             Flush flush = Flush::ToDisk);
 // The same with the content made piece by piece: `produce` hands each piece,
 // in order, to the function it is given, which writes it and returns its
 // status. A failure of either (the first failing piece's status, or

@@ -26,10 +26,11 @@ uint64_t limit_in(const char* path) {
   return value;
 }
 
-// The reserves' highest blocks, taken for the process's life; held here so
-// that a leak checker counts them as held.
+// The reserves' highest blocks, taken for the process's life; held through
+// a pointer never destroyed, so that a leak checker, which looks after the
+// static destructors ran, still finds them held.
 std::mutex g_kept_mutex;
-std::vector<void*> g_kept;
+std::vector<void*>* g_kept = nullptr;
 
 }  // namespace
 
@@ -90,7 +91,8 @@ void HeapReserve::fill_and_free() {
   for (size_t i = 0; i + 1 < blocks_.size(); ++i) std::free(blocks_[i]);
   {
     const std::lock_guard lock(g_kept_mutex);
-    g_kept.push_back(blocks_.back());
+    if (g_kept == nullptr) g_kept = new std::vector<void*>;
+    g_kept->push_back(blocks_.back());
   }
   blocks_.clear();
 }

@@ -5,7 +5,6 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "platform/os/file_io.hpp"
 
 namespace morv {
 namespace {
@@ -92,14 +91,14 @@ void WidgetRecorder::write_trace(const Env& env) {
   const auto path = env.get("MORV_UI_TRACE");
   if (!path || path->empty()) return;
   std::string text = trace_text();
-  if (text == last_written_) return;
-  // A trace that cannot be written is only a missing diagnostic. Written on
-  // the interface thread, often every frame: a flush to disk would hold
-  // frames up behind the disk's other work (an open reading hundreds of
-  // megabytes), frames the user of the editor would not see held up.
-  if (write_file_atomically(*path, text, NewFileMode::Shared, Flush::No)) {
-    last_written_ = std::move(text);
+  if (text == last_written_ && trace_file_ && trace_file_->path() == *path) return;
+  // Often every frame: written on a thread of its own, so that frames the
+  // user of the editor would not see held up are not held up here either.
+  if (!trace_file_ || trace_file_->path() != *path) {
+    trace_file_ = std::make_unique<LatestFileWriter>(*path);
   }
+  last_written_ = text;
+  trace_file_->replace_with(std::move(text));
 }
 
 }  // namespace morv

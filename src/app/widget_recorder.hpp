@@ -5,11 +5,13 @@
 // short name (a tool's name, a group's title or their hover text).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/os/env.hpp"
+#include "platform/os/latest_file_writer.hpp"
 
 namespace morv {
 
@@ -48,14 +50,15 @@ class WidgetRecorder {
   // One line per widget, "window<TAB>label<TAB>x0 y0 x1 y1<TAB>enabled", then
   // "hover<TAB>text"; a line break inside a text is written as "\n".
   std::string trace_text() const;
-  // Writes trace_text() to the file that MORV_UI_TRACE names, when set and
-  // when the text changed since the last write.
+  // Has trace_text() written to the file that MORV_UI_TRACE names, when set
+  // and when the text changed since the last one handed over; never waits.
   void write_trace(const Env& env);
 
  private:
   std::vector<RecordedWidget> widgets_;
   std::string hover_text_;
   std::string last_written_;
+  std::unique_ptr<LatestFileWriter> trace_file_;
   std::vector<std::string> as_parent_;  // child window names, this frame
   std::string window_name() const;
 };

@@ -19,6 +19,7 @@
 #include "i18n.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
+#include "platform/os/latest_file_writer.hpp"
 #include "platform/os/memory.hpp"
 #include "platform/os/process_runner.hpp"
 #include "support/temp_folder.hpp"
@@ -224,6 +225,27 @@ TEST(FileIo, AWriteInPiecesStopsWholeAtTheFirstFailure) {
   EXPECT_EQ(failed.error(), "out of memory");
   EXPECT_EQ(*read_whole_file(path), "one two");
   EXPECT_TRUE(temporaries_in(dir.path()).empty());
+}
+
+// The diagnostics' writer: the file only ever holds a whole text handed over,
+// the last one once the writer is waited for or gone, and a write that fails
+// (its folder missing) leaves the thread writing the next.
+TEST(LatestFileWriter, TheFileEndsWithTheLastTextHandedOver) {
+  TempFolder dir;
+  const std::string path = dir / "later/trace.txt";
+  {
+    LatestFileWriter writer(path);
+    writer.replace_with("lost: no folder yet");
+    writer.wait();
+    EXPECT_FALSE(file_exists(path));
+    ASSERT_TRUE(create_folders(dir / "later"));
+    for (int i = 0; i < 200; ++i) writer.replace_with("frame " + std::to_string(i) + "\n");
+    writer.wait();
+    EXPECT_EQ(*read_whole_file(path), "frame 199\n");
+    writer.replace_with("at exit");
+  }
+  EXPECT_EQ(*read_whole_file(path), "at exit");
+  EXPECT_TRUE(temporaries_in(dir / "later").empty());
 }
 
 TEST(FileIo, StaleTemporariesBesideProjectsGoTheirLinksTargetsFolderIncluded) {

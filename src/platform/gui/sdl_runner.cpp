@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "platform/gui/x11_pen.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
+#include "platform/os/latest_file_writer.hpp"
 
 namespace morv::platform {
 namespace {
@@ -40,32 +42,26 @@ namespace {
 // time never stops moving.
 class IdleMark {
  public:
-  static std::optional<IdleMark> from_environment() {
+  static std::unique_ptr<IdleMark> from_environment() {
     std::optional<std::string> path = process_env().get("MORV_IDLE_MARK");
-    if (!path || path->empty()) return std::nullopt;
-    return IdleMark(std::move(*path));
+    if (!path || path->empty()) return nullptr;
+    return std::make_unique<IdleMark>(std::move(*path));
   }
-  void note_waiting() const {
+  explicit IdleMark(std::string path) : file_(std::move(path)) {}
+  void note_waiting() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     SDL_PumpEvents();
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 0) return;
     char text[48];
-    const int n = std::snprintf(text, sizeof text, "%lld.%09ld\n",
-                                static_cast<long long>(now.tv_sec), now.tv_nsec);
-    // Renamed into place, so that a reader sees one whole time or the last;
-    // not flushed to disk as saved files are: it is written at every step of
-    // an animation.
-    const std::string next = path_ + ".next";
-    if (FILE* f = std::fopen(next.c_str(), "w")) {
-      const bool written = std::fwrite(text, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
-      if (std::fclose(f) == 0 && written) std::rename(next.c_str(), path_.c_str());
-    }
+    std::snprintf(text, sizeof text, "%lld.%09ld\n", static_cast<long long>(now.tv_sec),
+                  now.tv_nsec);
+    // Written at every step of an animation, so by the file's own writer.
+    file_.replace_with(text);
   }
 
  private:
-  explicit IdleMark(std::string path) : path_(std::move(path)) {}
-  std::string path_;
+  LatestFileWriter file_;
 };
 
 std::atomic<uint32_t> g_wake_event{0};
@@ -350,31 +346,31 @@ void write_first_frame_stamp(const std::string& path) {
 // The frame-time seam of the measuring scripts: with MORV_FRAME_TIMES naming
 // a file, the start and end of every frame (monotonic nanoseconds, from the
 // end of the wait for input to the end of the swap) and whether a long job
-// still ran after it (1 or 0) are written there, one frame a line, whenever the loop goes back to waiting, and every quarter
-// second while it does not: a slow renderer fed by a held key's repeats can
-// draw for as long as the key is held.
+// still ran after it (1 or 0) are handed to the file's writer, one frame a
+// line, whenever the loop goes back to waiting, and every quarter second
+// while it does not: a slow renderer fed by a held key's repeats can draw for
+// as long as the key is held.
 class FrameTimes {
  public:
-  static std::optional<FrameTimes> from_environment() {
+  static std::unique_ptr<FrameTimes> from_environment() {
     auto path = process_env().get("MORV_FRAME_TIMES");
-    if (!path || path->empty()) return std::nullopt;
-    return FrameTimes(std::move(*path));
+    if (!path || path->empty()) return nullptr;
+    return std::make_unique<FrameTimes>(std::move(*path));
   }
+  explicit FrameTimes(std::string path) : file_(std::move(path)) {}
   void add(long long start, long long end, bool job_running) {
     text_ += std::to_string(start) + " " + std::to_string(end) + (job_running ? " 1\n" : " 0\n");
     dirty_ = true;
     if (end - written_at_ >= 250'000'000LL) flush();
   }
   void flush() {
-    // Not flushed to disk: that would wait behind the disk's other work.
-    if (dirty_) (void)write_file_atomically(path_, text_, NewFileMode::Shared, Flush::No);
+    if (dirty_) file_.replace_with(text_);
     dirty_ = false;
     written_at_ = monotonic_ns();
   }
 
  private:
-  explicit FrameTimes(std::string path) : path_(std::move(path)) {}
-  std::string path_;
+  LatestFileWriter file_;
   std::string text_;
   bool dirty_ = false;
   long long written_at_ = 0;
@@ -456,9 +452,9 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   std::unique_ptr<RunnerApp> app = creator();
   InputFeed feed;
   CursorOutput cursor_output;
-  const std::optional<IdleMark> idle_mark = IdleMark::from_environment();
+  const std::unique_ptr<IdleMark> idle_mark = IdleMark::from_environment();
   std::optional<std::string> first_frame_stamp = process_env().get("MORV_FIRST_FRAME_STAMP");
-  std::optional<FrameTimes> frame_times = FrameTimes::from_environment();
+  std::unique_ptr<FrameTimes> frame_times = FrameTimes::from_environment();
   bool icon_set = false;
   int frames_due = 1;
   bool progress_only = false;

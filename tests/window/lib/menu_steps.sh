@@ -109,11 +109,12 @@ canvas_centre() {
 
 # A zenity first on PATH: each call appends its arguments to $WORK/zenity.log
 # and prints the next line of $ANSWERS (exit 0), or exits 1 (cancelled) when
-# none is left.
+# none is left. Installed again, it starts over from the first answer.
 ANSWERS=$WORK/answers
 install_stub_zenity() {
   mkdir -p "$WORK/bin"
   : > "$ANSWERS"
+  rm -f "$WORK/zenity.count"
   cat > "$WORK/bin/zenity" << STUB
 #!/bin/sh
 echo "\$*" >> "$WORK/zenity.log"

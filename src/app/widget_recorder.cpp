@@ -90,13 +90,14 @@ std::string WidgetRecorder::trace_text() const {
 void WidgetRecorder::write_trace(const Env& env) {
   const auto path = env.get("MORV_UI_TRACE");
   if (!path || path->empty()) return;
-  std::string text = trace_text();
-  if (text == last_written_ && trace_file_ && trace_file_->path() == *path) return;
   // Often every frame: written on a thread of its own, so that frames the
   // user of the editor would not see held up are not held up here either.
   if (!trace_file_ || trace_file_->path() != *path) {
     trace_file_ = std::make_unique<LatestFileWriter>(*path);
+    last_written_.clear();
   }
+  std::string text = trace_text();
+  if (text == last_written_) return;
   last_written_ = text;
   trace_file_->replace_with(std::move(text));
 }

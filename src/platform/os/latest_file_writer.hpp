@@ -1,5 +1,6 @@
 // A file that diagnostics replace whole again and again (the measuring
-// scripts' widget trace and frame times), written off the caller's thread.
+// scripts' widget trace, frame times and idle mark), written off the
+// caller's thread.
 #pragma once
 
 #include <condition_variable>

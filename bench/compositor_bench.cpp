@@ -27,7 +27,7 @@
 #include <memory>
 #include <random>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "photo_document.hpp"
 #include "platform/os/font_database_fc.hpp"
 #include "render/blend.hpp"

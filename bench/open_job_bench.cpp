@@ -41,7 +41,7 @@
 #include "io/embedded_pixels.hpp"
 #include "format/document_json.hpp"
 #include "io/project_file.hpp"
-#include "parallel.hpp"
+#include "jobs/parallel.hpp"
 #include "platform/os/file_io.hpp"
 #include "photo_document.hpp"
 #include "platform/os/env.hpp"

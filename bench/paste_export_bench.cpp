@@ -27,7 +27,7 @@
 #include "io/animated_gif.hpp"
 #include "io/apng_writer.hpp"
 #include "io/codecs/png_codec.hpp"
-#include "pdf_vector.hpp"
+#include "io/pdf_vector.hpp"
 #include "photo_document.hpp"
 #include "platform/gui/texture_store.hpp"
 #include "platform/os/file_io.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "io/memory_budget.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 #include "editing/cube_lut.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -14,7 +14,7 @@
 #include "app/app_new.hpp"
 #include "app/cli.hpp"
 #include "app/jobs/long_job.hpp"
-#include "icon.hpp"
+#include "platform/os/icon.hpp"
 #include "imgui.h"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/sdl_runner.hpp"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/commands/document/document_actions.hpp"
-#include "parallel.hpp"
+#include "jobs/parallel.hpp"
 
 namespace morv {
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "prefs/settings.hpp"
 
 namespace morv {

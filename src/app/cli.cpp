@@ -3,7 +3,7 @@
 #include <charconv>
 #include <ostream>
 
-#include "icon.hpp"
+#include "platform/os/icon.hpp"
 #include "io/codecs/bmp_codec.hpp"
 #include "io/codecs/gif_codec.hpp"
 #include "io/codecs/jpeg_codec.hpp"
@@ -11,7 +11,7 @@
 #include "io/codecs/tiff_codec.hpp"
 #include "io/codecs/webp_codec.hpp"
 #include "platform/os/file_io.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/os/font_database.hpp"
 #include "platform/os/font_database_fc.hpp"

@@ -5,7 +5,7 @@
 
 #include "app/app.hpp"
 #include "app/app_settings.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "prefs/settings_store.hpp"
 
 namespace morv {

@@ -2,7 +2,7 @@
 // click in the Keyboard shortcuts window becomes the new binding.
 #pragma once
 
-#include "keybindings.hpp"
+#include "prefs/keybindings.hpp"
 
 namespace morv {
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/app.hpp"
+#include "base/labelled.hpp"
 #include "io/memory_budget.hpp"
 #include "io/project_file.hpp"
 #include "render/compositor.hpp"
@@ -19,7 +20,7 @@ namespace morv {
 
 // "<failure> : mémoire insuffisante" / "<failure> : out of memory".
 inline std::string out_of_memory_error(std::string_view failure) {
-  return std::string(failure) + " : " + out_of_memory_text();
+  return labelled(failure, out_of_memory_text());
 }
 
 template <class F>

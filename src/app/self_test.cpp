@@ -1,7 +1,7 @@
 #include <ostream>
 
 #include "app/cli.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"

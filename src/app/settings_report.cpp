@@ -1,7 +1,7 @@
 #include "app/settings_report.hpp"
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 

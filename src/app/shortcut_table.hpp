@@ -10,7 +10,7 @@
 #include "app/command_hooks.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/tool.hpp"
-#include "keybindings.hpp"
+#include "prefs/keybindings.hpp"
 #include "model/types.hpp"
 
 namespace morv {

@@ -4,7 +4,7 @@
 #include "app/app_settings.hpp"
 #include "app/commands/brush_actions.hpp"
 #include "app/gestures/gesture_end.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "prefs/builtin_brush_presets.hpp"
 #include "prefs/settings_store.hpp"
 

@@ -2,7 +2,7 @@
 // shows it; the current language picks the half at the point of use.
 #pragma once
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 

@@ -5,7 +5,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_view.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/color_math.hpp"
 #include "editing/filters.hpp"
 #include "editing/spatial_adjustments.hpp"

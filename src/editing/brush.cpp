@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/dab_blend.hpp"
 #include "editing/dab_geometry.hpp"
 #include "editing/tile_cursor.hpp"

@@ -11,7 +11,7 @@
 
 #include "model/raster.hpp"
 #include "model/types.hpp"
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

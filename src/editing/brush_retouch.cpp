@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/brush.hpp"
 #include "editing/color_math.hpp"
 #include "editing/dab_geometry.hpp"

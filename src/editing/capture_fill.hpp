@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/types.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/row_bands.hpp"
 
 namespace morv {

@@ -7,8 +7,8 @@
 #include <limits>
 #include <optional>
 
-#include "i18n.hpp"
-#include "text_util.hpp"
+#include "base/i18n.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "model/types.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 

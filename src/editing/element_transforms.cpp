@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <mutex>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/color_math.hpp"
 #include "editing/filters_internal.hpp"
 #include "editing/pixel_buffer.hpp"

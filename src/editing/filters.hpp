@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/adjustment.hpp"
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/color_math.hpp"
 #include "editing/filters.hpp"
 #include "editing/filters_internal.hpp"

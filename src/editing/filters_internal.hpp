@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv::filters_detail {
 

@@ -7,7 +7,7 @@
 
 #include "model/draw_order.hpp"
 #include "model/text_geometry.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

@@ -6,7 +6,7 @@
 #include <deque>
 #include <memory>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/color_math.hpp"
 #include "editing/row_bands.hpp"
 

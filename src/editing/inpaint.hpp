@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/types.hpp"
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

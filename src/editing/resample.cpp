@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "model/image_size.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

@@ -14,8 +14,8 @@
 #include <mutex>
 #include <thread>
 
-#include "parallel.hpp"
-#include "work_progress.hpp"
+#include "jobs/parallel.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

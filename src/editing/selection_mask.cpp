@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "i18n.hpp"
-#include "num.hpp"
+#include "base/i18n.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

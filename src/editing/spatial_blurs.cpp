@@ -4,7 +4,7 @@
 #include <memory>
 #include <thread>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/color_math.hpp"
 #include "editing/inpaint.hpp"
 #include "editing/pixel_buffer.hpp"

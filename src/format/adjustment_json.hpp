@@ -10,7 +10,7 @@
 #include "format/json_writer.hpp"
 #include "model/adjustment.hpp"
 #include "model/types.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -13,7 +13,7 @@
 #include "format/json_writer.hpp"
 #include "format/layer_json.hpp"
 #include "model/document.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

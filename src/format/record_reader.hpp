@@ -20,11 +20,11 @@
 #include <utility>
 #include <vector>
 
-#include "cancel_point.hpp"
+#include "jobs/cancel_point.hpp"
 #include "format/json_errors.hpp"
 #include "format/json_reader.hpp"
 #include "model/types.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -10,7 +10,7 @@
 #include "format/json_reader.hpp"
 #include "format/json_writer.hpp"
 #include "model/document.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

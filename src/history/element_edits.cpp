@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

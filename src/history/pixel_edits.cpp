@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/codecs/gif_bytes.hpp"
 
 namespace morv {

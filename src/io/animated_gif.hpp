@@ -9,7 +9,7 @@
 
 #include "io/apng_writer.hpp"
 #include "io/colour_quantise.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

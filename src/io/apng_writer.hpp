@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "io/codecs/raster_image.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/huge_pages.hpp"
 
 #if defined(__x86_64__)

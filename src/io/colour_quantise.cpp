@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/base64.hpp"
 #include "io/codecs/image_decoder.hpp"
 #include "io/memory_budget.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/document.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "cancel_point.hpp"
-#include "i18n.hpp"
+#include "jobs/cancel_point.hpp"
+#include "base/i18n.hpp"
 #include "io/base64.hpp"
 #include "io/codecs/image_decoder.hpp"
 #include "io/codecs/png_written_form.hpp"

@@ -16,7 +16,7 @@
 
 #include "io/codecs/png_codec.hpp"
 #include "model/document.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

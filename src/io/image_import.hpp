@@ -9,7 +9,7 @@
 
 #include "io/codecs/image_decoder.hpp"
 #include "model/image.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <string>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/memory.hpp"
 
 namespace morv {

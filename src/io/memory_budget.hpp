@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -1,6 +1,6 @@
 #include "io/picture_encode.hpp"
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/codecs/gif_codec.hpp"
 #include "io/codecs/jpeg_codec.hpp"
 #include "io/codecs/png_codec.hpp"

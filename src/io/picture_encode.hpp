@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "prefs/export_profile.hpp"
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

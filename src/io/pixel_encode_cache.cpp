@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/base64.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "model/image_size.hpp"
-#include "parallel.hpp"
+#include "jobs/parallel.hpp"
 
 namespace morv {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "io/embedded_pixels.hpp"
 #include "model/document.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <new>
 
+#include "base/labelled.hpp"
 #include "format/document_json.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/document_memory.hpp"
 #include "io/project_pixels.hpp"
 #include "model/image_size.hpp"
@@ -14,21 +15,14 @@
 namespace morv {
 namespace {
 
-Error labelled(std::string_view label, std::string_view detail) {
-  std::string text(label);
-  text += " : ";
-  text += detail;
-  return Error{std::move(text)};
+Error failed_because(std::string_view label, std::string_view detail) {
+  return Error{labelled(label, detail)};
 }
 
 }  // namespace
 
 std::vector<FileFilter> project_file_filters() {
   return {{std::string(tr("Projet Morvantine", "Morvantine project")), {"json"}}};
-}
-
-std::string out_of_memory_text() {
-  return std::string(tr("mémoire insuffisante", "out of memory"));
 }
 
 std::string_view default_project_file_name() { return tr("dessin.json", "drawing.json"); }
@@ -47,13 +41,13 @@ Result<Document> read_project(const std::string& path, uint64_t memory_budget,
   // The reading takes about a fifth of the time, on all cores; the layers'
   // pictures are decoded as the reader passes them, by bytes of text done.
   Result<FileBytes> bytes = read_file_in_parts(path, kMaxReadFileBytes, progress.part(0.0, 0.2));
-  if (!bytes) return labelled(tr("fichier illisible", "unreadable file"), bytes.error());
+  if (!bytes) return failed_because(tr("fichier illisible", "unreadable file"), bytes.error());
   // Declared after the bytes, so that it waits for its decodes before they go.
   EarlyPixelDecoder pixels(bytes->span(), memory_budget, progress.part(0.2, 1.0));
   Result<Document> document =
       read_document_json(bytes->view(), nullptr, decode_pixels ? &pixels : nullptr);
   if (!document)
-    return labelled(tr("projet JSON invalide", "invalid project JSON"), document.error());
+    return failed_because(tr("projet JSON invalide", "invalid project JSON"), document.error());
   // Checked only after the whole parse: a newer file this reader cannot parse
   // fails as invalid JSON instead.
   if (document->format_version > kProjectFormatVersion) {
@@ -64,7 +58,7 @@ Result<Document> read_project(const std::string& path, uint64_t memory_budget,
   }
   Status size = check_image_size(document->size.width, document->size.height);
   if (!size)
-    return labelled(tr("taille de document invalide", "invalid document size"), size.error());
+    return failed_because(tr("taille de document invalide", "invalid document size"), size.error());
   Status fits =
       check_memory_budget_beside(*document, pixels.taken_pixels_bytes(), memory_budget);
   if (!fits) return Error{fits.error()};

@@ -10,8 +10,8 @@
 #include "io/document_memory.hpp"
 #include "model/document.hpp"
 #include "platform/os/file_dialogs.hpp"
-#include "result.hpp"
-#include "work_progress.hpp"
+#include "base/result.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 
@@ -42,9 +42,6 @@ Result<Document> open_project(const std::string& path,
 Result<Document> open_project_with_pixels(const std::string& path,
                                           uint64_t memory_budget = default_memory_budget(),
                                           ProgressSpan progress = {});
-
-// "mémoire insuffisante" / "out of memory".
-std::string out_of_memory_text();
 
 // Writes a copy of the document, its format_version set to the current one,
 // as indented JSON through the atomic write. The document must already hold

@@ -3,7 +3,7 @@
 #include <exception>
 #include <limits>
 
-#include "cancel_point.hpp"
+#include "jobs/cancel_point.hpp"
 #include "io/base64.hpp"
 #include "io/document_memory.hpp"
 #include "io/embedded_pixels.hpp"

@@ -18,9 +18,9 @@
 
 #include "format/layer_json.hpp"
 #include "model/document.hpp"
-#include "task_group.hpp"
-#include "result.hpp"
-#include "work_progress.hpp"
+#include "jobs/task_group.hpp"
+#include "base/result.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv::psd {
 namespace {

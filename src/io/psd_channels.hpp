@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv::psd {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <new>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/document_memory.hpp"
 #include "io/memory_budget.hpp"
 #include "io/psd_reader.hpp"

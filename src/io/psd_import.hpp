@@ -10,7 +10,7 @@
 #include <string>
 
 #include "model/document.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

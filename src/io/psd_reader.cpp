@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "io/psd_channels.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/image_size.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

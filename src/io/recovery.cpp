@@ -8,7 +8,7 @@
 #include <random>
 
 #include "format/document_json.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/file_io.hpp"
 
 namespace morv {

@@ -15,7 +15,7 @@
 #include "model/document.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/file_lock.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -20,9 +20,9 @@
 
 #include "io/pixel_encode_cache.hpp"
 #include "model/document.hpp"
-#include "one_slot_job.hpp"
-#include "parallel.hpp"
-#include "result.hpp"
+#include "jobs/one_slot_job.hpp"
+#include "jobs/parallel.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

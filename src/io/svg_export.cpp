@@ -10,8 +10,8 @@
 #include "io/xml_text.hpp"
 #include "model/draw_order.hpp"
 #include "model/layer_shown.hpp"
-#include "num_format.hpp"
-#include "text_util.hpp"
+#include "base/num_format.hpp"
+#include "base/text_util.hpp"
 #include "editing/resample.hpp"
 
 namespace morv {

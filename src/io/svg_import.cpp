@@ -7,12 +7,12 @@
 #include <optional>
 #include <span>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/document_memory.hpp"
 #include "io/memory_budget.hpp"
 #include "io/svg/svg_parse.hpp"
 #include "model/image_size.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "platform/os/file_io.hpp"
 #include "render/text/text_layout.hpp"
 #include "editing/shape_boolean.hpp"

@@ -9,7 +9,7 @@
 
 #include "io/svg/svg_tree.hpp"
 #include "model/document.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

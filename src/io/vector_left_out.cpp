@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/layer_shown.hpp"
 
 namespace morv {

@@ -1,6 +1,6 @@
 #include "io/xml_text.hpp"
 
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "model/generation.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

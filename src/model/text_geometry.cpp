@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "num.hpp"
-#include "text_util.hpp"
+#include "base/num.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 

@@ -1,6 +1,6 @@
 #include "prefs/builtin_brush_presets.hpp"
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 

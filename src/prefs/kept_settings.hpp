@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "one_slot_job.hpp"
+#include "jobs/one_slot_job.hpp"
 #include "prefs/settings.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -1,6 +1,6 @@
 #include "prefs/language_choice.hpp"
 
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/process_runner.hpp"
 #include "prefs/settings.hpp"

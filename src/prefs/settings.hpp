@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "keybindings.hpp"
+#include "prefs/keybindings.hpp"
 #include "model/types.hpp"
 #include "prefs/brush_preset.hpp"
 #include "prefs/export_profile.hpp"

@@ -11,7 +11,7 @@
 #include "format/json_reader.hpp"
 #include "format/json_writer.hpp"
 #include "prefs/settings.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -8,7 +8,7 @@
 
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_json.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

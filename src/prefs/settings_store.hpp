@@ -18,7 +18,7 @@
 
 #include "platform/os/env.hpp"
 #include "prefs/settings.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

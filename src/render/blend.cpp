@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "model/draw_order.hpp"
 #include "model/text_geometry.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/ribbon.hpp"
 #include "render/text/text_engine.hpp"
 #include "render/text/text_layout_job.hpp"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "model/document.hpp"
-#include "one_slot_job.hpp"
+#include "jobs/one_slot_job.hpp"
 #include "render/compositor.hpp"
 
 namespace morv {

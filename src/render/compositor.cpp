@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "cancel_point.hpp"
-#include "num.hpp"
-#include "parallel.hpp"
+#include "jobs/cancel_point.hpp"
+#include "base/num.hpp"
+#include "jobs/parallel.hpp"
 #include "render/blend.hpp"
 #include "render/compositor_internal.hpp"
 #include "render/compositor_spatial.hpp"
@@ -16,7 +16,7 @@
 #include "render/stroke_damage.hpp"
 #include "render/text/text_engine.hpp"
 #include "render/vector_paint.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/compositor.hpp"
 #include "render/over_page.hpp"
 

@@ -1,7 +1,7 @@
 // Layer and tile fingerprints of the compositor.
 #include <variant>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/compositor.hpp"
 #include "render/compositor_internal.hpp"
 #include "render/layer_fingerprint.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/document.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/premul_image.hpp"
 
 namespace morv::compositor_detail {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <variant>
 
-#include "num.hpp"
-#include "parallel.hpp"
+#include "base/num.hpp"
+#include "jobs/parallel.hpp"
 #include "render/blend.hpp"
 #include "render/compositor.hpp"
 #include "render/compositor_internal.hpp"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv::compositor_detail {
 namespace {

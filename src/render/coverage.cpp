@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

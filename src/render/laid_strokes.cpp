@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/compositor_internal.hpp"
 #include "render/layer_fingerprint.hpp"
 

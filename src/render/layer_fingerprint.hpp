@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/document.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <variant>
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

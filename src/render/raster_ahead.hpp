@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "model/raster.hpp"
-#include "one_slot_job.hpp"
+#include "jobs/one_slot_job.hpp"
 #include "render/compositor.hpp"
 
 namespace morv {

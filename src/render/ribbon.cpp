@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "cancel_point.hpp"
-#include "num.hpp"
+#include "jobs/cancel_point.hpp"
+#include "base/num.hpp"
 #include "render/outline_fill.hpp"
 
 namespace morv {

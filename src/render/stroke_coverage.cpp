@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cancel_point.hpp"
+#include "jobs/cancel_point.hpp"
 
 namespace morv {
 namespace {

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/ribbon.hpp"
 
 namespace morv {

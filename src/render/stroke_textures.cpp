@@ -7,7 +7,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/compositor.hpp"
 #include "render/vector_paint.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/text/text_engine.hpp"
 #include "render/vector_paint.hpp"
 

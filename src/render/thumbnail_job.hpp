@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/document.hpp"
-#include "one_slot_job.hpp"
+#include "jobs/one_slot_job.hpp"
 #include "render/premul_image.hpp"
 
 namespace morv {

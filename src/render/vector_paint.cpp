@@ -9,15 +9,15 @@
 #include <cmath>
 #include <limits>
 
-#include "cancel_point.hpp"
+#include "jobs/cancel_point.hpp"
 #include "model/draw_order.hpp"
 #include "model/text_geometry.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/ribbon.hpp"
 #include "render/stroke_coverage.hpp"
 #include "render/stroke_damage.hpp"
 #include "render/text/text_layout_job.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 

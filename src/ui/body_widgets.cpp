@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "ui/icon_text.hpp"
 

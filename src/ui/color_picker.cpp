@@ -7,7 +7,7 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "imgui_stdlib.h"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "platform/gui/repaint.hpp"
 
 namespace morv {

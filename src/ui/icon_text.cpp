@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "num_format.hpp"
+#include "base/num_format.hpp"
 #include "ui/icon_text.hpp"
 
 namespace morv {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/temp_folder.hpp"

@@ -9,7 +9,7 @@
 #include "app/app.hpp"
 #include "app/app_new.hpp"
 #include "app/frame_stages.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/temp_folder.hpp"

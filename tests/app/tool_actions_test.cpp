@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/temp_folder.hpp"

@@ -12,7 +12,7 @@
 #include "app/commands/elements/selection_refine.hpp"
 #include "app/files/element_library.hpp"
 #include "app/files/starter_templates.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/raster.hpp"
 #include "editing/shapes.hpp"
 

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "model/raster.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/brush.hpp"
 #include "editing/color_math.hpp"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/raster.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/color_math.hpp"
 #include "editing/spatial_adjustments.hpp"
 

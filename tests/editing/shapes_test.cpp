@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

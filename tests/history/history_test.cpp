@@ -1,11 +1,11 @@
-#include "history.hpp"
+#include "history/history.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "../support/document_diff.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/base64.hpp"
 
 namespace morv {

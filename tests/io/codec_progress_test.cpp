@@ -13,7 +13,7 @@
 #include "io/codecs/png_codec.hpp"
 #include "io/codecs/tiff_codec.hpp"
 #include "io/codecs/webp_codec.hpp"
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/base64.hpp"
 #include "io/codecs/bmp_codec.hpp"
 #include "io/codecs/gif_codec.hpp"

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "dib_fixtures.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "support/image_tools.hpp"
 
 namespace morv {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/base64.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "io/codecs/tiff_codec.hpp"

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "cancel_point.hpp"
-#include "i18n.hpp"
+#include "jobs/cancel_point.hpp"
+#include "base/i18n.hpp"
 #include "io/base64.hpp"
 #include "io/codecs/jpeg_codec.hpp"
 #include "png_fixtures.hpp"

@@ -12,7 +12,7 @@
 #include <map>
 #include <sstream>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "png_fixtures.hpp"
 #include "support/image_tools.hpp"
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/codecs/jpeg_codec.hpp"
 #include "io/pdf_picture.hpp"
 #include "support/image_tools.hpp"

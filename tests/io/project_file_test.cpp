@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "format/document_json.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/file_io.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "format/document_json.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/codecs/byte_source.hpp"
 #include "io/codecs/dib_codec.hpp"
 #include "io/codecs/image_decoder.hpp"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/svg_import.hpp"
 #include "support/image_tools.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/svg/svg_parse.hpp"
 #include "model/image_size.hpp"
 #include "support/image_tools.hpp"

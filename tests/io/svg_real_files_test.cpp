@@ -12,9 +12,9 @@
 #include <memory>
 #include <mutex>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/svg_import.hpp"
-#include "parallel.hpp"
+#include "jobs/parallel.hpp"
 #include "render/compositor.hpp"
 #include "render/text_fixture.hpp"
 #include "support/image_tools.hpp"

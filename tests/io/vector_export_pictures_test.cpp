@@ -13,7 +13,7 @@
 #include "io/base64.hpp"
 #include "io/picture_encode.hpp"
 #include "io/svg_export.hpp"
-#include "pdf_vector.hpp"
+#include "io/pdf_vector.hpp"
 #include "support/image_tools.hpp"
 
 namespace morv {

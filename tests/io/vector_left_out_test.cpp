@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/image.hpp"
-#include "pdf_vector.hpp"
+#include "io/pdf_vector.hpp"
 
 namespace morv {
 namespace {

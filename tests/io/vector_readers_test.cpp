@@ -10,7 +10,7 @@
 #include "io/embedded_pixels.hpp"
 #include "io/svg_export.hpp"
 #include "model/image.hpp"
-#include "pdf_vector.hpp"
+#include "io/pdf_vector.hpp"
 #include "support/image_tools.hpp"
 
 namespace morv {

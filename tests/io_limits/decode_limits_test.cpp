@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/base64.hpp"
 #include "io/codecs/image_decoder.hpp"
 #include "io/codecs/png_codec.hpp"

@@ -15,7 +15,7 @@
 #include "io/embedded_pixels.hpp"
 #include "io/pixel_encode_cache.hpp"
 #include "io/snapshot_writer.hpp"
-#include "parallel.hpp"
+#include "jobs/parallel.hpp"
 #include "render/compositor.hpp"
 #include "render/thumbnail_job.hpp"
 

@@ -8,8 +8,9 @@
 #include <stdexcept>
 
 #include "io/project_file.hpp"
+#include "base/labelled.hpp"
 #include "io/snapshot_writer.hpp"
-#include "parallel.hpp"
+#include "jobs/parallel.hpp"
 #include "render/compositor.hpp"
 #include "render/thumbnail_job.hpp"
 

@@ -12,7 +12,7 @@
 #include "io/project_file.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/temp_folder.hpp"
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 namespace {

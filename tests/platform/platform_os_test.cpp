@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/latest_file_writer.hpp"

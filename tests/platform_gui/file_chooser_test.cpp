@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/temp_folder.hpp"

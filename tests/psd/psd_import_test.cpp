@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/project_file.hpp"
 #include "model/image_size.hpp"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <map>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "recording_painter.hpp"
 
 namespace morv {

@@ -15,7 +15,7 @@
 #include "render/text/text_layout_job.hpp"
 #include "support/listed_faces.hpp"
 #include "support/temp_folder.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

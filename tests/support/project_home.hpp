@@ -12,7 +12,7 @@
 #include "app/files/background_saves.hpp"
 #include "app/frame_stages.hpp"
 #include "app/jobs/long_job.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/recovery.hpp"
 #include "platform/os/clock.hpp"
 #include "platform/os/file_dialogs.hpp"

@@ -15,7 +15,7 @@
 #include "app/app_new.hpp"
 #include "app/frame_stages.hpp"
 #include "app/panel_layout.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/temp_folder.hpp"

@@ -13,7 +13,7 @@
 #include "app/settings_report.hpp"
 #include "app/tool_actions.hpp"
 #include "support/headless_imgui.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 #include "editing/shapes.hpp"
 #include "ui/fonts.hpp"
 #include "ui/footer.hpp"

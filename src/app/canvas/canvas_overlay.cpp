@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/app.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/layer_fingerprint.hpp"
 
 namespace morv {

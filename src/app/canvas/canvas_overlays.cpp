@@ -11,7 +11,7 @@
 #include "app/gestures/area_selection.hpp"
 #include "app/gestures/drag_tools.hpp"
 #include "app/gestures/transform_handles.hpp"
-#include "num_format.hpp"
+#include "base/num_format.hpp"
 #include "render/ribbon.hpp"
 #include "editing/pen_path.hpp"
 

@@ -24,7 +24,7 @@
 #include "app/gestures/stroke_capture.hpp"
 #include "app/gestures/text_tool.hpp"
 #include "app/gestures/transform_handles.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "render/compositor.hpp"
 #include "render/over_page.hpp"
 #include "editing/bucket.hpp"

@@ -11,7 +11,7 @@
 #include "app/commands/unrecorded_change.hpp"
 #include "app/gestures/text_tool.hpp"
 #include "app/text_field_focus.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "model/text_geometry.hpp"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/view_actions.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 

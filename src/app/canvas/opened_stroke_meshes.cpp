@@ -4,9 +4,9 @@
 #include <new>
 #include <vector>
 
-#include "cancel_point.hpp"
+#include "jobs/cancel_point.hpp"
 #include "io/memory_budget.hpp"
-#include "parallel.hpp"
+#include "jobs/parallel.hpp"
 #include "render/canvas_draw.hpp"
 #include "render/ribbon.hpp"
 

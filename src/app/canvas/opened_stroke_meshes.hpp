@@ -6,7 +6,7 @@
 
 #include "model/document.hpp"
 #include "render/stroke_mesh.hpp"
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

@@ -9,8 +9,8 @@
 #include "app/app.hpp"
 #include "app/canvas/overlay_emit.hpp"
 #include "app/commands/direct_change_steps.hpp"
-#include "i18n.hpp"
-#include "num.hpp"
+#include "base/i18n.hpp"
+#include "base/num.hpp"
 #include "render/ribbon.hpp"
 
 namespace morv {

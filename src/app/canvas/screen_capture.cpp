@@ -6,7 +6,7 @@
 #include "app/app.hpp"
 #include "app/frame_stages.hpp"
 #include "history/pixel_edits.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "editing/bucket.hpp"
 #include "editing/capture_fill.hpp"
 

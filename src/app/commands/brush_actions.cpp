@@ -11,14 +11,15 @@
 #include "app/brush_size_range.hpp"
 #include "app/files/file_choice.hpp"
 #include "app/files/image_import_actions.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/image_import.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_json.hpp"
 #include "prefs/settings_store.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {
@@ -42,12 +43,6 @@ void store(App& app) {
   change_settings(app, [&](Settings& s) { s.brush_presets = app.brush_presets; });
 }
 
-std::string labelled(std::string_view label, std::string_view detail) {
-  std::string text(label);
-  text += " : ";
-  text += detail;
-  return text;
-}
 
 Result<std::string> read_brush_file(const std::string& path) {
   Result<std::string> text = read_whole_file(path, kMaxBrushFileBytes);

@@ -5,9 +5,9 @@
 
 #include "app/app.hpp"
 #include "app/app_settings.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "prefs/settings_store.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -6,7 +6,7 @@
 #include "app/app.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/jobs/long_job.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "app/commands/elements/element_selection.hpp"
 #include "app/commands/layers/layer_properties_ops.hpp"
-#include "history.hpp"
+#include "history/history.hpp"
 
 namespace morv {
 

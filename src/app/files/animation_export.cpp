@@ -13,10 +13,10 @@
 #include "app/files/file_choice.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/animated_gif.hpp"
 #include "io/apng_writer.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "platform/os/file_io.hpp"
 
 namespace morv {

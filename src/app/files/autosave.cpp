@@ -8,7 +8,8 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/frame_stages.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/project_file.hpp"
 #include "io/recovery.hpp"
 #include "io/snapshot_writer.hpp"
@@ -25,10 +26,7 @@ void write_recovery_now(App& app) {
 }
 
 void report_restore_failure(App& app, std::string_view detail) {
-  std::string text(tr("Impossible de restaurer", "Couldn't restore"));
-  text += " : ";
-  text += detail;
-  app.set_error(std::move(text));
+  app.set_error(labelled(tr("Impossible de restaurer", "Couldn't restore"), detail));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 // the status line and retried by the next pass.
 #pragma once
 
-#include "result.hpp"
+#include "base/result.hpp"
 
 #include <cstddef>
 #include <cstdint>

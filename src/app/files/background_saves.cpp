@@ -5,24 +5,19 @@
 
 #include "app/app.hpp"
 #include "app/app_settings.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/project_file.hpp"
 #include "io/recovery.hpp"
 #include "io/snapshot_writer.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {
 
-std::string labelled(std::string_view label, std::string_view detail) {
-  std::string text(label);
-  text += " : ";
-  text += detail;
-  return text;
-}
 
 void autosave_done(App& app, const WriteOutcome& outcome) {
   BackgroundSaves& saves = app.background_saves;

@@ -8,7 +8,8 @@
 #include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/jobs/long_job.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/codecs/byte_source.hpp"
 #include "io/codecs/dib_codec.hpp"
 #include "io/codecs/image_decoder.hpp"
@@ -124,9 +125,9 @@ ClipboardPicture read_clipboard_picture(SystemClipboard& clipboard, ProgressSpan
 
 namespace {
 
-std::string out_of_memory_text() {
-  return std::string(tr("Image du presse-papiers refusée", "Clipboard image rejected")) + " : " +
-         std::string(tr("mémoire insuffisante", "out of memory"));
+std::string clipboard_out_of_memory() {
+  return labelled(tr("Image du presse-papiers refusée", "Clipboard image rejected"),
+                  out_of_memory_text());
 }
 
 void place_clipboard_picture(App& app, ClipboardPicture picture) {
@@ -159,7 +160,7 @@ void paste_clipboard_image(App& app) {
   // The clipboard's owner answers when it likes (up to the tools' time
   // limits) and a big picture takes a while to decode: neither may hold the
   // window.
-  start_long_job(app, {std::string(tr("Coller une image", "Paste image")), out_of_memory_text(),
+  start_long_job(app, {std::string(tr("Coller une image", "Paste image")), clipboard_out_of_memory(),
                        [clipboard = app.system_clipboard](ProgressSpan progress) -> JobApply {
                          auto picture = std::make_shared<ClipboardPicture>(
                              read_clipboard_picture(*clipboard, progress));

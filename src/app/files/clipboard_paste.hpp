@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/commands/document/document_actions.hpp"
-#include "result.hpp"
-#include "work_progress.hpp"
+#include "base/result.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

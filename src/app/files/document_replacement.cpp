@@ -13,7 +13,7 @@
 #include "app/files/starter_templates.hpp"
 #include "app/frame_stages.hpp"
 #include "app/gestures/gesture_end.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 

@@ -12,20 +12,18 @@
 #include "app/files/project_commands.hpp"
 #include "app/frame_stages.hpp"
 #include "app/jobs/long_job.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/document_memory.hpp"
 #include "io/image_import.hpp"
 #include "io/project_file.hpp"
 #include "io/psd_import.hpp"
 #include "io/svg_import.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {
 
-std::string labelled(std::string_view label, const std::string& error) {
-  return std::string(label) + " : " + error;
-}
 
 std::string_view import_failure_label(ImportedKind kind) {
   return kind == ImportedKind::Psd ? tr("Impossible d'importer le PSD", "Couldn't import the PSD")

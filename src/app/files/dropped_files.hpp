@@ -16,7 +16,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "model/document.hpp"
 #include "model/image.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "result.hpp"
-#include "work_progress.hpp"
+#include "base/result.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

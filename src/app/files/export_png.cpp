@@ -10,9 +10,9 @@
 #include "app/files/file_choice.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/picture_encode.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "platform/os/file_io.hpp"
 #include "render/compositor.hpp"
 

@@ -9,10 +9,10 @@
 #include "app/gestures/area_selection.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/picture_encode.hpp"
-#include "num.hpp"
-#include "num_format.hpp"
+#include "base/num.hpp"
+#include "base/num_format.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "platform/os/file_io.hpp"
 

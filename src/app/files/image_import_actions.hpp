@@ -8,7 +8,7 @@
 
 #include "model/image.hpp"
 #include "platform/os/file_dialogs.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -6,7 +6,7 @@
 #include "app/files/file_choice.hpp"
 #include "app/files/image_import_actions.hpp"
 #include "app/jobs/long_job.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 

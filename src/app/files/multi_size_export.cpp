@@ -15,14 +15,14 @@
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "editing/resample.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/picture_encode.hpp"
 #include "model/image_size.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -8,23 +8,18 @@
 #include "app/files/background_saves.hpp"
 #include "app/files/document_job.hpp"
 #include "app/files/file_choice.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/pixel_encode_cache.hpp"
 #include "io/project_file.hpp"
 #include "io/recovery.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "prefs/settings_store.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {
 
-std::string labelled(std::string_view label, std::string_view detail) {
-  std::string text(label);
-  text += " : ";
-  text += detail;
-  return text;
-}
 
 }  // namespace
 

@@ -12,12 +12,12 @@
 #include "app/files/export_job.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/svg_export.hpp"
 #include "io/vector_left_out.hpp"
-#include "num.hpp"
-#include "pdf_vector.hpp"
+#include "base/num.hpp"
+#include "io/pdf_vector.hpp"
 #include "platform/os/file_io.hpp"
 
 namespace morv {

@@ -9,7 +9,7 @@
 #include "app/app.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "editing/hit.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

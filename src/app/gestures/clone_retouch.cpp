@@ -7,7 +7,7 @@
 #include "app/canvas/canvas_routing.hpp"
 #include "app/commands/unrecorded_change.hpp"
 #include "app/gestures/raster_painting.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

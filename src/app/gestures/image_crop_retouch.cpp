@@ -11,7 +11,7 @@
 #include "app/commands/command_rules.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "model/image.hpp"
 #include "editing/inpaint.hpp"

@@ -11,7 +11,7 @@
 #include "app/app.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/gestures/area_selection.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/text_geometry.hpp"
 #include "editing/hit.hpp"
 #include "editing/touching_boxes.hpp"

@@ -10,7 +10,7 @@
 #include "app/commands/unrecorded_change.hpp"
 #include "app/files/autosave.hpp"
 #include "app/gestures/drag_tools.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "editing/pen_path.hpp"
 
 namespace morv {

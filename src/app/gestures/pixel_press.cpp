@@ -11,7 +11,7 @@
 #include "app/document_text.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "app/memory_guard.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/layer_shown.hpp"
 #include "editing/rasterize_images.hpp"
 

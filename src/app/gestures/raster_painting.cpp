@@ -7,7 +7,7 @@
 #include "app/app.hpp"
 #include "app/brush_size_range.hpp"
 #include "app/commands/unrecorded_change.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/gui/repaint.hpp"
 #include "editing/brush.hpp"
 

@@ -8,7 +8,7 @@
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "history/element_edits.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/ribbon.hpp"
 
 namespace morv {

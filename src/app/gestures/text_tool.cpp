@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "app/app.hpp"
-#include "history_record.hpp"
-#include "i18n.hpp"
+#include "history/history_record.hpp"
+#include "base/i18n.hpp"
 #include "model/text_geometry.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

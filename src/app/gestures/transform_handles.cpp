@@ -8,7 +8,7 @@
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/gestures/area_selection.hpp"
 #include "history/transform_edits.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

@@ -6,8 +6,8 @@
 #include "app/document_text.hpp"
 #include "app/jobs/long_job.hpp"
 #include "io/picture_encode.hpp"
-#include "num.hpp"
-#include "one_slot_job.hpp"
+#include "base/num.hpp"
+#include "jobs/one_slot_job.hpp"
 #include "platform/gui/repaint.hpp"
 #include "editing/resample.hpp"
 

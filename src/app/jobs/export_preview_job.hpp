@@ -16,11 +16,11 @@
 
 #include "app/gestures/area_selection.hpp"
 #include "model/document.hpp"
-#include "one_slot_job.hpp"
+#include "jobs/one_slot_job.hpp"
 #include "prefs/export_profile.hpp"
 #include "render/compositor.hpp"
 #include "render/text_context.hpp"
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

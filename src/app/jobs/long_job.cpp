@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
-#include "one_slot_job.hpp"
+#include "base/i18n.hpp"
+#include "jobs/one_slot_job.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/os/file_io.hpp"
 

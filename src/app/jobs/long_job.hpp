@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

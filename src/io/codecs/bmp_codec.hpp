@@ -9,7 +9,7 @@
 #include "io/codecs/byte_source.hpp"
 #include "io/codecs/pixel_sink.hpp"
 #include "io/codecs/raster_image.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

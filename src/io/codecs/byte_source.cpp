@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 

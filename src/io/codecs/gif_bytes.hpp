@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "i18n.hpp"
-#include "result.hpp"
+#include "base/i18n.hpp"
+#include "base/result.hpp"
 
 namespace morv::gif_detail {
 

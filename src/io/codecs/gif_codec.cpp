@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/codecs/gif_bytes.hpp"
 #include "io/colour_quantise.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/codecs/bmp_codec.hpp"
 #include "io/codecs/gif_codec.hpp"
 #include "io/codecs/jpeg_codec.hpp"

@@ -16,8 +16,8 @@
 #include "io/codecs/byte_source.hpp"
 #include "io/codecs/pixel_sink.hpp"
 #include "model/image.hpp"
-#include "result.hpp"
-#include "work_progress.hpp"
+#include "base/result.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

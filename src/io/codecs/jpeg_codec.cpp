@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cancel_point.hpp"
-#include "i18n.hpp"
+#include "jobs/cancel_point.hpp"
+#include "base/i18n.hpp"
 #include "io/memory_budget.hpp"
 
 namespace morv {

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "cancel_point.hpp"
-#include "i18n.hpp"
+#include "jobs/cancel_point.hpp"
+#include "base/i18n.hpp"
 #include "io/codecs/png_written_form.hpp"
-#include "parallel_pipeline.hpp"
+#include "jobs/parallel_pipeline.hpp"
 
 namespace morv {
 namespace {

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "io/codecs/pixel_sink.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/memory_budget.hpp"
 
 namespace morv {

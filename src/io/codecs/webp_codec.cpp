@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/memory_budget.hpp"
 
 namespace morv {

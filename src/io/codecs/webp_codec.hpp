@@ -9,8 +9,8 @@
 #include "io/codecs/byte_source.hpp"
 #include "io/codecs/pixel_sink.hpp"
 #include "io/codecs/raster_image.hpp"
-#include "result.hpp"
-#include "work_progress.hpp"
+#include "base/result.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

@@ -12,10 +12,10 @@
 #include <zlib.h>
 
 #include "io/svg/svg_style.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/svg/svg_walk.hpp"
 #include "model/image_size.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv::svg {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "io/svg/svg_tree.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv::svg {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv::svg {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/svg/svg_parse.hpp"
 #include "io/svg/svg_path_data.hpp"
 #include "io/svg/svg_shapes.hpp"

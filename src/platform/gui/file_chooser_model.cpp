@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "i18n.hpp"
-#include "text_util.hpp"
+#include "base/i18n.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/os/env.hpp"
 #include "platform/os/file_dialogs.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "keybindings.hpp"
+#include "prefs/keybindings.hpp"
 #include "model/types.hpp"
 #include "editing/capture_fill.hpp"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/gui/gl_program.hpp"
 
 namespace morv {

@@ -4,7 +4,7 @@
 // events would then have lost the Ctrl that the Z was pressed with.
 #pragma once
 
-#include "keybindings.hpp"
+#include "prefs/keybindings.hpp"
 
 namespace morv {
 

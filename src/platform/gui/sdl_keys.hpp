@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "keybindings.hpp"
+#include "prefs/keybindings.hpp"
 #include "platform/gui/key_modifiers.hpp"
 
 namespace morv::platform {

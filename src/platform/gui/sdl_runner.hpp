@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "icon.hpp"
+#include "platform/os/icon.hpp"
 #include "platform/gui/frame_input.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 struct ImFontAtlas;
 

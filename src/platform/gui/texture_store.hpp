@@ -15,7 +15,7 @@
 
 #include "render/painter.hpp"
 #include "render/premul_image.hpp"
-#include "result.hpp"
+#include "base/result.hpp"
 
 namespace morv {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "platform/os/file_io.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 

@@ -15,7 +15,7 @@
 #include <ctime>
 #include <set>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/huge_pages.hpp"
 
 namespace morv {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/image_size.hpp"
-#include "result.hpp"
-#include "work_progress.hpp"
+#include "base/result.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <new>
 
-#include "i18n.hpp"
-#include "parallel.hpp"
+#include "base/i18n.hpp"
+#include "jobs/parallel.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/huge_pages.hpp"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

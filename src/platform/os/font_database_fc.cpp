@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

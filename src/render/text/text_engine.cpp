@@ -11,9 +11,9 @@
 #include <optional>
 #include <unordered_map>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/text/glyph_atlas.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

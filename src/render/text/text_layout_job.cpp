@@ -1,6 +1,6 @@
 #include "render/text/text_layout_job.hpp"
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

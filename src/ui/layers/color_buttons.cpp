@@ -6,7 +6,7 @@
 #include "app/app.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "ui/color_picker.hpp"
 
 namespace morv {

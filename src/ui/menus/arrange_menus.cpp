@@ -6,7 +6,7 @@
 #include "app/commands/elements/element_commands.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/ui_text.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "ui/menus/menu_widgets.hpp"
 

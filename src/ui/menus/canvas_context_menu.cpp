@@ -6,7 +6,7 @@
 #include "app/commands/elements/element_clipboard.hpp"
 #include "app/commands/elements/element_commands.hpp"
 #include "app/frame_stages.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
 

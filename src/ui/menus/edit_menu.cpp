@@ -12,7 +12,7 @@
 #include "app/commands/elements/element_clipboard.hpp"
 #include "app/gestures/area_selection.hpp"
 #include "app/ui_text.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "ui/menus/arrange_menus.hpp"
 #include "ui/menus/menu_bar.hpp"

@@ -5,7 +5,7 @@
 #include "app/app.hpp"
 #include "app/files/export_preview.hpp"
 #include "app/files/vector_exports.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "io/picture_encode.hpp"
 #include "ui/menus/menu_widgets.hpp"

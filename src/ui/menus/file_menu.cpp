@@ -5,7 +5,7 @@
 #include "app/files/document_replacement.hpp"
 #include "app/files/export_png.hpp"
 #include "app/files/import_commands.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "ui/menus/export_as_menu.hpp"
 #include "ui/menus/file_menu_project.hpp"

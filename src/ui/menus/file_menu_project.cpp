@@ -3,10 +3,10 @@
 #include "app/app.hpp"
 #include "app/files/document_replacement.hpp"
 #include "app/files/project_commands.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 #include "ui/menus/menu_widgets.hpp"
 #include "ui/widgets.hpp"
 

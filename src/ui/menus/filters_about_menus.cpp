@@ -3,7 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/pixels/filter_commands.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "model/adjustment.hpp"
 #include "ui/menus/menu_bar.hpp"

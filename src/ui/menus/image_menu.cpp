@@ -3,7 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_commands.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "ui/menus/menu_bar.hpp"
 #include "ui/menus/menu_widgets.hpp"

@@ -8,7 +8,7 @@
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/commands/layers/layer_group_commands.hpp"
 #include "app/ui_text.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "ui/menus/menu_bar.hpp"
 #include "ui/menus/menu_widgets.hpp"

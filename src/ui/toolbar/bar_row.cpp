@@ -5,7 +5,7 @@
 
 #include "app/app.hpp"
 #include "imgui.h"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "ui/color_picker.hpp"
 #include "ui/icon_text.hpp"
 #include "ui/widgets.hpp"

@@ -10,7 +10,7 @@
 #include "app/app.hpp"
 #include "app/canvas/pointer_tracker.hpp"
 #include "app/commands/color_choice.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "imgui_stdlib.h"

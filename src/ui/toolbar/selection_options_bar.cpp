@@ -6,7 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/elements/selection_commands.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "ui/toolbar/bar_row.hpp"
 #include "ui/widgets.hpp"
 

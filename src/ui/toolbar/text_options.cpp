@@ -10,7 +10,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/elements/text_style.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "imgui_stdlib.h"
 #include "platform/os/font_database.hpp"

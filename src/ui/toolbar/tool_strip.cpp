@@ -6,9 +6,9 @@
 
 #include "app/app.hpp"
 #include "app/tool_actions.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 #include "ui/fonts.hpp"
 #include "ui/widgets.hpp"
 #include "ui/wrap_row.hpp"

@@ -1,6 +1,6 @@
 #include "ui/toolbar/tool_table.hpp"
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/tool.hpp"
-#include "keybindings.hpp"
+#include "prefs/keybindings.hpp"
 #include "model/types.hpp"
 
 namespace morv {

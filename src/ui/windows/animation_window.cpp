@@ -7,7 +7,7 @@
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/document/animation_frames.hpp"
 #include "app/files/animation_export.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "ui/icon_text.hpp"
 #include "ui/widgets.hpp"

@@ -6,7 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/brush_actions.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "imgui_stdlib.h"
 #include "prefs/builtin_brush_presets.hpp"

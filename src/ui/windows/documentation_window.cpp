@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "ui/body_widgets.hpp"
 #include "ui/fonts.hpp"
 #include "ui/icon_text.hpp"

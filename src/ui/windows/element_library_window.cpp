@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "editing/shapes.hpp"
 #include "ui/body_widgets.hpp"

@@ -8,7 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/files/multi_size_export.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "imgui_stdlib.h"
 #include "io/picture_encode.hpp"

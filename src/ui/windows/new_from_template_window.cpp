@@ -4,7 +4,7 @@
 
 #include "app/app.hpp"
 #include "app/files/starter_templates.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "ui/body_widgets.hpp"
 #include "ui/icon_text.hpp"

@@ -6,7 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/pixels/image_look_commands.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 
 namespace morv {

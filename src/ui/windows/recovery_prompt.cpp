@@ -7,7 +7,7 @@
 #include "app/app.hpp"
 #include "app/files/autosave.hpp"
 #include "app/frame_stages.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "ui/widgets.hpp"
 

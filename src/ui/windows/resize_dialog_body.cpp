@@ -6,7 +6,7 @@
 #include "app/app.hpp"
 #include "app/commands/document/resize_dialog_sizes.hpp"
 #include "app/frame_stages.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "ui/body_widgets.hpp"
 

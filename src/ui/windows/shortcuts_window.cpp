@@ -7,7 +7,7 @@
 #include "app/app.hpp"
 #include "app/key_capture.hpp"
 #include "app/ui_text.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "ui/body_widgets.hpp"
 #include "ui/widgets.hpp"

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "keybindings.hpp"
+#include "prefs/keybindings.hpp"
 
 namespace morv {
 

@@ -6,7 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/elements/style_preset_actions.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "imgui.h"
 #include "imgui_stdlib.h"
 #include "ui/body_widgets.hpp"

@@ -7,7 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas_frames.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/document_commands.hpp"
 #include "app/jobs/long_job.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/canvas_frames.hpp"
 #include "app/frame_stages.hpp"
 #include "app/gestures/area_selection.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

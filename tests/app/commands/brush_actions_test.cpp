@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "platform/os/file_io.hpp"

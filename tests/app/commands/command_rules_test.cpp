@@ -47,7 +47,7 @@
 #include "app/jobs/held_job.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/shortcut_table.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "model/image.hpp"
 #include "platform/os/file_dialogs.hpp"

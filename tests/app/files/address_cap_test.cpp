@@ -28,7 +28,7 @@
 #include "app/files/autosave.hpp"
 #include "app/files/export_png.hpp"
 #include "app/files/project_commands.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/memory_budget.hpp"
 #include "io/project_file.hpp"
 #include "render/canvas_draw.hpp"

@@ -12,7 +12,7 @@
 #include "app/jobs/long_job.hpp"
 #include "app/commands/document/animation_frames.hpp"
 #include "format/document_json.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/image_tools.hpp"
 #include "support/temp_folder.hpp"

@@ -11,7 +11,7 @@
 #include "app/frame_stages.hpp"
 #include "app/jobs/long_job.hpp"
 #include "format/document_json.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "platform/os/system_clipboard.hpp"
 #include "support/headless_imgui.hpp"

@@ -21,7 +21,7 @@
 #include "io/psd_import.hpp"
 #include "io/svg_import.hpp"
 #include "prefs/settings_store.hpp"
-#include "one_slot_job.hpp"
+#include "jobs/one_slot_job.hpp"
 #include "psd/psd_test_writer.hpp"
 #include "render/compositor.hpp"
 #include "support/long_stroke.hpp"

@@ -22,7 +22,7 @@
 #include "io/embedded_pixels.hpp"
 #include "io/picture_encode.hpp"
 #include "io/svg_export.hpp"
-#include "pdf_vector.hpp"
+#include "io/pdf_vector.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/temp_folder.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "app/app.hpp"
 #include "app/jobs/long_job.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/temp_folder.hpp"
 

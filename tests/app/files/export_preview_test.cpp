@@ -10,7 +10,7 @@
 #include "app/app.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/area_selection.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/picture_encode.hpp"
 #include "platform/gui/texture_store.hpp"
 #include "platform/os/file_dialogs.hpp"

@@ -10,7 +10,7 @@
 #include "app/files/export_png.hpp"
 #include "app/jobs/long_job.hpp"
 #include "format/document_json.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/os/file_io.hpp"
 #include "support/headless_imgui.hpp"
 #include "support/held_gate.hpp"

@@ -21,7 +21,7 @@
 #include "app/frame_stages.hpp"
 #include "app/jobs/long_job.hpp"
 #include "format/document_json.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/system_clipboard.hpp"
 #include "support/capped_child.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "support/image_tools.hpp"
 

@@ -14,7 +14,7 @@
 #include "app/files/export_png.hpp"
 #include "app/files/export_preview.hpp"
 #include "app/files/multi_size_export.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/memory_budget.hpp"
 #include "platform/os/file_io.hpp"
 #include "render/compositor.hpp"

@@ -9,7 +9,7 @@
 #include "app/app.hpp"
 #include "app/document_text.hpp"
 #include "app/jobs/long_job.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/picture_encode.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/file_dialogs.hpp"

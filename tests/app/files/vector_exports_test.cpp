@@ -11,7 +11,7 @@
 
 #include "app/app.hpp"
 #include "app/jobs/long_job.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/svg_export.hpp"
 #include "model/image.hpp"
 #include "platform/os/file_io.hpp"

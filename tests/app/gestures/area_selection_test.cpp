@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/text_geometry.hpp"
 
 namespace morv {

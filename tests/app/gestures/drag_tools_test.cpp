@@ -8,7 +8,7 @@
 #include "app/canvas/canvas_routing.hpp"
 #include "app/canvas_frames.hpp"
 #include "app/commands/layers/mask_edit_mode.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

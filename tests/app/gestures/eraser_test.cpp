@@ -5,8 +5,8 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_routing.hpp"
 #include "app/canvas_frames.hpp"
-#include "history.hpp"
-#include "i18n.hpp"
+#include "history/history.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

@@ -8,7 +8,7 @@
 #include "app/app.hpp"
 #include "app/canvas/canvas_routing.hpp"
 #include "app/canvas_frames.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/image.hpp"
 
 namespace morv {

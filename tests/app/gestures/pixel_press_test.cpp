@@ -11,7 +11,7 @@
 #include "app/canvas_frames.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/raster_painting.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "render/compositor.hpp"
 #include "support/budget_guard.hpp"
 

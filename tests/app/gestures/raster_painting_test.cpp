@@ -10,7 +10,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/mask_edit_mode.hpp"
 #include "app/gestures/clone_retouch.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/gui/repaint.hpp"
 
 namespace morv {

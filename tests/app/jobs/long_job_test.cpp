@@ -29,7 +29,7 @@
 #include "app/gestures/image_crop_retouch.hpp"
 #include "app/jobs/held_job.hpp"
 #include "format/document_json.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "editing/brush.hpp"
 #include "editing/filters.hpp"

@@ -18,7 +18,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/jobs/export_preview_job.hpp"
 #include "app/jobs/long_job.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/snapshot_writer.hpp"
 #include "platform/os/font_database.hpp"
 #include "render/composite_job.hpp"

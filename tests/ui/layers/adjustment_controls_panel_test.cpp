@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "app/commands/layers/curve_edit.hpp"
-#include "history.hpp"
-#include "num.hpp"
+#include "history/history.hpp"
+#include "base/num.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/layers/curve_editor.hpp"
 

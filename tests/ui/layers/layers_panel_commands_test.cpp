@@ -9,7 +9,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/history_jump.hpp"
 #include "app/jobs/long_job.hpp"
-#include "one_slot_job.hpp"
+#include "jobs/one_slot_job.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/layers/element_list.hpp"
 #include "ui/layers/history_list.hpp"

@@ -8,7 +8,7 @@
 #include "platform/gui/premultiplied_draw.hpp"
 #include "render/thumbnail_job.hpp"
 #include "support/ui_driver.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 #include "ui/icon_glyphs.hpp"
 #include "ui/layers/icon_button.hpp"
 #include "ui/layers/layer_row.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/jobs/long_job.hpp"
-#include "history.hpp"
+#include "history/history.hpp"
 #include "menu_host.hpp"
 #include "model/image.hpp"
 #include "ui/menus/menu_bar.hpp"

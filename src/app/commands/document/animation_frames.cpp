@@ -11,7 +11,7 @@
 #include "app/document_text.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/jobs/long_job.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

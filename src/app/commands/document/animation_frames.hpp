@@ -15,7 +15,7 @@
 
 #include "model/document.hpp"
 #include "render/compositor.hpp"
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "model/document.hpp"
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

@@ -4,7 +4,7 @@
 #include "app/canvas/canvas_document.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/view_actions.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "history.hpp"
+#include "history/history.hpp"
 
 namespace morv {
 

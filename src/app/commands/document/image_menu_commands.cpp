@@ -13,7 +13,7 @@
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "app/document_text.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "render/compositor.hpp"
 #include "editing/element_transforms.hpp"
 

@@ -10,8 +10,8 @@
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/elements/element_clipboard.hpp"
 #include "app/commands/elements/selection_rects.hpp"
-#include "i18n.hpp"
-#include "num.hpp"
+#include "base/i18n.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 

@@ -11,8 +11,8 @@
 #include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
 #include "app/tool_actions.hpp"
-#include "i18n.hpp"
-#include "num.hpp"
+#include "base/i18n.hpp"
+#include "base/num.hpp"
 #include "editing/element_transforms.hpp"
 #include "editing/selected_elements.hpp"
 

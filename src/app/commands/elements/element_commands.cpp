@@ -13,8 +13,8 @@
 #include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/elements/selection_rects.hpp"
-#include "i18n.hpp"
-#include "num.hpp"
+#include "base/i18n.hpp"
+#include "base/num.hpp"
 #include "editing/pen_path.hpp"
 
 namespace morv {

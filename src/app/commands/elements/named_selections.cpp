@@ -10,8 +10,8 @@
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/gestures/gesture_end.hpp"
-#include "i18n.hpp"
-#include "text_util.hpp"
+#include "base/i18n.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 

@@ -16,9 +16,9 @@
 #include "app/document_text.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/image.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "render/compositor.hpp"
 #include "render/unpremultiply.hpp"
 

@@ -13,10 +13,10 @@
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "app/tool_actions.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "model/image_size.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/resample.hpp"
 
 namespace morv {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/text_geometry.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

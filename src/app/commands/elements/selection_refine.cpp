@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/raster.hpp"
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/mask_refine.hpp"
 
 namespace morv {

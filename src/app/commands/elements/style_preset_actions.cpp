@@ -9,9 +9,9 @@
 #include "app/app_settings.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "prefs/settings_store.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/document_text.hpp"
 #include "platform/os/font_database.hpp"
 #include "render/text/font_registry.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "num.hpp"
+#include "base/num.hpp"
 #include "editing/color_math.hpp"
 
 namespace morv {

@@ -6,8 +6,8 @@
 #include "app/app.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/commands/layers/mask_edit_mode.hpp"
-#include "history.hpp"
-#include "i18n.hpp"
+#include "history/history.hpp"
+#include "base/i18n.hpp"
 #include "render/layer_fingerprint.hpp"
 
 namespace morv {

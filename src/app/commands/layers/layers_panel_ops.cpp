@@ -8,11 +8,11 @@
 #include "app/commands/direct_change_steps.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/tool_actions.hpp"
-#include "history.hpp"
-#include "i18n.hpp"
-#include "num.hpp"
-#include "num_format.hpp"
-#include "text_util.hpp"
+#include "history/history.hpp"
+#include "base/i18n.hpp"
+#include "base/num.hpp"
+#include "base/num_format.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "history/element_edits.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "editing/filters.hpp"
 

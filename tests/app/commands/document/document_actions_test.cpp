@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/embedded_pixels.hpp"
 
 namespace morv {

@@ -8,7 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/view_actions.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/image.hpp"
 #include "model/text_geometry.hpp"
 

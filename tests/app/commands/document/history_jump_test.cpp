@@ -5,7 +5,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

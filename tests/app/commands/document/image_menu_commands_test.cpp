@@ -7,8 +7,8 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
-#include "history.hpp"
-#include "i18n.hpp"
+#include "history/history.hpp"
+#include "base/i18n.hpp"
 #include "model/image.hpp"
 
 namespace morv {

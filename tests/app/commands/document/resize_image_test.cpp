@@ -7,7 +7,7 @@
 #include "app/app.hpp"
 #include "app/commands/document/document_commands.hpp"
 #include "app/commands/document/resize_dialog.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "support/headless_imgui.hpp"
 
 namespace morv {

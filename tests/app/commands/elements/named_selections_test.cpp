@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/document_text.hpp"
 #include "app/jobs/long_job.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/draw_order.hpp"
 #include "model/image.hpp"
 #include "render/compositor.hpp"

@@ -3,7 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/elements/selection_commands.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

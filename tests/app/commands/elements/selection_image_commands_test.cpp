@@ -5,7 +5,7 @@
 #include "app/jobs/long_job.hpp"
 #include "app/app.hpp"
 #include "app/commands/elements/selection_commands.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "model/image.hpp"
 
 namespace morv {

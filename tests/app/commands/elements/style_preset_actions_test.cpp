@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/temp_folder.hpp"
 #include "support/written_settings.hpp"

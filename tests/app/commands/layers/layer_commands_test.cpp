@@ -3,7 +3,7 @@
 #include "app/jobs/long_job.hpp"
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "editing/shapes.hpp"
 
 namespace morv {

@@ -13,8 +13,8 @@
 #include "app/app.hpp"
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/layers/mask_edit_mode.hpp"
-#include "history.hpp"
-#include "i18n.hpp"
+#include "history/history.hpp"
+#include "base/i18n.hpp"
 
 namespace morv {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/document_text.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "render/compositor.hpp"
 #include "editing/shapes.hpp"
 

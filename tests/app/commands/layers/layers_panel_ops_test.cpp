@@ -9,11 +9,11 @@
 
 #include "app/app.hpp"
 #include "app/document_text.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "platform/gui/repaint.hpp"
 #include "render/compositor.hpp"
 #include "render/thumbnail_job.hpp"
-#include "text_util.hpp"
+#include "base/text_util.hpp"
 #include "editing/shapes.hpp"
 
 namespace morv {

@@ -7,7 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/embedded_pixels.hpp"
 #include "editing/filters.hpp"
 

@@ -12,7 +12,7 @@
 #include "app/app.hpp"
 #include "app/app_new.hpp"
 #include "history/element_edits.hpp"
-#include "i18n.hpp"
+#include "base/i18n.hpp"
 #include "io/recovery.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "platform/os/file_io.hpp"

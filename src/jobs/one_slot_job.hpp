@@ -13,9 +13,9 @@
 #include <string_view>
 #include <utility>
 
-#include "cancel_point.hpp"
-#include "parallel.hpp"
-#include "work_progress.hpp"
+#include "jobs/cancel_point.hpp"
+#include "jobs/parallel.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

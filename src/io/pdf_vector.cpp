@@ -1,4 +1,4 @@
-#include "pdf_vector.hpp"
+#include "io/pdf_vector.hpp"
 
 #include <zlib.h>
 
@@ -11,9 +11,9 @@
 #include "io/picture_encode.hpp"
 #include "model/draw_order.hpp"
 #include "model/layer_shown.hpp"
-#include "num.hpp"
-#include "num_format.hpp"
-#include "text_util.hpp"
+#include "base/num.hpp"
+#include "base/num_format.hpp"
+#include "base/text_util.hpp"
 
 namespace morv {
 namespace {

@@ -1,10 +1,10 @@
-#include "one_slot_job.hpp"
+#include "jobs/one_slot_job.hpp"
 
 #include <exception>
 #include <new>
 
-#include "i18n.hpp"
-#include "io/project_file.hpp"
+#include "base/i18n.hpp"
+#include "base/labelled.hpp"
 
 namespace morv {
 
@@ -41,7 +41,7 @@ JobFailure caught_failure() noexcept {
 }
 
 std::string failure_status(std::string_view failure, const JobFailure& why) {
-  return std::string(failure) + " : " + why.text();
+  return labelled(failure, why.text());
 }
 
 }  // namespace morv

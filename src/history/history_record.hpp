@@ -3,7 +3,7 @@
 // the edit again would only copy.
 #pragma once
 
-#include "history.hpp"
+#include "history/history.hpp"
 
 namespace morv {
 

@@ -1,4 +1,4 @@
-#include "keybindings.hpp"
+#include "prefs/keybindings.hpp"
 
 namespace morv {
 namespace {

@@ -1,10 +1,10 @@
-#include "icon.hpp"
+#include "platform/os/icon.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "num.hpp"
+#include "base/num.hpp"
 
 namespace morv {
 namespace {

@@ -1,6 +1,6 @@
 // The vector PDF byte for byte: the object layout, the graphics states, the
 // coordinates turned upwards, the text encoding and the soft masks.
-#include "pdf_vector.hpp"
+#include "io/pdf_vector.hpp"
 
 #include <gtest/gtest.h>
 

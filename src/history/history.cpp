@@ -1,6 +1,6 @@
-#include "history.hpp"
+#include "history/history.hpp"
 
-#include "history_record.hpp"
+#include "history/history_record.hpp"
 
 #include <type_traits>
 #include <utility>

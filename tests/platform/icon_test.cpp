@@ -1,4 +1,4 @@
-#include "icon.hpp"
+#include "platform/os/icon.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <exception>
 
-#include "work_progress.hpp"
+#include "jobs/work_progress.hpp"
 
 namespace morv {
 

@@ -1,4 +1,4 @@
-#include "num.hpp"
+#include "base/num.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "num_format.hpp"
+#include "base/num_format.hpp"
 
 #include <algorithm>
 #include <charconv>

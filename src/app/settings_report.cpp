@@ -2,14 +2,12 @@
 
 #include "app/app.hpp"
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 
 namespace morv {
 
 std::string settings_save_failure(std::string_view detail) {
-  std::string text(tr("Impossible d'enregistrer les réglages", "Couldn't save the settings"));
-  text += " : ";
-  text += detail;
-  return text;
+  return labelled(tr("Impossible d'enregistrer les réglages", "Couldn't save the settings"), detail);
 }
 
 void report_settings_save_after_command(App& app, const Status& saved) {

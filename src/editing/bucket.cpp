@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "render/layer_styles.hpp"
+#include "editing/mask_box_blur.hpp"
 #include "editing/hit.hpp"
 
 namespace morv {

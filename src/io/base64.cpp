@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "platform/os/huge_pages.hpp"
 
 #if defined(__x86_64__)
@@ -143,8 +144,7 @@ bool decode_full_groups(const unsigned char* in, size_t groups, uint8_t* out) {
 }
 
 Error invalid(std::string_view why_fr, std::string_view why_en) {
-  return Error{std::string(tr("base64 invalide", "invalid base64")) + " : " +
-               std::string(tr(why_fr, why_en))};
+  return Error{labelled(tr("base64 invalide", "invalid base64"), tr(why_fr, why_en))};
 }
 
 }  // namespace

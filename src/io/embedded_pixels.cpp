@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "base/labelled.hpp"
 #include "jobs/cancel_point.hpp"
 #include "base/i18n.hpp"
 #include "io/base64.hpp"
@@ -188,7 +189,7 @@ const PngEncoder& default_encoder() {
 
 Error failure(std::string_view fr, std::string_view en, const std::string& who,
               const std::string& reason) {
-  return Error{std::string(tr(fr, en)) + " : " + who + " (" + reason + ")"};
+  return Error{labelled(tr(fr, en), who + " (" + reason + ")")};
 }
 
 Status encode_layer(Layer& layer, const PngEncoder& encoder) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/base64.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "model/image_size.hpp"
@@ -23,7 +24,7 @@ struct LayerPass {
 
 Error failure(std::string_view fr, std::string_view en, const std::string& who,
               const std::string& reason) {
-  return Error{std::string(tr(fr, en)) + " : " + who + " (" + reason + ")"};
+  return Error{labelled(tr(fr, en), who + " (" + reason + ")")};
 }
 
 // The cached text of a raster, or a new one (none on failure, with the

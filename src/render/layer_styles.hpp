@@ -28,18 +28,6 @@ PremulImage apply_layer_styles(PremulImage image, const std::vector<LayerStyle>&
 PremulImage colorize_mask(const std::vector<uint8_t>& plane, Rgba color, uint32_t width,
                           uint32_t height);
 
-enum class BlurDirection { AlongRows, AlongColumns };
-
-// Truncated box mean of radius r along one direction; the window shrinks at
-// the edges instead of padding. A plane whose size is not width × height, or a
-// radius or size of 0, gives a copy.
-std::vector<uint8_t> box_blur_mask_pass(const std::vector<uint8_t>& plane, uint32_t width,
-                                        uint32_t height, uint32_t r, BlurDirection direction);
-
-// Along the rows, then along the columns of that truncated result.
-std::vector<uint8_t> box_blur_mask(const std::vector<uint8_t>& plane, uint32_t width,
-                                   uint32_t height, uint32_t r);
-
 // The alpha byte of every pixel.
 std::vector<uint8_t> alpha_plane(const PremulImage& image);
 

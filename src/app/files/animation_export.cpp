@@ -14,6 +14,7 @@
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/animated_gif.hpp"
 #include "io/apng_writer.hpp"
 #include "base/num.hpp"
@@ -59,7 +60,7 @@ void write_animation_in_background(App& app, const AnimationFormat& format,
       {.name = std::string(format.job_name()),
        .out_of_memory = out_of_memory_error(failed),
        .work = [frames, encode = format.encode, path, failed,
-        saved = std::string(format.saved()) + " : "](ProgressSpan progress) -> JobApply {
+        saved = std::string(format.saved())](ProgressSpan progress) -> JobApply {
          JobDocumentText text(frames->document);
          CompositorCache cache;
          const std::optional<std::vector<ExportPicture>> rendered = render_export_frames(
@@ -76,7 +77,7 @@ void write_animation_in_background(App& app, const AnimationFormat& format,
            pictures.push_back({{p.picture.bytes.data(), p.picture.width, p.picture.height},
                                std::max(p.delay_ms, 20u)});
          }
-         auto outcome = std::make_shared<Result<std::string>>(saved + path);
+         auto outcome = std::make_shared<Result<std::string>>(labelled(saved, path));
          if (Result<std::vector<uint8_t>> encoded = encode(pictures); !encoded) {
            *outcome = Error{encoded.error()};
          } else if (!progress.report(9, 10)) {
@@ -89,7 +90,7 @@ void write_animation_in_background(App& app, const AnimationFormat& format,
            if (*outcome) {
              app.set_status(outcome->value());
            } else {
-             app.set_error(failed + " : " + outcome->error());
+             app.set_error(labelled(failed, outcome->error()));
            }
          };
        },

@@ -140,8 +140,8 @@ void place_clipboard_picture(App& app, ClipboardPicture picture) {
                        "Can't paste images: install xclip (X11) or wl-clipboard (Wayland)."));
       return;
     case ClipboardPicture::Outcome::TooLarge:
-      app.set_error(std::string(tr("Image du presse-papiers refusée", "Clipboard image rejected")) +
-                    " : " + picture.message);
+      app.set_error(
+          labelled(tr("Image du presse-papiers refusée", "Clipboard image rejected"), picture.message));
       return;
     case ClipboardPicture::Outcome::Picture:
       break;

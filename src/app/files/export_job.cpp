@@ -6,6 +6,7 @@
 #include "app/app.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
+#include "base/labelled.hpp"
 
 namespace morv {
 
@@ -24,7 +25,7 @@ bool start_export_job(App& app, std::string name, std::string failed, ExportWork
                 if (*outcome) {
                   app.set_status(outcome->value());
                 } else {
-                  app.set_error(failed + " : " + outcome->error());
+                  app.set_error(labelled(failed, outcome->error()));
                 }
               };
             },

@@ -11,6 +11,7 @@
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/picture_encode.hpp"
 #include "base/num.hpp"
 #include "platform/os/file_io.hpp"
@@ -20,7 +21,7 @@ namespace morv {
 namespace {
 
 void report_failure(App& app, const std::string& detail) {
-  app.set_error(std::string(tr("Échec de l'export", "Export failed")) + " : " + detail);
+  app.set_error(labelled(tr("Échec de l'export", "Export failed"), detail));
 }
 
 // Whole seconds since 1970; 0 for a clock that reads earlier (or nonsense).
@@ -74,7 +75,7 @@ void write_png_in_background(App& app, const std::string& command,
   // A big picture takes a second or more to encode. The texts are the
   // interface language's now.
   const std::string saved = std::string(export_format_display_name(ExportFormat::Png)) + " " +
-                            std::string(tr("enregistré", "saved")) + " : ";
+                            std::string(tr("enregistré", "saved"));
   start_export_job(
       app, command, std::string(tr("Échec de l'export", "Export failed")),
       [flat = std::move(flat), path, saved,
@@ -86,7 +87,7 @@ void write_png_in_background(App& app, const std::string& command,
         if (const Status written = write_file_atomically(path, bytes_text(*encoded)); !written) {
           return Error{written.error()};
         }
-        return saved + path;
+        return labelled(saved, path);
       });
 }
 

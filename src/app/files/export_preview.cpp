@@ -10,6 +10,7 @@
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/picture_encode.hpp"
 #include "base/num.hpp"
 #include "base/num_format.hpp"
@@ -52,10 +53,10 @@ void export_preview_bytes(App& app, const ExportPreview& preview) {
         const Status written = write_file_atomically(
             *path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
         if (!written) {
-          app.set_error(std::string(export_failed()) + " : " + written.error());
+          app.set_error(labelled(export_failed(), written.error()));
           return;
         }
-        app.set_status(name + " " + std::string(tr("enregistré", "saved")) + " : " + *path);
+        app.set_status(labelled(name + " " + std::string(tr("enregistré", "saved")), *path));
       });
 }
 

@@ -14,6 +14,7 @@
 #include "app/files/file_choice.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
+#include "base/labelled.hpp"
 #include "editing/resample.hpp"
 #include "base/i18n.hpp"
 #include "io/picture_encode.hpp"
@@ -28,7 +29,7 @@ namespace morv {
 namespace {
 
 void report_failure(App& app, const std::string& detail) {
-  app.set_error(std::string(tr("Échec de l'export", "Export failed")) + " : " + detail);
+  app.set_error(labelled(tr("Échec de l'export", "Export failed"), detail));
 }
 
 void add_size(std::vector<ExportSize>& sizes, ExportSize size) {

@@ -13,6 +13,7 @@
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/svg_export.hpp"
 #include "io/vector_left_out.hpp"
@@ -52,7 +53,7 @@ std::string_view as_text(const std::vector<uint8_t>& bytes) {
 std::string picture_notes(const SvgExportReport& report) {
   std::string out;
   const auto add = [&](int count, std::string_view fr, std::string_view en) {
-    if (count > 0) out += std::string(" — ") + std::string(tr(fr, en)) + " : " + std::to_string(count);
+    if (count > 0) out += " — " + labelled(tr(fr, en), std::to_string(count));
   };
   add(report.resized, "images trop lourdes réduites à leur taille sur la page",
       "pictures too heavy, reduced to their size on the page");
@@ -109,8 +110,8 @@ void adopt_image_texts(Document& into, const Document& from) {
 }
 
 std::string svg_saved_text(const SvgWritten& written) {
-  std::string status = std::string(tr("SVG enregistré", "SVG saved")) + " : " + written.path +
-                       picture_notes(written.pictures);
+  std::string status =
+      labelled(tr("SVG enregistré", "SVG saved"), written.path) + picture_notes(written.pictures);
   if (written.left_out > 0) {
     status += " (" + std::to_string(written.left_out) + " " +
               std::string(tr("image(s) illisible(s) laissée(s) de côté",
@@ -170,7 +171,7 @@ void export_svg(App& app, const Env& env, const Clock& clock) {
            if (*outcome) {
              app.set_status(svg_saved_text(outcome->value()));
            } else {
-             app.set_error(failed + " : " + outcome->error());
+             app.set_error(labelled(failed, outcome->error()));
            }
          };
        },
@@ -194,8 +195,7 @@ void export_vector_pdf(App& app, const Env& env, const Clock& clock) {
   if (refuse_command(app, CommandId::ExportPdf)) return;
   // The images' JPEGs and the pages' streams are built in the background on
   // a copy of the document (tiles and pixels shared, not copied).
-  const std::string saved =
-      std::string(tr("PDF vectoriel enregistré", "Vector PDF saved")) + " : ";
+  const std::string saved(tr("PDF vectoriel enregistré", "Vector PDF saved"));
   start_export_job(
       app, std::string(tr("PDF (vectoriel)", "PDF (vector)")),
       std::string(tr("Échec de l'export PDF vectoriel", "Vector PDF export failed")),
@@ -215,7 +215,7 @@ void export_vector_pdf(App& app, const Env& env, const Clock& clock) {
         VectorLeftOut not_vector = vector_left_out(*snapshot);
         not_vector.pictures = images_left_out > 0;
         const std::string sentence = vector_left_out_sentence(not_vector);
-        return saved + path + (sentence.empty() ? "" : " — " + sentence);
+        return labelled(saved, path) + (sentence.empty() ? "" : " — " + sentence);
       });
 }
 
@@ -261,9 +261,9 @@ void print_via_pdf(App& app, const Env& env, std::shared_ptr<ProcessRunner> runn
            // The viewer may stay open as long as the user likes: nothing
            // waits for it.
            if (const Status launched = runner->launch_detached("xdg-open", {path}); !launched) {
-             app.set_error(failed + " : " +
-                           std::string(tr("impossible de lancer xdg-open", "can't start xdg-open")) +
-                           " (" + launched.error() + ")");
+             app.set_error(labelled(failed, std::string(tr("impossible de lancer xdg-open",
+                                                            "can't start xdg-open")) +
+                                                " (" + launched.error() + ")"));
              return;
            }
            app.set_status(tr("PDF ouvert dans le visualiseur du système — imprime depuis celui-ci.",

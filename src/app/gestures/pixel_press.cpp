@@ -13,7 +13,7 @@
 #include "app/memory_guard.hpp"
 #include "base/i18n.hpp"
 #include "model/layer_shown.hpp"
-#include "editing/rasterize_images.hpp"
+#include "render/rasterize_images.hpp"
 
 namespace morv {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/codecs/bmp_codec.hpp"
 #include "io/codecs/gif_codec.hpp"
 #include "io/codecs/jpeg_codec.hpp"
@@ -151,8 +152,7 @@ std::optional<ImageFileFormat> format_from_magic(std::span<const uint8_t> bytes)
 }
 
 Error unreadable_image(std::string_view description) {
-  return Error{std::string(tr("image illisible", "unreadable image")) + " : " +
-               std::string(description)};
+  return Error{labelled(tr("image illisible", "unreadable image"), description)};
 }
 
 Error unsupported_image_format() {

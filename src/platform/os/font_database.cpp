@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 
 namespace morv {
 namespace {
@@ -21,7 +22,7 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 }
 
 Error file_error(std::string_view fr, std::string_view en, const std::string& path) {
-  return Error{std::string(tr(fr, en)) + " : " + path};
+  return Error{labelled(tr(fr, en), path)};
 }
 
 }  // namespace

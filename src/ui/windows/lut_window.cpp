@@ -5,6 +5,7 @@
 #include "app/app.hpp"
 #include "app/commands/pixels/image_look_commands.hpp"
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "imgui.h"
 #include "ui/widgets.hpp"
 
@@ -27,7 +28,7 @@ void lut_window(App& app) {
   ImGui::Dummy(ImVec2(kMinBodyWidth, 0.0f));
   if (button(app, tr("Importer…", "Import…"))) import_lut_from_dialog(app);
   const std::string loaded =
-      app.loaded_lut ? std::string(tr("LUT chargée", "Loaded LUT")) + " : " + app.loaded_lut->name
+      app.loaded_lut ? labelled(tr("LUT chargée", "Loaded LUT"), app.loaded_lut->name)
                      : std::string(tr("Aucune LUT chargée.", "No LUT loaded."));
   ImGui::TextUnformatted(loaded.c_str());
   app.widget_trace.record_item(loaded);

@@ -7,6 +7,7 @@
 #include "app/commands/document/resize_dialog_sizes.hpp"
 #include "app/frame_stages.hpp"
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "imgui.h"
 #include "ui/body_widgets.hpp"
 
@@ -80,9 +81,9 @@ void resize_dialog_buttons(App& app, ResizeDialogFields& fields) {
 }
 
 void resize_canvas_dialog(App& app, ResizeDialogFields& fields) {
-  body_text(app, std::string(tr("Taille actuelle", "Current size")) + " : " +
-                     std::to_string(fields.document_width) + "×" +
-                     std::to_string(fields.document_height));
+  body_text(app, labelled(tr("Taille actuelle", "Current size"),
+                          std::to_string(fields.document_width) + "×" +
+                              std::to_string(fields.document_height)));
   resize_dialog_size_row(app, fields);
   if (fields.state.mode == ResizeDialogMode::CanvasSize) {
     body_text(app, tr("Ancrage du contenu :", "Content anchor:"));

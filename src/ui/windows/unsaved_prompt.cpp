@@ -5,6 +5,7 @@
 #include "app/app.hpp"
 #include "app/frame_stages.hpp"
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "imgui.h"
 #include "ui/widgets.hpp"
 #include "platform/gui/repaint.hpp"
@@ -36,10 +37,9 @@ std::optional<UnsavedAnswer> show_unsaved_prompt(App& app, bool escape_pressed) 
     app.widget_trace.record_item(message);
     if (app.pending_replacement && app.pending_replacement->kind == DocumentReplacement::Kind::Close) {
       // Why the close asks at all: the copy it keeps could not be written.
-      std::string why(tr("Impossible de conserver une copie de récupération",
-                         "Couldn't keep a recovery copy"));
-      why += " : ";
-      why += app.close_keep_error;
+      const std::string why = labelled(
+          tr("Impossible de conserver une copie de récupération", "Couldn't keep a recovery copy"),
+          app.close_keep_error);
       ImGui::TextUnformatted(why.c_str());
       app.widget_trace.record_item(why);
     }

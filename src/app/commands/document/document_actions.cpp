@@ -19,6 +19,7 @@
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "app/tool_actions.hpp"
+#include "base/labelled.hpp"
 #include "jobs/cancel_point.hpp"
 #include "app/view_actions.hpp"
 #include "history/history_record.hpp"
@@ -113,9 +114,8 @@ void decode_layer(Layer& layer, InstallReport& report) {
 }  // namespace
 
 std::string InstallReport::message() const {
-  return std::string(
-             tr("pixels illisibles conservés tels quels", "unreadable pixels kept as stored")) +
-         " : " + std::to_string(unreadable_pixels);
+  return labelled(tr("pixels illisibles conservés tels quels", "unreadable pixels kept as stored"),
+                  std::to_string(unreadable_pixels));
 }
 
 Document make_blank_document(uint32_t width, uint32_t height) {

@@ -14,6 +14,7 @@
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "io/embedded_pixels.hpp"
 #include "model/image_size.hpp"
 #include "model/text_geometry.hpp"
@@ -298,7 +299,7 @@ void resize_canvas(App& app, uint32_t width, uint32_t height, uint8_t anchor_x, 
                   commit_prepared_snapshot(app, std::move(prepared),
                                        std::string(tr("Taille du canevas", "Canvas size")));
                   if (composed) adopt_composed_page(app, std::move(*composed));
-                  app.set_status(std::string(tr("Canevas", "Canvas")) + " : " + size_text(w, h));
+                  app.set_status(labelled(tr("Canevas", "Canvas"), size_text(w, h)));
                 };
               }});
   });
@@ -383,8 +384,7 @@ void resize_image(App& app, uint32_t width, uint32_t height) {
              commit_prepared_snapshot(app, std::move(prepared),
                                   std::string(tr("Redimensionner l'image", "Resize image")));
              if (composed) adopt_composed_page(app, std::move(*composed));
-             app.set_status(std::string(tr("Image redimensionnée", "Image resized")) + " : " +
-                            size_text(w, h));
+             app.set_status(labelled(tr("Image redimensionnée", "Image resized"), size_text(w, h)));
            };
          }});
   });

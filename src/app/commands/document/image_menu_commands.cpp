@@ -14,6 +14,7 @@
 #include "app/memory_guard.hpp"
 #include "app/document_text.hpp"
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "render/compositor.hpp"
 #include "editing/element_transforms.hpp"
 
@@ -132,8 +133,8 @@ void trim_empty_borders(App& app) {
           commit_prepared_snapshot(app, std::move(prepared),
                                std::string(tr("Rogner les bords vides", "Trim empty borders")));
           if (composed) adopt_composed_page(app, std::move(*composed));
-          app.set_status(std::string(tr("Canevas rogné", "Canvas trimmed")) + " : " +
-                         std::to_string(width) + "×" + std::to_string(height));
+          app.set_status(labelled(tr("Canevas rogné", "Canvas trimmed"),
+                                  std::to_string(width) + "×" + std::to_string(height)));
         };
       }});
 }

@@ -14,6 +14,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "base/num.hpp"
 #include "editing/pen_path.hpp"
 
@@ -93,8 +94,7 @@ void apply_shape_boolean(App& app, BooleanOp op) {
   // An empty result or a refused one leaves both shapes in place: removing
   // them would lose the user's work on a result the model cannot hold.
   if (result.outcome != BooleanOutcome::Rings) {
-    app.set_status(std::string(boolean_name(op)) + " : " +
-                   std::string(refusal_reason(result.outcome)));
+    app.set_status(labelled(boolean_name(op), refusal_reason(result.outcome)));
     return;
   }
   SplitStrokes edit{layer->id, {{ia, a}, {ib, b}}, {}};

@@ -9,6 +9,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/layers/adjustment_controls.hpp"
 #include "app/jobs/long_job.hpp"
+#include "base/labelled.hpp"
 #include "history/history.hpp"
 #include "base/i18n.hpp"
 #include "model/text_geometry.hpp"
@@ -80,7 +81,7 @@ void move_layer_elements(Layer& layer, Vec2 offset) {
 
 void add_fill_layer(App& app, LayerFill fill) {
   const std::string kind(fill_kind_label(fill).get());
-  Layer layer(std::string(tr("Remplissage", "Fill")) + " : " + kind, 0);
+  Layer layer(labelled(tr("Remplissage", "Fill"), kind), 0);
   layer.fill = std::move(fill);
   if (!insert_new_layer(app, std::move(layer))) return;
   app.set_status(
@@ -89,7 +90,7 @@ void add_fill_layer(App& app, LayerFill fill) {
 
 void add_adjustment_layer(App& app, Adjustment adjustment) {
   const std::string name(adjustment_display_name(adjustment));
-  Layer layer(std::string(tr("Réglage", "Adjustment")) + " : " + name, 0);
+  Layer layer(labelled(tr("Réglage", "Adjustment"), name), 0);
   layer.adjustment = std::move(adjustment);
   if (!insert_new_layer(app, std::move(layer))) return;
   app.set_status(

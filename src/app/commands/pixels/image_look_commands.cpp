@@ -16,6 +16,7 @@
 #include "app/files/file_choice.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"
+#include "base/labelled.hpp"
 #include "history/element_edits.hpp"
 #include "base/i18n.hpp"
 #include "io/embedded_pixels.hpp"
@@ -154,7 +155,7 @@ std::variant<Lut3d, std::string> read_lut_file(const std::string& path, const Lu
   auto parsed = parse_cube_lut(
       *text, [&](uint64_t bytes) { return MemoryBudget::process().ask(bytes, texts.too_large); },
       progress.part(0.1, 1.0));
-  if (auto* error = std::get_if<std::string>(&parsed)) return texts.invalid + " : " + *error;
+  if (auto* error = std::get_if<std::string>(&parsed)) return labelled(texts.invalid, *error);
   return parsed;
 }
 
@@ -167,7 +168,7 @@ void import_lut(App& app, const std::string& path) {
   const std::string job_name(tr("Importer…", "Import…"));
   start_long_job(
       app,
-      {job_name, texts.invalid + " : " + std::string(tr("mémoire insuffisante", "out of memory")),
+      {job_name, labelled(texts.invalid, out_of_memory_text()),
        [path, texts, name](ProgressSpan progress) -> JobApply {
          auto read = std::make_shared<std::variant<Lut3d, std::string>>(
              read_lut_file(path, texts, progress));

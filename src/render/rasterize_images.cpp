@@ -1,4 +1,4 @@
-#include "editing/rasterize_images.hpp"
+#include "render/rasterize_images.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -17,13 +17,9 @@ ink() {
   convert "$1" -crop "1x9+$2+$(($3 - 4))" txt: |
     awk -F'[ ,:()]+' 'NR > 1 && $4 < 60 && $5 < 60 && $6 < 60 { found = 1 } END { exit !found }'
 }
-# expect_ink NAME X Y WHAT: screenshots until the stroke shows (3 s at most).
+# expect_ink NAME X Y WHAT: screenshots until the stroke shows (60 s at most).
 expect_ink() {
-  for _ in $(seq 6); do
-    shot "$1"
-    ink "$SHOTS/$1" "$2" "$3" && return 0
-  done
-  fail "$4: no stroke near ($2, $3)"
+  poll 60 "shot '$1' && ink '$SHOTS/$1' $2 $3" || fail "$4: no stroke near ($2, $3)"
 }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && has "Strokes : 0"'

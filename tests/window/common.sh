@@ -22,6 +22,17 @@ export MORV_IDLE_MARK=$WORK/idle-mark
 mkfifo "$WORK/nap"
 exec {NAP_FD}<> "$WORK/nap"
 sleep() { read -rt "$1" -u "$NAP_FD" || true; }
+# Every wait ends at a deadline on the time since the machine started, a
+# clock that no change of the wall time moves, read without a process:
+# deadline SECONDS sets DEADLINE, in hundredths of a second, and
+# past_deadline END says whether that time has come.
+read_clock() {
+  local up
+  read -r up _ < /proc/uptime
+  CLOCK=$((10#${up/./}))
+}
+deadline() { read_clock && DEADLINE=$((CLOCK + $1 * 100)); }
+past_deadline() { read_clock && ((CLOCK >= $1)); }
 # The wall time in microseconds.
 now_us() { NOW_US=${EPOCHREALTIME//[!0-9]/}; }
 # Where the editor keeps the settings and the recovery file for this HOME.
@@ -276,35 +287,34 @@ status_whole_has() {
   xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
   awk -F'\t' -v t="$1" '$1 == "hover" && index($2, t) { f = 1 } END { exit !f }' "$TRACE" 2> /dev/null
 }
-# wait_for CONDITION: evaluates it every 0.1 s, for 15 s at most.
-wait_for() {
-  local try
-  for ((try = 0; try < 150; try++)); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
+# wait_for CONDITION: evaluates it every 0.1 s, for 60 s at most, a bound
+# that only ends a hung script: a loaded two-core machine running the
+# sanitizer build can take tens of seconds over a frame that shows a job's end.
+wait_for() { poll 60 "$1" || fail "timed out waiting for: $1"; }
 # poll SECONDS CONDITION: evaluates it every 0.1 s until it holds (status 0)
 # or SECONDS have passed (status 1), for the callers that act on a timeout.
 poll() {
-  local end=$((SECONDS + $1))
+  local end
+  deadline "$1"
+  end=$DEADLINE
   while :; do
     if eval "$2"; then return 0; fi
-    ((SECONDS < end)) || return 1
+    past_deadline "$end" && return 1
     sleep 0.1
   done
 }
 # shot_until FILE CONDITION [WINDOW]: screenshots the whole screen (or the
 # window given) into FILE until CONDITION, evaluated with that shot in FILE,
-# holds; 30 s at most. For what only the picture can tell, such as a
+# holds; 60 s at most. For what only the picture can tell, such as a
 # composite that arrives frames after the trace shows its layers.
 shot_until() {
-  local end=$((SECONDS + 30))
+  local end
+  deadline 60
+  end=$DEADLINE
   while :; do
     import -window "${3:-root}" "$1"
     if eval "$2"; then return 0; fi
-    ((SECONDS < end)) || fail "timed out waiting for the screen to show: $2"
+    past_deadline "$end" && fail "timed out waiting for the screen to show: $2"
     sleep 0.2
   done
 }
@@ -386,13 +396,15 @@ read_canvas() {
 # picture, 3 s at most (marching ants never settle: the last one is kept
 # then). Without the time chunks, the same pixels make the same file.
 settled_shot() {
-  local end=$((SECONDS + 3)) next=$WORK/settle-next.png
+  local end next=$WORK/settle-next.png
   wait_idle
+  deadline 3
+  end=$DEADLINE
   import -window "${2:-root}" -define png:exclude-chunks=date,time "$1"
   while :; do
     sleep 0.2
     import -window "${2:-root}" -define png:exclude-chunks=date,time "$next"
-    if cmp -s "$1" "$next" || ((SECONDS >= end)); then break; fi
+    if cmp -s "$1" "$next" || past_deadline "$end"; then break; fi
     mv "$next" "$1"
   done
   mv "$next" "$1"
@@ -417,21 +429,23 @@ expect_colour() {
 }
 
 # The rectangle of a widget once it has been drawn and has stopped moving (an
-# auto-sized window takes its place after a frame), 30 s at most: in the
+# auto-sized window takes its place after a frame), 60 s at most: in the
 # trace of MORV_UI_TRACE (the scripts that start the editor more than once
 # export it), else of start_traced_editor.
 settled_traced() {
-  local label=$1 i rect previous="" trace=${MORV_UI_TRACE:-${TRACE:-}}
-  for ((i = 0; i < 100; i++)); do
+  local label=$1 end rect previous="" trace=${MORV_UI_TRACE:-${TRACE:-}}
+  deadline 60
+  end=$DEADLINE
+  while :; do
     rect=""
     if [[ -f $trace ]]; then
       rect=$(awk -F'\t' -v l="$label" '$2 == l { print $3; exit }' "$trace")
     fi
     if [[ -n $rect && $rect == "$previous" ]]; then echo "$rect"; return 0; fi
     previous=$rect
+    past_deadline "$end" && return 1
     sleep 0.3
   done
-  return 1
 }
 # reveal_in_panel WINDOW LABEL: a widget of the layers panel that lies
 # wholly or partly outside its scroll region ("layers_scroll" in the trace)

@@ -51,11 +51,7 @@ settled_traced "$CRASHED" > /dev/null || fail "a killed run is not called an int
 wait_idle
 import -window "$WIN" "$WORK/question.png"
 click_settled "$WIN" "Restaurer"
-for ((i = 0; i < 50; i++)); do
-  grep -q 'Récupération de session' "$MORV_UI_TRACE" || break
-  sleep 0.1
-done
-! grep -q 'Récupération de session' "$MORV_UI_TRACE" || fail "the window did not close"
+poll 60 "! grep -q 'Récupération de session' '$MORV_UI_TRACE'" || fail "the window did not close"
 wait_idle
 # The restored page shows fitted; at 100 % (Ctrl+0) it is the 480 × 320
 # page (its edges may blend). The restore reads the file in the background:
@@ -90,11 +86,7 @@ wait_idle
 import -window "$WIN" "$WORK/kept.png"
 if [[ -n "${MORV_SCREENSHOT_DIR:-}" ]]; then cp "$WORK/question.png" "$WORK/kept.png" "$MORV_SCREENSHOT_DIR"; fi
 click_settled "$WIN" "Ignorer"
-for ((i = 0; i < 50; i++)); do
-  [[ -e "$RECOVERY" || -e "$RECOVERY.clean-exit" ]] || break
-  sleep 0.1
-done
-[[ -e "$RECOVERY" || -e "$RECOVERY.clean-exit" ]] && fail "Discard left the file or its marker"
+poll 60 '[[ ! -e "$RECOVERY" && ! -e "$RECOVERY.clean-exit" ]]' || fail "Discard left the file or its marker"
 [[ -z "$(own_copy)" ]] || fail "a copy is left after Discard: $(own_copy)"
 "$SEND_CLOSE" "$WIN"
 timeout 20 tail --pid="$PID" -f /dev/null || fail "still running after close"

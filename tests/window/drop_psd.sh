@@ -23,13 +23,9 @@ layer_rows() {
     "$TRACE" 2> /dev/null
 }
 wait_rows() {
-  local want
-  want=$(printf '%s\n' "$@")
-  for _ in $(seq 150); do
-    [[ "$(layer_rows)" == "$want" ]] && return 0
-    sleep 0.1
-  done
-  fail "the layers panel lists $(layer_rows | paste -sd '|'), not $(paste -sd '|' <<< "$want")"
+  WANT_ROWS=$(printf '%s\n' "$@")
+  poll 60 '[[ "$(layer_rows)" == "$WANT_ROWS" ]]' ||
+    fail "the layers panel lists $(layer_rows | paste -sd '|'), not $(paste -sd '|' <<< "$WANT_ROWS")"
 }
 # The bottom bar's texts: the import status and the document's size.
 shown() { awk -F'\t' -v t="$1" '$1 == "##morv_bottom" && index($2, t) { f = 1 } END { exit !f }' "$TRACE" 2> /dev/null; }

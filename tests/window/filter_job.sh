@@ -52,12 +52,9 @@ running() { [[ -n "$(percent)" ]] && has "Annuler" "##morv_bottom"; }
 click_now() {
   local r=()
   # The trace is rewritten every frame: a read may fall between two.
-  for _ in $(seq 50); do
-    r=($(rect "$1" "##morv_bottom"))
-    ((${#r[@]} == 4)) && break
-    sleep 0.1
-  done
-  ((${#r[@]} == 4)) || fail "no $1 on the status line"
+  CLICK_NOW=$1
+  poll 60 'r=($(rect "$CLICK_NOW" "##morv_bottom")); ((${#r[@]} == 4))' ||
+    fail "no $1 on the status line"
   xdotool mousemove --window "$WIN" $(((${r[0]%.*} + ${r[2]%.*}) / 2)) $(((${r[1]%.*} + ${r[3]%.*}) / 2))
   xdotool mousedown 1
   sleep 0.2

@@ -31,14 +31,10 @@ rect() {
 status_is() { has "$1" "##morv_bottom"; }
 # click LABEL [WINDOW-PART]: once the widget has stopped moving.
 click() {
-  local r previous=""
-  for _ in $(seq 50); do
-    r=$(rect "$1" "${2:-}")
-    [[ -n $r && $r == "$previous" ]] && break
-    previous=$r
-    sleep 0.2
-  done
-  [[ -n $r ]] || fail "no widget '$1'"
+  local r=""
+  CLICK_WIDGET=("$@")
+  poll 60 'r=$(rect "${CLICK_WIDGET[@]}"); sleep 0.2; [[ -n $r && "$(rect "${CLICK_WIDGET[@]}")" == "$r" ]]' ||
+    [[ -n $r ]] || fail "no widget '$1'"
   read -r x0 y0 x1 y1 <<< "$r"
   xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
   wait_idle

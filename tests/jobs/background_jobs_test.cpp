@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +17,7 @@
 #include "jobs/parallel.hpp"
 #include "render/compositor.hpp"
 #include "render/thumbnail_job.hpp"
+#include "support/deadline.hpp"
 
 namespace morv {
 namespace {
@@ -156,10 +156,7 @@ TEST(SnapshotWriter, WritesItsSnapshotWhileTheDocumentChanges) {
         int64_t(layer.raster.tile_count()) + (layer.mask ? int64_t(layer.mask->tile_count()) : 0);
     for (const auto& [key, tile] : layer.raster.tiles()) EXPECT_EQ(tile.use_count(), 1);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (live_tile_count() != held && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::yield();
-  }
+  testing::wait_until([&] { return live_tile_count() == held; });
   EXPECT_EQ(live_tile_count(), held);
 
   // A job encodes only the layers painted since the last one.
@@ -206,12 +203,7 @@ TEST(SnapshotWriter, LetsGoOfTheSnapshotsTilesAShareAtATime) {
   for (size_t i = 0; i < 4; ++i) doc.layers[i].raster.set_pixel(300, 300, 0xff0000ffu);
   EXPECT_TRUE(doc.layers[4].raster.shares_tile_table());
   std::optional<WriteOutcome> outcome;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!outcome && std::chrono::steady_clock::now() < deadline) {
-    outcome = writer.take_result();
-    std::this_thread::yield();
-  }
-  ASSERT_TRUE(outcome);
+  ASSERT_TRUE(testing::wait_until([&] { return (outcome = writer.take_result()).has_value(); }));
   const auto shared_tiles = [&] {
     size_t n = 0;
     for (const Layer& layer : doc.layers) {

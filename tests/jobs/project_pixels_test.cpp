@@ -11,6 +11,7 @@
 #include "io/embedded_pixels.hpp"
 #include "io/project_file.hpp"
 #include "platform/os/file_io.hpp"
+#include "support/deadline.hpp"
 #include "support/temp_folder.hpp"
 #include "jobs/work_progress.hpp"
 
@@ -77,7 +78,7 @@ TEST(ProjectPixels, ACancelWhileThePicturesDecodeEndsTheOpen) {
   // way, with every decode finished or dropped before it returns.
   WorkProgress work;
   std::thread canceller([&] {
-    while (work.permille() < 100) std::this_thread::yield();
+    testing::wait_until([&] { return work.permille() >= 100; });
     work.cancel();
   });
   auto opened = open_project_with_pixels(path, default_memory_budget(), {&work});

@@ -12,6 +12,7 @@
 #include "render/compositor.hpp"
 #include "render/compositor_fixture.hpp"
 #include "render/stroke_damage.hpp"
+#include "support/deadline.hpp"
 
 namespace morv {
 namespace {
@@ -69,7 +70,8 @@ TEST(RasterAhead, GivesNothingForAnotherLayerOrSizeNorWhenDeclined) {
   // waits for the first job's end, never for the frame.
   ASSERT_TRUE(ahead.start(4, raster, kSize));
   ahead.drop();
-  while (!ahead.start(5, raster, kSize)) ahead.settle();
+  ASSERT_TRUE(
+      testing::step_until([&] { return ahead.start(5, raster, kSize); }, [&] { ahead.settle(); }));
   ahead.settle();
   EXPECT_TRUE(ahead.take(5, raster, kSize));
   EXPECT_EQ(ahead.taken(), 2u);

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/process_runner.hpp"
+#include "support/deadline.hpp"
 #include "support/temp_folder.hpp"
 
 namespace morv {
@@ -200,13 +200,11 @@ TEST(ProcessRunner, DetachedLaunchReturnsAtOnceAndLeavesNoChild) {
   EXPECT_LT(duration<double>(steady_clock::now() - start).count(), 2.0);
 
   std::string text;
-  while (steady_clock::now() - start < seconds(10)) {
-    if (auto read = read_whole_file(record)) {
-      text = *read;
-      break;
-    }
-    std::this_thread::sleep_for(milliseconds(10));
-  }
+  testing::wait_until([&] {
+    auto read = read_whole_file(record);
+    if (read) text = *read;
+    return read.ok();
+  });
   ASSERT_FALSE(text.empty()) << "the viewer never ran";
   const pid_t launched = std::stoi(text);
   EXPECT_NE(text.find("/dev/null"), std::string::npos) << text;

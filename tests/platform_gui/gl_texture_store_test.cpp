@@ -9,13 +9,12 @@
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "gl_context.hpp"
+#include "support/deadline.hpp"
 
 namespace morv {
 namespace {
@@ -188,12 +187,7 @@ TEST(GlTextureStore, StorageMadeElsewhereThenWrittenInBandsMatchesAWholeUpload) 
   };
   std::mt19937 rng(17);
   const auto wait_ready = [](GlTextureStore& store, std::string_view name) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!store.storage_ready(name)) {
-      if (std::chrono::steady_clock::now() > give_up) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return testing::wait_until([&] { return store.storage_ready(name); });
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,9 +3,10 @@
 // interface goes on.
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include "support/deadline.hpp"
 
 namespace morv::testing {
 
@@ -18,10 +19,10 @@ class HeldGate {
     changed_.notify_all();
     changed_.wait(lock, [&] { return open_; });
   }
-  // On the test's thread: whether the held thread came within ten seconds.
+  // On the test's thread: whether the held thread came within the wait limit.
   bool wait_until_reached() {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reached_; });
+    return changed_.wait_for(lock, kWaitLimit, [&] { return reached_; });
   }
   // What the test wrote before is seen by the thread it lets go.
   void open() {

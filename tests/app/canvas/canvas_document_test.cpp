@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
-#include <thread>
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_selection.hpp"
@@ -25,6 +23,7 @@
 #include "render/recording_painter.hpp"
 #include "render/ribbon.hpp"
 #include "support/budget_guard.hpp"
+#include "support/deadline.hpp"
 #include "support/fresh_composite.hpp"
 
 namespace morv {
@@ -181,11 +180,8 @@ TEST(CanvasComposite, TextUnderAWholePageAdjustmentComposesInTheBackground) {
   ASSERT_TRUE(c.app.composite_job && c.app.composite_job->busy()) << "the frame composed";
   EXPECT_EQ(c.store->upload_count(kCompositeTexture), 0u);
 
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (c.store->upload_count(kCompositeTexture) == 0 && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    c.draw();
-  }
+  ASSERT_TRUE(testing::step_until([&] { return c.store->upload_count(kCompositeTexture) > 0; },
+                                  [&] { c.draw(); }));
   ASSERT_EQ(c.store->upload_count(kCompositeTexture), 1u);
   CompositorCache fresh;
   const auto expected = compose_document(fresh, document_text(c.app), doc, std::nullopt, std::nullopt);
@@ -713,12 +709,12 @@ TEST(CanvasComposite, TheActiveLargePhotoLayerHasItsImageMadeAhead) {
   }
   c.app.history.revision += 1;
   const auto made_ahead_for = [&](size_t index) {
-    for (int frame = 0; frame < 10000; ++frame) {
-      const auto& ahead = c.app.compositor_cache.raster_ahead;
-      if (ahead && ahead->holds(doc.layers[index].id, doc.size)) return true;
-      c.draw();
-    }
-    return false;
+    return testing::step_until(
+        [&] {
+          const auto& ahead = c.app.compositor_cache.raster_ahead;
+          return ahead && ahead->holds(doc.layers[index].id, doc.size);
+        },
+        [&] { c.draw(); });
   };
   ASSERT_TRUE(made_ahead_for(1));
   doc.active_layer = 0;

@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <set>
-#include <thread>
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
@@ -17,6 +15,7 @@
 #include "app/commands/document/document_actions.hpp"
 #include "app/document_text.hpp"
 #include "render/recording_painter.hpp"
+#include "support/deadline.hpp"
 #include "support/fresh_composite.hpp"
 
 namespace morv {
@@ -52,19 +51,16 @@ struct Canvas {
     frame.meshes.clear();
     draw_document_content(app, frame, content, view, 0.0, 0.0);
   }
-  // Draws until the texture shows the document as it is; false past 30 s.
+  // Draws until the texture shows the document as it is.
   bool draw_until_current() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until) {
-      draw();
-      const CompositorCache& cache = app.compositor_cache;
-      if (cache.composite_key == canvas_key(app) && !cache.composite_upload &&
-          !(app.composite_job && app.composite_job->busy())) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    draw();
+    return testing::step_until(
+        [&] {
+          const CompositorCache& cache = app.compositor_cache;
+          return cache.composite_key == canvas_key(app) && !cache.composite_upload &&
+                 !(app.composite_job && app.composite_job->busy());
+        },
+        [&] { draw(); });
   }
   // The colours of the strokes drawn over the texture.
   std::set<uint32_t> stroke_colours() const {
@@ -154,9 +150,8 @@ TEST(CompositeBehind, AnUndoOrAnotherStrokeMeanwhileLeavesNothingStale) {
     k.meanwhile(c.app);
     c.draw();
     EXPECT_EQ(c.stroke_colours(), k.shown);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until &&
-           c.app.compositor_cache.composite_key != canvas_key(c.app)) {
+    const testing::Deadline deadline;
+    while (!deadline.passed() && c.app.compositor_cache.composite_key != canvas_key(c.app)) {
       if (k.back_to_before) {
         ASSERT_EQ(c.texture_bytes(), before) << "the undone stroke shown";
       }

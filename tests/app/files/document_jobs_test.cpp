@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include "app/commands/document/animation_frames.hpp"
 #include "app/commands/document/document_actions.hpp"
@@ -24,6 +23,7 @@
 #include "jobs/one_slot_job.hpp"
 #include "psd/psd_test_writer.hpp"
 #include "render/compositor.hpp"
+#include "support/deadline.hpp"
 #include "support/long_stroke.hpp"
 #include "support/project_home.hpp"
 #include "support/written_settings.hpp"
@@ -268,11 +268,8 @@ TEST(DocumentJobs, ACancelEndsALongOpenAtOnce) {
     SCOPED_TRACE(at_permille);
     open_project_at(h.app, path);
     const OneSlotJob<JobApply>& job = *h.app.long_job.job;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (job.running() && job.progress().permille() < at_permille &&
-           std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::yield();
-    }
+    testing::wait_until([&] { return !job.running() || job.progress().permille() >= at_permille; },
+                        std::chrono::minutes(5));
     ASSERT_TRUE(job.running()) << "the open ended before " << at_permille << " ‰";
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(cancel_long_job(h.app));

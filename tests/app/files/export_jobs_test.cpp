@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "app/app.hpp"
 #include "app/commands/document/animation_frames.hpp"
@@ -24,6 +22,7 @@
 #include "io/svg_export.hpp"
 #include "io/pdf_vector.hpp"
 #include "platform/os/file_io.hpp"
+#include "support/deadline.hpp"
 #include "support/temp_folder.hpp"
 
 namespace morv {
@@ -236,10 +235,7 @@ TEST_F(ExportJobFixture, ACancelAfterTheFileIsWrittenReportsTheFile) {
   export_vector_pdf(app, env, clock);
   const std::string path = home / "Desktop/Morvantine-1700000000-vector.pdf";
   // The job waits at the gate after its work: the file comes, then the cancel.
-  for (int i = 0; i < 3000 && !fs::exists(path); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(fs::exists(path));
+  ASSERT_TRUE(testing::wait_until([&] { return fs::exists(path); }));
   ASSERT_TRUE(cancel_long_job(app));
   finish_long_job(app);
   app.env = &env;

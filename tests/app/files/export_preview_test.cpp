@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "app/app.hpp"
 #include "app/document_text.hpp"
@@ -17,6 +15,7 @@
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
 #include "render/compositor.hpp"
+#include "support/deadline.hpp"
 #include "support/temp_folder.hpp"
 
 namespace morv {
@@ -328,12 +327,8 @@ TEST_F(ExportPreviewTest, WhatTheUserDoesWhileABuildRuns) {
   app.env = &env;
   const auto release = [&] { std::filesystem::remove(gate / "after"); };
   const auto wound_down = [&] {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (app.export_preview_jobs.running() > 0 && std::chrono::steady_clock::now() < until) {
-      poll_export_preview(app);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return app.export_preview_jobs.running() == 0;
+    return testing::step_until([&] { return app.export_preview_jobs.running() == 0; },
+                               [&] { poll_export_preview(app); });
   };
 
   ASSERT_TRUE(open_export_preview(app, ExportFormat::Png, false));

@@ -3,10 +3,8 @@
 // budget's figures, the document and its history as they were.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "app/jobs/long_job.hpp"
 #include "app/commands/document/document_commands.hpp"
@@ -19,6 +17,7 @@
 #include "platform/os/file_io.hpp"
 #include "render/compositor.hpp"
 #include "support/budget_guard.hpp"
+#include "support/deadline.hpp"
 #include "support/project_home.hpp"
 
 namespace morv {
@@ -116,11 +115,8 @@ TEST(MemoryBudgetCommands, AnExportPreviewBuildStillAtWorkCountsAgainstTheBudget
             "Export failed : out of memory (367 MB needed, 300 MB available)");
   EXPECT_FALSE(app.export_preview) << "the window closes, as on any refused rebuild";
   std::filesystem::remove(gate + "/before");
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (app.export_preview_jobs.running() > 0 && std::chrono::steady_clock::now() < until) {
-    poll_export_preview(app);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  ASSERT_TRUE(testing::step_until([&] { return app.export_preview_jobs.running() == 0; },
+                                  [&] { poll_export_preview(app); }));
   EXPECT_TRUE(open_export_preview(app, ExportFormat::Jpg, false)) << "once it has ended";
   drop_export_preview(app);
   set_current_language(Language::Fr);

@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "app/document_text.hpp"
 #include "platform/os/file_io.hpp"
+#include "support/deadline.hpp"
 #include "support/temp_folder.hpp"
 
 namespace morv {
@@ -45,12 +44,8 @@ TEST(ExportPreviewJobs, OnlyTheAwaitedBuildComesBackAndNoneIsWaitedFor) {
   const std::string held = gate / "after";
   ASSERT_TRUE(write_file_atomically(held, ""));
   const auto ended = [](ExportPreviewJobs& jobs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (jobs.running() > 0 && std::chrono::steady_clock::now() < until) {
-      EXPECT_FALSE(jobs.take());
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return jobs.running() == 0;
+    return testing::step_until([&] { return jobs.running() == 0; },
+                               [&] { EXPECT_FALSE(jobs.take()); });
   };
 
   ExportPreviewJobs jobs;

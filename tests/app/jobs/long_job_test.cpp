@@ -35,6 +35,7 @@
 #include "editing/filters.hpp"
 #include "editing/perspective.hpp"
 #include "editing/resample.hpp"
+#include "support/deadline.hpp"
 
 namespace morv {
 namespace {
@@ -440,18 +441,15 @@ TEST(LongJob, TheProgressLineAppearsOnlyOnceAJobHasRunForAMoment) {
   clock.monotonic += kProgressLineDelaySeconds * 0.2;
   // Polled, never waited for: the work reports when it gets a thread.
   std::optional<LongJobProgressLine> line;
-  while (!(line = long_job_progress_line(f.app)) || line->percent != 42) {
-    poll_long_job(f.app);
-    std::this_thread::yield();
-  }
+  ASSERT_TRUE(testing::step_until(
+      [&] { return (line = long_job_progress_line(f.app)) && line->percent == 42; },
+      [&] { poll_long_job(f.app); }));
   EXPECT_EQ(line->name, "Oil painting");
   EXPECT_FALSE(line->cancelling);
   cancel_long_job(f.app);
   EXPECT_TRUE(long_job_progress_line(f.app)->cancelling);
-  while (long_job_running(f.app)) {
-    poll_long_job(f.app);
-    std::this_thread::yield();
-  }
+  ASSERT_TRUE(testing::step_until([&] { return !long_job_running(f.app); },
+                                  [&] { poll_long_job(f.app); }));
   EXPECT_FALSE(long_job_progress_line(f.app));
 }
 

@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "app/app.hpp"
 #include "app/commands/document/document_actions.hpp"
@@ -24,6 +22,7 @@
 #include "render/composite_job.hpp"
 #include "render/raster_ahead.hpp"
 #include "render/thumbnail_job.hpp"
+#include "support/deadline.hpp"
 
 namespace morv {
 namespace {
@@ -48,17 +47,6 @@ const Raise kRaises[] = {
     {"std::bad_alloc", [] { throw std::bad_alloc(); }, "mémoire insuffisante", "out of memory",
      true},
 };
-
-// Polls without waiting until `done` holds; false after 30 s.
-template <class Done>
-bool ends(Done done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 Document stroke_document() {
   Document doc;
@@ -98,7 +86,7 @@ Seen composite(const Raise& raise) {
   Seen seen;
   if (!job.start(doc, cache, 1)) return seen;
   std::optional<CompositeJob::Result> done;
-  seen.ended = ends([&] { return (done = job.take_result()).has_value(); });
+  seen.ended = testing::wait_until([&] { return (done = job.take_result()).has_value(); });
   if (!seen.ended) return seen;
   if (done->failure) seen.said = done->failure->text();
   seen.freed = done->key == 1 && !done->image && done->state.layer_images.empty() && !job.busy() &&
@@ -117,7 +105,7 @@ Seen thumbnails(const Raise& raise) {
   Seen seen;
   if (!job.start(stroke_document(), 1)) return seen;
   std::optional<ThumbnailJob::Result> done;
-  seen.ended = ends([&] { return (done = job.take_result()).has_value(); });
+  seen.ended = testing::wait_until([&] { return (done = job.take_result()).has_value(); });
   if (!seen.ended) return seen;
   if (done->failure) seen.said = done->failure->text();
   seen.freed =
@@ -136,7 +124,7 @@ Seen snapshot_writer(const Raise& raise) {
   };
   if (!writer.start(stroke_document(), 1, throws)) return seen;
   std::optional<WriteOutcome> done;
-  seen.ended = ends([&] { return (done = writer.take_result()).has_value(); });
+  seen.ended = testing::wait_until([&] { return (done = writer.take_result()).has_value(); });
   if (!seen.ended) return seen;
   if (!done->status) seen.said = done->status.error();
   seen.freed =
@@ -180,7 +168,7 @@ Seen export_preview(const Raise& raise) {
   Seen seen;
   jobs.start(request, "", true);
   std::optional<ExportPreviewJobs::Landed> landed;
-  seen.ended = ends([&] { return (landed = jobs.take()).has_value(); });
+  seen.ended = testing::wait_until([&] { return (landed = jobs.take()).has_value(); });
   if (!seen.ended) return seen;
   if (landed->failure) seen.said = landed->failure->text();
   seen.freed = !landed->picture && landed->opening && !jobs.awaiting() && jobs.running() == 0;
@@ -204,7 +192,7 @@ Seen long_job(const Raise& raise, bool in_apply) {
   };
   Seen seen;
   if (!start_long_job(app, {"Flou", "Flou : plus de mémoire", work})) return seen;
-  seen.ended = ends([&] {
+  seen.ended = testing::wait_until([&] {
     poll_long_job(app);
     return !long_job_running(app);
   });

@@ -16,6 +16,7 @@
 #include "app/tool_actions.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/os/file_dialogs.hpp"
+#include "support/deadline.hpp"
 #include "support/ui_driver.hpp"
 
 namespace morv {
@@ -193,11 +194,12 @@ TEST(UnsavedPrompt, AsksForTheFrameThatShowsIt) {
   // (its thumbnail) may still ask for one when it ends, on a busy machine
   // frames later.
   bool settled = false;
-  for (int i = 0; i < 200 && !settled; ++i) {
-    clear_due_repaints();
-    ui.frame();
-    settled = seconds_until_repaint() > 0.0;
-  }
+  testing::step_until([&] { return settled; },
+                      [&] {
+                        clear_due_repaints();
+                        ui.frame();
+                        settled = seconds_until_repaint() > 0.0;
+                      });
   EXPECT_TRUE(settled) << "shown: no more frames asked for";
   ui.click("Don't save", "##unsaved");
   ui.frame();

@@ -7,15 +7,23 @@
 set(MORV_TSAN_GUI_SOURCES
     src/app/app.cpp
     src/app/app_settings.cpp
+    src/app/canvas/background_composite.cpp
+    src/app/canvas/canvas_composite.cpp
     src/app/canvas/canvas_document.cpp
     src/app/canvas/canvas_overlay.cpp
     src/app/canvas/canvas_overlays.cpp
     src/app/canvas/canvas_paint.cpp
     src/app/canvas/canvas_routing.cpp
     src/app/canvas/canvas_selection.cpp
+    src/app/canvas/canvas_text_atlas.cpp
     src/app/canvas/canvas_view.cpp
     src/app/canvas/composite_behind.cpp
+    src/app/canvas/composite_stamps.cpp
+    src/app/canvas/composite_texture.cpp
+    src/app/canvas/direct_drawing.cpp
+    src/app/canvas/image_textures.cpp
     src/app/canvas/image_uploads.cpp
+    src/app/canvas/moving_preview.cpp
     src/app/canvas/onion_skin.cpp
     src/app/canvas/opened_stroke_meshes.cpp
     src/app/canvas/pointer_tracker.cpp

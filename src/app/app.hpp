@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/canvas/canvas_view.hpp"
-#include "app/canvas/composite_behind.hpp"
+#include "app/canvas/composite_stamps.hpp"
 #include "app/canvas/image_uploads.hpp"
 #include "app/canvas/pointer_tracker.hpp"
 #include "app/command_hooks.hpp"
@@ -298,7 +298,7 @@ class App {
   uint64_t composite_job_generation = 0;
   // What the composite texture and that job's picture were made from, for
   // showing a stroke over the texture while its composite is made.
-  CompositeBehind composite_behind;
+  CompositeStamps composite_stamps;
   StrokeMeshCache stroke_mesh_cache;
   ImageTextureCache image_texture_cache;
   ImageUploads image_uploads;  // pictures whose textures are still being filled

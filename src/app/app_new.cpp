@@ -2,7 +2,7 @@
 
 #include "app/app.hpp"
 #include "app/app_settings.hpp"
-#include "app/canvas/canvas_document.hpp"
+#include "app/canvas/direct_drawing.hpp"
 #include "app/files/autosave.hpp"
 #include "app/files/background_saves.hpp"
 #include "platform/gui/file_chooser.hpp"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
+#include "app/canvas/direct_drawing.hpp"
 #include "app/canvas/imgui_painter.hpp"
 #include "backends/imgui_impl_opengl3.h"
 #include "gl_context.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
+#include "app/canvas/background_composite.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/area_selection.hpp"

@@ -1,9 +1,8 @@
 #include "app/canvas/composite_behind.hpp"
 
-#include <utility>
-
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
+#include "app/canvas/background_composite.hpp"
+#include "app/canvas/composite_texture.hpp"
 #include "render/ribbon.hpp"
 #include "render/stroke_damage.hpp"
 
@@ -41,10 +40,10 @@ std::optional<PictureStamp> canvas_picture_stamp(const App& app) {
 }
 
 bool compose_behind(App& app, uint64_t key) {
-  CompositeBehind& behind = app.composite_behind;
-  if (!behind.shown || !app.textures || !app.textures->find(kCompositeTexture)) return false;
+  const std::optional<PictureStamp>& shown = app.composite_stamps.shown();
+  if (!shown || !app.textures || !app.textures->find(kCompositeTexture)) return false;
   const Document& document = app.document;
-  const auto laid = strokes_laid_on(*behind.shown, document, edited_text(app));
+  const auto laid = strokes_laid_on(*shown, document, edited_text(app));
   if (!laid) return false;
   // What the cache composed since the texture's picture counts too (a
   // stroke undone while its composite was made).
@@ -55,48 +54,15 @@ bool compose_behind(App& app, uint64_t key) {
   }
   if (compose_work(intersect(area, page), document) < kFrameComposeWork) return false;
   if (!start_composite_job(app, key)) return false;
-  behind.job = stamp_picture(document, edited_text(app));
-  behind.job_for_strokes = true;
+  app.composite_stamps.job_started(stamp_picture(document, edited_text(app)), true);
   return true;
 }
 
-void note_composite_job_started(App& app) {
-  app.composite_behind.job = canvas_picture_stamp(app);
-  app.composite_behind.job_for_strokes = false;
-}
-
-LandedPicture landed_picture(App& app) {
-  CompositeBehind& behind = app.composite_behind;
-  LandedPicture out{true, std::exchange(behind.job, std::nullopt)};
-  if (behind.job_for_strokes) {
-    out.show = out.from && strokes_laid_on(*out.from, app.document, edited_text(app));
-  }
-  behind.job_for_strokes = false;
-  if (!out.show) out.from.reset();
-  return out;
-}
-
-void note_picture_written(App& app, std::optional<PictureStamp> from) {
-  CompositeBehind& behind = app.composite_behind;
-  if (!from) behind.shown.reset();
-  behind.writing = std::move(from);
-}
-
-void note_writing_done(App& app) {
-  CompositeBehind& behind = app.composite_behind;
-  if (behind.writing) behind.shown = std::exchange(behind.writing, std::nullopt);
-}
-
-void forget_composite_pictures(App& app) {
-  app.composite_behind.shown.reset();
-  app.composite_behind.writing.reset();
-}
-
 void draw_laid_strokes(App& app, Painter& content, const ViewTransform& view) {
-  const CompositeBehind& behind = app.composite_behind;
-  if (!behind.shown) return;
+  const std::optional<PictureStamp>& shown = app.composite_stamps.shown();
+  if (!shown) return;
   const Document& document = app.document;
-  const auto laid = strokes_laid_on(*behind.shown, document, edited_text(app));
+  const auto laid = strokes_laid_on(*shown, document, edited_text(app));
   if (!laid) return;
   for (const LaidStroke& s : *laid) {
     const Layer& layer = document.layers[s.layer];

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
+#include "app/canvas/background_composite.hpp"
 #include "app/canvas/opened_stroke_meshes.hpp"
 #include "app/frame_stages.hpp"
 #include "app/jobs/long_job.hpp"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/jobs/long_job.hpp"
 #include "app/memory_guard.hpp"

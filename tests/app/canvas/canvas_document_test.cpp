@@ -10,6 +10,8 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_selection.hpp"
+#include "app/canvas/composite_texture.hpp"
+#include "app/canvas/image_textures.hpp"
 #include "app/commands/document/document_commands.hpp"
 #include "app/commands/document/image_menu_commands.hpp"
 #include "app/commands/layers/layer_commands.hpp"

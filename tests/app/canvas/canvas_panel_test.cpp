@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
 #include "app/canvas/canvas_input.hpp"
+#include "app/canvas/canvas_text_atlas.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/view_actions.hpp"
 #include "platform/gui/premultiplied_draw.hpp"

@@ -11,6 +11,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/canvas/composite_texture.hpp"
 #include "app/canvas/canvas_overlay.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/document_text.hpp"

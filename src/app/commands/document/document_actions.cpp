@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/canvas/background_composite.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/canvas/image_textures.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/commands/document/animation_frames.hpp"
 #include "app/commands/document/prepared_snapshot.hpp"

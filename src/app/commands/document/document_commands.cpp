@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
+#include "app/canvas/background_composite.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/prepared_snapshot.hpp"

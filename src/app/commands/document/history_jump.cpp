@@ -1,7 +1,6 @@
 #include "app/commands/document/history_jump.hpp"
 
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/view_actions.hpp"
 #include "base/i18n.hpp"

@@ -1,7 +1,6 @@
 // App::undo and App::redo: the history step and the refresh of what depends
 // on the document's elements.
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/view_actions.hpp"

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
+#include "app/canvas/background_composite.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/document/prepared_snapshot.hpp"
 #include "app/commands/document/document_commands.hpp"

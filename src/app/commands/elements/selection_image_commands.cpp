@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/commands/elements/selection_commands.hpp"
 #include "app/commands/elements/selection_rects.hpp"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/jobs/long_job.hpp"

@@ -8,7 +8,6 @@
 #include <new>
 
 #include "app/app.hpp"
-#include "app/canvas/canvas_document.hpp"
 #include "app/canvas/canvas_overlay.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/commands/elements/selection_rects.hpp"

@@ -1,0 +1,39 @@
+// The canvas's composite texture: a composed page written into it, at once
+// or in bands over the next frames, and what of it may be drawn meanwhile.
+// Writing a large picture costs the interface thread about as much as
+// copying its bytes (a page of 8192² holds 256 MB), so past the cache's
+// upload_piece_bytes it never happens in one frame.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gui/texture_store.hpp"
+#include "render/compositor.hpp"
+#include "render/painter.hpp"
+#include "render/view_transform.hpp"
+
+namespace morv {
+
+// The composite's name in the texture store.
+inline constexpr const char* kCompositeTexture = "composite";
+
+// Lets go of the texture and of what was still to be written into it.
+void release_composite_texture(TextureStore& textures, CompositorCache& cache);
+
+// Writes the next band of the queued picture, if its storage is ready.
+void write_upload_band(TextureStore& textures, CompositorCache& cache);
+
+// Writes `image` into the texture, or queues it to be written in bands:
+// only the cache's canvas damage where the texture holds the rest already
+// (`present`: the store still has it). Clears the damage and says true once
+// the texture holds or will hold the picture; false when the store refused.
+bool write_composite(TextureStore& textures, CompositorCache& cache, const CompositeImage& image,
+                     bool present);
+
+// Paints the texture over the page of `page` size, only its written rows
+// while a new storage is still being filled; false when there is no
+// texture to paint.
+bool paint_composite_texture(TextureStore& textures, const CompositorCache& cache, Size2u page,
+                             Painter& content, const ViewTransform& view);
+
+}  // namespace morv

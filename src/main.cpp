@@ -3,8 +3,10 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "app/jobs/long_job.hpp"
 #include "platform/os/icon.hpp"
 #include "imgui.h"
+#include "jobs/one_slot_job.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/sdl_runner.hpp"
 #include "platform/gui/theme.hpp"
@@ -71,6 +74,17 @@ class EditorWindow final : public morv::platform::RunnerApp {
   int start_step_ = 0;  // the next step of the start; -1 once it has ended
 };
 
+// What a start job made. Its failure goes on as an exception on this thread,
+// as when this thread made the value itself.
+template <class Value>
+Value made_by(morv::OneSlotJob<Value>& job) {
+  std::optional<morv::JobOutcome<Value>> ended = job.finish();
+  if (ended && ended->value) return std::move(*ended->value);
+  const morv::JobFailure failure = ended && ended->failure ? *ended->failure : morv::JobFailure{};
+  if (failure.out_of_memory()) throw std::bad_alloc();
+  throw std::runtime_error(failure.text());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,30 +120,33 @@ int main(int argc, char** argv) {
   // it said) and the interface fonts (the font database, then thousands of
   // glyphs drawn into the atlas) are found while the window and its graphics
   // context are made, the longest part of a start on a software driver; the
-  // documents' font registry follows on the same thread, while the toolkit
-  // starts on the atlas. All are in place before the first frame.
-  std::future<std::optional<bool>> theme = std::async(std::launch::async, [] {
+  // documents' font registry follows in the same job, while the toolkit
+  // starts on the atlas. All are in place before the first frame. The
+  // fonts go first: where the cores leave one job at a time, they are wanted
+  // first.
+  std::promise<std::unique_ptr<ImFontAtlas>> atlas_made;
+  std::future<std::unique_ptr<ImFontAtlas>> atlas_in_making = atlas_made.get_future();
+  morv::OneSlotJob<std::shared_ptr<morv::FontRegistry>> registry_in_making(1);
+  registry_in_making.start([&atlas_made](morv::ProgressSpan) {
+    std::unique_ptr<morv::FontconfigDatabase> database;
+    // A failure reaches the thread that waits for the atlas, as it did
+    // when the atlas was this job's only result.
+    try {
+      database = std::make_unique<morv::FontconfigDatabase>();
+      auto atlas = std::make_unique<ImFontAtlas>();
+      morv::install_interface_fonts_into(*atlas, *database);
+      atlas_made.set_value(std::move(atlas));
+    } catch (...) {
+      atlas_made.set_exception(std::current_exception());
+      throw;
+    }
+    return std::make_shared<morv::FontRegistry>(std::move(database));
+  });
+  morv::OneSlotJob<std::optional<bool>> theme(1);
+  theme.start([](morv::ProgressSpan) {
     morv::PosixProcessRunner runner;
     return morv::desktop_prefers_dark(runner);
   });
-  std::promise<std::unique_ptr<ImFontAtlas>> atlas_made;
-  std::future<std::unique_ptr<ImFontAtlas>> atlas_in_making = atlas_made.get_future();
-  std::future<std::shared_ptr<morv::FontRegistry>> registry_in_making =
-      std::async(std::launch::async, [&atlas_made] {
-        std::unique_ptr<morv::FontconfigDatabase> database;
-        // A failure reaches the thread that waits for the atlas, as it did
-        // when the atlas was this thread's only result.
-        try {
-          database = std::make_unique<morv::FontconfigDatabase>();
-          auto atlas = std::make_unique<ImFontAtlas>();
-          morv::install_interface_fonts_into(*atlas, *database);
-          atlas_made.set_value(std::move(atlas));
-        } catch (...) {
-          atlas_made.set_exception(std::current_exception());
-          throw;
-        }
-        return std::make_shared<morv::FontRegistry>(std::move(database));
-      });
   // Outlives the window, whose toolkit context shares it.
   std::unique_ptr<ImFontAtlas> atlas;
   const auto take_atlas = [&] {
@@ -145,10 +162,10 @@ int main(int argc, char** argv) {
     return atlas.get();
   };
   const morv::Status run = morv::platform::run_window(options, [&] {
-    morv::platform::remember_system_theme(theme.get());
+    morv::platform::remember_system_theme(made_by(theme));
     take_atlas();
     return std::make_unique<EditorWindow>(
-        morv::app_new(env, registry_in_making.get(), std::move(settings)));
+        morv::app_new(env, made_by(registry_in_making), std::move(settings)));
   });
   if (!run) {
     std::cerr << "Error: " << run.error() << "\n";

@@ -3,12 +3,11 @@
 #include <utility>
 
 #include "app/commands/document/document_actions.hpp"
-#include "jobs/parallel.hpp"
+#include "jobs/disposer.hpp"
 
 namespace morv {
 
-App::App()
-    : document(make_blank_document(1280, 800)), disposer(std::make_shared<BackgroundJob>(1)) {}
+App::App() : document(make_blank_document(1280, 800)), disposer(std::make_shared<Disposer>()) {}
 
 void App::set_status(std::string text) {
   status.message = std::move(text);

@@ -86,6 +86,7 @@ struct LoadedLut {
 };
 
 class KeptSettings;
+class Disposer;
 
 class App {
  public:
@@ -145,10 +146,9 @@ class App {
   BackgroundSaves background_saves;
   // The long command running in the background, if any (app/jobs/long_job.hpp).
   LongJob long_job;
-  // Frees replaced documents and histories away from the interface thread
-  // (giving back a large photo document's pixels takes longer than a frame);
+  // Frees replaced documents and histories away from the interface thread;
   // its end waits for what it still holds, so that nothing outlives the App.
-  std::shared_ptr<BackgroundJob> disposer;
+  std::shared_ptr<Disposer> disposer;
   // The history revision the user last saved or opened; none for a restored
   // document, which was never saved. Unsaved changes: it differs from the
   // history revision.

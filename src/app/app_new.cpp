@@ -5,6 +5,7 @@
 #include "app/canvas/direct_drawing.hpp"
 #include "app/files/autosave.hpp"
 #include "app/files/background_saves.hpp"
+#include "jobs/disposer.hpp"
 #include "platform/gui/file_chooser.hpp"
 #include "platform/gui/gl_stroke_buffers.hpp"
 #include "platform/gui/gl_stroke_textures.hpp"

@@ -24,8 +24,8 @@ const Settings& settings_of(App& app);
 
 // Edits the kept copy and has it written; never waits.
 void change_settings(App& app, const std::function<void(Settings&)>& edit);
-// Every frame: starts the write of a later change and reports a failed one
-// after whatever the status line says (report_settings_save_after_command).
+// Every frame: reports a failed write after whatever the status line says
+// (report_settings_save_after_command).
 void collect_settings_writes(App& app);
 // Waits until every change is written, reporting as collect_settings_writes:
 // the exit, and tests that read the file.

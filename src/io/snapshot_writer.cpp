@@ -112,7 +112,7 @@ std::optional<WriteOutcome> SnapshotWriter::take_result() {
   if (out && snapshot_) {
     // The rest of the snapshot is what edits made while the job ran left
     // behind (the old versions of every tile drawn on), often hundreds of
-    // megabytes freed block by block: a thread of the writer frees it, touched by
+    // megabytes freed block by block: the writer's disposer frees it, touched by
     // nobody else, instead of a frame of the interface.
     release_shared(0);
     taken_ = std::move(snapshot_);
@@ -134,9 +134,7 @@ void SnapshotWriter::release_shared(size_t tiles) {
     if (on_done_) on_done_();
     return;
   }
-  // The one before is long gone: a whole job ran since.
-  disposals_.wait();
-  disposals_.run([own = std::shared_ptr<Document>(std::move(taken_))]() mutable { own.reset(); });
+  disposals_.drop(std::move(taken_));
 }
 
 std::optional<WriteOutcome> SnapshotWriter::finish() {

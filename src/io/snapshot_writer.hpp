@@ -4,7 +4,7 @@
 // thread. The live document is never touched by the job: a snapshot is a
 // copy (tiles and picture buffers shared, copy-on-write): the thread that
 // takes the result lets go of everything the snapshot still shares, so that
-// every release of a shared tile happens there, and a thread of the writer frees
+// every release of a shared tile happens there, and the writer's disposer frees
 // what is left, the snapshot's own. Letting go of a large document's tiles
 // takes that thread milliseconds, so it is done a share per call of
 // take_result (a frame each), the whole of it by finish and start.
@@ -20,8 +20,8 @@
 
 #include "io/pixel_encode_cache.hpp"
 #include "model/document.hpp"
+#include "jobs/disposer.hpp"
 #include "jobs/one_slot_job.hpp"
-#include "jobs/parallel.hpp"
 #include "base/result.hpp"
 
 namespace morv {
@@ -82,7 +82,7 @@ class SnapshotWriter {
   std::vector<Layer*> releasing_;
   EncodedPixelCache cache_;
   // Frees what a taken snapshot held alone.
-  BackgroundJob disposals_{1};
+  Disposer disposals_;
   // Half the cores: the canvas's compositing is parallel too, and a job on
   // every core would halve the frame rate for as long as it runs.
   OneSlotJob<Status> job_{std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 2)),

@@ -3,6 +3,11 @@
 #include <exception>
 #include <new>
 
+#if !defined(__SANITIZE_THREAD__)
+#include <tbb/global_control.h>
+#include <tbb/info.h>
+#endif
+
 #include "base/i18n.hpp"
 #include "base/labelled.hpp"
 
@@ -38,6 +43,19 @@ JobFailure caught_failure() noexcept {
   } catch (...) {
     return {JobFailure::Kind::Unknown, {}};
   }
+}
+
+void keep_job_workers() {
+#if !defined(__SANITIZE_THREAD__)
+  // As many jobs as the editor may run at once beside a long one: the
+  // saves, the canvas's composing, pictures, the writers and the disposers.
+  constexpr int kJobWorkers = 8;
+  // Never destroyed: the workers stay the process's.
+  static const tbb::global_control* const workers =
+      new tbb::global_control(tbb::global_control::max_allowed_parallelism,
+                              static_cast<size_t>(tbb::info::default_concurrency() + kJobWorkers));
+  (void)workers;
+#endif
 }
 
 std::string failure_status(std::string_view failure, const JobFailure& why) {

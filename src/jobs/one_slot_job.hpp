@@ -1,6 +1,11 @@
 // One background job at a time and the slot its outcome waits in until the
 // owner takes it: the one runner of the editor's background jobs, and the
-// one place where a work's exceptions become a failure.
+// one place where a work's exceptions become a failure. What runs off the
+// interface thread, and how a work is cancelled, is told in src/jobs/README.md.
+//
+// The job runs in a oneTBB task_arena of its own, so that a thread of the
+// interface's loops never picks a job up and waits for it; under
+// ThreadSanitizer on a plain thread, for the reason parallel.hpp gives.
 #pragma once
 
 #include <condition_variable>
@@ -13,8 +18,14 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+#include <thread>
+#else
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
+#endif
+
 #include "jobs/cancel_point.hpp"
-#include "jobs/parallel.hpp"
 #include "jobs/work_progress.hpp"
 
 namespace morv {
@@ -23,7 +34,9 @@ namespace morv {
 struct JobFailure {
   enum class Kind : uint8_t { OutOfMemory, Exception, Unknown, Cancelled };
   Kind kind = Kind::OutOfMemory;
-  std::string what;  // the exception's what() for Exception
+  // The exception's what() for Exception (or the message of the Error a
+  // queued task returned: task_queue.hpp).
+  std::string what;
 
   bool out_of_memory() const { return kind == Kind::OutOfMemory; }
   // In the interface language: "out of memory", the exception's text, a
@@ -40,19 +53,28 @@ JobFailure caught_failure() noexcept;
 // "FAILURE : TEXT", as out_of_memory_error writes the out-of-memory case.
 std::string failure_status(std::string_view failure, const JobFailure& why);
 
+// Keeps, from the first call on, workers for jobs beyond those the cores
+// give the loops: a job is one worker's for as long as it runs, and on two
+// cores the one worker there is would otherwise leave every other job (a
+// settings write, the trace a script reads) waiting behind a long command.
+// The loops' own concurrency stays that of the cores.
+void keep_job_workers();
+
 template <class Value>
 struct JobOutcome {
   std::optional<Value> value;         // what the work returned
   std::optional<JobFailure> failure;  // set instead when the work threw
 };
 
-// Runs one work at a time on a BackgroundJob and keeps its outcome until
+// Runs one work at a time off the owner's thread and keeps its outcome until
 // take(). The work is the current work of its thread (cancel_point), so a
 // cancel also stops code deep in it that takes no progress span. The job
 // is busy from start until its outcome is taken; a start while busy is
 // refused. Whatever the work throws ends the job with a
-// failure: std::bad_alloc as out of memory, anything else with its text.
-// The end is marked by a guard that no path skips, so a job always ends.
+// failure: std::bad_alloc as out of memory, anything else with its text; a
+// start that cannot even hand the work over (out of memory) ends the job at
+// once the same way. The end is marked by a guard that no path skips, so a
+// job always ends.
 // `after_failure` runs on the job's thread once the work threw, to let go of
 // what the work held (its own exceptions are dropped); `on_end` runs on the
 // job's thread once the end is marked (a repaint request).
@@ -64,9 +86,20 @@ class OneSlotJob {
   using Work = std::function<Value(ProgressSpan)>;
   using Outcome = JobOutcome<Value>;
 
-  // `threads` as BackgroundJob takes them; 0 for every worker.
+  // A job whose own loops run on at most `threads` threads, so that the
+  // interface's loops, which share the same workers, still find the other
+  // cores free while it runs; 0 for every worker.
   explicit OneSlotJob(int threads = 0, std::function<void()> on_end = {})
-      : on_end_(std::move(on_end)), jobs_(threads) {}
+      : on_end_(std::move(on_end))
+#if !defined(__SANITIZE_THREAD__)
+        // One slot stays for the owner.
+        ,
+        arena_(threads < 1 ? int{tbb::task_arena::automatic} : threads + 1)
+#endif
+  {
+    (void)threads;
+    keep_job_workers();
+  }
   OneSlotJob(const OneSlotJob&) = delete;
   OneSlotJob& operator=(const OneSlotJob&) = delete;
   // Cancels a running work and waits for it.
@@ -82,10 +115,10 @@ class OneSlotJob {
       busy_ = true;
       ++started_;
     }
-    progress_ = std::make_shared<WorkProgress>();
-    jobs_.run([this, progress = progress_, work = std::move(work),
-               after_failure = std::move(after_failure)] {
-      {
+    try {
+      progress_ = std::make_shared<WorkProgress>();
+      run_on_worker([this, progress = progress_, work = std::move(work),
+                     after_failure = std::move(after_failure)] {
         const EndMark mark(*this);
         try {
           // Only for the work: after_failure lets go of memory, and a
@@ -103,8 +136,13 @@ class OneSlotJob {
           } catch (...) {  // NOLINT(bugprone-empty-catch): the failure is recorded
           }
         }
-      }
-    });
+      });
+    } catch (...) {
+      // Nothing runs: the owner, who may be a destructor, takes the failure
+      // as the job's outcome instead of an exception.
+      outcome_.failure.emplace(caught_failure());
+      mark_end();
+    }
     return true;
   }
 
@@ -135,7 +173,11 @@ class OneSlotJob {
   }
   // Returns once the job and its end have run; at once when none runs.
   void wait() {
-    jobs_.wait();
+#if defined(__SANITIZE_THREAD__)
+    if (thread_.joinable()) thread_.join();
+#else
+    arena_.execute([this] { group_.wait(); });
+#endif
     // The job's last writes were made before it took the lock.
     std::lock_guard lock(mutex_);
   }
@@ -146,35 +188,56 @@ class OneSlotJob {
     const uint64_t run = started_;
     ended_cv_.wait(lock, [&] { return ended_ >= run; });
   }
-  // Asks the running work to stop at its next report.
+  // The one way to ask a work to stop: its next look at the cancel (a
+  // report, stopped, cancel_point) sees it.
   void cancel() { progress_->cancel(); }
   const WorkProgress& progress() const { return *progress_; }
 
  private:
-  // Marks the end on every way out of the job's block, with an out-of-memory
-  // failure when the work gave nothing else.
+  // Marks the end on every way out of the job's block.
   class EndMark {
    public:
     explicit EndMark(OneSlotJob& job) : job_(job) {}
     EndMark(const EndMark&) = delete;
     EndMark& operator=(const EndMark&) = delete;
-    ~EndMark() {
-      if (!job_.outcome_.value && !job_.outcome_.failure) job_.outcome_.failure.emplace();
-      {
-        std::lock_guard lock(job_.mutex_);
-        ++job_.ended_;
-      }
-      job_.ended_cv_.notify_all();
-      if (!job_.on_end_) return;
-      try {
-        job_.on_end_();
-      } catch (...) {  // NOLINT(bugprone-empty-catch): the job has ended
-      }
-    }
+    ~EndMark() { job_.mark_end(); }
 
    private:
     OneSlotJob& job_;
   };
+
+  // With an out-of-memory failure when the work gave nothing else.
+  void mark_end() noexcept {
+    if (!outcome_.value && !outcome_.failure) outcome_.failure.emplace();
+    {
+      std::lock_guard lock(mutex_);
+      ++ended_;
+    }
+    ended_cv_.notify_all();
+    if (!on_end_) return;
+    try {
+      on_end_();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the job has ended
+    }
+  }
+
+  // The caller has waited for the job before. Whatever the job still lets
+  // out ends it there and is dropped, so that wait() and the destructor
+  // never rethrow it into a thread that cannot take it.
+  void run_on_worker(std::function<void()> job) {
+    auto contained = [job = std::move(job)] {
+      try {
+        job();
+      } catch (...) {  // NOLINT(bugprone-empty-catch): see above
+      }
+    };
+#if defined(__SANITIZE_THREAD__)
+    if (thread_.joinable()) thread_.join();
+    thread_ = std::thread(std::move(contained));
+#else
+    arena_.execute([&] { group_.run(std::move(contained)); });
+#endif
+  }
 
   const std::function<void()> on_end_;
   mutable std::mutex mutex_;
@@ -186,8 +249,13 @@ class OneSlotJob {
   Outcome outcome_;
   // The owner's; the running work holds its own reference.
   std::shared_ptr<WorkProgress> progress_ = std::make_shared<WorkProgress>();
-  // Last: destroyed first, it waits for the job.
-  BackgroundJob jobs_;
+  // The destructor has waited for the job before these go.
+#if defined(__SANITIZE_THREAD__)
+  std::thread thread_;
+#else
+  tbb::task_arena arena_;
+  tbb::task_group group_;
+#endif
 };
 
 }  // namespace morv

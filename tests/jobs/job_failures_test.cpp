@@ -10,6 +10,7 @@
 #include "io/project_file.hpp"
 #include "base/labelled.hpp"
 #include "io/snapshot_writer.hpp"
+#include "jobs/one_slot_job.hpp"
 #include "jobs/parallel.hpp"
 #include "render/compositor.hpp"
 #include "render/thumbnail_job.hpp"
@@ -34,12 +35,16 @@ SmallPicture alpha_of(const PremulImage& image) {
 TEST(JobFailures, AJobThatThrowsEndsAloneAndTheRunnerGoesOn) {
   std::atomic<int> ran{0};
   {
-    BackgroundJob job;
-    job.run([] { throw std::bad_alloc(); });
-    job.wait();  // never rethrows
-    job.run([&] { ++ran; });
-    job.wait();
-    job.run([] { throw std::runtime_error("anything else"); });
+    OneSlotJob<int> job;
+    ASSERT_TRUE(job.start([](ProgressSpan) -> int { throw std::bad_alloc(); }));
+    const auto failed = job.finish();  // never rethrows
+    ASSERT_TRUE(failed && failed->failure);
+    EXPECT_TRUE(failed->failure->out_of_memory());
+    ASSERT_TRUE(job.start([&](ProgressSpan) { return ++ran; }));
+    const auto done = job.finish();
+    ASSERT_TRUE(done && done->value);
+    EXPECT_EQ(*done->value, 1);
+    ASSERT_TRUE(job.start([](ProgressSpan) -> int { throw std::runtime_error("anything else"); }));
   }  // destroyed right after a failed job
   EXPECT_EQ(ran.load(), 1);
 

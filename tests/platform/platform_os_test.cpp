@@ -229,7 +229,7 @@ TEST(FileIo, AWriteInPiecesStopsWholeAtTheFirstFailure) {
 
 // The diagnostics' writer: the file only ever holds a whole text handed over,
 // the last one once the writer is waited for or gone, and a write that fails
-// (its folder missing) leaves the thread writing the next.
+// (its folder missing) leaves the writer writing the next.
 TEST(LatestFileWriter, TheFileEndsWithTheLastTextHandedOver) {
   TempFolder dir;
   const std::string path = dir / "later/trace.txt";

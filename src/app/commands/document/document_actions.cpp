@@ -23,6 +23,7 @@
 #include "app/tool_actions.hpp"
 #include "base/labelled.hpp"
 #include "jobs/cancel_point.hpp"
+#include "jobs/disposer.hpp"
 #include "app/view_actions.hpp"
 #include "history/history_record.hpp"
 #include "base/i18n.hpp"
@@ -72,13 +73,6 @@ void renumber_layers(Document& doc) {
     }
   }
   doc.next_layer_id = fresh;
-}
-
-// Drops the value on the App's disposer thread.
-template <class T>
-void free_in_background(App& app, T value) {
-  auto held = std::make_shared<T>(std::move(value));
-  app.disposer->run([held]() mutable { held.reset(); });
 }
 
 // Decodes one stored raster text into `target`; text that does not decode is
@@ -179,13 +173,13 @@ InstallReport install_prepared_document(App& app, PreparedDocument prepared) {
   // The replaced document and its history are freed away from the interface
   // thread: giving back the pixels of a large photo document takes longer
   // than a frame.
-  free_in_background(app, std::exchange(app.document, std::move(prepared.document)));
+  app.disposer->drop(std::exchange(app.document, std::move(prepared.document)));
   // Revisions start again from 0: pictures keyed by revision must not take
   // the new document for the old one.
   ++app.document_generation;
   drop_document_pictures(app);
   if (prepared.composed) adopt_composed_page(app, std::move(*prepared.composed));
-  free_in_background(app, std::exchange(app.history, History{}));
+  app.disposer->drop(std::exchange(app.history, History{}));
   app.last_autosaved_revision = 0;
   // A document just opened, created or imported counts as saved; the restore
   // of a recovery file clears this again.

@@ -14,7 +14,7 @@ namespace morv {
 namespace {
 
 // The shown text with a language-independent id.
-std::string labelled(std::string_view text, std::string_view id) {
+std::string icon_label_with_id(std::string_view text, std::string_view id) {
   return icon_text(text) + "###" + std::string(id);
 }
 
@@ -60,7 +60,7 @@ void BarRow::hover(std::string_view text) { show_hover_text(app_, text, true); }
 bool BarRow::button(std::string_view text, std::string_view id, bool enabled) {
   place(button_width(text));
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Button(labelled(text, id).c_str());
+  const bool clicked = ImGui::Button(icon_label_with_id(text, id).c_str());
   app_.widget_trace.record_item(text);
   ImGui::EndDisabled();
   return clicked && enabled;
@@ -77,7 +77,7 @@ bool BarRow::small_button(std::string_view text, std::string_view id) {
   place(button_width(text));
   // Level with the framed controls: a small button has no vertical padding.
   ImGui::AlignTextToFramePadding();
-  const bool clicked = ImGui::SmallButton(labelled(text, id).c_str());
+  const bool clicked = ImGui::SmallButton(icon_label_with_id(text, id).c_str());
   app_.widget_trace.record_item(text);
   return clicked;
 }
@@ -86,7 +86,7 @@ bool BarRow::selectable(std::string_view text, std::string_view id, bool selecte
   const float width = text_width(text);
   place(width);
   ImGui::AlignTextToFramePadding();
-  const bool clicked = ImGui::Selectable(labelled(text, id).c_str(), selected, 0,
+  const bool clicked = ImGui::Selectable(icon_label_with_id(text, id).c_str(), selected, 0,
                                          ImVec2(width, 0.0f));
   app_.widget_trace.record_item(text);
   return clicked;
@@ -94,14 +94,14 @@ bool BarRow::selectable(std::string_view text, std::string_view id, bool selecte
 
 bool BarRow::checkbox(std::string_view text, std::string_view id, bool& value) {
   place(check_box_width(text));
-  const bool changed = ImGui::Checkbox(labelled(text, id).c_str(), &value);
+  const bool changed = ImGui::Checkbox(icon_label_with_id(text, id).c_str(), &value);
   app_.widget_trace.record_item(text);
   return changed;
 }
 
 bool BarRow::radio(std::string_view text, std::string_view id, bool active) {
   place(check_box_width(text));
-  const bool clicked = ImGui::RadioButton(labelled(text, id).c_str(), active);
+  const bool clicked = ImGui::RadioButton(icon_label_with_id(text, id).c_str(), active);
   app_.widget_trace.record_item(text);
   return clicked;
 }

@@ -3,11 +3,19 @@
 #include <utility>
 
 #include "app/commands/document/document_actions.hpp"
+#include "app/jobs/exit_jobs.hpp"
 #include "jobs/disposer.hpp"
 
 namespace morv {
 
 App::App() : document(make_blank_document(1280, 800)), disposer(std::make_shared<Disposer>()) {}
+
+App::~App() {
+  try {
+    end_background_jobs(*this);
+  } catch (...) {  // NOLINT(bugprone-empty-catch): nobody is left to tell; the owners still wait
+  }
+}
 
 void App::set_status(std::string text) {
   status.message = std::move(text);

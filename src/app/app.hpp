@@ -94,6 +94,10 @@ class App {
   // and every field at its starting value. Fonts, settings, the recovery check
   // and the native menu are set up by the runner's construction step.
   App();
+  // Stops the background work that writes none of the user's files and
+  // waits for the work that does (end_background_jobs,
+  // app/jobs/exit_jobs.hpp) before the members go.
+  ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -123,6 +127,8 @@ class App {
   // The clean exit: keeps unsaved work in the recovery file, or removes it.
   // False (the run goes on) when unsaved work could not be kept and the user
   // has not answered the question this asks (pending_replacement, Close).
+  // The other jobs run on until the destructor stops them: a close that
+  // does not end must not cancel the user's command.
   bool on_exit();
 
   // --- Document and history ---

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "jobs/cancel_point.hpp"
 #include "jobs/parallel.hpp"
 #include "jobs/work_progress.hpp"
 
@@ -46,8 +47,10 @@ class ScopedRowBands {
 class RowBands {
  public:
   // A filter asks for at least `min_size` units a band where each band
-  // repeats work around its edges; the bands are otherwise small enough for
-  // every core to get several and for a cancel to be seen soon.
+  // repeats work around its edges (and then looks at the cancel within its
+  // bands); the bands are otherwise small enough for every core to get
+  // several and for a cancel to be seen soon: at least kMinBands of them, so
+  // that on two cores a band is not a quarter of the whole work.
   explicit RowBands(size_t count, size_t min_size = 1) : count_(count) {
     const size_t setting = ScopedRowBands::setting();
     if (setting == ScopedRowBands::kOneThread) {
@@ -57,7 +60,8 @@ class RowBands {
       size_ = setting;
     } else {
       const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-      size_ = std::max({(count + 4 * cores - 1) / (4 * cores), min_size, size_t{1}});
+      const size_t bands = min_size > 1 ? 4 * cores : std::max(4 * cores, kMinBands);
+      size_ = std::max({(count + bands - 1) / bands, min_size, size_t{1}});
     }
   }
 
@@ -69,15 +73,24 @@ class RowBands {
   // Calls body(first, end) once for each band, in any order and on any
   // thread, and reports the units done into `progress`, never going back.
   // Once the work is cancelled no further band starts; returns false then.
+  // The bands work for the caller's job (cancel_point.hpp): its cancel
+  // stops them too, and a body's own cancel points see it. A caller that
+  // gave no span (a compositor's adjustment) learns of that cancel as
+  // cancel_point tells it.
   template <class Body>
   bool run(ProgressSpan progress, Body&& body) const {
     if (!progress.report(0, count_)) return false;
+    const WorkProgress* const work = current_work();
+    const auto cancelled = [work] { return work && work->cancelled(); };
     std::atomic<bool> stop{false};
     std::mutex reporting;
     size_t done = 0;
     const auto band = [&](size_t b) {
-      if (stop.load(std::memory_order_relaxed)) return;
-      body(first(b), end(b));
+      if (stop.load(std::memory_order_relaxed) || cancelled()) return;
+      {
+        const CurrentWork current(work);
+        body(first(b), end(b));
+      }
       std::lock_guard lock(reporting);
       done += end(b) - first(b);
       if (!progress.report(done, count_)) stop.store(true, std::memory_order_relaxed);
@@ -87,10 +100,13 @@ class RowBands {
     } else {
       parallel_each(bands(), band);
     }
-    return !stop.load() && !progress.stopped();
+    if (!progress.progress) cancel_point();
+    return !stop.load() && !progress.stopped() && !cancelled();
   }
 
  private:
+  static constexpr size_t kMinBands = 64;
+
   size_t count_ = 0, size_ = 1;
   bool here_ = false;
 };

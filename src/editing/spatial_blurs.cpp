@@ -11,6 +11,7 @@
 #include "editing/pixel_rows.hpp"
 #include "editing/row_bands.hpp"
 #include "editing/spatial_adjustments.hpp"
+#include "jobs/cancel_point.hpp"
 
 namespace morv {
 namespace {
@@ -325,6 +326,9 @@ void apply_bokeh(const Adjustment::Bokeh& a, std::vector<uint8_t>& px, uint32_t 
     std::vector<double> ring(taps * stride), acc(size_t{w} * kBokehSums);
     std::vector<int64_t> held(taps, -1);
     for (int64_t y = int64_t(y0); y < int64_t(y1); ++y) {
+      // A band is at least twice the reach in rows, each summing a disc's
+      // rows: seconds of a large page on a slow core.
+      cancel_point();
       std::fill(acc.begin(), acc.end(), 0.0);
       for (int64_t dy = -reach; dy <= reach; ++dy) {
         const int64_t sy = y + dy, x_half = half[static_cast<size_t>(dy + reach)];

@@ -121,4 +121,6 @@ std::optional<CompositeJob::Result> CompositeJob::take_result() { return landed(
 
 std::optional<CompositeJob::Result> CompositeJob::finish() { return landed(job_.finish()); }
 
+void CompositeJob::cancel() { job_.cancel(); }
+
 }  // namespace morv

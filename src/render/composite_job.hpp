@@ -78,6 +78,10 @@ class CompositeJob {
   std::optional<Result> take_result();
   // Waits for the running job, if any, and gives its result.
   std::optional<Result> finish();
+  // Asks the running job to stop at its next cancel point; its result is a
+  // cancelled failure, with no state to give back. For an owner that takes
+  // no result any more (the exit).
+  void cancel();
 
  private:
   // The job's own text services, made on the first snapshot with text.

@@ -376,12 +376,15 @@ void compose_area(PremulImage& composite, const std::vector<Handled>& handled,
                   std::optional<Rgb> background, size_t from, size_t to, const PremulImage* base) {
   if (area.empty()) return;
   const int32_t bands = (area.height() + kBandRows - 1) / kBandRows;
-  parallel_each(size_t(bands), [&](size_t i) {
+  // A band of a large page under hundreds of layers is a step of its own.
+  const auto compose_band = [&](size_t i) {
+    cancel_point();
     const int32_t b = static_cast<int32_t>(i);
     const PixelRect part{area.x0, area.y0 + b * kBandRows, area.x1,
                          std::min(area.y0 + (b + 1) * kBandRows, area.y1)};
     compose_part(composite, handled, images, part, background, from, to, base);
-  });
+  };
+  parallel_each(size_t(bands), for_current_work(compose_band));
 }
 
 // The adjustment layers that read beyond each pixel, with the clip base each

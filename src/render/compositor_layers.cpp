@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "base/num.hpp"
+#include "jobs/cancel_point.hpp"
 #include "jobs/parallel.hpp"
 #include "render/blend.hpp"
 #include "render/compositor.hpp"
@@ -118,12 +119,16 @@ PremulImage premultiplied_raster(const Raster& raster, Size2u size) {
     if (!intersect(tile_rect(key), bounds).empty()) tiles.emplace_back(key, tile.get());
   }
   // Each tile writes its own block of the image, which starts transparent.
-  parallel_each(tiles.size(), [&](size_t i) {
+  // A page of the largest size is seconds of tiles: a job's cancel is seen
+  // between them.
+  const auto premultiply = [&](size_t i) {
+    cancel_point();
     const auto [key, tile] = tiles[i];
     const PixelRect r = intersect(tile_rect(key), bounds);
     premultiply_tile_rect(
         tile, key, r, image.pixels.data() + size_t(r.y0) * image.width + size_t(r.x0), image.width);
-  });
+  };
+  parallel_each(tiles.size(), for_current_work(premultiply));
   return image;
 }
 

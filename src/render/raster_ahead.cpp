@@ -103,6 +103,8 @@ std::optional<PremulImage> RasterAhead::take(uint64_t layer_id, const Raster& ra
   return image;
 }
 
+void RasterAhead::cancel() { job_.cancel(); }
+
 uint64_t RasterAhead::taken() const {
   std::lock_guard lock(mutex_);
   return taken_;

@@ -54,6 +54,9 @@ class RasterAhead {
   std::optional<PremulImage> take(uint64_t layer_id, const Raster& raster, Size2u size);
   // Images handed over by take so far.
   uint64_t taken() const;
+  // Asks the running job to stop at its next cancel point, leaving no image.
+  // For an owner that takes none any more (the exit).
+  void cancel();
 
  private:
   // Lets go of made_, whose job ended, the raster copy first, on this thread.

@@ -62,4 +62,6 @@ std::optional<ThumbnailJob::Result> ThumbnailJob::finish() { return landed(job_.
 
 void ThumbnailJob::wait() { job_.wait(); }
 
+void ThumbnailJob::cancel() { job_.cancel(); }
+
 }  // namespace morv

@@ -69,6 +69,9 @@ class ThumbnailJob {
   std::optional<Result> finish();
   // Waits for the running job, if any, leaving its result to take_result.
   void wait();
+  // Asks the running job to stop at its next cancel point; its result is a
+  // cancelled failure. For an owner that takes no result any more (the exit).
+  void cancel();
 
  private:
   std::optional<Result> landed(std::optional<OneSlotJob<Result>::Outcome> outcome);

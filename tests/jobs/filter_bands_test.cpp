@@ -10,6 +10,7 @@
 #include "editing/filters.hpp"
 #include "editing/pixel_reference.hpp"
 #include "editing/row_bands.hpp"
+#include "jobs/cancel_point.hpp"
 
 namespace morv {
 namespace {
@@ -24,13 +25,9 @@ struct Case {
   Adjustment adjustment;
 };
 
-std::vector<Case> cases() {
-  std::vector<Case> out;
-  for (size_t i = 0; i < kAdjustmentPresetCount; ++i) {
-    out.push_back(
-        {"preset " + std::to_string(i), Adjustment::Preset{static_cast<AdjustmentPreset>(i)}});
-  }
-  const std::vector<Case> spatial = {
+// The adjustments that read around each pixel.
+std::vector<Case> spatial_cases() {
+  return {
       {"distortion", Adjustment::Distortion{0.4f}},
       {"sphere", Adjustment::Sphere{0.6f}},
       {"vortex", Adjustment::Vortex{120.0f}},
@@ -45,6 +42,15 @@ std::vector<Case> cases() {
       {"gaussian blur", Adjustment::GaussianBlur{4.5f}},
       {"denoise", Adjustment::Denoise{0.8f}},
   };
+}
+
+std::vector<Case> cases() {
+  std::vector<Case> out;
+  for (size_t i = 0; i < kAdjustmentPresetCount; ++i) {
+    out.push_back(
+        {"preset " + std::to_string(i), Adjustment::Preset{static_cast<AdjustmentPreset>(i)}});
+  }
+  const std::vector<Case> spatial = spatial_cases();
   out.insert(out.end(), spatial.begin(), spatial.end());
   return out;
 }
@@ -144,6 +150,24 @@ TEST(FilterBands, BandsReportTheirProgressAndStopOnCancel) {
     cancelled.cancel();
     apply_adjustment_preset(preset, stopped, kW, kH, ProgressSpan{&cancelled});
     EXPECT_EQ(stopped, px);
+  }
+}
+
+// A composite's adjustment gets no span: the cancel of the job composing
+// reaches its bands all the same, and ends it as a cancel point does, on
+// however many threads it ran.
+TEST(FilterBands, AnAdjustmentInACancelledJobStopsAsACancelPointDoes) {
+  const Bytes px = reference::random_picture(kW, kH, 7);
+  for (const size_t units : {ScopedRowBands::kOneThread, size_t{3}}) {
+    const ScopedRowBands cut(units);
+    for (const Case& c : spatial_cases()) {
+      SCOPED_TRACE(c.name);
+      WorkProgress job;
+      job.cancel();
+      const CurrentWork current(&job);
+      Bytes stopped = px;
+      EXPECT_THROW(apply_adjustment(c.adjustment, stopped, kW, kH), WorkCancelled);
+    }
   }
 }
 

@@ -10,13 +10,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/i18n.hpp"
+#include "jobs/cancel_point.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/latest_file_writer.hpp"
@@ -386,6 +389,37 @@ TEST(ProcessRunner, KillsAndReapsAtTheTimeLimit) {
   EXPECT_LT(seconds, 5.0);
   int status = 0;
   EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a child was left behind";
+}
+
+// A dialog nobody answers must not hold the job that waits for it: once the
+// job is cancelled, the child is killed and reaped, however far its limit.
+TEST(ProcessRunner, KillsAndReapsOnceTheJobRunningItIsCancelled) {
+  PosixProcessRunner runner;
+  const std::pair<const char*, std::function<ProcessResult()>> runs[] = {
+      {"run", [&] { return runner.run("sleep", {"600"}, std::chrono::hours(1)); }},
+      {"run_with_own_streams",
+       [&] { return runner.run_with_own_streams("sleep", {"600"}, std::chrono::hours(1)); }},
+  };
+  for (const auto& [name, run] : runs) {
+    SCOPED_TRACE(name);
+    WorkProgress work;
+    ProcessResult r;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread job([&, run = run] {
+      const CurrentWork current(&work);
+      r = run();
+    });
+    work.cancel();
+    job.join();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(r.started);
+    EXPECT_FALSE(r.exited);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_LT(seconds, 5.0);
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a child was left behind";
+  }
 }
 
 TEST(ProcessRunner, KillsAtTheOutputCap) {

@@ -79,7 +79,13 @@ Outcome write_jpeg(WriteState& st, const RgbaView& image, int quality, ProgressS
   allocate(st.row, size_t{image.width} * 3);
   jpeg_start_compress(&st.cinfo, TRUE);
   while (st.cinfo.next_scanline < st.cinfo.image_height) {
-    if (st.cinfo.next_scanline % 64 == 0) progress.report(st.cinfo.next_scanline, image.height);
+    // A cancelled encode stops at its next report, with an error nobody shows.
+    if (st.cinfo.next_scanline % 64 == 0 &&
+        !progress.report(st.cinfo.next_scanline, image.height)) {
+      jpeg_destroy_compress(&st.cinfo);
+      std::snprintf(st.err.message, sizeof st.err.message, "%s", tr("annulé", "cancelled").data());
+      return Outcome::Cancelled;
+    }
     const uint8_t* src = image.pixels + size_t{st.cinfo.next_scanline} * image.width * 4;
     uint8_t* dst = st.row.data();
     for (uint32_t x = 0; x < image.width; ++x) {

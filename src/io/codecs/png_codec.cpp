@@ -521,10 +521,14 @@ Result<std::vector<uint8_t>> encode_png_rgba(uint32_t width, uint32_t height,
     return encode_error(tr("taille de tampon incorrecte", "wrong buffer size").data());
   }
   const size_t stride = size_t{width} * 4;
-  return encode_png_rgba(width, height, [&](uint32_t y) {
-    if (y % 64 == 0) progress.report(y, height);
-    return rgba.data() + size_t{y} * stride;
-  });
+  // A cancelled encode stops at its next report, with an error nobody shows.
+  Result<std::vector<uint8_t>> encoded =
+      encode_png_rgba(width, height, [&](uint32_t y) -> const uint8_t* {
+        if (y % 64 == 0 && !progress.report(y, height)) return nullptr;
+        return rgba.data() + size_t{y} * stride;
+      });
+  if (!encoded && progress.stopped()) return encode_error(tr("annulé", "cancelled").data());
+  return encoded;
 }
 
 }  // namespace morv

@@ -214,7 +214,10 @@ Result<std::vector<uint8_t>> encode_tiff(const RgbaView& image, ProgressSpan pro
   TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif.get(), 0));
   std::vector<uint8_t> row(size_t{image.width} * 4);
   for (uint32_t y = 0; y < image.height; ++y) {
-    if (y % 64 == 0) progress.report(y, image.height);
+    // A cancelled encode stops at its next report, with an error nobody shows.
+    if (y % 64 == 0 && !progress.report(y, image.height)) {
+      return Error{std::string(tr("annulé", "cancelled"))};
+    }
     std::memcpy(row.data(), image.pixels + size_t{y} * image.width * 4, row.size());
     if (TIFFWriteScanline(tif.get(), row.data(), y, 0) < 0) {
       return tiff_error(file, tr("écriture TIFF impossible", "TIFF writing failed"));

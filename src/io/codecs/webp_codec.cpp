@@ -43,11 +43,13 @@ std::string decoder_text(VP8StatusCode code) {
   }
 }
 
-// libwebp's progress in percent to the caller's span; the encoding goes on
-// whatever the answer.
+// libwebp's progress in percent to the caller's span; a cancelled work
+// ends the encoding there (libwebp then gives up with its "aborted" code).
 int report_webp_progress(int percent, const WebPPicture* picture) {
-  static_cast<const ProgressSpan*>(picture->user_data)->report(static_cast<uint64_t>(percent), 100);
-  return 1;
+  return static_cast<const ProgressSpan*>(picture->user_data)
+                 ->report(static_cast<uint64_t>(percent), 100)
+             ? 1
+             : 0;
 }
 
 // The RIFF header and the first chunk's header hold the size and the flags.

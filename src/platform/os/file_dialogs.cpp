@@ -77,6 +77,8 @@ std::optional<std::string> ZenityFileDialogs::run(const std::vector<std::string>
     std::fputs("zenity: the file dialog could not be started\n", stderr);
     return std::nullopt;
   }
+  // Closed by the editor itself (its exit): nothing went wrong.
+  if (result.cancelled) return std::nullopt;
   if (!result.exited) {
     std::fputs("zenity: the file dialog did not end normally\n", stderr);
     return std::nullopt;

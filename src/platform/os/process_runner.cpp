@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "jobs/cancel_point.hpp"
 
 extern char** environ;
 
@@ -16,6 +19,18 @@ namespace morv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a wait for the child goes without looking at the cancel of the
+// job that runs it: a dialog the user never answers must not hold the exit.
+constexpr int64_t kCancelLookMs = 50;
+
+// Milliseconds to wait, at most, before looking at the deadline and the
+// cancel again; 0 once the deadline has passed.
+int wait_slice(Clock::time_point deadline) {
+  const int64_t left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<int64_t>(left, 0, kCancelLookMs));
+}
 
 struct Pipe {
   int read = -1;
@@ -56,14 +71,13 @@ bool drain(Pipe& out, Pipe& err, ProcessResult& result, Clock::time_point deadli
            uint64_t max_out) {
   char buffer[4096];
   while (out.read >= 0 || err.read >= 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
+    const int slice = wait_slice(deadline);
+    if (slice == 0 || work_cancelled()) return false;
     pollfd fds[2];
     int count = 0;
     if (out.read >= 0) fds[count++] = {out.read, POLLIN, 0};
     if (err.read >= 0) fds[count++] = {err.read, POLLIN, 0};
-    const int ready = poll(fds, count, static_cast<int>(left));
+    const int ready = poll(fds, count, slice);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -142,13 +156,15 @@ ProcessResult PosixProcessRunner::run_capped(const std::string& program,
   pid_t waited = 0;
   if (drained) {
     // Output closed; the child may still be running (it closed its streams).
-    while ((waited = wait_retrying(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+    while ((waited = wait_retrying(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline &&
+           !work_cancelled()) {
       usleep(2000);
     }
   }
   if (waited == 0) {
     kill(pid, SIGKILL);
     wait_retrying(pid, &status, 0);
+    result.cancelled = work_cancelled();
     if (result.capped) {
       result.stdout_text.clear();
       result.stderr_text.clear();
@@ -176,12 +192,14 @@ ProcessResult PosixProcessRunner::run_with_own_streams(const std::string& progra
   const auto deadline = Clock::now() + timeout;
   int status = 0;
   pid_t waited = 0;
-  while ((waited = wait_retrying(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+  while ((waited = wait_retrying(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline &&
+         !work_cancelled()) {
     usleep(2000);
   }
   if (waited == 0) {
     kill(pid, SIGKILL);
     wait_retrying(pid, &status, 0);
+    result.cancelled = work_cancelled();
     return result;
   }
   note_exit(waited, pid, status, result);

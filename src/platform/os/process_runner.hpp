@@ -18,13 +18,17 @@ struct ProcessResult {
   std::string stdout_text;
   std::string stderr_text;
   bool capped = false;  // the output passed the cap and the child was killed
+  // The job the call ran in was cancelled (cancel_point.hpp) and the child
+  // killed: nobody waits for its answer any more.
+  bool cancelled = false;
 };
 
 class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
-  // Runs `program` (looked up in PATH) with `args`; at the time limit the
-  // child is killed and reaped, so no process is ever left behind.
+  // Runs `program` (looked up in PATH) with `args`; at the time limit, or
+  // once the job the call runs in is cancelled, the child is killed and
+  // reaped, so no process is ever left behind.
   virtual ProcessResult run(const std::string& program, const std::vector<std::string>& args,
                             std::chrono::milliseconds timeout) = 0;
   // The same, and the child is killed as soon as its standard output passes
@@ -40,8 +44,8 @@ class ProcessRunner {
   }
   // Runs `program` with its standard output and error left to the ones of
   // this process and its input from /dev/null, and waits for that one
-  // process up to the time limit (then it is killed, reaped and counts as not
-  // exited). For launchers such as xdg-open: the viewer they start inherits
+  // process up to the time limit or the cancel of its job (then it is
+  // killed, reaped and counts as not exited). For launchers such as xdg-open: the viewer they start inherits
   // the streams and outlives them, so reading pipes to their end would wait
   // for the viewer to close. Nothing is captured. Doubles that script
   // answers get `run`'s.

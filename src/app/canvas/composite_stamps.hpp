@@ -36,7 +36,7 @@ class CompositeStamps {
   // none when what it was made from is not known, after which no stroke is
   // painted over the texture.
   void written(std::optional<PictureStamp> from);
-  // The texture holds the picture being written whole.
+  // Once the texture holds the picture being written whole.
   void writing_done();
   // The texture went or holds something unknown.
   void forget_texture();
@@ -49,7 +49,7 @@ class CompositeStamps {
   LandedPicture job_landed(const Document& document, std::optional<uint64_t> edited_text);
 
  private:
-  // Changes when a picture being written ends (writing_done), and goes
+  // Becomes writing_'s picture once that is whole (writing_done); goes
   // when a picture of unknown origin is written or the texture goes.
   std::optional<PictureStamp> shown_;
   // The picture going into the texture: set by written, and moved into

@@ -19,6 +19,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/canvas/direct_drawing.hpp"
 #include "app/canvas/imgui_painter.hpp"
 #include "app/gestures/stroke_capture.hpp"
 #include "imgui.h"

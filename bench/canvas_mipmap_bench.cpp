@@ -30,6 +30,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/canvas/image_textures.hpp"
 #include "render/recording_painter.hpp"
 
 #include "backends/imgui_impl_opengl3.h"

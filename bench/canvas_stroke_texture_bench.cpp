@@ -25,6 +25,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/canvas/direct_drawing.hpp"
 #include "app/canvas/imgui_painter.hpp"
 #include "app/canvas/opened_stroke_meshes.hpp"
 #include "backends/imgui_impl_opengl3.h"

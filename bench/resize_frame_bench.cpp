@@ -20,6 +20,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
+#include "app/canvas/composite_texture.hpp"
 #include "app/commands/document/document_commands.hpp"
 #include "app/jobs/long_job.hpp"
 #include "render/compositor.hpp"

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/app.hpp"
+#include "app/canvas/background_composite.hpp"
 #include "app/canvas/canvas_document.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/files/project_commands.hpp"

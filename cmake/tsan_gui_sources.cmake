@@ -66,6 +66,7 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/files/document_replacement.cpp
     src/app/files/dropped_files.cpp
     src/app/files/export_job.cpp
+    src/app/jobs/exit_jobs.cpp
     src/app/jobs/export_preview_job.cpp
     src/app/files/file_choice.cpp
     src/app/files/image_import_actions.cpp

@@ -48,8 +48,15 @@ using SteadyClock = std::chrono::steady_clock;
 
 // What "within a second" allows the exit's own wait: the jobs below would
 // run for several seconds on a fast machine, and a cancelled one stops at
-// its next cancel point, milliseconds away even on two loaded cores.
+// its next cancel point, milliseconds away even on two loaded cores. The
+// sanitizer build runs every step several times slower: the second is the
+// optimised build's to hold, and there the bound only catches a wait that
+// never looks at the cancel.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kExitBoundSeconds = 5.0;
+#else
 constexpr double kExitBoundSeconds = 1.0;
+#endif
 
 // Pixels no encoder squeezes and no filter skips.
 std::vector<uint8_t> noise_bytes(uint32_t width, uint32_t height, uint32_t seed) {

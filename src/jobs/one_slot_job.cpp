@@ -1,6 +1,7 @@
 #include "jobs/one_slot_job.hpp"
 
 #include <exception>
+#include <mutex>
 #include <new>
 
 #if !defined(__SANITIZE_THREAD__)
@@ -45,16 +46,29 @@ JobFailure caught_failure() noexcept {
   }
 }
 
+#if !defined(__SANITIZE_THREAD__)
+namespace {
+
+// Never destroyed: the workers stay the process's. Held through a pointer
+// that is written to memory whatever the optimiser sees (it is never read),
+// so that the leak checker, which looks after the static destructors ran,
+// finds it held.
+tbb::global_control* volatile g_job_workers = nullptr;
+
+}  // namespace
+#endif
+
 void keep_job_workers() {
 #if !defined(__SANITIZE_THREAD__)
   // As many jobs as the editor may run at once beside a long one: the
   // saves, the canvas's composing, pictures, the writers and the disposers.
   constexpr int kJobWorkers = 8;
-  // Never destroyed: the workers stay the process's.
-  static const tbb::global_control* const workers =
-      new tbb::global_control(tbb::global_control::max_allowed_parallelism,
-                              static_cast<size_t>(tbb::info::default_concurrency() + kJobWorkers));
-  (void)workers;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_job_workers = new tbb::global_control(
+        tbb::global_control::max_allowed_parallelism,
+        static_cast<size_t>(tbb::info::default_concurrency() + kJobWorkers));
+  });
 #endif
 }
 

@@ -11,6 +11,7 @@
 #include "editing/filters_internal.hpp"
 #include "editing/inpaint.hpp"
 #include "editing/row_bands.hpp"
+#include "jobs/cancel_point.hpp"
 
 namespace morv {
 namespace filters_detail {
@@ -75,6 +76,9 @@ void oil_painting(std::vector<uint8_t>& px, uint32_t w, uint32_t h, ProgressSpan
   constexpr int kCorners[4][2] = {{-3, -3}, {0, -3}, {-3, 0}, {0, 0}};
   RowBands(h).run(progress, [&](size_t y0, size_t y1) {
     for (size_t y = y0; y < y1; ++y) {
+      // A band of this filter can take a second on two loaded cores; the
+      // buffer of a cancelled work is thrown away.
+      if (work_cancelled()) return;
       for (size_t x = 0; x < w; ++x) {
         float best_score = 0.0f, best_mean[3] = {0, 0, 0};
         for (int q = 0; q < 4; ++q) {

@@ -21,6 +21,11 @@ namespace {
 // that every core gets several and the progress moves often.
 constexpr size_t kPartBytes = size_t{8} << 20;
 
+// A part is read in calls of this much with the cancel looked at between
+// them: on a loaded machine the fresh pages a part fills can take a good
+// part of a second, and a close waits for the reads in flight.
+constexpr size_t kCallBytes = size_t{1} << 20;
+
 // Below this a single read_whole_file is as quick.
 constexpr uint64_t kSmallFile = uint64_t{32} << 20;
 
@@ -90,12 +95,19 @@ Result<FileBytes> read_file_in_parts(const std::string& path, uint64_t max_bytes
   std::atomic<bool> whole{true};
   std::atomic<bool> stopped{false};
   parallel_each(parts, [&](size_t i) {
-    if (!whole.load(std::memory_order_relaxed) || stopped.load(std::memory_order_relaxed)) return;
     const size_t offset = i * kPartBytes;
     const size_t n = std::min(kPartBytes, size - offset);
-    if (!read_part(fd.get(), bytes.data.get() + offset, n, static_cast<off_t>(offset))) {
-      whole.store(false, std::memory_order_relaxed);
-      return;
+    for (size_t at = offset; at < offset + n; at += kCallBytes) {
+      if (!whole.load(std::memory_order_relaxed) || stopped.load(std::memory_order_relaxed)) return;
+      if (progress.stopped()) {
+        stopped.store(true, std::memory_order_relaxed);
+        return;
+      }
+      const size_t call = std::min(kCallBytes, offset + n - at);
+      if (!read_part(fd.get(), bytes.data.get() + at, call, static_cast<off_t>(at))) {
+        whole.store(false, std::memory_order_relaxed);
+        return;
+      }
     }
     const uint64_t read = done.fetch_add(n, std::memory_order_relaxed) + n;
     if (!progress.report(read, size)) stopped.store(true, std::memory_order_relaxed);

@@ -1,5 +1,7 @@
 #include "app/commands/pixels/filter_commands.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,16 +19,37 @@
 namespace morv {
 namespace {
 
-// The filtered image, or none when its pixels cannot be had: a picture kept
+// A copy of `from` made a few megabytes at a time, the cancel looked at
+// between them; none once cancelled. On a loaded machine the first touch
+// of a large picture's fresh pages takes a good part of a second, and a
+// close waits for the job.
+std::optional<std::vector<uint8_t>> copy_unless_stopped(const std::vector<uint8_t>& from,
+                                                        ProgressSpan progress) {
+  constexpr size_t kStep = size_t{4} << 20;
+  std::vector<uint8_t> to;
+  to.reserve(from.size());
+  for (size_t at = 0; at < from.size(); at += kStep) {
+    if (progress.stopped()) return std::nullopt;
+    const size_t count = std::min(kStep, from.size() - at);
+    to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(at),
+              from.begin() + static_cast<std::ptrdiff_t>(at + count));
+  }
+  return to;
+}
+
+// The filtered image, or none when its pixels cannot be had (a picture kept
 // as its stored text is decoded first, and one that still fails is skipped
-// rather than replaced by an image without pixels or PNG.
+// rather than replaced by an image without pixels or PNG) or the work was
+// cancelled.
 std::optional<ImageItem> filtered(const ImageItem& before, AdjustmentPreset preset,
                                   ProgressSpan progress) {
   ImageItem after = before;
   if (!ensure_pixels(after)) return std::nullopt;
   const uint32_t w = after.pixel_width(), h = after.pixel_height();
   if (after.pixels->bytes.size() != size_t{w} * h * 4) return std::nullopt;
-  std::vector<uint8_t> bytes = after.pixels->bytes;
+  std::optional<std::vector<uint8_t>> copied = copy_unless_stopped(after.pixels->bytes, progress);
+  if (!copied) return std::nullopt;
+  std::vector<uint8_t> bytes = std::move(*copied);
   apply_adjustment_preset(preset, bytes, w, h, progress);
   after.pixels = make_pixels(w, h, std::move(bytes));
   // Emptied: the next save encodes the filtered pixels.

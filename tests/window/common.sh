@@ -275,13 +275,14 @@ label_rect() {
 }
 
 # status_whole_has TEXT: the whole status message holds TEXT. The bar cuts a
-# long message at its end and gives the whole as its hover text: the pointer
-# is then moved onto the message, and the hover text read.
+# long message (at its end, or before a warning it keeps whole) and gives the
+# whole as its hover text: the pointer is then moved onto the message, and the
+# hover text read.
 status_whole_has() {
   awk -F'\t' -v t="$1" '$1 == "##morv_bottom" && index($2, t) { f = 1 } END { exit !f }' \
     "$TRACE" 2> /dev/null && return 0
   local x0 y0 x1 y1
-  read -r x0 y0 x1 y1 <<< "$(awk -F'\t' '$1 == "##morv_bottom" && $2 ~ /\xe2\x80\xa6$/ { print $3 }' \
+  read -r x0 y0 x1 y1 <<< "$(awk -F'\t' '$1 == "##morv_bottom" && $2 ~ /\xe2\x80\xa6/ { print $3 }' \
     "$TRACE" 2> /dev/null | tail -1)"
   [[ -n ${y1:-} ]] || return 1
   xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))

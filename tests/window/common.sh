@@ -505,8 +505,9 @@ click_settled_until() {
 }
 
 # drag X0 Y0 X1 Y1: a press, twelve pointer steps a frame apart, a release
-# (scripts that need another pace define their own).
-drag() {
+# (scripts that need another pace define their own); drag_held stops before
+# the release, for a look at what the drag shows while the button is held.
+drag_held() {
   xdotool mousemove "$1" "$2"
   wait_idle
   xdotool mousedown 1
@@ -515,6 +516,9 @@ drag() {
     xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
     sleep 0.05
   done
+}
+drag() {
+  drag_held "$@"
   wait_idle
   xdotool mouseup 1
   wait_idle

@@ -8,10 +8,6 @@ source "$(dirname "$0")/lib/menu_steps.sh"
 under_xvfb "$@"
 
 start_french_editor
-in_menu() {
-  click "$1" "##Menu_"
-  wait_quiet
-}
 wait_for 'has "Vue" "##morv_top" && has "Traits : 0"'
 # At 33 % (100 % zoomed out six times) the turned page's box lies inside
 # the canvas.
@@ -53,14 +49,7 @@ expect_clipped() {
 }
 
 read -r X1 Y1 <<< "$(along 95)"
-xdotool mousemove "$CX" "$CY"
-wait_idle
-xdotool mousedown 1
-wait_idle
-for ((i = 1; i <= 12; i++)); do
-  xdotool mousemove $((CX + (X1 - CX) * i / 12)) $((CY + (Y1 - CY) * i / 12))
-  sleep 0.05
-done
+drag_held "$CX" "$CY" "$X1" "$Y1"
 shot 2-held.png
 expect_clipped "$SHOTS/2-held.png" "while held"
 xdotool mouseup 1

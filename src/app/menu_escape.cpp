@@ -36,7 +36,8 @@ bool close_menu_or_popup_on_escape() {
 
 bool close_front_window_on_escape() {
   const ImGuiContext* context = ImGui::GetCurrentContext();
-  if (!context) return false;
+  // A modal question answers Escape itself; the windows behind it wait.
+  if (!context || ImGui::GetTopMostPopupModal()) return false;
   // The toolkit keeps its windows in display order, the front one last; a
   // window drawn in the last frame is one the user sees.
   const ImVector<ImGuiWindow*>& windows = context->Windows;

@@ -61,6 +61,9 @@ TEST(MenuEscape, APopupClosesAfterItsSubmenuAndAModalQuestionNever) {
   ui.alone = [&] {
     if (first) ImGui::OpenPopup(modal ? "question" : "popup");
     first = false;
+    bool open = true;
+    ImGui::Begin("floating", &open);  // a window with a close button
+    ImGui::End();
     if (modal) {
       if (ImGui::BeginPopupModal("question")) ImGui::EndPopup();
       return;
@@ -85,6 +88,7 @@ TEST(MenuEscape, APopupClosesAfterItsSubmenuAndAModalQuestionNever) {
   ui.frame();
   ASSERT_EQ(open_popups(), 1);
   EXPECT_FALSE(close_menu_or_popup_on_escape());
+  EXPECT_FALSE(close_front_window_on_escape()) << "nor does a window behind it close";
   EXPECT_EQ(open_popups(), 1) << "a modal question answers Escape itself";
 }
 

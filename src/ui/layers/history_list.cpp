@@ -1,6 +1,5 @@
 #include "ui/layers/history_list.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "app/app.hpp"
@@ -32,11 +31,7 @@ std::optional<size_t> show_history_rows(App& app, size_t first, size_t last,
 
 namespace {
 
-// Never more than a share of the panel, so that a short window keeps room
-// for the layers above.
-float list_max_height() {
-  return std::min(kHistoryListMaxHeight, ImGui::GetWindowHeight() * kHistoryListPanelShare);
-}
+float list_max_height() { return static_cast<float>(kHistoryShownRows) * scrolled_row_height(); }
 
 // The id after ### keeps the open state when the title changes language.
 std::string section_title() { return std::string(kHistorySectionTitle.get()) + "###history"; }

@@ -14,9 +14,9 @@ namespace morv {
 class App;
 
 inline constexpr UiText kHistorySectionTitle{"Historique", "History"};
-inline constexpr float kHistoryListMaxHeight = 180.0f;
-// The list's largest share of the panel's height.
-inline constexpr float kHistoryListPanelShare = 0.25f;
+// The list below the panel's scroll region shows this many steps at most
+// (it scrolls), so that the layers and their elements above keep their room.
+inline constexpr size_t kHistoryShownRows = 3;
 
 // Rows [first, last) (row 0 the initial state), each traced by its text.
 // Returns the clicked row.

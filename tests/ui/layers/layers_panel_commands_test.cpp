@@ -271,7 +271,7 @@ TEST(HistorySection, OpenAtStartAndAcrossLanguagesAndJumps) {
   EXPECT_TRUE(ui.shown("History", kSide));
   EXPECT_TRUE(ui.shown("history_list", kSide)) << "still open after the language switch";
   EXPECT_TRUE(ui.shown("● Initial state", kSide));
-  EXPECT_TRUE(ui.shown("3. " + history_labels(app.history)[2], kSide));
+  EXPECT_TRUE(ui.shown("2. " + history_labels(app.history)[1], kSide)) << "the current step";
   ui.click("● Initial state", kSide);
   EXPECT_TRUE(app.history.undo_list.empty());
   EXPECT_EQ(app.history.redo_list.size(), 3u);

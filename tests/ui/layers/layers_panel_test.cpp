@@ -443,7 +443,8 @@ TEST(LayersPanel, TouchDragScrollsTheRegionWithoutClickingARow) {
     ui.frame();
     ui.frame();
     const RecordedWidget row = ui.find("L5 (0)", kSide);
-    const float history_y = ui.find("History", kSide).min_y;
+    // Below the layer rows, in the region: it moves as the region scrolls.
+    const float below_y = ui.find(kActiveLayerLabel.en, kSide).min_y;
     ui.touch = touch;
     const float x = row.centre_x(), y = row.centre_y();
     ui.pointer_frame(x, y, false);
@@ -452,7 +453,7 @@ TEST(LayersPanel, TouchDragScrollsTheRegionWithoutClickingARow) {
     ui.pointer_frame(x, y - 150.0f, false);
     ui.touch = false;
     ui.frame();
-    const float moved = history_y - ui.find("History", kSide).min_y;
+    const float moved = below_y - ui.find(kActiveLayerLabel.en, kSide).min_y;
     if (touch) {
       EXPECT_NEAR(moved, 150.0f, 1.0f);
     } else {

@@ -474,6 +474,18 @@ reveal_in_panel() {
     poll 1 '[[ "$(panel_rect "$REVEAL_LABEL")" != "$REVEAL_RECT" ]]' || true
   done
 }
+# scroll_panel_to_end: the layers panel's region scrolled to its end with the
+# wheel, which brings the element list above History into view; the pointer
+# then rests at the screen's corner.
+scroll_panel_to_end() {
+  local x0 y0 x1 y1
+  read -r x0 y0 x1 y1 <<< "$(panel_rect layers_scroll)"
+  [[ -n ${y1:-} ]] || fail "no layers panel region in the trace"
+  xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
+  for _ in 1 2 3 4 5 6; do xdotool click 5; done
+  wait_idle
+  xdotool mousemove 0 0
+}
 # click_settled WINDOW LABEL: the pointer moves to the widget's middle, and
 # the click follows once the widget is still where it was after the frames
 # the move woke (an editor idle until then may place a new window only now).

@@ -77,13 +77,7 @@ for lang in fr en; do
   xdotool mousemove 0 0
   shot "$lang-0-template.png"
 
-  # The element list, below the layer's properties and above History, is
-  # scrolled into view with the wheel over the panel.
-  read -r x0 y0 x1 y1 <<< "$(panel_rect layers_scroll)"
-  xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
-  for _ in 1 2 3 4 5 6; do xdotool click 5; done
-  wait_idle
-  xdotool mousemove 0 0
+  scroll_panel_to_end
 
   # The Text tool's click on the title opens it with the caret at its start;
   # one character at a time, each seen in the element list before the next

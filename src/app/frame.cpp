@@ -17,6 +17,7 @@
 #include "app/gestures/raster_painting.hpp"
 #include "app/gestures/text_tool.hpp"
 #include "app/menu_escape.hpp"
+#include "app/text_field_focus.hpp"
 #include "imgui.h"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/theme.hpp"
@@ -82,16 +83,23 @@ void show_panels_of_frame(App& app, const FrameInput& input) {
   }
 }
 
+// Escape goes to the nearest thing the user is in: a focused text field
+// keeps it (abandoning a rename must not cancel a filter), then an open menu
+// or popup, then the floating window in front, and only then the long job.
+// A spent Escape neither ends a gesture nor drops the selection behind it.
+bool spend_escape(App& app, const FrameInput& input) {
+  if (text_field_has_keyboard(app, input)) return false;
+  if (close_menu_or_popup_on_escape()) return true;
+  if (close_front_window_on_escape()) return true;
+  return cancel_long_job(app);
+}
+
 }  // namespace
 
 void App::update(const FrameInput& frame_input) {
-  // An Escape that closed a menu or a popup is used up: with a menu open it
-  // neither ends a gesture nor drops the selection behind it.
-  // Otherwise it cancels a long command running in the background first.
   FrameInput without_escape;
-  const bool escape_pressed = frame_input.keys.pressed(Key::Escape);
   const bool escape_used =
-      escape_pressed && (close_menu_or_popup_on_escape() || cancel_long_job(*this));
+      frame_input.keys.pressed(Key::Escape) && spend_escape(*this, frame_input);
   if (escape_used) {
     without_escape = frame_input;
     std::erase_if(without_escape.keys.presses,

@@ -4,6 +4,13 @@
 #include "imgui_internal.h"
 
 namespace morv {
+namespace {
+
+// Where a window keeps an Escape's request to close, in its own storage: the
+// request reaches the window's owner, whatever part of the editor draws it.
+const ImGuiID kEscapeCloseKey = ImHashStr("morv_escape_closes");
+
+}  // namespace
 
 bool close_menu_or_popup_on_escape() {
   const ImGuiContext* context = ImGui::GetCurrentContext();
@@ -24,6 +31,33 @@ bool close_menu_or_popup_on_escape() {
     }
   }
   ImGui::ClosePopupToLevel(stack.Size - 1, true);
+  return true;
+}
+
+bool close_front_window_on_escape() {
+  const ImGuiContext* context = ImGui::GetCurrentContext();
+  // A modal question answers Escape itself; the windows behind it wait.
+  if (!context || ImGui::GetTopMostPopupModal()) return false;
+  // The toolkit keeps its windows in display order, the front one last; a
+  // window drawn in the last frame is one the user sees.
+  const ImVector<ImGuiWindow*>& windows = context->Windows;
+  for (int i = windows.Size - 1; i >= 0; --i) {
+    ImGuiWindow* window = windows[i];
+    const bool floating = window->WasActive && window->HasCloseButton &&
+                          !(window->Flags & (ImGuiWindowFlags_ChildWindow |
+                                             ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip));
+    if (floating) {
+      window->StateStorage.SetBool(kEscapeCloseKey, true);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool escape_closes_this_window() {
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  if (!storage->GetBool(kEscapeCloseKey)) return false;
+  storage->SetBool(kEscapeCloseKey, false);
   return true;
 }
 

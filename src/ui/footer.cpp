@@ -146,6 +146,22 @@ void show_job_progress(App& app, const LongJobProgressLine& line, float availabl
 
 }  // namespace
 
+std::string fit_status_message(std::string_view message, float max_width,
+                               const std::function<float(std::string_view)>& width_of) {
+  // Cut at the end, so that the label and the cause that follows it stay
+  // readable; but a warning after the last dash (what an export left out)
+  // stays whole, and what comes before it (a long path) is cut instead.
+  const size_t dash = message.rfind(kWarningDash);
+  if (dash != std::string_view::npos && width_of(message) > max_width) {
+    const std::string_view warning = message.substr(dash);
+    const float room = max_width - width_of(warning);
+    if (room > width_of("\u2026")) {
+      return shorten_at_end(message.substr(0, dash), room, width_of) + std::string(warning);
+    }
+  }
+  return shorten_at_end(message, max_width, width_of);
+}
+
 void show_shortcut_hint(App& app, float available_width) {
   if (const std::optional<LongJobProgressLine> line = long_job_progress_line(app)) {
     show_job_progress(app, *line, available_width);
@@ -153,9 +169,7 @@ void show_shortcut_hint(App& app, float available_width) {
   }
   const StatusLine& status = app.status;
   if (status.message) {
-    // Cut at the end, so that the label and the cause that follows it stay
-    // readable; the hover text shows the whole message.
-    const std::string fitted = shorten_at_end(
+    const std::string fitted = fit_status_message(
         *status.message, std::max(available_width, 0.0f),
         [](std::string_view text) { return text_width(text); });
     const std::string shown = icon_text(fitted);

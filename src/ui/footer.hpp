@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "app/tool.hpp"
 #include "app/ui_text.hpp"
@@ -34,6 +36,14 @@ void show_status_bar(App& app, const StatusBarTexts& texts);
 // in `available_width`; with no message the keyboard hint when more than 6 points per byte of it fit,
 // else the hint glyph with the hint as its hover text.
 void show_shortcut_hint(App& app, float available_width);
+
+// What sets a warning apart at the end of a status message.
+inline constexpr std::string_view kWarningDash = " — ";
+// The status message as it fits in `max_width`: whole, or cut at its end
+// with "…"; a warning after its last dash is kept whole while the text
+// before it has room for more than the "…".
+std::string fit_status_message(std::string_view message, float max_width,
+                               const std::function<float(std::string_view)>& width_of);
 
 // Where the size shown beside the tool comes from.
 enum class StatusSize : uint8_t { Brush, Eraser, Text };

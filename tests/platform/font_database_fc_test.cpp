@@ -46,6 +46,31 @@ TEST(FontconfigDatabase, RegistryRegistersRealFamiliesOnly) {
   EXPECT_FALSE(registry.register_family(engine, "Made Up Family 7f3a"));
 }
 
+// fontconfig answers a bold request on a family without a bold face with its
+// regular face relabelled bold: that face counts as regular, so that the
+// family has no bold face and its bold text is thickened when drawn.
+TEST(FontconfigDatabase, AFaceFontconfigWouldEmboldenIsNoBoldFace) {
+  const FontconfigDatabase db;
+  const std::vector<std::string> installed = db.families();
+  int checked = 0;
+  for (const char* family : {"WenQuanYi Micro Hei", "DejaVu Sans Light"}) {
+    SCOPED_TRACE(family);
+    if (!std::binary_search(installed.begin(), installed.end(), family)) continue;
+    ++checked;
+    const auto bold = db.match_face({.family = family, .weight = 700});
+    ASSERT_TRUE(bold);
+    ASSERT_TRUE(face_has_family(*bold, family));
+    EXPECT_LT(bold->weight, 600);
+    FontRegistry registry(std::make_unique<FontconfigDatabase>());
+    TextEngine engine;
+    ASSERT_TRUE(registry.register_family(engine, family));
+    EXPECT_FALSE(registry.definitions().bold_families.contains(std::string(family)));
+  }
+  if (checked == 0) {
+    GTEST_SKIP() << "neither WenQuanYi Micro Hei nor DejaVu Sans Light is installed";
+  }
+}
+
 TEST(FontDatabase, ReadingRefusesWhatIsNotAFontFile) {
   EXPECT_FALSE(read_font_file("/nonexistent/font.ttf").ok());
   EXPECT_FALSE(read_font_file("/").ok());

@@ -189,5 +189,33 @@ TEST(StatusLine, ALongMessageKeepsItsCauseAndShowsAllOnHover) {
   EXPECT_TRUE(ui.shown("Fait", kBottom)) << "a short message stays whole";
 }
 
+// What an export leaves out, said after the path, stays readable at the
+// editor's default width: the path before it is cut instead. In a window too
+// narrow even for the warning, the message is cut at its end as any other.
+TEST(StatusLine, AWarningAtTheEndStaysWholeAndThePathBeforeItIsCut) {
+  UiDriver ui(std::string("{}"), 1280.0f, 800.0f);
+  App& app = ui.app();
+  const std::string head =
+      "PDF vectoriel enregistré : /home/ann/Documents/projets/affiches/printemps-2026/"
+      "Morvantine-1700000000-vector.pdf";
+  const std::string warning = " — Non exporté en vectoriel : réglages, masques, pixels.";
+  app.set_status(head + warning);
+  ui.frame();
+  const RecordedWidget* shown = nullptr;
+  for (const RecordedWidget& w : ui.widgets().widgets()) {
+    if (w.window == kBottom && w.label.starts_with("PDF vectoriel enregistré")) shown = &w;
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->label.ends_with("\u2026" + warning)) << shown->label;
+  EXPECT_LE(shown->max_x, 1280.0f);
+  ui.hover_at(shown->centre_x(), shown->centre_y());
+  EXPECT_EQ(ui.widgets().hover_text(), head + warning);
+
+  const auto width = [](std::string_view text) { return static_cast<float>(text.size()); };
+  const std::string cut = fit_status_message(head + warning, 40.0f, width);
+  EXPECT_TRUE(cut.starts_with("PDF vectoriel")) << cut;
+  EXPECT_TRUE(cut.ends_with("\u2026")) << cut;
+}
+
 }  // namespace
 }  // namespace morv

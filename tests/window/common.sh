@@ -275,13 +275,14 @@ label_rect() {
 }
 
 # status_whole_has TEXT: the whole status message holds TEXT. The bar cuts a
-# long message at its end and gives the whole as its hover text: the pointer
-# is then moved onto the message, and the hover text read.
+# long message (at its end, or before a warning it keeps whole) and gives the
+# whole as its hover text: the pointer is then moved onto the message, and the
+# hover text read.
 status_whole_has() {
   awk -F'\t' -v t="$1" '$1 == "##morv_bottom" && index($2, t) { f = 1 } END { exit !f }' \
     "$TRACE" 2> /dev/null && return 0
   local x0 y0 x1 y1
-  read -r x0 y0 x1 y1 <<< "$(awk -F'\t' '$1 == "##morv_bottom" && $2 ~ /\xe2\x80\xa6$/ { print $3 }' \
+  read -r x0 y0 x1 y1 <<< "$(awk -F'\t' '$1 == "##morv_bottom" && $2 ~ /\xe2\x80\xa6/ { print $3 }' \
     "$TRACE" 2> /dev/null | tail -1)"
   [[ -n ${y1:-} ]] || return 1
   xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
@@ -473,6 +474,18 @@ reveal_in_panel() {
     poll 1 '[[ "$(panel_rect "$REVEAL_LABEL")" != "$REVEAL_RECT" ]]' || true
   done
 }
+# scroll_panel_to_end: the layers panel's region scrolled to its end with the
+# wheel, which brings the element list above History into view; the pointer
+# then rests at the screen's corner.
+scroll_panel_to_end() {
+  local x0 y0 x1 y1
+  read -r x0 y0 x1 y1 <<< "$(panel_rect layers_scroll)"
+  [[ -n ${y1:-} ]] || fail "no layers panel region in the trace"
+  xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
+  for _ in 1 2 3 4 5 6; do xdotool click 5; done
+  wait_idle
+  xdotool mousemove 0 0
+}
 # click_settled WINDOW LABEL: the pointer moves to the widget's middle, and
 # the click follows once the widget is still where it was after the frames
 # the move woke (an editor idle until then may place a new window only now).
@@ -504,8 +517,9 @@ click_settled_until() {
 }
 
 # drag X0 Y0 X1 Y1: a press, twelve pointer steps a frame apart, a release
-# (scripts that need another pace define their own).
-drag() {
+# (scripts that need another pace define their own); drag_held stops before
+# the release, for a look at what the drag shows while the button is held.
+drag_held() {
   xdotool mousemove "$1" "$2"
   wait_idle
   xdotool mousedown 1
@@ -514,6 +528,9 @@ drag() {
     xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
     sleep 0.05
   done
+}
+drag() {
+  drag_held "$@"
   wait_idle
   xdotool mouseup 1
   wait_idle

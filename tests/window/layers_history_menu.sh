@@ -74,7 +74,7 @@ wait_for 'has "Calques aplatis."'
 wait_for 'has "Traits : 2"'
 shot 2-flattened.png
 
-click_label "Historique"
+# History is open from the start, below the layers.
 wait_for 'has "history_list"'
 wait_for 'has "● État initial"'
 shot 3-history-open.png

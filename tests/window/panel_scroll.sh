@@ -1,8 +1,8 @@
 # The layers panel at the default window size (1100 × 760) as a user meets
-# it: with one layer and then with ten, the History section is scrolled into
-# view with the mouse wheel and its header opens and collapses it; the panel
-# is also shown at 700 × 500. With MORV_SCREENSHOT_DIR set the screenshots
-# are kept there.
+# it: with one layer and then with ten, History is open and in view below
+# the scroll region without any scrolling, and its header collapses and
+# opens it; the panel is also shown at 700 × 500. With MORV_SCREENSHOT_DIR
+# set the screenshots are kept there.
 source "$(dirname "$0")/common.sh"
 under_xvfb "$@"
 
@@ -16,35 +16,38 @@ wait_for '[[ -n "$(panel_rect layers_scroll)" ]]'
 
 ADD=$(printf '\xee\x8f\x94 Add')
 zones() { awk -F'\t' '$2 ~ /^zone:/' "$TRACE" | wc -l; }
-# The widget lies wholly inside the scroll region.
-in_view() {
-  local x0 r0 x1 r1 y0 y1
-  read -r x0 r0 x1 r1 <<< "$(panel_rect layers_scroll)"
+# The widget lies wholly below the scroll region, inside the window.
+below_region() {
+  local r1 y0 y1 height
+  read -r _ _ _ r1 <<< "$(panel_rect layers_scroll)"
   read -r _ y0 _ y1 <<< "$(panel_rect "$1")"
-  [[ -n $y0 ]] && ((${y0%.*} >= ${r0%.*} && ${y1%.*} <= ${r1%.*}))
+  read -r _ height <<< "$(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { sub("x", " ", $2); print $2 }')"
+  [[ -n $y0 && -n $height ]] && ((${y0%.*} >= ${r1%.*} && ${y1%.*} <= height))
 }
 history_open() { [[ -n "$(panel_rect history_list)" ]]; }
 
-# One layer: History is reached and opened.
+# One layer: History is open and in view.
 wait_for '[[ "$(zones)" == 1 ]]'
-click_settled_until "$WIN" "History" history_open
-in_view "History" || fail "History was clicked outside the panel's view"
+wait_for history_open
+below_region "History" || fail "History is not below the scroll region"
+below_region history_list || fail "the History list runs out of the window"
 shot panel_one_layer_1100x760.png
 
-# Ten layers: the section below the list has moved down, out of view; the
-# wheel brings History back and its header collapses and opens it again.
+# Ten layers: the list above grows inside its region; History stays in
+# view, and its header collapses and opens it.
 for n in $(seq 2 10); do
   click_settled_until "$WIN" "$ADD" "[[ \$(zones) == $n ]]"
 done
+below_region history_list || fail "ten layers pushed History out of view"
 click_settled_until "$WIN" "History" '! history_open'
-in_view "History" || fail "History was clicked outside the panel's view"
 click_settled_until "$WIN" "History" history_open
 shot panel_ten_layers_1100x760.png
 
 xdotool windowsize "$WIN" 700 500
 wait_for 'read -r _ _ _ b <<< "$(panel_rect layers_scroll)"; [[ -n $b ]] && ((${b%.*} < 500))'
+wait_for 'below_region history_list'
 click_settled_until "$WIN" "History" '! history_open'
-in_view "History" || fail "History was clicked outside the panel's view at 700 × 500"
+below_region "History" || fail "History is out of view at 700 × 500"
 shot panel_ten_layers_700x500.png
 
 "$SEND_CLOSE" "$WIN"

@@ -77,6 +77,8 @@ for lang in fr en; do
   xdotool mousemove 0 0
   shot "$lang-0-template.png"
 
+  scroll_panel_to_end
+
   # The Text tool's click on the title opens it with the caret at its start;
   # one character at a time, each seen in the element list before the next
   # (whose rows cut long texts short).

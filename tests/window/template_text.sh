@@ -95,6 +95,7 @@ ink_against "$SHOTS/text.png" "Brand name"
 # The user's own words: the Text tool's click on the text opens it for
 # editing with the caret at its start, a typed word goes in front, Escape
 # ends the edit.
+scroll_panel_to_end
 xdotool key t
 wait_for 'has "Size:"'
 read_canvas

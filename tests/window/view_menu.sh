@@ -10,12 +10,6 @@ source "$(dirname "$0")/lib/menu_steps.sh"
 under_xvfb "$@"
 
 start_french_editor
-# A control of the open View menu; the menu is still open afterwards.
-in_menu() {
-  click "$1" "##Menu_"
-  wait_quiet
-  has "Ajuster" "##Menu_" || fail "'$1' closed the View menu"
-}
 HINT="Règles, guides, pot de peinture et détourage inactifs tant que la vue est tournée."
 
 wait_for 'has "Vue" "##morv_top" && has "Traits : 0"'

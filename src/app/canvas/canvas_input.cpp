@@ -17,6 +17,7 @@
 #include "app/canvas/canvas_view.hpp"
 #include "app/canvas/imgui_painter.hpp"
 #include "app/canvas/overlay_drawing.hpp"
+#include "app/canvas/page_surround.hpp"
 #include "app/canvas/rulers_guides.hpp"
 #include "app/frame_stages.hpp"
 #include "app/gestures/drag_tools.hpp"
@@ -197,6 +198,10 @@ void show_canvas_panel(App& app, const FrameInput& frame_input) {
   const ScreenRect clip = content_clip(app);
   ImGuiClippedPainter content(painter, clip.min, clip.max);
   draw_document_content(app, painter, content, frame.view, input.time, input.last_input_time);
+  // The clip above is upright: a rotated page's leaning edges are drawn
+  // again over what crossed them.
+  painter.close_bracket();
+  cover_pasteboard_beside_page(app, document_corners(frame.view, app.document.size));
   // Step 9: the grid over the document, so that an opaque page (every
   // template's background) does not hide it.
   {

@@ -109,6 +109,14 @@ void adopt_image_texts(Document& into, const Document& from) {
   }
 }
 
+// "Non exporté en vectoriel : …", naming what a vector file of the document
+// does not carry of what the canvas shows; empty when nothing.
+std::string left_out_sentence(const Document& document, size_t pictures_left_out) {
+  VectorLeftOut not_vector = vector_left_out(document);
+  not_vector.pictures = pictures_left_out > 0;
+  return vector_left_out_sentence(not_vector);
+}
+
 std::string svg_saved_text(const SvgWritten& written) {
   std::string status =
       labelled(tr("SVG enregistré", "SVG saved"), written.path) + picture_notes(written.pictures);
@@ -212,9 +220,7 @@ void export_vector_pdf(App& app, const Env& env, const Clock& clock) {
         if (const Status written = write_file_atomically(path, as_text(bytes)); !written) {
           return Error{written.error()};
         }
-        VectorLeftOut not_vector = vector_left_out(*snapshot);
-        not_vector.pictures = images_left_out > 0;
-        const std::string sentence = vector_left_out_sentence(not_vector);
+        const std::string sentence = left_out_sentence(*snapshot, images_left_out);
         return labelled(saved, path) + (sentence.empty() ? "" : " — " + sentence);
       });
 }
@@ -249,15 +255,19 @@ void print_via_pdf(App& app, const Env& env, std::shared_ptr<ProcessRunner> runn
        [snapshot = std::make_shared<Document>(app.document), page = page_colour(app),
         quality = app.jpeg_quality, folder = std::move(folder), path = std::move(path),
         runner, failed](ProgressSpan progress) -> JobApply {
-         const std::vector<uint8_t> bytes = build_vector_pdf(*snapshot, page, quality);
+         size_t pictures_left_out = 0;
+         const std::vector<uint8_t> bytes =
+             build_vector_pdf(*snapshot, page, quality, &pictures_left_out);
          if (!progress.report(9, 10)) return nullptr;
+         // The printout is the vector file: it leaves out what the export does.
+         std::string left_out = left_out_sentence(*snapshot, pictures_left_out);
          if (!write_print_file(folder, path, bytes)) {
            return [](App& app) {
              app.set_error(
                  tr("Impossible d'ouvrir le PDF d'impression.", "Couldn't open the print PDF."));
            };
          }
-         return [runner, path, failed](App& app) {
+         return [runner, path, failed, left_out = std::move(left_out)](App& app) {
            // The viewer may stay open as long as the user likes: nothing
            // waits for it.
            if (const Status launched = runner->launch_detached("xdg-open", {path}); !launched) {
@@ -266,8 +276,10 @@ void print_via_pdf(App& app, const Env& env, std::shared_ptr<ProcessRunner> runn
                                                 " (" + launched.error() + ")"));
              return;
            }
-           app.set_status(tr("PDF ouvert dans le visualiseur du système — imprime depuis celui-ci.",
-                             "PDF opened in the system viewer — print from there."));
+           app.set_status(
+               std::string(tr("PDF ouvert dans le visualiseur du système — imprime depuis celui-ci.",
+                              "PDF opened in the system viewer — print from there.")) +
+               (left_out.empty() ? "" : " " + left_out));
          };
        }});
 }

@@ -27,6 +27,8 @@ FontSlant from_fc_slant(int slant) {
 
 const char* as_chars(const FcChar8* s) { return reinterpret_cast<const char*>(s); }
 
+constexpr int kRegularWeight = 400;  // OpenType scale
+
 }  // namespace
 
 FontconfigDatabase::FontconfigDatabase() : config_(FcInitLoadConfigAndFonts()) {}
@@ -69,6 +71,13 @@ std::optional<FontFace> FontconfigDatabase::match_face(const FontQuery& query) c
     double weight = FC_WEIGHT_REGULAR;
     if (FcPatternGetDouble(match, FC_WEIGHT, 0, &weight) == FcResultMatch) {
       face->weight = round_to<int>(FcWeightToOpenTypeDouble(weight));
+    }
+    // For a bold request on a family without a bold face, the synthetic-bold
+    // rule answers the regular face labelled bold and asks the renderer to
+    // thicken it: the face itself is regular, and the thickening is ours.
+    FcBool embolden = FcFalse;
+    if (FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden) {
+      face->weight = kRegularWeight;
     }
   }
   FcPatternDestroy(match);

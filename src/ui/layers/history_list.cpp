@@ -29,22 +29,45 @@ std::optional<size_t> show_history_rows(App& app, size_t first, size_t last,
   return clicked;
 }
 
+namespace {
+
+float list_max_height() { return static_cast<float>(kHistoryShownRows) * scrolled_row_height(); }
+
+// The id after ### keeps the open state when the title changes language.
+std::string section_title() { return std::string(kHistorySectionTitle.get()) + "###history"; }
+
+}  // namespace
+
 void show_history_list(App& app) {
   const std::vector<std::string> labels = history_labels(app.history);
   const size_t position = history_position(app.history);
   std::optional<size_t> clicked;
-  show_scrolled_rows(app, "history_list", labels.size() + 1, kHistoryListMaxHeight,
-                     [&](size_t first, size_t last) {
-                       if (auto row = show_history_rows(app, first, last, labels, position))
-                         clicked = row;
-                     });
+  // The current step stays in view: a new step, an undo or a redo scrolls
+  // to it.
+  show_scrolled_rows(
+      app, "history_list", labels.size() + 1, list_max_height(),
+      [&](size_t first, size_t last) {
+        if (auto row = show_history_rows(app, first, last, labels, position)) clicked = row;
+      },
+      position);
   if (clicked) jump_to_history(app, *clicked);
 }
 
+float history_section_height(const App& app) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  // As the toolkit keeps a header's state: open unless closed.
+  const bool open = ImGui::GetStateStorage()->GetInt(ImGui::GetID(section_title().c_str()), 1) != 0;
+  float height = style.ItemSpacing.y + ImGui::GetFrameHeight();
+  if (open) {
+    const size_t rows = app.history.undo_list.size() + app.history.redo_list.size() + 1;
+    height += style.ItemSpacing.y + scrolled_rows_height(rows, list_max_height());
+  }
+  return height;
+}
+
 void show_history_section(App& app) {
-  // The id after ### keeps the open state when the title changes language.
-  const std::string title = std::string(kHistorySectionTitle.get()) + "###history";
-  const bool open = ImGui::CollapsingHeader(title.c_str());
+  const bool open =
+      ImGui::CollapsingHeader(section_title().c_str(), ImGuiTreeNodeFlags_DefaultOpen);
   app.widget_trace.record_item(kHistorySectionTitle.get());
   if (open) show_history_list(app);
 }

@@ -14,7 +14,9 @@ namespace morv {
 class App;
 
 inline constexpr UiText kHistorySectionTitle{"Historique", "History"};
-inline constexpr float kHistoryListMaxHeight = 180.0f;
+// The list below the panel's scroll region shows this many steps at most
+// (it scrolls), so that the layers and their elements above keep their room.
+inline constexpr size_t kHistoryShownRows = 3;
 
 // Rows [first, last) (row 0 the initial state), each traced by its text.
 // Returns the clicked row.
@@ -24,8 +26,10 @@ std::optional<size_t> show_history_rows(App& app, size_t first, size_t last,
 // The scroll area (traced "history_list") and its rows; a click jumps.
 void show_history_list(App& app);
 
-// The collapsible section, closed until opened, whose open state survives
-// the language switch; traced by its title.
+// The collapsible section below the panel's scroll region: open until closed, so that the steps are seen at any panel
+// height; its open state survives the language switch; traced by its title.
 void show_history_section(App& app);
+// The height the section takes, drawn in the same place of the panel.
+float history_section_height(const App& app);
 
 }  // namespace morv

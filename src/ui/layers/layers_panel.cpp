@@ -128,7 +128,8 @@ void show_layers_panel(App& app) {
   show_layer_command_rows(app);
   ImGui::PopID();
   horizontal_separator();
-  begin_panel_scroll(app);
+  // History stays below the region, in view whatever the region holds.
+  begin_panel_scroll(app, history_section_height(app));
   if (app.document.layers.size() >= kLayerFilterMinCount) {
     show_layer_filter_row(app);
     horizontal_separator();
@@ -140,9 +141,8 @@ void show_layers_panel(App& app) {
   show_active_layer_section(app);
   horizontal_separator();
   show_element_list(app);
-  horizontal_separator();
-  show_history_section(app);
   end_panel_scroll(app);
+  show_history_section(app);
   // Only the region scrolls: the heading and the command rows stay put.
   ImGui::SetScrollX(0.0f);
   ImGui::SetScrollY(0.0f);

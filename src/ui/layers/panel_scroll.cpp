@@ -1,5 +1,7 @@
 #include "ui/layers/panel_scroll.hpp"
 
+#include <algorithm>
+
 #include "app/app.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -37,8 +39,8 @@ void scroll_by_touch_drag(App& app) {
 
 }  // namespace
 
-void begin_panel_scroll(App& app) {
-  ImGui::BeginChild("##layers_scroll", ImVec2(0.0f, 0.0f), false);
+void begin_panel_scroll(App& app, float below) {
+  ImGui::BeginChild("##layers_scroll", ImVec2(0.0f, -std::max(below, 0.0f)), false);
   app.widget_trace.trace_window_as_parent();
 }
 

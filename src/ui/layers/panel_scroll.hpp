@@ -7,9 +7,10 @@ namespace morv {
 
 class App;
 
-// Opens the region, filling the rest of the panel. Its widgets are traced
-// under the panel's own window name, the region itself as "layers_scroll".
-void begin_panel_scroll(App& app);
+// Opens the region, filling the rest of the panel but `below` points. Its
+// widgets are traced under the panel's own window name, the region itself as
+// "layers_scroll".
+void begin_panel_scroll(App& app, float below = 0.0f);
 // Scrolls by a touch drag, pins the sideways scroll and closes the region.
 void end_panel_scroll(App& app);
 

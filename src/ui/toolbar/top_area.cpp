@@ -13,6 +13,7 @@
 #include "app/files/multi_size_export.hpp"
 #include "app/files/starter_templates.hpp"
 #include "app/frame_stages.hpp"
+#include "app/menu_escape.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "platform/gui/repaint.hpp"
@@ -55,17 +56,19 @@ constexpr std::array<UiText, kFloatingWindowCount> kTitles{{
 constexpr UiText kDilateTitle{"Dilater la sélection", "Dilate selection"};
 constexpr UiText kContractTitle{"Contracter la sélection", "Contract selection"};
 
-// Shows the window frame around a body: centred on the application window,
-// never moved or collapsed, sized to its content except Documentation. The
-// close button clears `open`. Returns whether the body is to run; End() is the
-// caller's in every case.
+// Shows the window frame around a body: centred on the application window
+// when it appears, then where the user moves it (a window over the page
+// must not stay in the way), never collapsed, sized to its content except
+// Documentation. The close button, or an Escape meant for this window,
+// clears `open`. Returns whether the body is to run; End() is the caller's in
+// every case.
 bool begin_window(App& app, FloatingWindow window, bool& open) {
   const std::optional<RefineKind> kind = app.refine_kind;
   const char* title = floating_window_title(window, kind).get();
   const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
-                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove;
+                          ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
   if (window == FloatingWindow::Documentation) {
     // The size is the body's; the frame adds the title bar and the padding.
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -80,6 +83,7 @@ bool begin_window(App& app, FloatingWindow window, bool& open) {
   const std::string shown = icon_text(title);
   const bool visible = ImGui::Begin(shown.c_str(), &open, flags);
   app.widget_trace.record_window(title);
+  if (escape_closes_this_window()) open = false;
   return visible;
 }
 
@@ -209,6 +213,9 @@ void element_library_row(App& app, const WindowBodies& b) {
 }
 
 void show_floating_windows(App& app, const WindowBodies& b) {
+  // The recovery offer comes first: no window opens over it (the first
+  // run's template chooser included) until it is answered.
+  if (app.recovery.pending()) return;
   new_from_template_row(app, b);
   shortcuts_row(app, b);
   multi_size_export_row(app, b);

@@ -1,7 +1,8 @@
 // The top area of the editor and the host of its floating windows: the menu
 // bar, a separator, the tool strip and the tool options row, then every open
-// floating window, centred over the editor, with the steps that act on what
-// its body reports in the same frame.
+// floating window, centred over the editor when it appears and movable, with
+// the steps that act on what its body reports in the same frame. None shows
+// while the recovery offer waits for its answer.
 #pragma once
 
 #include <array>

@@ -251,6 +251,8 @@ TEST(PasteJob, ASlowClipboardOwnerHoldsNeitherTheWindowNorTheDocument) {
   const FakeEnv env = home.home_env();
   morv::testing::HeadlessImGui gui;
   auto app = app_new(env, install_interface_fonts);
+  // A first run opens the template chooser, which an Escape would close first.
+  app->new_from_template_open = false;
   const std::string before = write_document_json(app->document, Layout::Compact);
   FrameInput escape;
   escape.keys.presses.push_back({Key::Escape, false, false});

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "app/app.hpp"
 #include "app/jobs/long_job.hpp"
@@ -176,18 +177,24 @@ TEST_F(VectorExportsTest, VectorPdfGetsItsOwnFreshName) {
   EXPECT_TRUE(file_exists(home / "Desktop/Morvantine-1700000000-vector.pdf"));
 }
 
-// A retouched photo: its pixels, an adjustment layer and a mask are not
-// written as vector, and the success message says so after the path.
-TEST_F(VectorExportsTest, WhatIsNotWrittenAsVectorIsNamed) {
-  LanguageGuard guard;
-  set_current_language(Language::En);
-  app.document.layers[0].raster.set_pixel(1, 1, 0xff0000ffu);
+// A retouched photo: pixels, an adjustment layer and a mask, none of which a
+// vector file carries.
+void retouch(Document& document) {
+  document.layers[0].raster.set_pixel(1, 1, 0xff0000ffu);
   Layer invert("Invert", 9);
   invert.adjustment = Adjustment::Preset{AdjustmentPreset::Invert};
   invert.mask.emplace();
   invert.mask->set_pixel(0, 0, 0xffffffffu);
-  app.document.layers.push_back(std::move(invert));
-  const std::string sentence = " — Not written as vector: adjustments, masks, pixels.";
+  document.layers.push_back(std::move(invert));
+}
+constexpr std::string_view kLeftOut = "Not written as vector: adjustments, masks, pixels.";
+
+// The success message says what was left out after the path.
+TEST_F(VectorExportsTest, WhatIsNotWrittenAsVectorIsNamed) {
+  LanguageGuard guard;
+  set_current_language(Language::En);
+  retouch(app.document);
+  const std::string sentence = " — " + std::string(kLeftOut);
   export_svg(app, env, clock);
   finish_long_job(app);
   EXPECT_EQ(message(), "SVG saved : " + home / "Desktop/Morvantine-1700000000.svg" + sentence);
@@ -205,6 +212,18 @@ class PrintTest : public VectorExportsTest {
   }
   const std::string print_file = home / "run/morvantine/morvantine-impression.pdf";
 };
+
+// The printout is the vector file: its message names what it leaves out as
+// the export's does.
+TEST_F(PrintTest, NamesWhatThePrintoutLeavesOut) {
+  LanguageGuard guard;
+  set_current_language(Language::En);
+  retouch(app.document);
+  print_via_pdf(app, env, std::make_shared<FakeProcessRunner>());
+  finish_long_job(app);
+  ASSERT_FALSE(app.status.error) << message();
+  EXPECT_EQ(message(), "PDF opened in the system viewer — print from there. " + std::string(kLeftOut));
+}
 
 TEST_F(PrintTest, HandsThePrivateFileToTheLauncher) {
   LanguageGuard guard;

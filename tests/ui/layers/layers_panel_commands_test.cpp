@@ -257,15 +257,13 @@ TEST(ElementListWidget, BuildsOnlyTheVisibleRowsOfALongList) {
   EXPECT_LE(area.max_y - area.min_y, kElementListMaxHeight + 0.5f);
 }
 
-TEST(HistorySection, ClosedAtStartOpenAcrossLanguagesAndJumps) {
+TEST(HistorySection, OpenAtStartAndAcrossLanguagesAndJumps) {
   UiDriver ui(std::string("{}"), 1100.0f, kTall);
   App& app = ui.app();
   for (int i = 0; i < 3; ++i) add_stroke_element(app, dot(0, static_cast<float>(i)));
   app.undo();
   ui.frame();
   EXPECT_TRUE(ui.shown("Historique", kSide));
-  EXPECT_FALSE(ui.shown("history_list", kSide));
-  ui.click("Historique", kSide);
   EXPECT_TRUE(ui.shown("history_list", kSide));
   set_current_language(Language::En);
   ui.frame();
@@ -273,10 +271,43 @@ TEST(HistorySection, ClosedAtStartOpenAcrossLanguagesAndJumps) {
   EXPECT_TRUE(ui.shown("History", kSide));
   EXPECT_TRUE(ui.shown("history_list", kSide)) << "still open after the language switch";
   EXPECT_TRUE(ui.shown("● Initial state", kSide));
-  EXPECT_TRUE(ui.shown("3. " + history_labels(app.history)[2], kSide));
+  EXPECT_TRUE(ui.shown("2. " + history_labels(app.history)[1], kSide)) << "the current step";
   ui.click("● Initial state", kSide);
   EXPECT_TRUE(app.history.undo_list.empty());
   EXPECT_EQ(app.history.redo_list.size(), 3u);
+}
+
+// The list, taller than its area, shows the current step: the newest after
+// each new step, the one an undo goes back to, and it leaves the user's own
+// scrolling alone while the step stays.
+TEST(HistorySection, TheListFollowsTheCurrentStep) {
+  UiDriver ui;
+  App& app = ui.app();
+  const auto row = [&](size_t n) { return history_row_text(n, history_labels(app.history)); };
+  for (int i = 0; i < 30; ++i) add_stroke_element(app, dot(0, static_cast<float>(i)));
+  ui.frame();
+  ui.frame();
+  EXPECT_TRUE(ui.shown(row(30), kSide)) << "the newest step";
+  EXPECT_FALSE(ui.shown(row(1), kSide));
+  add_stroke_element(app, dot(1, 1.0f));
+  ui.frame();
+  ui.frame();
+  EXPECT_TRUE(ui.shown(row(31), kSide)) << "a new step";
+  for (int i = 0; i < 29; ++i) app.undo();
+  ui.frame();
+  ui.frame();
+  EXPECT_TRUE(ui.shown(row(2), kSide)) << "the step undone to";
+  EXPECT_FALSE(ui.shown(row(31), kSide));
+
+  const RecordedWidget list = ui.find("history_list", kSide);
+  ui.hover_at(list.centre_x(), list.centre_y());
+  for (int i = 0; i < 10; ++i) {
+    ImGui::GetIO().MouseWheel = -5.0f;
+    ui.frame();
+  }
+  ui.frame();
+  EXPECT_TRUE(ui.shown(row(31), kSide)) << "scrolled by the user";
+  EXPECT_FALSE(ui.shown(row(2), kSide));
 }
 
 // The width write runs after the panels: when it fails in the frame of a

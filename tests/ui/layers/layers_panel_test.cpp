@@ -392,9 +392,10 @@ TEST(LayerRow, ThumbnailsFromTheCompositorDrawnPremultiplied) {
 }
 
 // Ten layers at the default window size: the region below the command rows
-// scrolls with the wheel, never sideways, while the heading and the command
-// rows stay; History, out of reach before, comes into view and opens.
-TEST(LayersPanel, ScrollRegionReachesHistory) {
+// scrolls with the wheel, never sideways, while the heading, the command rows
+// and History below the region stay; History is open and in view from the
+// start, and its header closes it.
+TEST(LayersPanel, ScrollRegionScrollsWhileHistoryStaysInView) {
   UiDriver ui;
   App& app = ui.app();
   set_current_language(Language::En);
@@ -405,8 +406,11 @@ TEST(LayersPanel, ScrollRegionReachesHistory) {
   const std::string add_label = std::string(kAddLayerGlyph) + " Add";
   const RecordedWidget add = ui.find(add_label, kSide);
   const RecordedWidget first_row = ui.find("L10 (0)", kSide);
-  const float panel_bottom = ui.find("layers_scroll", kSide).max_y;
-  ASSERT_GT(ui.find("History", kSide).max_y, panel_bottom) << "History starts out of view";
+  const float region_bottom = ui.find("layers_scroll", kSide).max_y;
+  const RecordedWidget history = ui.find("History", kSide);
+  EXPECT_GE(history.min_y, region_bottom) << "below the region";
+  EXPECT_LE(ui.find("history_list", kSide).max_y, ImGui::GetIO().DisplaySize.y) << "in view";
+  EXPECT_TRUE(ui.shown("\u25cf Initial state", kSide));
 
   ui.hover_at(first_row.centre_x(), first_row.centre_y());
   for (int i = 0; i < 20; ++i) {
@@ -414,14 +418,15 @@ TEST(LayersPanel, ScrollRegionReachesHistory) {
     ui.frame();
   }
   ui.frame();
-  const RecordedWidget history = ui.find("History", kSide);
-  ASSERT_LE(history.max_y, panel_bottom + 0.5f) << "History in view";
+  EXPECT_LT(ui.find("L10 (0)", kSide).min_y, first_row.min_y) << "the region scrolled";
+  EXPECT_FLOAT_EQ(ui.find("L10 (0)", kSide).min_x, first_row.min_x) << "never sideways";
   EXPECT_FLOAT_EQ(ui.find("Layers", kSide).min_y, side.min_y);
   EXPECT_FLOAT_EQ(ui.find(add_label, kSide).min_y, add.min_y);
-  EXPECT_FLOAT_EQ(ui.find("L10 (0)", kSide).min_x, first_row.min_x) << "never sideways";
-  ui.click_at(history.centre_x(), history.centre_y());
+  EXPECT_FLOAT_EQ(ui.find("History", kSide).min_y, history.min_y);
+  ui.click("History", kSide);
   ui.frame();
-  EXPECT_TRUE(ui.shown("history_list", kSide));
+  EXPECT_FALSE(ui.shown("history_list", kSide));
+  EXPECT_GT(ui.find("layers_scroll", kSide).max_y, region_bottom) << "the region takes the room";
   set_current_language(Language::Fr);
 }
 
@@ -438,7 +443,8 @@ TEST(LayersPanel, TouchDragScrollsTheRegionWithoutClickingARow) {
     ui.frame();
     ui.frame();
     const RecordedWidget row = ui.find("L5 (0)", kSide);
-    const float history_y = ui.find("History", kSide).min_y;
+    // Below the layer rows, in the region: it moves as the region scrolls.
+    const float below_y = ui.find(kActiveLayerLabel.en, kSide).min_y;
     ui.touch = touch;
     const float x = row.centre_x(), y = row.centre_y();
     ui.pointer_frame(x, y, false);
@@ -447,7 +453,7 @@ TEST(LayersPanel, TouchDragScrollsTheRegionWithoutClickingARow) {
     ui.pointer_frame(x, y - 150.0f, false);
     ui.touch = false;
     ui.frame();
-    const float moved = history_y - ui.find("History", kSide).min_y;
+    const float moved = below_y - ui.find(kActiveLayerLabel.en, kSide).min_y;
     if (touch) {
       EXPECT_NEAR(moved, 150.0f, 1.0f);
     } else {

@@ -289,7 +289,7 @@ TEST(QuickControls, LanguageSwitchActsAtOnceAndOnlyOnChange) {
   EXPECT_EQ(testing::written_settings(ui.app()).lang, "fr");
 }
 
-TEST(WindowHost, OpenWindowsInTableOrderCentredFixedAndSized) {
+TEST(WindowHost, OpenWindowsInTableOrderCentredMovableAndSized) {
   UiDriver ui;
   ui.bodies = label_bodies();
   open_all(ui.app());
@@ -308,7 +308,7 @@ TEST(WindowHost, OpenWindowsInTableOrderCentredFixedAndSized) {
     EXPECT_NEAR(window->Pos.x + window->Size.x * 0.5f, 550.0f, 1.0f);
     EXPECT_NEAR(window->Pos.y + window->Size.y * 0.5f, 380.0f, 1.0f);
     EXPECT_TRUE(window->Flags & ImGuiWindowFlags_NoCollapse);
-    EXPECT_TRUE(window->Flags & ImGuiWindowFlags_NoMove);
+    EXPECT_FALSE(window->Flags & ImGuiWindowFlags_NoMove) << "a window in the way is moved";
     const bool documentation = title == want.back();
     EXPECT_EQ((window->Flags & ImGuiWindowFlags_AlwaysAutoResize) != 0, !documentation);
     if (documentation) {
@@ -505,6 +505,26 @@ TEST(WindowHost, ExportRowsHandTheirResultsOn) {
   cancel = true;
   ui.frame();
   EXPECT_FALSE(app.multi_size_export_open);
+}
+
+// The recovery offer comes first: a first run's template chooser, and any
+// window opened meanwhile, wait until the offer is answered.
+TEST(WindowHost, NoWindowOpensOverTheRecoveryOffer) {
+  UiDriver ui(std::nullopt);
+  App& app = ui.app();
+  ASSERT_TRUE(app.new_from_template_open);
+  app.recovery.left.push_back({.name = "recovery-4242.json", .kept_at_close = true});
+  app.documentation_open = true;
+  for (int i = 0; i < 3; ++i) ui.frame();
+  EXPECT_TRUE(ui.shown("Récupération de session"));
+  EXPECT_FALSE(ui.shown("Nouveau depuis un modèle"));
+  EXPECT_FALSE(ui.shown("📖 Documentation de Morvantine"));
+
+  app.recovery.left.clear();
+  for (int i = 0; i < 3; ++i) ui.frame();
+  EXPECT_FALSE(ui.shown("Récupération de session"));
+  EXPECT_TRUE(ui.shown("Nouveau depuis un modèle"));
+  EXPECT_TRUE(ui.shown("📖 Documentation de Morvantine"));
 }
 
 }  // namespace

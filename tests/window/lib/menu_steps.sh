@@ -58,6 +58,13 @@ menu() {
   OPEN_SHOT=
   click "$1" "##Menu_"
 }
+# in_menu CONTROL: a control of the open View menu, clicked; the menu is
+# still open afterwards.
+in_menu() {
+  click "$1" "##Menu_"
+  wait_quiet
+  has "Ajuster" "##Menu_" || fail "'$1' closed the View menu"
+}
 # The editor in French at 1280 × 780, placed at the screen's corner.
 start_french_editor() {
   mkdir -p "$CONFIG_DIR"

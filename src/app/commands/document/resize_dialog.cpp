@@ -4,6 +4,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/document_commands.hpp"
+#include "app/menu_escape.hpp"
 #include "base/i18n.hpp"
 #include "imgui.h"
 
@@ -23,7 +24,9 @@ void run_resize_dialog(App& app, const ResizeDialogBody& body) {
   ResizeDialogFields fields{app.document.size.width, app.document.size.height, state};
   // Fitted to its body every frame: the two modes have bodies of different
   // heights under one window id.
-  if (ImGui::Begin(window_id.c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+  const bool shown = ImGui::Begin(window_id.c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize);
+  if (escape_closes_this_window()) open = false;
+  if (shown) {
     app.widget_trace.record_window(title);
     if (body) body(fields);
   }

@@ -67,13 +67,17 @@ void KeptSettings::take_seen() {
 }
 
 void KeptSettings::follow(const Settings& file) {
+  Settings followed = settings_;
   for (size_t i = 0; i < kSettingsKeyCount; ++i) {
-    if (changed_at_[i] <= written_) take_key(settings_, file, static_cast<SettingsKey>(i));
+    if (changed_at_[i] <= written_) take_key(followed, file, static_cast<SettingsKey>(i));
   }
-  settings_.pending_saves = file.pending_saves;
+  followed.pending_saves = file.pending_saves;
   for (const auto& [generation, edit] : pending_edits_) {
-    apply_pending_edits(settings_.pending_saves, {edit});
+    apply_pending_edits(followed.pending_saves, {edit});
   }
+  if (followed == settings_) return;
+  settings_ = std::move(followed);
+  followed_ = true;
 }
 
 std::optional<std::string> KeptSettings::collect(double now) {

@@ -14,7 +14,7 @@
 
 #include "base/result.hpp"
 #include "jobs/newest_value_writer.hpp"
-#include "platform/os/file_io.hpp"
+#include "platform/os/file_stamp.hpp"
 #include "prefs/settings.hpp"
 #include "prefs/settings_change.hpp"
 #include "prefs/settings_store.hpp"
@@ -65,6 +65,8 @@ class KeptSettings {
   std::optional<std::string> flush();
   // A change not yet written, or a write still running.
   bool writing() const { return writer_.writing(); }
+  // Whether the kept value took another editor's values since the last call.
+  bool take_followed() { return std::exchange(followed_, false); }
 
  private:
   struct Tagged {
@@ -91,6 +93,7 @@ class KeptSettings {
   std::optional<FileStamp> known_stamp_;  // none: read the file at the next look
   double next_look_ = 0.0;
   std::optional<double> retry_at_;
+  bool followed_ = false;
   Landed landed_;
   // Last: destroyed first, it writes what is pending.
   NewestValueWriter<Tagged> writer_;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "platform/os/file_io.hpp"
 #include "platform/os/file_lock.hpp"
@@ -67,6 +69,19 @@ Status write_settings_file(const std::string& path, const Settings& settings,
   return write_file_atomically(path, serialize_settings(settings), NewFileMode::Private);
 }
 
+// Another editor holds it for one read and write: waited for a few seconds
+// at most, after which the merge goes on unguarded rather than not at all.
+FileLock merge_lock(const std::string& path) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    FileLock lock(path);
+    if (lock.state() != FileLock::State::InUse || std::chrono::steady_clock::now() >= until) {
+      return lock;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 // Only a good file is followed: a damaged or missing one must not turn the
 // editor's settings into defaults.
 SettingsSeen read_stamped(const std::string& path) {
@@ -105,7 +120,7 @@ Result<SettingsSeen> save_settings(const std::optional<std::string>& path,
   }
   // Another editor's read, merge and write must not fall between ours. The
   // lock file stays: removing it would let two editors lock two files.
-  const FileLock lock(*path + std::string(kLockSuffix), FileLock::Wait::Yes);
+  const FileLock lock = merge_lock(*path + std::string(kLockSuffix));
   // Stamped before the read: a write by another editor in between only
   // makes the next look read the file once more.
   SettingsSeen seen{.stamp = file_stamp(*path)};

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/os/env.hpp"
-#include "platform/os/file_io.hpp"
+#include "platform/os/file_stamp.hpp"
 #include "prefs/settings_change.hpp"
 #include "prefs/settings.hpp"
 #include "base/result.hpp"

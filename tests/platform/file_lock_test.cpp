@@ -2,17 +2,16 @@
 // path, even while holders remove the lock file as they let it go.
 #include "platform/os/file_lock.hpp"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/deadline.hpp"
 #include "support/temp_folder.hpp"
 
 namespace morv {
@@ -20,37 +19,42 @@ namespace {
 
 using testing::TempFolder;
 
-// Whether some open file waits for the flock of the file at `inode`.
-bool someone_waits_on(ino_t inode) {
-  std::ifstream locks("/proc/locks");
-  const std::string mark = ":" + std::to_string(inode) + " ";
-  for (std::string line; std::getline(locks, line);) {
-    if (line.find("->") != std::string::npos && line.find("FLOCK") != std::string::npos &&
-        line.find(mark) != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
+// The next flock of this process first runs `between_open_and_lock`: the
+// moment between a FileLock's open and its lock, where another editor acts.
+std::atomic<bool> hook_armed{false};
+std::function<void()> between_open_and_lock;
+
+}  // namespace
+}  // namespace morv
+
+extern "C" int flock(int fd, int operation) {
+  using Real = int (*)(int, int);
+  static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "flock"));
+  if (morv::hook_armed.exchange(false)) morv::between_open_and_lock();
+  return real(fd, operation);
 }
 
-// The race step by step: B has opened the file and waits for its lock when
-// A, which holds it, removes it; B's lock is then taken on a file that is
-// gone, while C makes a new one. B must hold the path's file, and C not.
-TEST(FileLock, ALockTakenOnARemovedFileIsTakenAgainOnThePathsFile) {
+namespace morv {
+namespace {
+
+// The race step by step: B has opened the file when A, which holds it,
+// removes it and C makes and locks a new one; B's lock is then taken on a
+// file that is gone. B must see that and find the lock C holds.
+TEST(FileLock, ALockTakenOnARemovedFileIsNotHeld) {
   TempFolder dir;
   const std::string path = dir / "copy.lock";
   FileLock a(path);
   ASSERT_TRUE(a.held());
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  FileLock b;
-  std::thread b_starts([&] { b = FileLock(path, FileLock::Wait::Yes); });
-  const bool b_waits = testing::wait_until([&] { return someone_waits_on(st.st_ino); });
-  a.remove();
-  b_starts.join();
-  ASSERT_TRUE(b_waits);
-  ASSERT_TRUE(b.held());
-  EXPECT_EQ(FileLock(path).state(), FileLock::State::InUse) << "C";
+  FileLock c;
+  between_open_and_lock = [&] {
+    a.remove();
+    c = FileLock(path);
+  };
+  hook_armed = true;
+  const FileLock b(path);
+  EXPECT_FALSE(hook_armed) << "B's lock ran the step";
+  EXPECT_TRUE(c.held());
+  EXPECT_EQ(b.state(), FileLock::State::InUse);
 }
 
 // Editors starting together and ending: each takes the lock, works a

@@ -242,15 +242,6 @@ bool file_exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-FileStamp file_stamp(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return {};
-  return {.size = static_cast<int64_t>(st.st_size),
-          .modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
-                         st.st_mtim.tv_nsec,
-          .inode = static_cast<int64_t>(st.st_ino)};
-}
-
 Status create_private_folders(const std::string& path) {
   return create_folders_with_mode(path, 0700);
 }

@@ -60,17 +60,6 @@ Status create_folders(const std::string& path);
 
 bool file_exists(const std::string& path);
 
-// What tells that a file was replaced or written since it was last looked
-// at, without reading it: a missing file has the zero stamp.
-struct FileStamp {
-  int64_t size = -1;
-  int64_t modified_ns = 0;
-  int64_t inode = 0;
-
-  friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-FileStamp file_stamp(const std::string& path);
-
 // As create_folders, every folder it makes with mode 0700: for the per-user
 // folders, whose files are the user's alone. An existing folder keeps its mode.
 Status create_private_folders(const std::string& path);

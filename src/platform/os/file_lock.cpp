@@ -21,12 +21,14 @@ bool still_at(int fd, const std::string& path) {
   return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+void close_descriptor(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
 }  // namespace
 
-FileLock::FileLock(const std::string& path) : FileLock(path, Wait::No) {}
-
-FileLock::FileLock(const std::string& path, Wait wait) : path_(path) {
-  const int operation = wait == Wait::Yes ? LOCK_EX : LOCK_EX | LOCK_NB;
+FileLock::FileLock(const std::string& path) : path_(path) {
   // A lock file is removed only while held (remove), so once the lock is
   // taken on the file the path still names, nobody removes it before this
   // one lets go. A lock taken on a file removed meanwhile is let go and the
@@ -36,18 +38,18 @@ FileLock::FileLock(const std::string& path, Wait wait) : path_(path) {
     if (fd_ < 0) return;
     int taken = 0;
     do {
-      taken = ::flock(fd_, operation);
+      taken = ::flock(fd_, LOCK_EX | LOCK_NB);
     } while (taken != 0 && errno == EINTR);
     if (taken != 0) {
       state_ = errno == EWOULDBLOCK ? State::InUse : State::Unavailable;
-      release_descriptor();
+      close_descriptor(fd_);
       return;
     }
     if (still_at(fd_, path)) {
       state_ = State::Held;
       return;
     }
-    release_descriptor();
+    close_descriptor(fd_);
   }
 }
 
@@ -76,13 +78,8 @@ void FileLock::remove() {
 }
 
 void FileLock::release() {
-  release_descriptor();
+  close_descriptor(fd_);
   state_ = State::Unavailable;
-}
-
-void FileLock::release_descriptor() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
 }
 
 }  // namespace morv

@@ -19,12 +19,8 @@ class FileLock {
   FileLock() = default;
   // Opens or creates (0600) the file and takes its lock without waiting:
   // Held, or InUse when another open file holds it, or Unavailable when the
-  // file cannot be opened. Held only on the file the path names when the
-  // lock is taken, never on one another editor removed meanwhile.
+  // file cannot be opened.
   explicit FileLock(const std::string& path);
-  enum class Wait : uint8_t { No, Yes };
-  // As above, waiting with Wait::Yes until no other open file holds it.
-  FileLock(const std::string& path, Wait wait);
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;
   FileLock(const FileLock&) = delete;
@@ -39,7 +35,6 @@ class FileLock {
 
  private:
   void release();
-  void release_descriptor();
 
   std::string path_;
   int fd_ = -1;

@@ -16,13 +16,23 @@ cp "$(dirname "$0")/layer_controls_project.json" "$PROJECT"
 install_stub_zenity
 answer "$PROJECT"
 
-# start_named NAME X: an editor traced into its own file, its window at X;
-# be NAME: the helpers' PID, WIN and TRACE are then that editor's.
+# start_named NAME X: an editor traced into its own file, its window (the
+# one of that name that no editor started before has) at X; be NAME: the
+# helpers' PID, WIN and TRACE are then that editor's.
+OTHER_WINDOWS=" "
 start_named() {
   TRACE=$WORK/trace-$1.txt
   SHOTS=${MORV_SCREENSHOT_DIR:-$WORK}
   mkdir -p "$SHOTS"
-  MORV_UI_TRACE=$TRACE start_editor "$WORK/err-$1.log"
+  MORV_UI_TRACE=$TRACE run_editor > "$WORK/out-$1.log" 2> "$WORK/err-$1.log" &
+  PID=$!
+  WIN=
+  poll 120 'for id in $(timeout 10 xdotool search --name "^Morvantine$" 2> /dev/null); do
+      [[ $OTHER_WINDOWS == *" $id "* ]] || WIN=$id
+    done
+    [[ -n $WIN ]] || ! kill -0 "$PID" 2> /dev/null' || true
+  [[ -n $WIN ]] || { tail -20 "$WORK/err-$1.log" >&2; fail "$1 did not show its window"; }
+  OTHER_WINDOWS+="$WIN "
   xdotool windowmove "$WIN" "$2" 0
   xdotool windowsize "$WIN" 1280 780
   printf -v "PID_$1" %s "$PID"
@@ -40,6 +50,7 @@ close_named() {
   timeout 20 tail --pid="$PID" -f /dev/null || fail "$1 still running after close"
   wait "$PID" || status=$?
   [[ $status -eq 0 ]] || { cat "$WORK/err-$1.log" >&2; fail "$1's exit status $status"; }
+  PID=
 }
 stored() { grep -qF "$1" "$SETTINGS"; }
 
@@ -75,7 +86,8 @@ stored '"lang": "fr"' || fail "the exits took back A's language: $(cat "$SETTING
 stored '"name": "Trait de B"' || fail "the exits took back B's brush: $(cat "$SETTINGS")"
 
 # The next start: French, with B's brush in the library and B's project among
-# the recent ones.
+# the recent ones. The X server may give C a window id A or B had.
+OTHER_WINDOWS=" "
 start_named C 0
 be C
 wait_for 'has "Fichier" "##morv_top"'

@@ -45,7 +45,8 @@ NativeMenuIds build_native_menu() {
 
 void load_settings_state(App& app, const Env& env, std::shared_ptr<FontRegistry> fonts,
                          std::optional<Settings> loaded) {
-  // The one reading of the file: the App keeps it and writes it back whole.
+  // The one reading of the file at start: the App keeps it, merges its own
+  // changes into the file key by key and follows the file for the others.
   const auto path = settings_path(env);
   // First run: a settings path without a file opens the template window.
   app.new_from_template_open = path && !file_exists(*path);

@@ -3,6 +3,7 @@
 // screen captures), then the frame's input (native menu, keyboard, dropped
 // files, the resize dialog), the tool-leave step, and last the panels.
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "app/app.hpp"
@@ -17,6 +18,7 @@
 #include "app/gestures/raster_painting.hpp"
 #include "app/gestures/text_tool.hpp"
 #include "app/menu_escape.hpp"
+#include "app/settings_report.hpp"
 #include "app/text_field_focus.hpp"
 #include "imgui.h"
 #include "platform/gui/repaint.hpp"
@@ -149,7 +151,10 @@ bool App::on_exit() {
   frame_output.close_wanted = false;
   const Status kept = recovery_on_exit(*this);
   if (kept || close_without_copy) {
-    flush_settings(*this);
+    // The window goes: the status line is no longer seen.
+    if (auto failure = flush_settings(*this)) {
+      std::fprintf(stderr, "%s\n", settings_save_failure(*failure).c_str());
+    }
     return true;
   }
   close_keep_error = kept.error();

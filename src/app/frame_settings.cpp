@@ -9,8 +9,7 @@ namespace morv {
 void capture_rebound_key(App& app, const FrameInput& input) { handle_key_capture(app, input.keys); }
 
 void persist_layers_panel_width(App& app) {
-  const float width = app.layers_panel_width;
-  change_settings(app, [width](Settings& settings) { settings.layers_panel_width = width; });
+  set_layers_panel_width(app, app.layers_panel_width);
 }
 
 }  // namespace morv

@@ -23,10 +23,6 @@ bool is_reserved(const KeyPress& press) {
          std::find(kReservedKeys.begin(), kReservedKeys.end(), press.key) != kReservedKeys.end();
 }
 
-void save(App& app) {
-  change_settings(app, [&](Settings& s) { s.shortcuts = shortcuts_to_map(app.keybindings); });
-}
-
 void capture_command(App& app, ShortcutCommand command, const KeyPress& press) {
   app.rebinding_command.reset();
   if (press.key == Key::Escape) return;
@@ -46,7 +42,7 @@ void capture_command(App& app, ShortcutCommand command, const KeyPress& press) {
     }
   }
   commands[index] = wanted;
-  save(app);
+  save_shortcuts(app, app.keybindings);
 }
 
 void capture_tool(App& app, BindableTool tool, const KeyPress& press) {
@@ -61,7 +57,7 @@ void capture_tool(App& app, BindableTool tool, const KeyPress& press) {
     }
   }
   tools[index] = press.key;
-  save(app);
+  save_shortcuts(app, app.keybindings);
 }
 
 }  // namespace
@@ -78,7 +74,7 @@ void handle_key_capture(App& app, const KeyInput& input) {
 
 void reset_shortcuts_to_defaults(App& app) {
   app.keybindings = Keybindings::defaults();
-  save(app);
+  save_shortcuts(app, app.keybindings);
 }
 
 }  // namespace morv

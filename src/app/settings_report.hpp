@@ -16,6 +16,10 @@ class App;
 // settings : {detail}", in the current language.
 std::string settings_save_failure(std::string_view detail);
 
+// A settings failure on the status line, told in another language before a
+// switch, told again in the current one.
+void retell_settings_failure(App& app);
+
 // For a background write, which ends after the command that asked for it
 // has put its own outcome on the status line (a project saved or opened, a
 // profile stored): a failure joins that outcome after " · " with the error

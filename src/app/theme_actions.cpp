@@ -11,8 +11,7 @@ namespace morv {
 void choose_theme(App& app, ThemeChoice theme) {
   if (theme == app.theme_choice) return;
   app.theme_choice = theme;
-  change_settings(
-      app, [&](Settings& settings) { settings.theme = std::string(theme_setting_name(theme)); });
+  set_theme(app, std::string(theme_setting_name(theme)));
 }
 
 }  // namespace morv

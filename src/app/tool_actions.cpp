@@ -28,7 +28,7 @@ void toggle_toolbar_group(App& app, const std::string& group_id) {
   auto& groups = app.collapsed_toolbar_groups;
   if (!groups.erase(group_id)) groups.insert(group_id);
   const std::vector<std::string> stored(groups.begin(), groups.end());
-  change_settings(app, [&](Settings& settings) { settings.collapsed_toolbar_groups = stored; });
+  set_collapsed_toolbar_groups(app, stored);
 }
 
 }  // namespace morv

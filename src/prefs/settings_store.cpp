@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "platform/os/file_io.hpp"
+#include "platform/os/file_lock.hpp"
 #include "prefs/settings_json.hpp"
 #include "base/text_util.hpp"
 
@@ -14,6 +17,7 @@ namespace morv {
 namespace {
 
 constexpr std::string_view kBadSuffix = ".bad";
+constexpr std::string_view kLockSuffix = ".lock";
 
 // The settings file as found before a write.
 struct OnDisk {
@@ -65,6 +69,28 @@ Status write_settings_file(const std::string& path, const Settings& settings,
   return write_file_atomically(path, serialize_settings(settings), NewFileMode::Private);
 }
 
+// Another editor holds it for one read and write: waited for a few seconds
+// at most, after which the merge goes on unguarded rather than not at all.
+FileLock merge_lock(const std::string& path) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    FileLock lock(path);
+    if (lock.state() != FileLock::State::InUse || std::chrono::steady_clock::now() >= until) {
+      return lock;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// Only a good file is followed: a damaged or missing one must not turn the
+// editor's settings into defaults.
+SettingsSeen read_stamped(const std::string& path) {
+  SettingsSeen seen{.stamp = file_stamp(path)};
+  OnDisk found = read_settings_file(path);
+  if (found.state == OnDisk::State::Good) seen.settings = std::move(found.settings);
+  return seen;
+}
+
 }  // namespace
 
 std::optional<std::string> settings_path(const Env& env) {
@@ -82,6 +108,32 @@ Settings load_settings(const Env& env) {
 Status save_settings_at(const std::optional<std::string>& path, const Settings& settings) {
   if (!path) return Status::success();
   return write_settings_file(*path, settings, read_settings_file(*path));
+}
+
+Result<SettingsSeen> save_settings(const std::optional<std::string>& path,
+                                   const SettingsChange& change) {
+  if (!path) return SettingsSeen{};
+  // A look needs no lock: the file is only ever replaced whole.
+  if (change.empty()) return read_stamped(*path);
+  if (auto made = create_private_folders(path->substr(0, path->find_last_of('/'))); !made) {
+    return Error{made.error()};
+  }
+  // Another editor's read, merge and write must not fall between ours. The
+  // lock file stays: removing it would let two editors lock two files.
+  const FileLock lock = merge_lock(*path + std::string(kLockSuffix));
+  // Stamped before the read: a write by another editor in between only
+  // makes the next look read the file once more.
+  SettingsSeen seen{.stamp = file_stamp(*path)};
+  const OnDisk before = read_settings_file(*path);
+  Settings merged = merged_settings(before.settings, change);
+  if (before.state != OnDisk::State::Good || merged != before.settings) {
+    if (auto written = write_settings_file(*path, merged, before); !written) {
+      return Error{written.error()};
+    }
+    seen.wrote = true;
+  }
+  seen.settings = std::move(merged);
+  return seen;
 }
 
 void put_recent_project(Settings& settings, const std::string& path) {

@@ -1,7 +1,8 @@
 // The settings file: where it lies, loading with its fallback to the defaults,
-// and the one write of a whole value. The running editor keeps its copy in
-// memory and writes it only through its background writer
-// (prefs/kept_settings.hpp), which calls save_settings_at.
+// the write of a whole value and the merge of one editor's change into the
+// file. The running editor keeps its copy in memory and writes it only
+// through its background writer (prefs/kept_settings.hpp), which calls
+// save_settings.
 //
 // Three guarantees hold for every write: the file is replaced
 // atomically; a file that exists but cannot be read or parsed is first copied
@@ -17,6 +18,8 @@
 #include <string>
 
 #include "platform/os/env.hpp"
+#include "platform/os/file_stamp.hpp"
+#include "prefs/settings_change.hpp"
 #include "prefs/settings.hpp"
 #include "base/result.hpp"
 
@@ -35,6 +38,20 @@ Settings load_settings(const Env& env = process_env());
 // Writes `settings` as the whole file at a path settings_path gave, creating
 // its folder; none writes nothing.
 Status save_settings_at(const std::optional<std::string>& path, const Settings& settings);
+
+// The file as one write left it or one look found it.
+struct SettingsSeen {
+  std::optional<Settings> settings;  // none without a path or a good file: nothing to follow
+  FileStamp stamp;                   // of the file as read, before any write
+  bool wrote = false;                // the file was replaced since `stamp`
+};
+
+// Reads the file again, lays `change` over what it holds (merged_settings)
+// and writes the result as save_settings_at does, under a lock file beside
+// it, so that two editors' changes merge key by key. A change that alters
+// nothing the file holds writes nothing; an empty one is only a look.
+Result<SettingsSeen> save_settings(const std::optional<std::string>& path,
+                                   const SettingsChange& change);
 
 // Moves `path` to the front (texts compared byte for byte) and keeps at most
 // kMaxRecentProjects entries.

@@ -2,8 +2,12 @@
 // outcome: the failure joins the command's message.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/app_settings.hpp"
 #include "app/files/project_commands.hpp"
+#include "prefs/kept_settings.hpp"
+#include "support/deadline.hpp"
 #include "support/project_home.hpp"
 #include "support/written_settings.hpp"
 
@@ -44,8 +48,8 @@ TEST(SettingsFailure, ALanguageSwitchHoldsWhetherOrNotItIsWritten) {
     if (!writable) {
       ASSERT_TRUE(write_file_atomically(h.home / ".config", "x"));
     }
-    change_settings(h.app, [](Settings& s) { s.palette = {{1, 2, 3}}; });
-    switch_language(h.app, Language::En);
+    set_palette(h.app, {{1, 2, 3}});
+    set_language(h.app, Language::En);
     EXPECT_EQ(current_language(), Language::En);
     const Settings written = testing::written_settings(h.app);
     if (!writable) {
@@ -55,8 +59,54 @@ TEST(SettingsFailure, ALanguageSwitchHoldsWhetherOrNotItIsWritten) {
     EXPECT_FALSE(h.app.status.message);
     EXPECT_EQ(written.lang, "en");
     EXPECT_EQ(written.palette.size(), 1u);
-    switch_language(h.app, Language::Fr);
+    set_language(h.app, Language::Fr);
     EXPECT_EQ(testing::written_settings(h.app).lang, "fr");
+  }
+}
+
+// A failure told in French and then a switch to English: the status line
+// tells it in English alone.
+TEST(SettingsFailure, TheFailureIsToldAgainInTheNewLanguage) {
+  ProjectHome h;
+  set_current_language(Language::Fr);
+  ASSERT_TRUE(write_file_atomically(h.home / ".config", "x"));
+  set_palette(h.app, {{1, 2, 3}});
+  flush_settings(h.app);
+  EXPECT_EQ(h.app.status.message, "Impossible d'enregistrer les réglages : Not a directory");
+  set_language(h.app, Language::En);
+  EXPECT_EQ(h.app.status.message, "Couldn't save the settings : Not a directory");
+  flush_settings(h.app);
+  EXPECT_EQ(h.app.status.message, "Couldn't save the settings : Not a directory");
+  EXPECT_TRUE(h.app.status.error);
+  set_current_language(Language::Fr);
+}
+
+// The disk is full when a project is opened and has room again before the
+// user quits: the frames write the change again a few seconds later, with
+// no other change to carry it; a disk still full is told by the exit.
+TEST(SettingsFailure, AFailedWriteIsWrittenAgainByTheFramesAndTheExit) {
+  for (const bool room_again : {true, false}) {
+    SCOPED_TRACE(room_again);
+    ProjectHome h;
+    ASSERT_TRUE(write_file_atomically(h.home / ".config", "x"));
+    add_recent_project(h.app, "/a.json");
+    ASSERT_TRUE(testing::wait_until([&] {
+      collect_settings_writes(h.app);
+      return h.app.status.message.has_value();
+    }));
+    if (room_again) {
+      ASSERT_TRUE(std::filesystem::remove(h.home / ".config"));
+    }
+    h.clock.monotonic += kSettingsRetrySeconds;
+    ASSERT_TRUE(testing::wait_until([&] {
+      collect_settings_writes(h.app);
+      return !room_again || file_exists(h.home / ".config/morvantine/settings.json");
+    }));
+    if (room_again) {
+      EXPECT_EQ(load_settings(*h.app.env).recent_projects, (std::vector<std::string>{"/a.json"}));
+    }
+    const std::optional<std::string> told = flush_settings(h.app);
+    EXPECT_EQ(told.has_value(), !room_again);
   }
 }
 

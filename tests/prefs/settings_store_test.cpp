@@ -38,35 +38,45 @@ struct Home {
   }
 };
 
-// What the editor's writer does for one change: the whole value, edited, written.
-Status write_change(const Env& env, const std::function<void(Settings&)>& edit) {
-  Settings settings = load_settings(env);
-  edit(settings);
-  return save_settings_at(settings_path(env), settings);
+Status status_of(const Result<SettingsSeen>& seen) {
+  if (!seen) return Error{seen.error()};
+  return Status::success();
+}
+
+// What the editor's writer does for one change: the keys it names, taken
+// from an editor's copy that read the file before any of these changes, laid
+// over the file as it is now.
+Status write_change(const Env& env, SettingsKeys keys,
+                    const std::function<void(Settings&)>& edit) {
+  Settings stale;
+  edit(stale);
+  return status_of(save_settings(settings_path(env), {.values = stale, .keys = keys}));
 }
 
 Status set_palette(const std::vector<Rgb>& palette, const Env& env) {
-  return write_change(env, [&](Settings& s) { s.palette = palette; });
+  return write_change(env, {SettingsKey::Palette}, [&](Settings& s) { s.palette = palette; });
 }
 
 // Every stored key changed once, each to a value that differs from the default.
 std::vector<Status> change_everything(const Env& env) {
   return {
       set_palette({{1, 2, 3}}, env),
-      write_change(env,
+      write_change(env, {SettingsKey::StylePresets},
                    [](Settings& s) {
                      s.style_presets = {{"s", {1, 2, 3, 4}, 2.0f, true, std::nullopt}};
                    }),
-      write_change(env, [](Settings& s) { s.brush_presets = {{"b", 1.0f, 0.5f, 0.5f, 0.5f}}; }),
-      write_change(env,
+      write_change(env, {SettingsKey::BrushPresets},
+                   [](Settings& s) { s.brush_presets = {{"b", 1.0f, 0.5f, 0.5f, 0.5f}}; }),
+      write_change(env, {SettingsKey::ExportProfiles},
                    [](Settings& s) {
                      s.export_profiles = {
                          {"p", ExportFormat::Pdf, 9, true, true, true, true, true, "9"}};
                    }),
-      write_change(env, [](Settings& s) { put_recent_project(s, "/a.json"); }),
-      write_change(env,
+      write_change(env, {SettingsKey::RecentProjects},
+                   [](Settings& s) { put_recent_project(s, "/a.json"); }),
+      write_change(env, {SettingsKey::Shortcuts},
                    [](Settings& s) { s.shortcuts = shortcuts_to_map(Keybindings::defaults()); }),
-      write_change(env, [](Settings& s) { s.theme = "dark"; }),
+      write_change(env, {SettingsKey::Theme}, [](Settings& s) { s.theme = "dark"; }),
       save_settings_at(settings_path(env), Settings{})};
 }
 
@@ -123,18 +133,23 @@ TEST(SettingsStore, EachChangeReplacesOneKeyAndKeepsTheOthers) {
   EXPECT_EQ(home.bytes(home.file), serialize_settings(want));
 
   want.style_presets = {{"s", {1, 2, 3, 4}, 2.0f, true, std::nullopt}};
-  ASSERT_TRUE(write_change(home.env, [&](Settings& s) { s.style_presets = want.style_presets; }));
+  ASSERT_TRUE(write_change(home.env, {SettingsKey::StylePresets},
+                           [&](Settings& s) { s.style_presets = want.style_presets; }));
   want.brush_presets = {{"b", 1.0f, 0.5f, 0.25f, 0.75f}};
-  ASSERT_TRUE(write_change(home.env, [&](Settings& s) { s.brush_presets = want.brush_presets; }));
+  ASSERT_TRUE(write_change(home.env, {SettingsKey::BrushPresets},
+                           [&](Settings& s) { s.brush_presets = want.brush_presets; }));
   want.export_profiles = {{"p", ExportFormat::Webp, 80, true, false, true, false, true, "640"}};
   ASSERT_TRUE(
-      write_change(home.env, [&](Settings& s) { s.export_profiles = want.export_profiles; }));
+      write_change(home.env, {SettingsKey::ExportProfiles},
+                   [&](Settings& s) { s.export_profiles = want.export_profiles; }));
   Keybindings bindings = Keybindings::defaults();
   bindings.tool_key(BindableTool::Pen) = Key::F2;
   ASSERT_TRUE(
-      write_change(home.env, [&](Settings& s) { s.shortcuts = shortcuts_to_map(bindings); }));
+      write_change(home.env, {SettingsKey::Shortcuts},
+                   [&](Settings& s) { s.shortcuts = shortcuts_to_map(bindings); }));
   want.shortcuts = shortcuts_to_map(bindings);
-  ASSERT_TRUE(write_change(home.env, [](Settings& s) { s.collapsed_toolbar_groups.clear(); }));
+  ASSERT_TRUE(write_change(home.env, {SettingsKey::CollapsedToolbarGroups},
+                           [](Settings& s) { s.collapsed_toolbar_groups.clear(); }));
   want.collapsed_toolbar_groups.clear();
 
   EXPECT_EQ(load_settings(home.env), want);
@@ -144,7 +159,8 @@ TEST(SettingsStore, EachChangeReplacesOneKeyAndKeepsTheOthers) {
 
 TEST(SettingsStore, MissingFileIsCreatedWithoutABadCopy) {
   Home home;
-  ASSERT_TRUE(write_change(home.env, [](Settings& s) { put_recent_project(s, "/x.json"); }));
+  ASSERT_TRUE(write_change(home.env, {SettingsKey::RecentProjects},
+                           [](Settings& s) { put_recent_project(s, "/x.json"); }));
   Settings want;
   want.recent_projects = {"/x.json"};
   EXPECT_EQ(home.bytes(home.file), serialize_settings(want));
@@ -218,8 +234,9 @@ TEST(SettingsStore, AFailedWriteLeavesTheOldBytesAndReturnsTheOsError) {
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error(), "Is a directory");
     EXPECT_EQ(home.bytes(home.file), "{damaged");
+    // The file, the copy's folder and the writers' lock: no temporary left.
     EXPECT_EQ(std::distance(fs::directory_iterator(home.dir / kFolder), fs::directory_iterator()),
-              2);
+              3);
   }
 }
 
@@ -246,7 +263,11 @@ TEST(SettingsStore, RecentProjects) {
     Settings s;
     s.recent_projects = c.before;
     ASSERT_TRUE(save_settings_at(settings_path(home.env), s));
-    ASSERT_TRUE(write_change(home.env, [&](Settings& kept) { put_recent_project(kept, c.added); }));
+    // The editor's copy follows the file for a key it has not changed.
+    Settings kept = load_settings(home.env);
+    put_recent_project(kept, c.added);
+    ASSERT_TRUE(status_of(save_settings(settings_path(home.env),
+                                        {.values = kept, .keys = {SettingsKey::RecentProjects}})));
     EXPECT_EQ(load_settings(home.env).recent_projects, c.after);
   }
 }

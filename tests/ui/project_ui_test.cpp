@@ -153,7 +153,7 @@ TEST(FileMenuItems, OpenRecentIsDisabledWithoutRecentProjects) {
   ASSERT_NE(menu.ui().find("Enregistrer le projet (Ctrl+S)"), nullptr);
 
   // A project saved or opened shows on the next frame.
-  change_settings(h.app, [](Settings& s) { put_recent_project(s, "/a/p.json"); });
+  add_recent_project(h.app, "/a/p.json");
   menu.frame();
   EXPECT_TRUE(menu.ui().find("Ouvrir récent")->enabled);
 }
@@ -164,8 +164,8 @@ TEST(FileMenuItems, RecentEntriesOpenTheirProject) {
   const std::string two = h.home / "b/same.json";
   ASSERT_TRUE(create_folders(h.home / "b"));
   ASSERT_TRUE(write_project_file(two, make_blank_document(64, 32)));
-  testing::add_recent_project(h.app, two);
-  testing::add_recent_project(h.app, one);
+  add_recent_project(h.app, two);
+  add_recent_project(h.app, one);
   FileMenu menu(h);
   auto body = menu.body();
   menu.ui().hover("Ouvrir récent", body);

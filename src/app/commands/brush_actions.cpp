@@ -40,7 +40,7 @@ void remove_named(std::vector<BrushPreset>& presets, std::string_view name) {
 }
 
 void store(App& app) {
-  change_settings(app, [&](Settings& s) { s.brush_presets = app.brush_presets; });
+  set_brush_presets(app, app.brush_presets);
 }
 
 

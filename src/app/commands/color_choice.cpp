@@ -20,7 +20,7 @@ std::optional<uint8_t> hex_digit(char c) {
 }
 
 void save_palette(App& app) {
-  change_settings(app, [&](Settings& s) { s.palette = app.palette; });
+  set_palette(app, app.palette);
 }
 
 struct Bucket {

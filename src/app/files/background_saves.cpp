@@ -40,14 +40,14 @@ void autosave_done(App& app, const WriteOutcome& outcome) {
 void project_save_done(App& app, const WriteOutcome& outcome, bool same_document) {
   // Ended either way: a failed write removed its own temporary.
   const std::string ended = utf8_lossy(app.background_saves.project_path);
-  change_settings(app, [&](Settings& s) { std::erase(s.pending_saves, ended); });
+  change_settings(app, {}, [&](Settings& s) { std::erase(s.pending_saves, ended); });
   if (!outcome.status) {
     app.set_error(labelled(tr("Impossible d'enregistrer le projet", "Couldn't save the project"),
                            outcome.status.error()));
     return;
   }
   const std::string shown = utf8_lossy(app.background_saves.project_path);
-  change_settings(app, [&](Settings& s) { put_recent_project(s, shown); });
+  add_recent_project(app, shown);
   app.set_status(labelled(tr("Projet enregistré", "Project saved"), shown));
   if (!same_document) return;
   app.document_path = app.background_saves.project_path;
@@ -117,7 +117,7 @@ bool start_write(App& app, QueuedSave save) {
     // leaves its folder known to the next start. The save goes on if that
     // write fails: losing track of a temporary is no reason to refuse it.
     const std::string pending = utf8_lossy(save.project_path);
-    change_settings(app, [&](Settings& s) {
+    change_settings(app, {}, [&](Settings& s) {
       if (std::find(s.pending_saves.begin(), s.pending_saves.end(), pending) ==
           s.pending_saves.end()) {
         s.pending_saves.push_back(pending);
@@ -198,7 +198,7 @@ void remove_temporaries_of_killed_saves(App& app) {
   // running) keeps it for the next start.
   const auto ended = [](const std::string& file) { return !temporary_beside(file); };
   if (std::none_of(settings.pending_saves.begin(), settings.pending_saves.end(), ended)) return;
-  change_settings(app, [&](Settings& s) { std::erase_if(s.pending_saves, ended); });
+  change_settings(app, {}, [&](Settings& s) { std::erase_if(s.pending_saves, ended); });
 }
 
 }  // namespace morv

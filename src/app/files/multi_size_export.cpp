@@ -233,7 +233,7 @@ void save_export_profile(App& app) {
   std::erase_if(app.export_profiles,
                 [&](const ExportProfile& p) { return p.name == profile.name; });
   app.export_profiles.push_back(std::move(profile));
-  change_settings(app, [&](Settings& s) { s.export_profiles = app.export_profiles; });
+  set_export_profiles(app, app.export_profiles);
   app.set_status(tr("Profil d'export enregistré.", "Export profile saved."));
 }
 
@@ -250,7 +250,7 @@ void apply_export_profile(App& app, const ExportProfile& profile) {
 
 void delete_export_profiles_named(App& app, std::string_view name) {
   std::erase_if(app.export_profiles, [&](const ExportProfile& p) { return p.name == name; });
-  change_settings(app, [&](Settings& s) { s.export_profiles = app.export_profiles; });
+  set_export_profiles(app, app.export_profiles);
 }
 
 }  // namespace morv

@@ -82,7 +82,7 @@ void open_project_at(App& app, const std::string& path, std::vector<std::string>
              }
              const InstallReport report = install_prepared_document(app, std::move(*document));
              app.document_path = path;
-             change_settings(app, [&](Settings& s) { put_recent_project(s, utf8_lossy(path)); });
+             add_recent_project(app, utf8_lossy(path));
              const std::string_view opened = tr("Projet ouvert.", "Project opened.");
              if (report.clean()) {
                app.set_status(opened);

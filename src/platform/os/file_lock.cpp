@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,20 +10,47 @@
 
 namespace morv {
 
+namespace {
+
+// Whether the open file is still the one the path names: a file removed
+// (or removed and made again) after it was opened is no lock any more.
+bool still_at(int fd, const std::string& path) {
+  struct stat opened {};
+  struct stat named {};
+  if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+  return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+void close_descriptor(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
 FileLock::FileLock(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ < 0) return;
-  int taken = 0;
-  do {
-    taken = ::flock(fd_, LOCK_EX | LOCK_NB);
-  } while (taken != 0 && errno == EINTR);
-  if (taken == 0) {
-    state_ = State::Held;
-    return;
+  // A lock file is removed only while held (remove), so once the lock is
+  // taken on the file the path still names, nobody removes it before this
+  // one lets go. A lock taken on a file removed meanwhile is let go and the
+  // path opened again.
+  for (;;) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) return;
+    int taken = 0;
+    do {
+      taken = ::flock(fd_, LOCK_EX | LOCK_NB);
+    } while (taken != 0 && errno == EINTR);
+    if (taken != 0) {
+      state_ = errno == EWOULDBLOCK ? State::InUse : State::Unavailable;
+      close_descriptor(fd_);
+      return;
+    }
+    if (still_at(fd_, path)) {
+      state_ = State::Held;
+      return;
+    }
+    close_descriptor(fd_);
   }
-  state_ = errno == EWOULDBLOCK ? State::InUse : State::Unavailable;
-  ::close(fd_);
-  fd_ = -1;
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
@@ -43,15 +71,14 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 FileLock::~FileLock() { release(); }
 
 void FileLock::remove() {
-  // Deleted while still held, so that no editor takes the lock of a file
-  // about to vanish and then finds it gone.
+  // Deleted while still held: whoever opened the file before and takes its
+  // lock once this one lets go finds the path no longer names it.
   if (held()) ::unlink(path_.c_str());
   release();
 }
 
 void FileLock::release() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  close_descriptor(fd_);
   state_ = State::Unavailable;
 }
 

@@ -56,7 +56,7 @@ void language_label(App& app, const char* label, Language language) {
   const bool current = current_language() == language;
   const bool clicked = ImGui::Selectable(label, current, 0, ImVec2(text_width(label), 0.0f));
   app.widget_trace.record_item(label);
-  if (clicked && !current) switch_language(app, language);
+  if (clicked && !current) set_language(app, language);
 }
 
 // The group's measured width, as laid out with the bar's item spacing.

@@ -92,7 +92,7 @@ void open_directly(App& app, const std::string& path) {
   }
   const InstallReport report = install_document(app, std::move(*document));
   app.document_path = path;
-  testing::add_recent_project(app, path);
+  add_recent_project(app, path);
   if (report.clean()) {
     app.set_status("Projet ouvert.");
   } else {

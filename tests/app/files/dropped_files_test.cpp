@@ -229,7 +229,7 @@ TEST(OpenDroppedFiles, APictureBeforeAProjectStaysOnTheDocumentItWasDroppedOn) {
 
 TEST(OpenDroppedFiles, OnlyAnOpenedProjectTouchesTheRecentProjects) {
   DropHome h;
-  testing::add_recent_project(h.app, "/old.json");
+  add_recent_project(h.app, "/old.json");
   open_dropped_files(h.app, {h.home / "broken.json", h.home / "x.psd", h.home / "x.SVG",
                              h.png_path, h.home / "scan"});
   h.finish_jobs();

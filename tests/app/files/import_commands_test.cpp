@@ -25,7 +25,7 @@ struct ImportHome : ProjectHome {
     stroke.points = {{{1, 1}, 1}, {{9, 9}, 1}};
     add_stroke_element(app, stroke);
     app.selection.insert(app.document.layers[0].strokes[0].id);
-    testing::add_recent_project(app, "/old.json");
+    add_recent_project(app, "/old.json");
   }
   std::string snapshot() const { return write_document_json(app.document, Layout::Compact); }
   std::string put(const std::string& name, const std::string& bytes) {

@@ -118,7 +118,7 @@ TEST(SaveProject, CancelChangesNothing) {
   draw_something(h.app);
   h.put_own_recovery("{}");
   h.app.set_status("avant");
-  testing::add_recent_project(h.app, "/old.json");
+  add_recent_project(h.app, "/old.json");
   const auto saved_before = h.app.saved_revision;
   save_project(h.app);  // nothing scripted: cancelled
   EXPECT_EQ(h.dialogs->calls.size(), 1u);
@@ -181,7 +181,7 @@ TEST(SaveProject, FailuresAreReportedAndChangeNothing) {
       h.app.document.layers[0].raster.set_pixel(60000, 0, 0xff0000ffu);
     }
     h.put_own_recovery("{}");
-    testing::add_recent_project(h.app, "/old.json");
+    add_recent_project(h.app, "/old.json");
     ASSERT_TRUE(write_file_atomically(h.home / "file", "x"));
     h.dialogs->script(h.home / "file/inside.json");
     const auto saved_before = h.app.saved_revision;
@@ -252,7 +252,7 @@ TEST(KilledSave, ItsTemporaryGoesAtTheNextStart) {
       const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
       ASSERT_EQ(utimensat(AT_FDCWD, temporary.c_str(), long_ago, 0), 0);
     }
-    change_settings(h.app, [&](Settings& s) {
+    change_settings(h.app, {}, [&](Settings& s) {
       s.pending_saves = {h.home / "elsewhere/new.json", h.home / "ended/other.json"};
     });
     remove_temporaries_of_killed_saves(h.app);
@@ -349,7 +349,7 @@ TEST(OpenRecent, FailureKeepsTheListSuccessMovesToTheFront) {
   ASSERT_TRUE(write_project_file(good, make_blank_document(20, 10)));
   const std::string gone = h.home / "gone.json";
   for (const std::string& p : {good, gone, std::string("/c.json")}) {
-    testing::add_recent_project(h.app, p);
+    add_recent_project(h.app, p);
   }
   const std::vector<std::string> listed{"/c.json", gone, good};
   EXPECT_EQ(recent_projects(h.app), listed);

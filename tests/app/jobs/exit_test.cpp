@@ -278,12 +278,12 @@ std::vector<Case> cases() {
          // A disk that takes the write only once the exit has begun: the
          // file holds it afterwards only if the exit waited for it.
          c.app->kept_settings = std::make_shared<KeptSettings>(
-             Settings{}, [&c, path = settings_path(c.env)](const Settings& s) {
+             Settings{}, [&c, path = settings_path(c.env)](const SettingsChange& change) {
                const auto until = SteadyClock::now() + std::chrono::seconds(10);
                while (!c.exiting && SteadyClock::now() < until) std::this_thread::yield();
-               return save_settings_at(path, s);
+               return save_settings(path, change);
              });
-         change_settings(*c.app, [](Settings& s) { s.layers_panel_width = 333.0f; });
+         set_layers_panel_width(*c.app, 333.0f);
        },
        [](const Closing& c) { EXPECT_EQ(load_settings(c.env).layers_panel_width, 333.0f); }},
   };

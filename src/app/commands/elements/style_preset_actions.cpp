@@ -21,7 +21,7 @@ void remove_named(std::vector<StylePreset>& presets, std::string_view name) {
 }
 
 void store(App& app) {
-  change_settings(app, [&](Settings& s) { s.style_presets = app.style_presets; });
+  set_style_presets(app, app.style_presets);
 }
 
 void apply_to_stroke(Stroke& stroke, const StylePreset& preset) {

@@ -54,15 +54,19 @@ void round_trip(std::string_view text, Read&& read, Write&& write_fn) {
 
 // The open's reading, whose layer pictures are decoded over the text's own
 // bytes as the reader passes them, must read what the plain reader reads:
-// a picture decoded there equals the plain text's decoding, and one given
-// back keeps the plain text byte for byte.
+// a picture decoded there equals the plain text's decoding, one given back
+// keeps the plain text byte for byte, and an error has the same text.
 void decode_while_reading(std::string_view text) {
   const auto plain = read_document_json(text);
   std::string bytes(text);
   EarlyPixelDecoder pixels(std::span(bytes.data(), bytes.size()), uint64_t{256} << 20, {});
   auto early = read_document_json(bytes, nullptr, &pixels);
   if (early.ok() != plain.ok()) fault("the decoding reader reads otherwise", text);
-  if (!early.ok()) return;
+  if (!early.ok()) {
+    // Placed by the text as read, whatever the decodes wrote over it since.
+    if (early.error() != plain.error()) fault("the error is placed otherwise", text);
+    return;
+  }
   pixels.finish(early.value());
   const auto same_pictures = [&](const std::vector<Layer>& made, const std::vector<Layer>& read) {
     if (made.size() != read.size()) fault("layers differ", text);

@@ -160,12 +160,22 @@ bool JsonReader::fail_at(size_t end, std::string_view message) {
   if (failed_) return false;
   failed_ = true;
   end = std::min(end, text_.size());
-  const std::string_view before = text_.substr(0, end);
-  const size_t last_nl = before.rfind('\n');
+  settle_lines(end);
   error_.message = std::string(message);
-  error_.line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
-  error_.column = last_nl == std::string_view::npos ? end : end - last_nl - 1;
+  error_.line = 1 + settled_lines_;
+  error_.column = settled_last_nl_ == std::string_view::npos ? end : end - settled_last_nl_ - 1;
   return false;
+}
+
+void JsonReader::settle_lines(size_t end) {
+  end = std::min(end, text_.size());
+  if (end <= settled_) return;
+  const std::string_view part = text_.substr(settled_, end - settled_);
+  settled_lines_ += static_cast<size_t>(std::count(part.begin(), part.end(), '\n'));
+  if (const size_t nl = part.rfind('\n'); nl != std::string_view::npos) {
+    settled_last_nl_ = settled_ + nl;
+  }
+  settled_ = end;
 }
 
 bool JsonReader::fail(std::string_view message) { return fail_at(pos_, message); }

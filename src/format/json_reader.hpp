@@ -74,6 +74,11 @@ class JsonReader {
   bool fail_peek(std::string_view message);  // at the byte being looked at
   bool failed() const { return failed_; }
   const ReadError& error() const { return error_; }
+  // Counts the line feeds before `end` (no further than the reader has
+  // passed) once and for all: an error placed later counts only the bytes
+  // after it, so that the text before may be rewritten meanwhile (a picture
+  // decoded over its own bytes on another core).
+  void settle_lines(size_t end);
 
   // --- nesting --------------------------------------------------------------
   // Consumes the "[" or "{" being looked at and takes one level.
@@ -128,6 +133,11 @@ class JsonReader {
   int allowance_ = kNestingAllowance;
   bool failed_ = false;
   ReadError error_;
+  // The line feeds before settled_ and the offset of the last of them (npos:
+  // none); errors are never placed before bytes the reader has passed.
+  size_t settled_ = 0;
+  size_t settled_lines_ = 0;
+  size_t settled_last_nl_ = std::string_view::npos;
   std::string key_scratch_;
 };
 

@@ -22,6 +22,8 @@ bool read_pixel_text(JsonReader& r, StoredText& out) {
   } else if (text.data() == scratch.data()) {
     out = std::move(scratch);
   } else {
+    // The taker may decode the text over its own bytes at once.
+    r.settle_lines(static_cast<size_t>(text.data() + text.size() - r.text().data()));
     out = r.pixel_text_taker->take(text);
   }
   return true;

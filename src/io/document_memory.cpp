@@ -9,6 +9,7 @@
 #include "io/codecs/image_decoder.hpp"
 #include "io/memory_budget.hpp"
 #include "model/image_size.hpp"
+#include "render/canvas_draw.hpp"
 #include "render/compositor.hpp"
 
 namespace morv {
@@ -36,10 +37,10 @@ class SizeProbe final : public PixelRowSink {
 
 // What decoding will take: nothing for a picture its size guard refuses
 // (it stays stored as it is).
-uint64_t layer_pixels_bytes(std::string_view text) {
+uint64_t layer_pixels_bytes(std::string_view text, IVec2 origin) {
   const auto size = stored_picture_size(text);
   if (!size || !check_embedded_pixels_size(size->width, size->height)) return 0;
-  return rgba_bytes(size->width, size->height);
+  return raster_tiles_bytes(size->width, size->height, origin);
 }
 
 uint64_t image_item_bytes(std::string_view text) {
@@ -49,12 +50,31 @@ uint64_t image_item_bytes(std::string_view text) {
 }
 
 uint64_t layer_bytes(const Layer& layer) {
-  uint64_t sum = add(layer_pixels_bytes(layer.raster_png), layer_pixels_bytes(layer.mask_png));
+  uint64_t sum = add(layer_pixels_bytes(layer.raster_png, layer.raster_origin),
+                     layer_pixels_bytes(layer.mask_png, layer.mask_origin));
   for (const ImageItem& image : layer.images) sum = add(sum, image_item_bytes(image.png));
   return sum;
 }
 
+// The tiles that cells [origin, origin + length) touch along one side.
+uint64_t tiles_along(int64_t origin, uint64_t length) {
+  if (length == 0) return 0;
+  const auto tile_of = [](int64_t v) {
+    return v >= 0 ? v / kTileSize : -((-v + kTileSize - 1) / kTileSize);
+  };
+  return static_cast<uint64_t>(tile_of(origin + static_cast<int64_t>(length) - 1) -
+                               tile_of(origin) + 1);
+}
+
 }  // namespace
+
+uint64_t raster_tiles_bytes(uint64_t width, uint64_t height, IVec2 origin) {
+  // Past the size guards a side is meaningless; saturate instead.
+  if (width > (uint64_t{1} << 32) || height > (uint64_t{1} << 32)) return rgba_bytes(width, height);
+  constexpr uint64_t kTileBytes = uint64_t{kTileSize} * kTileSize * 4;
+  return budget_mul(budget_mul(tiles_along(origin.x, width), tiles_along(origin.y, height)),
+                    kTileBytes);
+}
 
 std::optional<PictureSize> stored_picture_size(std::string_view text) {
   if (text.empty()) return std::nullopt;
@@ -83,8 +103,30 @@ uint64_t stored_pixels_bytes(const Document& document) {
   return sum;
 }
 
+namespace {
+
+// Whether the canvas shows the document as one composed page, in a texture
+// of its own, rather than drawing its layers as they are.
+bool shown_composed(const Document& document) {
+  const auto stored = [](const std::vector<Layer>& layers) {
+    return std::any_of(layers.begin(), layers.end(), [](const Layer& layer) {
+      return !layer.raster_png.empty() || !layer.mask_png.empty();
+    });
+  };
+  return !is_plain_document(document) || stored(document.layers);
+}
+
+}  // namespace
+
 uint64_t document_open_bytes(const Document& document) {
-  return add(stored_pixels_bytes(document), compose_working_set_bytes(document));
+  uint64_t sum = add(stored_pixels_bytes(document), compose_working_set_bytes(document));
+  if (shown_composed(document)) {
+    // The page's texture with its mip levels, which a software driver keeps
+    // in this process's memory.
+    const uint64_t page = rgba_bytes(document.size.width, document.size.height);
+    sum = add(sum, add(page, page / 3));
+  }
+  return sum;
 }
 
 uint64_t shown_picture_bytes(uint64_t width, uint64_t height) {

@@ -24,16 +24,22 @@ struct PictureSize {
 // text or one whose header does not read.
 std::optional<PictureSize> stored_picture_size(std::string_view base64_text);
 
-// The RGBA8 bytes that decoding every raster, mask and image item of the
-// document's layers and of its animation frames' layers will take. A raster
-// counts its whole stored box, an upper bound of the tiles it fills; a
-// picture its size guard refuses counts nothing (it stays as stored).
+// What a layer picture of width × height decoded at `origin` is held in:
+// every tile of kTileSize² it touches, whole, however few of its pixels
+// the picture covers (a 16² picture fills a tile of 256 KB).
+uint64_t raster_tiles_bytes(uint64_t width, uint64_t height, IVec2 origin);
+
+// The bytes that decoding every raster, mask and image item of the
+// document's layers and of its animation frames' layers will take: a raster
+// or mask the tiles it fills at its origin, an image item its RGBA8 pixels.
+// A picture its size guard refuses counts nothing (it stays as stored).
 uint64_t stored_pixels_bytes(const Document& document);
 
 // What holding the document open takes: its stored pixels decoded, plus
 // what composing it for the canvas needs (compose_working_set_bytes: one
 // image per layer that draws something but its raster pixels alone, the
-// composite).
+// composite) and, when the canvas shows it composed (layer pictures, or
+// layers it cannot draw as they are), the page's texture.
 uint64_t document_open_bytes(const Document& document);
 
 // What the canvas holds beside a decoded picture of width × height to show

@@ -60,7 +60,7 @@ Result<Document> read_project(const std::string& path, uint64_t memory_budget,
   if (!size)
     return failed_because(tr("taille de document invalide", "invalid document size"), size.error());
   Status fits =
-      check_memory_budget_beside(*document, pixels.taken_pixels_bytes(), memory_budget);
+      check_memory_budget_beside(*document, pixels.taken_pixels_bytes(*document), memory_budget);
   if (!fits) return Error{fits.error()};
   pixels.finish(*document);
   progress.report(1, 1);

@@ -17,7 +17,8 @@ struct EarlyPixelDecoder::Picture {
   // The stand-in stored in the layer; its characters' address names it.
   StoredText stand_in;
   std::optional<PictureSize> size;
-  // Counted by check_memory_budget: 0 for a picture its size guard refuses.
+  // The tiles it fills decoded at (0, 0); 0 for a picture its size guard
+  // refuses.
   uint64_t bytes = 0;
   // Decoded at (0, 0); written by its task, read after the wait.
   std::optional<Raster> raster;
@@ -38,9 +39,8 @@ StoredText EarlyPixelDecoder::take(std::string_view text) {
   picture->stand_in = StoredText(std::string(1, '*'));
   picture->size = stored_picture_size(text);
   if (picture->size && check_embedded_pixels_size(picture->size->width, picture->size->height)) {
-    picture->bytes = rgba_bytes(picture->size->width, picture->size->height);
+    picture->bytes = raster_tiles_bytes(picture->size->width, picture->size->height, {0, 0});
   }
-  taken_bytes_ = budget_add(taken_bytes_, picture->bytes);
   taken_text_ += text.size();
   // What the reader passed that is not a picture's text counts as read.
   passed_.store(offset + text.size() - taken_text_, std::memory_order_relaxed);
@@ -135,6 +135,26 @@ std::optional<Raster> EarlyPixelDecoder::resolve(StoredText& text, IVec2 origin)
   }
   text.clear();
   return decoded;
+}
+
+uint64_t EarlyPixelDecoder::taken_pixels_bytes(const Document& document) const {
+  uint64_t sum = 0;
+  const auto count = [&](const StoredText& text, IVec2 origin) {
+    if (text.empty()) return;
+    const auto found = by_stand_in_.find(text.view().data());
+    if (found == by_stand_in_.end() || found->second->bytes == 0) return;
+    const PictureSize size = *found->second->size;
+    sum = budget_add(sum, raster_tiles_bytes(size.width, size.height, origin));
+  };
+  const auto count_layers = [&](const std::vector<Layer>& layers) {
+    for (const Layer& layer : layers) {
+      count(layer.raster_png, layer.raster_origin);
+      count(layer.mask_png, layer.mask_origin);
+    }
+  };
+  count_layers(document.layers);
+  for (const AnimationFrame& frame : document.frames) count_layers(frame.layers);
+  return sum;
 }
 
 void EarlyPixelDecoder::finish(Document& document) {

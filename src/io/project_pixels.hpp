@@ -39,9 +39,10 @@ class EarlyPixelDecoder final : public PixelTextTaker {
   // replaces.
   StoredText take(std::string_view text) override;
 
-  // The RGBA bytes of every picture taken, as check_memory_budget counts
-  // them (a stand-in counts nothing); once the reader has ended.
-  uint64_t taken_pixels_bytes() const { return taken_bytes_; }
+  // The tiles every picture taken fills at its layer's origin in
+  // `document`, as check_memory_budget counts them (a stand-in counts
+  // nothing); once the reader has ended.
+  uint64_t taken_pixels_bytes(const Document& document) const;
 
   // Waits for every decode, then gives each layer of `document` (and of its
   // frames) whose text was taken its decoded raster or mask, its text
@@ -65,7 +66,6 @@ class EarlyPixelDecoder final : public PixelTextTaker {
   std::unordered_map<const char*, Picture*> by_stand_in_;
   std::atomic<uint64_t> claimed_{0};
   std::atomic<uint64_t> decoded_{0};
-  uint64_t taken_bytes_ = 0;
   uint64_t taken_text_ = 0;
   std::atomic<uint64_t> passed_{0};
   std::mutex report_mutex_;

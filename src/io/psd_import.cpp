@@ -11,6 +11,7 @@
 #include "io/psd_reader.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/file_io.hpp"
+#include "render/canvas_draw.hpp"
 #include "render/compositor.hpp"
 
 namespace morv {
@@ -75,8 +76,9 @@ Result<Document> decode_psd(std::span<const uint8_t> bytes, const PsdHeader& hea
 
 // What importing holds at once, judged from the layer records before any
 // channel is decoded: the file's own bytes (held while its pixels are
-// decoded), every picture decoded, what the canvas shows each one with, and
-// the page composed as the compositor composes it (one image a layer and the
+// decoded), every picture decoded, what the canvas shows each one with, and,
+// unless the canvas draws the layers as they are (normal, opaque), the page
+// composed as the compositor composes it (one image a layer and the
 // composite, counted by its own rule on the document's outline).
 uint64_t import_peak_bytes(const PsdHeader& header, const std::vector<PsdPictureSize>& pictures,
                            uint64_t file_bytes) {
@@ -87,9 +89,13 @@ uint64_t import_peak_bytes(const PsdHeader& header, const std::vector<PsdPicture
     sum = budget_add(sum, rgba_bytes(picture.width, picture.height));
     sum = budget_add(sum, shown_picture_bytes(picture.width, picture.height));
     Layer layer("", outline.layers.size() + 1);
+    layer.visible = picture.visible;
+    layer.opacity = static_cast<float>(picture.opacity) / 255.0f;
+    layer.blend = psd_blend_mode(picture.blend_key);
     layer.images.emplace_back();
     outline.layers.push_back(std::move(layer));
   }
+  if (is_plain_document(outline)) return sum;
   return budget_add(sum, compose_working_set_bytes(outline));
 }
 

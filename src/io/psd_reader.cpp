@@ -415,7 +415,8 @@ Result<std::vector<PsdPictureSize>> psd_picture_sizes(std::span<const uint8_t> b
       if (record.group) continue;
       any_layer = true;
       if (record.layer.width > 0 && record.layer.height > 0) {
-        sizes.push_back({record.layer.width, record.layer.height});
+        const PsdLayer& layer = record.layer;
+        sizes.push_back({layer.width, layer.height, layer.visible, layer.opacity, layer.blend_key});
       }
     }
   }

@@ -63,6 +63,10 @@ Result<PsdHeader> read_psd_header(std::span<const uint8_t> bytes);
 struct PsdPictureSize {
   uint32_t width = 0;
   uint32_t height = 0;
+  // How its layer is drawn, which decides how the canvas shows it.
+  bool visible = true;
+  uint8_t opacity = 255;
+  std::array<char, 4> blend_key{'n', 'o', 'r', 'm'};
 };
 Result<std::vector<PsdPictureSize>> psd_picture_sizes(std::span<const uint8_t> bytes,
                                                       const PsdHeader& header);

@@ -29,41 +29,70 @@ Rgba paint_color(const svg::Paint& paint, float opacity) {
 
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// The point at `t` of the quadratic (one control) or cubic (two) curve.
-Vec2 curve_point(Vec2 p0, const Vec2* controls, int count, Vec2 end, float t) {
-  const float u = 1.0f - t;
-  const Vec2 c1 = controls[0];
-  if (count == 1) {
-    return {u * u * p0.x + 2.0f * u * t * c1.x + t * t * end.x,
-            u * u * p0.y + 2.0f * u * t * c1.y + t * t * end.y};
+using F4 = float __attribute__((vector_size(16)));
+
+double distance(Vec2 a, Vec2 b) {
+  const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// The length of 16 chords of the quadratic (one control) or cubic (two)
+// curve, from its points at t = k / 16, four at a time, each lane the same
+// expression as one point on its own; the chords added in order.
+double sixteen_chords(Vec2 p0, const Vec2* controls, int count, Vec2 end) {
+  constexpr int kPieces = 16;
+  const Vec2 c1 = controls[0], c2 = count == 2 ? controls[1] : Vec2{};
+  float xs[kPieces], ys[kPieces];
+  for (int k = 0; k < kPieces; k += 4) {
+    const F4 t = (static_cast<float>(k) + F4{1.0f, 2.0f, 3.0f, 4.0f}) / static_cast<float>(kPieces);
+    const F4 u = 1.0f - t;
+    F4 x, y;
+    if (count == 1) {
+      x = u * u * p0.x + 2.0f * u * t * c1.x + t * t * end.x;
+      y = u * u * p0.y + 2.0f * u * t * c1.y + t * t * end.y;
+    } else {
+      x = u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x;
+      y = u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y;
+    }
+    for (int lane = 0; lane < 4; ++lane) xs[k + lane] = x[lane], ys[k + lane] = y[lane];
   }
-  const Vec2 c2 = controls[1];
-  return {u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x,
-          u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y};
+  xs[kPieces - 1] = end.x, ys[kPieces - 1] = end.y;
+  // The squares first, so that the roots go two at a time.
+  double squares[kPieces];
+  Vec2 last = p0;
+  for (int k = 0; k < kPieces; ++k) {
+    const double dx = static_cast<double>(xs[k]) - last.x, dy = static_cast<double>(ys[k]) - last.y;
+    squares[k] = dx * dx + dy * dy;
+    last = {xs[k], ys[k]};
+  }
+  double roots[kPieces];
+  for (int k = 0; k < kPieces; ++k) roots[k] = std::sqrt(squares[k]);
+  double length = 0.0;
+  for (const double root : roots) length += root;
+  return length;
 }
 
 // The samples a curve from `p0` to `end` becomes: one per 4 units of its
 // length along the curve, 2 to 160. The length is that of 16 chords of the
 // curve; its own chord would be 0 for a curve that comes back to its start
 // (a teardrop drawn as one curve), which 2 samples flatten to nothing.
+// Those chords lie between the curve's own chord and its control polygon,
+// which settle most curves (short or long) without them.
 int curve_samples(Vec2 p0, const Vec2* controls, int count, Vec2 end) {
-  constexpr int kPieces = 16;
-  double length = 0.0;
-  Vec2 last = p0;
-  for (int k = 1; k <= kPieces; ++k) {
-    const Vec2 p = k == kPieces ? end
-                                : curve_point(p0, controls, count, end,
-                                              static_cast<float>(k) / static_cast<float>(kPieces));
-    const double dx = static_cast<double>(p.x) - last.x, dy = static_cast<double>(p.y) - last.y;
-    length += std::sqrt(dx * dx + dy * dy);
-    last = p;
-  }
+  // 2 samples up to a length of 8, 160 past 636.
+  const double chord = distance(p0, end);
+  if (chord > 636.0 * (1.0 + 1e-9)) return 160;
+  double polygon = distance(p0, controls[0]) + distance(controls[count - 1], end);
+  if (count == 2) polygon += distance(controls[0], controls[1]);
+  // The chords' points are rounded to floats: a margin for their error.
+  float reach = std::fabs(p0.x) + std::fabs(p0.y) + std::fabs(end.x) + std::fabs(end.y);
+  for (int i = 0; i < count; ++i) reach += std::fabs(controls[i].x) + std::fabs(controls[i].y);
+  if (polygon + 1e-4 * (static_cast<double>(reach) + 1.0) <= 8.0) return 2;
   // Not a number only for a path that is left out.
+  const double length = sixteen_chords(p0, controls, count, end);
   const double raw = std::ceil(std::fmax(length, 1.0) * 0.25);
   return raw >= 160.0 ? 160 : raw <= 2.0 ? 2 : static_cast<int>(raw);
 }
-
-using F4 = float __attribute__((vector_size(16)));
 
 // Writes the `n` samples of a curve from `p0` to its end, the end last, at
 // `out`. Points are in document pixels already. Four samples at a time: each

@@ -57,14 +57,41 @@ TEST(DocumentMemory, CountsEveryPictureThatWillBeDecoded) {
 
   EXPECT_EQ(stored_picture_size(doc.layers[0].mask_png), (PictureSize{7, 5}));
   EXPECT_EQ(stored_picture_size("not base64!"), std::nullopt);
-  const uint64_t one_layer = (30 * 20 + 7 * 5 + 4 * 3) * 4;
+  // The raster and the mask fill a tile each; the image item is its pixels.
+  constexpr uint64_t kTile = 256 * 256 * 4;
+  const uint64_t one_layer = 2 * kTile + 4 * 3 * 4;
   EXPECT_EQ(stored_pixels_bytes(doc), 2 * one_layer);
+  doc.layers[0].raster_origin = {250, -10};  // now across four tiles
+  EXPECT_EQ(stored_pixels_bytes(doc), 2 * one_layer + 3 * kTile);
   EXPECT_GT(usable_memory_bytes(), uint64_t{1} << 30);
   EXPECT_EQ(default_memory_budget(), usable_memory_bytes() / 2);
 }
 
+// A decoded layer picture is held in whole tiles: a 16² picture costs a
+// 256² tile, and one across a tile corner four of them.
+TEST(DocumentMemory, LayerPicturesCountTheTilesTheyFill) {
+  constexpr uint64_t kTile = 256 * 256 * 4;
+  struct Case {
+    uint32_t width, height;
+    IVec2 origin;
+    uint64_t tiles;
+  };
+  const Case cases[] = {
+      {16, 16, {0, 0}, 1},       {16, 16, {240, 0}, 1},     {16, 16, {250, 250}, 4},
+      {256, 256, {0, 0}, 1},     {256, 256, {-256, 512}, 1}, {257, 1, {-1, 0}, 2},
+      {1, 1, {-1, -1}, 1},       {300, 20, {-100, 0}, 2},   {16896, 16896, {0, 0}, 66 * 66},
+      {0, 16, {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                 std::to_string(c.origin.x) + "," + std::to_string(c.origin.y));
+    EXPECT_EQ(raster_tiles_bytes(c.width, c.height, c.origin), c.tiles * kTile);
+  }
+}
+
 // A few kilobytes of project whose opaque 16896 × 16896 raster and mask need
-// 2.2 GB once decoded, and composing them on an 8000² page 0.5 GB more.
+// 2.2 GB once decoded, and composing them on an 8000² page 0.5 GB more, and
+// showing the page 0.3 GB more.
 TEST(DocumentMemory, OpeningRefusesADocumentOverTheBudget) {
   testing::TempFolder dir;
   Document doc;
@@ -79,10 +106,10 @@ TEST(DocumentMemory, OpeningRefusesADocumentOverTheBudget) {
   auto refused = open_project(path, uint64_t{1} << 30);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(),
-            "Project too large for this computer's memory (2667 MB needed, 1024 MB available)");
+            "Project too large for this computer's memory (2992 MB needed, 1024 MB available)");
   set_current_language(Language::Fr);
   EXPECT_EQ(open_project(path, uint64_t{1} << 30).error(),
-            "Projet trop lourd pour la mémoire de cet ordinateur (2667 Mo nécessaires, 1024 Mo "
+            "Projet trop lourd pour la mémoire de cet ordinateur (2992 Mo nécessaires, 1024 Mo "
             "disponibles)");
   auto opened = open_project(path, uint64_t{3} << 30);
   ASSERT_TRUE(opened) << opened.error();
@@ -114,7 +141,8 @@ TEST(DocumentMemory, OpeningAsksForTheFileBeforeReadingIt) {
 
 // Composing counts one image per layer that draws something: eight empty
 // 8000² layers need only the composite, eight layers of one stroke each
-// need nine images.
+// need nine images; a layer at half opacity has the page shown composed,
+// from a texture with its mip levels.
 TEST(DocumentMemory, OpeningCountsWhatComposingNeeds) {
   testing::TempFolder dir;
   set_current_language(Language::En);
@@ -128,7 +156,8 @@ TEST(DocumentMemory, OpeningCountsWhatComposingNeeds) {
         doc.layers.back().strokes.push_back(Stroke{.id = 100 + id, .points = {{{1, 1}, 2}}});
     }
     doc.layers[3].opacity = 0.5f;
-    const uint64_t needed = strokes ? 9 * uint64_t{8000 * 8000 * 4} : uint64_t{8000 * 8000 * 4};
+    constexpr uint64_t kPage = uint64_t{8000 * 8000 * 4};
+    const uint64_t needed = (strokes ? 9 * kPage : kPage) + kPage + kPage / 3;
     EXPECT_EQ(document_open_bytes(doc), needed);
     const std::string path = dir / "layers.json";
     ASSERT_TRUE(write_project_file(path, doc));
@@ -136,7 +165,7 @@ TEST(DocumentMemory, OpeningCountsWhatComposingNeeds) {
     if (strokes) {
       ASSERT_FALSE(opened);
       EXPECT_EQ(opened.error(),
-                "Project too large for this computer's memory (2198 MB needed, 1024 MB available)");
+                "Project too large for this computer's memory (2523 MB needed, 1024 MB available)");
     } else {
       EXPECT_TRUE(opened) << opened.error();
     }

@@ -170,9 +170,11 @@ TEST(ReaderBudget, EveryFileReaderNamesTheBudgetWithItsOwnSubject) {
       {"PSD larger than the budget", 1, [&] { return error_of(import_psd(psd_path)); },
        "PSD trop lourd pour la mémoire de cet ordinateur (3 Mo nécessaires, 1 Mo disponibles)",
        "PSD too large for this computer's memory (3 MB needed, 1 MB available)"},
+      // The file, its picture and the picture's texture: one opaque layer is
+      // drawn as it is, never composed.
       {"PSD whose pixels pass the budget", 5, [&] { return error_of(import_psd(psd_path)); },
-       "PSD trop lourd pour la mémoire de cet ordinateur (24 Mo nécessaires, 5 Mo disponibles)",
-       "PSD too large for this computer's memory (24 MB needed, 5 MB available)"},
+       "PSD trop lourd pour la mémoire de cet ordinateur (16 Mo nécessaires, 5 Mo disponibles)",
+       "PSD too large for this computer's memory (16 MB needed, 5 MB available)"},
       {"SVG whose document passes the budget", 1, [&] { return error_of(import_svg(svg_path)); },
        "SVG trop lourd pour la mémoire de cet ordinateur (",
        "SVG too large for this computer's memory ("},

@@ -19,8 +19,8 @@ namespace morv {
 namespace {
 
 // Eight layers, each with a raster of its own colours and every other one
-// with a mask, stored as a project.
-std::string write_layered_project(const testing::TempFolder& dir) {
+// with a mask.
+Document layered_document() {
   Document doc;
   doc.size = {600, 400};
   for (uint64_t id = 1; id <= 8; ++id) {
@@ -38,8 +38,13 @@ std::string write_layered_project(const testing::TempFolder& dir) {
   }
   doc.next_layer_id = 9;
   EXPECT_TRUE(encode_document_pixels(doc));
+  return doc;
+}
+
+std::string write_layered_project(const testing::TempFolder& dir) {
   const std::string path = dir / "layers.json";
-  EXPECT_TRUE(write_file_atomically(path, write_document_json(doc, Layout::Compact)));
+  const std::string text = write_document_json(layered_document(), Layout::Compact);
+  EXPECT_TRUE(write_file_atomically(path, text));
   return path;
 }
 
@@ -63,6 +68,37 @@ TEST(ProjectPixels, EveryLayerDecodedOnTheCoresMatchesItsStoredPicture) {
       ASSERT_TRUE(mask && layer.mask);
       EXPECT_EQ(*layer.mask, *mask);
     }
+  }
+}
+
+// The pictures are decoded over the file's bytes while the reader goes on:
+// an error met after them is placed by the text as it was read (a decoded
+// PNG holds line feeds of its own, from its first bytes on).
+TEST(ProjectPixels, ADamagedProjectIsPlacedByTheTextAsRead) {
+  const std::string text = write_document_json(layered_document(), Layout::Pretty);
+  const size_t last_visible = text.rfind("\"visible\": true");
+  ASSERT_NE(last_visible, std::string::npos);
+  struct Damage {
+    const char* what;
+    std::string text;
+  };
+  const Damage damages[] = {
+      {"a bad value in the last layer, after seven pictures",
+       std::string(text).replace(last_visible + 11, 4, "tru")},
+      {"a character after the document", text + "\n\n,"},
+      {"the end cut", text.substr(0, text.size() - 3)},
+  };
+  testing::TempFolder dir;
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    const std::string path = dir / "damaged.json";
+    ASSERT_TRUE(write_file_atomically(path, damage.text));
+    ReadError as_read;
+    ASSERT_FALSE(read_document_json(damage.text, &as_read));
+    ASSERT_GT(as_read.line, 30u);
+    auto opened = open_project_with_pixels(path);
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().find(as_read.to_string()), std::string::npos) << opened.error();
   }
 }
 

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "app/files/dropped_files.hpp"
 #include "app/files/project_commands.hpp"
 #include "imgui.h"
+#include "io/base64.hpp"
 #include "io/codecs/png_codec.hpp"
 #include "io/memory_budget.hpp"
 #include "io/project_file.hpp"
@@ -44,9 +47,13 @@ void be32(std::vector<uint8_t>& b, uint32_t v) { be16(b, v >> 16), be16(b, v & 0
 // An RGB PSD of side² with `layers` layers whose three channels are zip of
 // zeros (a few kilobytes that inflate to side² bytes each), or with no layer
 // and its merged image stored raw when `layers` is 0.
-void psd(const std::string& path, uint32_t side, int layers) {
+// The canvas is `canvas` wide and high when given, else side²; `opacity` is
+// every layer's.
+void psd(const std::string& path, uint32_t side, int layers, uint32_t canvas = 0,
+         uint8_t opacity = 255) {
+  if (canvas == 0) canvas = side;
   std::vector<uint8_t> b = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
-  be16(b, 3), be32(b, side), be32(b, side), be16(b, 8), be16(b, 3);
+  be16(b, 3), be32(b, canvas), be32(b, canvas), be16(b, 8), be16(b, 3);
   be32(b, 0), be32(b, 0);  // colour mode data, image resources
   std::vector<uint8_t> zeros(compressBound(uLong{side} * side));
   uLongf packed = zeros.size();
@@ -59,7 +66,7 @@ void psd(const std::string& path, uint32_t side, int layers) {
     for (int i = 0; i < layers; ++i) {
       be32(info, 0), be32(info, 0), be32(info, side), be32(info, side), be16(info, 3);
       for (uint32_t c = 0; c < 3; ++c) be16(info, c), be32(info, static_cast<uint32_t>(2 + packed));
-      info.insert(info.end(), {'8', 'B', 'I', 'M', 'n', 'o', 'r', 'm', 255, 0, 0, 0});
+      info.insert(info.end(), {'8', 'B', 'I', 'M', 'n', 'o', 'r', 'm', opacity, 0, 0, 0});
       be32(info, 12), be32(info, 0), be32(info, 0), be32(info, 0);
     }
     for (int i = 0; i < layers * 3; ++i) be16(info, 2), info.insert(info.end(), zeros.begin(), zeros.end());
@@ -96,6 +103,29 @@ void png(const std::string& path, uint32_t side) {
   const auto bytes = encode_png_rgba(side, side, [&](uint32_t) { return row.data(); });
   ASSERT_TRUE(bytes);
   testing::write_bytes(path, *bytes);
+}
+
+// `layers` layers of one side² picture each, stored as a hand-written file
+// may hold it (the editor itself stores whole tiles), spread over the page.
+void project_pictures(const std::string& path, int layers, uint32_t side, uint32_t page) {
+  std::vector<uint8_t> pixels(size_t{side} * side * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+  const auto png = encode_png_rgba(side, side, [&](uint32_t y) {
+    return pixels.data() + size_t{y} * side * 4;
+  });
+  ASSERT_TRUE(png);
+  const StoredText text(base64_encode(*png));
+  Document doc;
+  doc.size = {page, page};
+  const int32_t per_row = std::max<int32_t>(1, static_cast<int32_t>(page / side));
+  for (int i = 0; i < layers; ++i) {
+    Layer& layer = doc.layers.emplace_back("L" + std::to_string(i), uint64_t(i + 1));
+    layer.raster_png = text;
+    layer.raster_origin = {static_cast<int32_t>(side) * (i % per_row),
+                           static_cast<int32_t>(side) * (i / per_row % per_row)};
+  }
+  doc.next_layer_id = uint64_t(layers) + 1;
+  ASSERT_TRUE(write_project_file(path, doc));
 }
 
 void project_text(const std::string& path, uint64_t chars) {
@@ -155,7 +185,18 @@ const std::vector<Input>& inputs() {
       {"svg text 8 MB", "text8.svg", [](const std::string& p) { svg_text(p, 8 * kMB); }},
       {"png 4000²", "big.png", [](const std::string& p) { png(p, 4000); }},
       {"project text 8 M", "text8.json", [](const std::string& p) { project_text(p, 8'000'000); }},
+      // Each 16² picture fills a tile of 256².
+      {"project 1 layer 16²", "layer1.json",
+       [](const std::string& p) { project_pictures(p, 1, 16, 4000); }},
+      {"psd 2000 layers 64² on 7800²", "layers2000.psd",
+       [](const std::string& p) { psd(p, 64, 2000, 7800); }},
+      {"psd 4 zip layers 3000² at half opacity", "half.psd",
+       [](const std::string& p) { psd(p, 3000, 4, 0, 128); }},
+      {"project 8192² picture on 4000²", "big.json",
+       [](const std::string& p) { project_pictures(p, 1, 8192, 4000); }},
       {"svg text 200 MB", "text200.svg", [](const std::string& p) { svg_text(p, 200 * kMB); }},
+      {"project 20000 layers 16²", "layers20000.json",
+       [](const std::string& p) { project_pictures(p, 20000, 16, 8000); }},
       {"project text 20 M", "text20.json",
        [](const std::string& p) { project_text(p, 20'000'000); }},
   };
@@ -182,15 +223,18 @@ TEST(ReaderPeaks, DISABLED_OneInput) {
     open_dropped_files(h.app, {path});
   }
   h.finish_jobs();
+  const uint64_t open_ask = MemoryBudget::take_largest_ask();
   const std::string status = h.app.status.message.value_or("");
   const std::string drawn = h.app.status.error ? "refused" : draw_canvas(h.app);
   const uint64_t peak_mb = (status_kib("VmPeak:") - before_kib) >> 10;
-  testing::report_capped_case(std::to_string(MemoryBudget::take_largest_ask() / kMB) + " " +
-                              std::to_string(peak_mb) + " " + drawn + " " + status);
+  const uint64_t ask = std::max(open_ask, MemoryBudget::take_largest_ask());
+  testing::report_capped_case(std::to_string(ask / kMB) + " " + std::to_string(open_ask / kMB) +
+                              " " + std::to_string(peak_mb) + " " + drawn + " " + status);
 }
 
 struct Reported {
-  uint64_t estimate_mb = 0, peak_mb = 0;
+  // The largest ask of the open and the frames, and of the open alone.
+  uint64_t estimate_mb = 0, open_estimate_mb = 0, peak_mb = 0;
   std::string drawn, status;
 };
 
@@ -198,7 +242,8 @@ Reported parse(const std::string& line) {
   Reported r;
   char drawn[16] = {};
   int used = 0;
-  std::sscanf(line.c_str(), "%lu %lu %15s %n", &r.estimate_mb, &r.peak_mb, drawn, &used);
+  std::sscanf(line.c_str(), "%lu %lu %lu %15s %n", &r.estimate_mb, &r.open_estimate_mb, &r.peak_mb,
+              drawn, &used);
   r.drawn = drawn;
   r.status = line.substr(std::min<size_t>(static_cast<size_t>(used), line.size()));
   return r;
@@ -223,12 +268,22 @@ testing::CappedRun run_input(const std::string& name, uint64_t cap) {
 constexpr uint64_t kMarginPercent = 25;
 constexpr uint64_t kFixedMB = 160;
 
+const std::set<std::string> kCountedHigh = {"svg 300k cubics", "svg text 8 MB",
+                                            "project text 8 M"};
+
 TEST(ReaderPeaks, EachEstimateCoversItsPeak) {
   // The tiny picture shows the fixed cost itself.
-  const std::vector<std::string> names = {"png 16²",         "psd 6 zip layers 2000²",
-                                          "psd raw merged 3000²", "svg 300k cubics",
-                                          "svg text 8 MB",   "png 4000²",
-                                          "project text 8 M"};
+  const std::vector<std::string> names = {"png 16²",
+                                          "psd 6 zip layers 2000²",
+                                          "psd raw merged 3000²",
+                                          "svg 300k cubics",
+                                          "svg text 8 MB",
+                                          "png 4000²",
+                                          "project text 8 M",
+                                          "project 1 layer 16²",
+                                          "psd 2000 layers 64² on 7800²",
+                                          "psd 4 zip layers 3000² at half opacity",
+                                          "project 8192² picture on 4000²"};
   std::vector<testing::CappedRun> runs(names.size());
   testing::for_each_capped(names.size(), [&](size_t i) {
     runs[i] = run_input(names[i], uint64_t{6} << 30);
@@ -236,20 +291,25 @@ TEST(ReaderPeaks, EachEstimateCoversItsPeak) {
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
     const Reported r = parse(runs[i].report);
-    std::printf("[ peaks    ] %-24s estimate %5lu MB, peak %5lu MB, %s, %s %s\n", names[i].c_str(),
-                r.estimate_mb, r.peak_mb, runs[i].figures().c_str(), r.drawn.c_str(),
-                r.status.c_str());
+    std::printf("[ peaks    ] %-24s estimate %5lu MB (open %5lu MB), peak %5lu MB, %s, %s %s\n",
+                names[i].c_str(), r.estimate_mb, r.open_estimate_mb, r.peak_mb,
+                runs[i].figures().c_str(), r.drawn.c_str(), r.status.c_str());
     ASSERT_TRUE(runs[i].passed()) << "signal " << runs[i].signal << ": " << runs[i].report;
     EXPECT_NE(r.drawn, "refused") << r.status;
     if (testing::kCapAddressSpace) {
       EXPECT_LE(r.peak_mb, r.estimate_mb * (100 + kMarginPercent) / 100 + kFixedMB) << r.status;
+      // What fits is admitted: no open counts twice what it builds. Texts
+      // and long paths are still counted at several times their peak.
+      if (!kCountedHigh.contains(names[i])) {
+        EXPECT_LE(r.open_estimate_mb, 2 * r.peak_mb) << r.status;
+      }
     }
   }
 }
 
 // One at a time: under the larger cap each may hold gigabytes.
 TEST(ReaderPeaks, HugeTextsAreRefusedOrDrawnUnderSmallAndLargeCaps) {
-  for (const char* name : {"svg text 200 MB", "project text 20 M"}) {
+  for (const char* name : {"svg text 200 MB", "project text 20 M", "project 20000 layers 16²"}) {
     for (const uint64_t cap_mb : {uint64_t{3584}, uint64_t{9216}}) {
       SCOPED_TRACE(std::string(name) + " under " + std::to_string(cap_mb) + " MB");
       const testing::CappedRun run = run_input(name, cap_mb * kMB);

@@ -85,6 +85,11 @@ struct RunStroke {
   uint64_t stroke_id = 0;
   const CachedStrokeMesh* mesh = nullptr;
   Rgba color{};  // premultiplied
+  // The mesh's triangles drawn: from first_triangle, at most `triangles` of
+  // them (all by default). A redraw in batches cuts a long stroke between
+  // its triangles, which blend in order as one draw blends them.
+  size_t first_triangle = 0;
+  size_t triangles = SIZE_MAX;
 };
 
 class StrokeChunkCache {

@@ -11,6 +11,14 @@
 
 namespace morv {
 
+void MemoryStrokeTextures::record(Draw& d, std::span<const RunStroke> strokes) {
+  for (const RunStroke& s : strokes) {
+    d.stroke_ids.push_back(s.stroke_id);
+    const size_t all = s.mesh->indices.size() / 3, first = std::min(s.first_triangle, all);
+    d.triangles.emplace_back(first, std::min(s.triangles, all - first));
+  }
+}
+
 TextureHandle MemoryStrokeTextures::create(uint32_t, uint32_t) {
   if (refuse) return kNoTexture;
   ++live_;
@@ -22,7 +30,7 @@ void MemoryStrokeTextures::destroy(TextureHandle) { --live_; }
 void MemoryStrokeTextures::draw(const StrokeTextureTile& tile, PixelRect area, bool clear,
                                 std::span<const RunStroke> strokes, const ViewTransform& view) {
   Draw d{area, clear, {}, tile.texture, view};
-  for (const RunStroke& s : strokes) d.stroke_ids.push_back(s.stroke_id);
+  record(d, strokes);
   draws.push_back(std::move(d));
 }
 
@@ -39,13 +47,18 @@ void MemoryStrokeTextures::draw_batch(uint64_t, const StrokeTextureTile& tile,
                                       std::span<const RunStroke> strokes,
                                       const ViewTransform& view, PixelRect show) {
   Draw d{show, false, {}, tile.texture, view, true};
-  for (const RunStroke& s : strokes) d.stroke_ids.push_back(s.stroke_id);
+  record(d, strokes);
   draws.push_back(std::move(d));
 }
 
 void MemoryStrokeTextures::end_batches(uint64_t) { --batches_; }
 
 namespace {
+
+// Of a stroke too long for what is left of a frame's share, the triangles a
+// batch draws when it would draw nothing else: the batches go on, a frame
+// passing its share by this much at most.
+constexpr size_t kFirstTriangles = 1024;
 
 // a − b as up to four rectangles; b lies within a.
 std::array<PixelRect, 4> subtract(PixelRect a, PixelRect b) {
@@ -105,6 +118,7 @@ void StrokeTextureCache::end_batches(Entry& e) {
   device_->end_batches(e.id);
   e.batching = false;
   e.next = 0;
+  e.next_triangle = 0;
   e.show = {};
 }
 
@@ -220,11 +234,30 @@ size_t StrokeTextureCache::cost(PixelRect area) const {
          share_.pixels_per_vertex;
 }
 
+size_t StrokeTextureCache::cost_in(const Entry& e, PixelRect area, size_t first) const {
+  size_t total = cost(area);
+  for (size_t i = first; i < e.key.size(); ++i) {
+    if (!intersect(screen_box(e.key[i].bounds), area).empty()) total += cost(e.key[i]);
+  }
+  return total;
+}
+
 size_t StrokeTextureCache::cost(const KeyStroke& s) const {
-  const PixelRect box = screen_box(s.bounds);
-  const double covered = std::min(static_cast<double>(s.area) * view_.zoom * view_.zoom,
-                                  static_cast<double>(box.width()) * box.height());
-  return s.vertices + static_cast<size_t>(covered) / share_.pixels_per_vertex;
+  // The pixels its triangles cover, overlaps as often as drawn (a scribble
+  // across the page covers it many times over), in the share of its box
+  // the canvas shows.
+  constexpr int32_t kFar = std::numeric_limits<int32_t>::max() / 4;
+  const PixelRect box = screen_box(s.bounds, view_, {-kFar, -kFar, kFar, kFar});
+  const PixelRect seen = intersect(box, canvas_);
+  const auto pixels = [](PixelRect r) {
+    return static_cast<double>(r.width()) * static_cast<double>(r.height());
+  };
+  if (seen.empty()) return s.vertices;
+  const double covered =
+      static_cast<double>(s.area) * view_.zoom * view_.zoom * pixels(seen) / pixels(box);
+  // Bounded far past any share, so that sums of costs cannot wrap.
+  const double units = std::min(covered / static_cast<double>(share_.pixels_per_vertex), 1e12);
+  return s.vertices + sat_cast<size_t>(units);
 }
 
 void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
@@ -284,15 +317,14 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
 
   // What the texture holds that is still right, seen through this view.
   PixelRect kept_area;
+  int32_t dx = 0, dy = 0;
   if (same_frame && e.view.zoom == view_.zoom) {
     const Vec2 d = view_.origin - e.view.origin;
     const float limit = static_cast<float>(std::max(e.width, e.height));
     if (whole_pixels(d.x) && whole_pixels(d.y) && std::fabs(d.x) < limit &&
         std::fabs(d.y) < limit) {
-      const auto dx = static_cast<int32_t>(std::round(d.x));
-      const auto dy = static_cast<int32_t>(std::round(d.y));
-      e.anchor_x += dx;
-      e.anchor_y += dy;
+      dx = static_cast<int32_t>(std::round(d.x));
+      dy = static_cast<int32_t>(std::round(d.y));
       kept_area = intersect({e.valid.x0 + dx, e.valid.y0 + dy, e.valid.x1 + dx, e.valid.y1 + dy},
                             canvas_);
     }
@@ -333,10 +365,26 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
   }
 
   if (!same_strokes) e.key = std::move(key);
-  if (kept_area.empty()) {
+  // Drawn over where the added strokes reach alone: a device may copy what
+  // the texture holds there before drawing on it.
+  PixelRect reach;
+  if (appended) {
+    for (size_t i = prefix; i < e.key.size(); ++i) reach = unite(reach, screen_box(e.key[i].bounds));
+    reach = intersect(reach, kept_area);
+  }
+  // Past the frame's share, all of it goes in batches, the picture of
+  // before shown meanwhile.
+  size_t at_once = appended ? cost_in(e, reach, prefix) : cost_in(e, changed);
+  for (const PixelRect& strip : subtract(canvas_, kept_area)) {
+    if (!strip.empty()) at_once += cost_in(e, strip);
+  }
+  if (kept_area.empty() || frame_used_ + at_once > frame_share_) {
     redraw(e, run);
     return;
   }
+  frame_used_ += at_once;
+  e.anchor_x += dx;
+  e.anchor_y += dy;
   e.view = view_;
   e.canvas = canvas_;
   e.valid = canvas_;
@@ -344,11 +392,6 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
     if (!strip.empty()) draw_area(e, strip, true, strokes_in(e, run, strip), view_);
   }
   if (appended) {
-    // Drawn over where the added strokes reach alone: a device may copy
-    // what the texture holds there before drawing on it.
-    PixelRect reach;
-    for (size_t i = prefix; i < e.key.size(); ++i) reach = unite(reach, screen_box(e.key[i].bounds));
-    reach = intersect(reach, kept_area);
     draw_area(e, reach, false, strokes_in(e, run, reach, prefix), view_);
   } else if (!changed.empty()) {
     draw_area(e, changed, true, strokes_in(e, run, changed), view_);
@@ -403,6 +446,7 @@ void StrokeTextureCache::redraw(Entry& e, std::span<const RunStroke> run) {
   }
   e.batching = true;
   e.next = 0;
+  e.next_triangle = 0;
   e.show = {};
   draw_batch(e, run);
 }
@@ -411,33 +455,66 @@ void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
   // Behind a picture shown in its place the texture takes the scratch's
   // pixels once, with the last batch, over all the batches reached.
   const bool hidden = e.shown.texture != kNoTexture;
-  size_t end = e.next, spent = 0;
+  size_t end = e.next, end_triangle = e.next_triangle, spent = 0;
   PixelRect box = e.show;
+  batch_.clear();
   while (end < run.size()) {
     const KeyStroke& k = e.key[end];
+    const size_t all = run[end].mesh->indices.size() / 3;
+    const size_t left = all - std::min(end_triangle, all);
+    const size_t whole = cost(k);
+    // A stroke's cost spread evenly over its triangles.
+    const auto part_cost = [&](size_t n) { return all == 0 ? whole : (whole * n + all - 1) / all; };
     const PixelRect grown = unite(box, screen_box(k.bounds));
     const bool shown = !hidden || end + 1 == run.size();
-    const size_t more = spent + cost(k) + (shown ? cost(grown) : 0);
-    if (frame_used_ + more > frame_share_ && (end > e.next || frame_used_ > 0)) break;
-    spent += cost(k);
+    const size_t fixed = frame_used_ + spent + (shown ? cost(grown) : 0);
+    const bool nothing_yet = batch_.empty() && frame_used_ == 0;
+    // A stroke within a share goes whole: alone when nothing else was drawn,
+    // so that the batches go on.
+    if (fixed + part_cost(left) > frame_share_ && whole <= frame_share_ && !nothing_yet) break;
+    if (fixed + part_cost(left) > frame_share_ && whole > frame_share_) {
+      // A longer one is cut: what is left of the share pays for part of
+      // it, a first piece when nothing else was drawn.
+      size_t n = fixed >= frame_share_ ? 0 : (frame_share_ - fixed) * all / whole;
+      if (n == 0 && nothing_yet) n = kFirstTriangles;
+      n = std::min(n, left);
+      if (n > 0) {
+        batch_.push_back(run[end]);
+        batch_.back().first_triangle = end_triangle;
+        batch_.back().triangles = n;
+        spent += part_cost(n);
+        box = grown;
+        end_triangle += n;
+        if (n == left) {
+          ++end;
+          end_triangle = 0;
+        }
+      }
+      break;
+    }
+    batch_.push_back(run[end]);
+    batch_.back().first_triangle = end_triangle;
+    spent += part_cost(left);
     box = grown;
     ++end;
+    end_triangle = 0;
   }
   const bool last = end == run.size();
-  if (end == e.next && !last) return;
+  if (batch_.empty() && !last) return;
   // What the batches reach is shown: at once when nothing else is shown,
   // so that they show as they land, and with the last batch, so that every
   // pixel holds what the last batch reaching it left.
   const PixelRect reach = intersect(box, canvas_);
   const PixelRect show = hidden && !last ? PixelRect{} : reach;
   const auto start = std::chrono::steady_clock::now();
-  device_->draw_batch(e.id, {e.texture, e.width, e.height, e.anchor_x, e.anchor_y},
-                      run.subspan(e.next, end - e.next), view_, show);
+  device_->draw_batch(e.id, {e.texture, e.width, e.height, e.anchor_x, e.anchor_y}, batch_, view_,
+                      show);
   follow(spent + cost(show), std::chrono::duration<double, std::milli>(
                                  std::chrono::steady_clock::now() - start)
                                  .count());
   frame_used_ += spent + cost(show);
   e.next = end;
+  e.next_triangle = end_triangle;
   e.show = hidden && !last ? reach : PixelRect{};
   if (last) {
     end_batches(e);

@@ -8,8 +8,10 @@
 //
 // Drawing all of it costs every stroke's vertices and pixels; past one
 // frame's share it goes in batches of strokes, in their order, a share a
-// frame, each blended over the last as one draw would blend them, so that
-// the texture ends as one draw leaves it. Meanwhile the last whole picture
+// frame (a stroke longer than a share cut between its triangles), each
+// blended over the last as one draw would blend them, so that the texture
+// ends as one draw leaves it. So does a pan or a change whose drawing would
+// pass the share: no frame draws more than its share and one piece. Meanwhile the last whole picture
 // is shown, moved through the new view (scaled, turned), with the strokes
 // added since drawn over it; without one, the texture is shown as the
 // batches land. Another view or another change of the strokes starts the
@@ -27,6 +29,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "render/painter.hpp"
@@ -90,6 +93,9 @@ class MemoryStrokeTextures final : public StrokeTextureDevice {
     TextureHandle texture = kNoTexture;
     ViewTransform view;
     bool batch = false;
+    // Of each stroke drawn, its first triangle and their count, cut to its
+    // mesh.
+    std::vector<std::pair<size_t, size_t>> triangles;
   };
   TextureHandle create(uint32_t width, uint32_t height) override;
   void destroy(TextureHandle texture) override;
@@ -107,6 +113,8 @@ class MemoryStrokeTextures final : public StrokeTextureDevice {
   bool refuse_batches = false;  // when set, begin_batches fails
 
  private:
+  static void record(Draw& d, std::span<const RunStroke> strokes);
+
   size_t live_ = 0;
   size_t batches_ = 0;
   TextureHandle next_ = 1000;
@@ -187,10 +195,12 @@ class StrokeTextureCache {
     std::vector<KeyStroke> key;
     bool used = false;
     // Drawn in batches: the strokes of `key` from `next` on are still to
-    // come, and the texture is shown only once they all came, `shown` until
-    // then (when there is one).
+    // come (of stroke `next`, its triangles from `next_triangle` on), and
+    // the texture is shown only once they all came, `shown` until then
+    // (when there is one).
     bool batching = false;
     size_t next = 0;
+    size_t next_triangle = 0;
     // Shown with the next batch besides what it draws: the batches drawn
     // before it into another texture.
     PixelRect show;
@@ -215,6 +225,9 @@ class StrokeTextureCache {
   // The share of the frame that drawing stroke `s` takes.
   size_t cost(const KeyStroke& s) const;
   size_t cost(PixelRect area) const;
+  // What drawing into `area` costs: its pixels and the strokes of the key
+  // from `first` on that reach it.
+  size_t cost_in(const Entry& e, PixelRect area, size_t first = 0) const;
   // Draws `strokes` into `area` of picture `p` through `view`, one draw per
   // tile it crosses.
   void draw_area(const Picture& p, PixelRect area, bool clear, std::span<const RunStroke> strokes,
@@ -237,6 +250,7 @@ class StrokeTextureCache {
   size_t frame_share_;     // share_.vertices, or what the last batch's time gives
   size_t frame_used_ = 0;  // of frame_share_, by this frame's draws
   std::vector<RunStroke> scratch_;
+  std::vector<RunStroke> batch_;  // the strokes, or parts, of a batch
 };
 
 }  // namespace morv

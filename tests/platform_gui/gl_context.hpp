@@ -1,7 +1,8 @@
 // A hidden window with an OpenGL 3.3 core context and the toolkit's
 // renderer on it, for the tests that draw on a real device. Its framebuffer
-// is made as the editor's window asks for its own (4 samples a pixel), so
-// that what is drawn on it has the edges the editor shows.
+// has one sample a pixel as the editor's window has, so that what is drawn
+// on it has the edges the editor shows; a test may ask for more samples (the
+// editor's window had 4, and the look of its strokes is kept).
 #pragma once
 
 #include <SDL.h>
@@ -17,7 +18,7 @@ namespace morv {
 
 class GlContext {
  public:
-  explicit GlContext(int width = 640, int height = 480) {
+  explicit GlContext(int width = 640, int height = 480, int samples = 0) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -25,8 +26,8 @@ class GlContext {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
     window_ = SDL_CreateWindow("gl", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return;
     context_ = SDL_GL_CreateContext(window_);

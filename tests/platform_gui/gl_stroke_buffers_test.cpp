@@ -1,7 +1,9 @@
 // Stroke chunks drawn on a real OpenGL context give the picture the canvas
 // drew before it kept them on the device: the same document is drawn once
 // with every mesh mapped on the CPU and once through the chunks, and the
-// read-back pixels compared, at several zooms and a turned view. The
+// read-back pixels compared, at several zooms and a turned view. Strokes
+// smoothed where they are drawn, on a single-sampled window, look as they
+// did on the editor's former 4× multisampled window. The
 // toolkit's own draws after the chunks (same list and a later list) check
 // that the callback hands the renderer its state back. Runs only when
 // MORV_GL_TEST is set: the window test runs it under Xvfb, with the software
@@ -59,11 +61,13 @@ Document many_strokes() {
   return doc;
 }
 
-// One frame: the document through the canvas painter (clipped), then a
-// straight-alpha rectangle on the same list and a triangle on a later list.
-// The App's stroke textures, if any, draw its strokes.
+// One frame: the document through the canvas painter (clipped), then (with
+// `shapes`) a straight-alpha rectangle on the same list and a triangle on a
+// later list. The App's stroke textures, if any, draw its strokes. Without
+// the device, the painter draws every mesh mapped on the CPU straight onto
+// the window, unsmoothed.
 std::vector<uint8_t> draw(const GlContext& gl, App& app, const ViewTransform& view,
-                          bool on_device) {
+                          bool on_device, bool shapes = true) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(kWidth, kHeight);
   io.DeltaTime = 1.0f / 60.0f;
@@ -76,6 +80,7 @@ std::vector<uint8_t> draw(const GlContext& gl, App& app, const ViewTransform& vi
     ImGuiClippedPainter content(painter, app.canvas_rect.min, app.canvas_rect.max);
     draw_document_directly(app, content, view);
   }
+  if (!shapes) return gl.render_frame(kWidth, kHeight, {0.98f, 0.98f, 0.99f, 1.0f});
   list->AddRectFilled(ImVec2(100, 100), ImVec2(300, 200), IM_COL32(255, 0, 0, 128));
   ImGui::GetForegroundDrawList()->AddTriangleFilled(ImVec2(400, 50), ImVec2(600, 80),
                                                     ImVec2(450, 400), IM_COL32(0, 0, 255, 100));
@@ -103,7 +108,10 @@ TEST(GlStrokeBuffers, ChunksDrawTheSamePictureAsMappedMeshes) {
                         Case{"zoom 8", {{-6000.4f, -4000.1f}, 8.0f, 0.0f}},
                         Case{"zoom 0.6 turned", {{300.0f, -100.0f}, 0.6f, 0.4f}}}) {
     SCOPED_TRACE(c.name);
-    const std::vector<uint8_t> mapped = draw(gl, app, c.view, false);
+    // Smoothed as the chunks are: the device draws, the cache does not.
+    std::unique_ptr<StrokeChunkCache> chunks = std::move(app.stroke_chunks);
+    const std::vector<uint8_t> mapped = draw(gl, app, c.view, true);
+    app.stroke_chunks = std::move(chunks);
     const std::vector<uint8_t> chunked = draw(gl, app, c.view, true);
     ASSERT_GT(app.stroke_chunks->chunk_count(), 0u);
     size_t differing = 0;
@@ -146,7 +154,7 @@ Difference compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 
 // Strokes drawn once into textures and kept there through pans, zooms,
 // turns and edits give the picture the chunks drawn every frame give, on a
-// window multisampled as the editor's, to within the rounding of blending
+// window single-sampled as the editor's, to within the rounding of blending
 // through a texture. The texture holds the mean of each pixel's samples,
 // rounded, which is rounded again when blended over the window: ±2 where
 // the window rounds the mean once. Beyond that, few values may differ more:
@@ -169,7 +177,7 @@ TEST(GlStrokeTextures, TexturesDrawTheSamePictureAsChunks) {
   ASSERT_TRUE(buffers->ready());
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
-  ASSERT_EQ(samples, 4) << "the window is not multisampled as the editor's";
+  ASSERT_LE(samples, 1) << "the window is not single-sampled as the editor's";
   auto device = std::make_shared<GlStrokeTextures>(buffers);
   ASSERT_TRUE(device->ready());
   app.stroke_drawer = buffers.get();
@@ -185,7 +193,7 @@ TEST(GlStrokeTextures, TexturesDrawTheSamePictureAsChunks) {
   }
   // The upper layer holds that stroke alone, and the lower layer nothing
   // near it: where an edge of a textured layer and an edge drawn over it
-  // share a pixel, the window blends them sample by sample but the texture
+  // share a pixel, the chunks blend them sample by sample but the texture
   // holds only the mean of its samples, and the pictures differ by design.
   Stroke bright = app.document.layers[1].strokes[5];
   bright.color = {250, 240, 100, 120};
@@ -252,8 +260,8 @@ TEST(GlStrokeTextures, TexturesDrawTheSamePictureAsChunks) {
   }
 }
 
-// A texture drawn anew in batches over frames, on a window multisampled as
-// the editor's, ends with the pixels one draw of all its strokes gives,
+// A texture drawn anew in batches over frames, on a window single-sampled
+// as the editor's, ends with the pixels one draw of all its strokes gives,
 // to the bit: every sample blends the strokes in the same order. So does
 // one whose batches start again for another view, or take a stroke added
 // on top meanwhile, and one whose scratch was made ahead.
@@ -323,6 +331,59 @@ TEST(GlStrokeTextures, BatchesEndAsOneDraw) {
     const Difference d = compare(at_once, batched);
     EXPECT_EQ(d.differing, 0u) << "largest difference " << d.largest;
     app.stroke_textures.reset();
+  }
+}
+
+// The strokes smoothed where they are drawn, on the editor's single-sampled
+// window, give the picture the editor's former 4× multisampled window gave
+// to the same strokes drawn straight onto it, but for where the samples lie
+// within a pixel: this driver keeps a window's samples mirrored top to
+// bottom from those of a multisampled texture, so that an edge may cover
+// up to two samples of four more or fewer, never more (two samples' share
+// of the range, rounded up, and the rounding). The same strokes drawn
+// unsmoothed differ by more at the edges, which the bound catches.
+TEST(GlSmoothedDraws, StrokesLookAsOnAMultisampledWindow) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
+  struct Case {
+    const char* name;
+    ViewTransform view;
+  };
+  const std::vector<Case> cases = {{"zoom 0.25", {{30.3f, 20.7f}, 0.25f, 0.0f}},
+                                   {"zoom 1", {{-300.25f, -200.5f}, 1.0f, 0.0f}},
+                                   {"zoom 0.6 turned", {{300.0f, -100.0f}, 0.6f, 0.4f}}};
+  const auto make_app = [](App& app, const std::shared_ptr<GlStrokeBuffers>& device) {
+    app.textures = std::make_shared<FakeTextureStore>();
+    app.stroke_drawer = device.get();
+    app.document = many_strokes();
+  };
+  std::vector<std::vector<uint8_t>> former;
+  {
+    GlContext gl(kWidth, kHeight, 4);
+    ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    ASSERT_EQ(samples, 4);
+    App app;
+    make_app(app, nullptr);
+    for (const Case& c : cases) former.push_back(draw(gl, app, c.view, false, false));
+  }
+  GlContext gl;
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+  auto device = std::make_shared<GlStrokeBuffers>();
+  ASSERT_TRUE(device->ready());
+  App app;
+  make_app(app, device);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const Difference smoothed = compare(former[i], draw(gl, app, cases[i].view, true, false));
+    const Difference plain = compare(former[i], draw(gl, app, cases[i].view, false, false));
+    std::printf("%s: smoothed %zu of %zu values differ, %zu by more than 2, largest %d; "
+                "unsmoothed %zu, %zu, largest %d\n",
+                cases[i].name, smoothed.differing, smoothed.compared, smoothed.beyond_rounding,
+                smoothed.largest, plain.differing, plain.beyond_rounding, plain.largest);
+    const auto within = [](const Difference& d) { return d.largest <= 2 * ((255 + 3) / 4) + 2; };
+    EXPECT_TRUE(within(smoothed));
+    EXPECT_FALSE(within(plain)) << "the bound does not tell unsmoothed edges";
   }
 }
 

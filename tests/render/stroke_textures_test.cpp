@@ -3,8 +3,8 @@
 // new stroke on top, the strips a pan uncovers, the box of a changed
 // stroke) and everything when the zoom changes, and the quad it paints
 // shows the texture where its pixels were drawn. Past a frame's share, all
-// of it goes in batches of strokes over frames, the whole picture of before
-// shown.
+// of it goes in batches of strokes (or parts of a long one) over frames, the
+// whole picture of before shown.
 #include "render/stroke_textures.hpp"
 
 #include <gtest/gtest.h>
@@ -360,6 +360,71 @@ TEST(StrokeTextures, TexturesGoWithTheirLayersAndWhenRefused) {
   cache.end_frame();
   EXPECT_EQ(device->live(), 0u);
   EXPECT_EQ(cache.texture_count(), 0u);
+}
+
+// A stroke longer than a frame's share (a ribbon of 4,000 triangles across
+// the canvas and past both its sides) is cut between its triangles: its
+// first picture, a zoom step and a pan that uncovers a strip it crosses
+// each go in batches, no frame drawing more triangles than its
+// share pays for, and the batches after the last clear draw each triangle
+// once, in order.
+TEST(StrokeTextures, LongStrokeDrawnInPartsOverFrames) {
+  constexpr StrokeTextureShare kShare{2000, 256};
+  constexpr uint32_t kQuads = 2000;
+  StrokeMesh ribbon;
+  for (uint32_t i = 0; i <= kQuads; ++i) {
+    const float x = -300.0f + 800.0f * float(i) / float(kQuads);
+    ribbon.positions.insert(ribbon.positions.end(), {{x, 40.0f}, {x, 60.0f}});
+    if (i == kQuads) break;
+    const uint32_t v = 2 * i;
+    ribbon.indices.insert(ribbon.indices.end(), {v, v + 1, v + 2, v + 1, v + 3, v + 2});
+  }
+  const size_t triangles = ribbon.indices.size() / 3;
+  struct Case {
+    const char* name;
+    std::function<void(Session&)> step;
+  };
+  const std::vector<Case> cases = {
+      {"the first picture", [](Session&) {}},
+      {"a zoom step", [](Session& s) { s.view.zoom = 1.25f; }},
+      {"a pan", [](Session& s) { s.view.origin = {-10, 0}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(kShare);
+    s.meshes[1] = ribbon;
+    s.order = {1};
+    s.colors[1] = {10, 20, 30, 255};
+    if (&c != &cases.front()) {
+      s.frame();
+      while (s.cache.drawing()) s.frame();
+    }
+    c.step(s);
+    std::vector<std::pair<size_t, size_t>> parts;
+    int frames = 0;
+    do {
+      s.frame();
+      ++frames;
+      size_t drawn = 0;
+      for (const auto& d : s.device->draws) {
+        EXPECT_TRUE(d.batch) << "nothing of it drawn at once";
+        if (d.clear) parts.clear();
+        for (const auto& part : d.triangles) {
+          parts.push_back(part);
+          drawn += part.second;
+        }
+      }
+      EXPECT_LE(drawn, kShare.vertices) << "frame " << frames;
+    } while (s.cache.drawing() && frames < 100);
+    EXPECT_FALSE(s.cache.drawing());
+    EXPECT_GT(frames, 2) << "in batches";
+    size_t next = 0;
+    for (const auto& [first, count] : parts) {
+      EXPECT_EQ(first, next);
+      next = first + count;
+    }
+    EXPECT_EQ(next, triangles) << "every triangle drawn once, in order";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/canvas/imgui_painter.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <vector>
 
@@ -48,9 +49,34 @@ void ImGuiPainter::open_bracket() {
 }
 
 void ImGuiPainter::close_bracket() {
+  end_smoothing();
   if (!bracket_open_) return;
   end_premultiplied_draws(list_);
   bracket_open_ = false;
+}
+
+void ImGuiPainter::smooth(float x0, float y0, float x1, float y1) {
+  if (drawer_ == nullptr) return;
+  // A pixel more each way: an edge's samples reach into the next pixel.
+  const ImVec2 clip_min = list_->GetClipRectMin(), clip_max = list_->GetClipRectMax();
+  x0 = std::max(x0 - 1.0f, clip_min.x);
+  y0 = std::max(y0 - 1.0f, clip_min.y);
+  x1 = std::min(x1 + 1.0f, clip_max.x);
+  y1 = std::min(y1 + 1.0f, clip_max.y);
+  if (!(x0 < x1 && y0 < y1)) return;
+  if (smoothed_ == nullptr) {
+    smoothed_ = drawer_->begin_smoothed(list_);
+    if (smoothed_ != nullptr) *smoothed_ = {x0, y0, x1, y1};
+    return;
+  }
+  GlSmoothedDraws::Bounds& b = *smoothed_;
+  b = {std::min(b.x0, x0), std::min(b.y0, y0), std::max(b.x1, x1), std::max(b.y1, y1)};
+}
+
+void ImGuiPainter::end_smoothing() {
+  if (smoothed_ == nullptr) return;
+  drawer_->end_smoothed(list_, smoothed_);
+  smoothed_ = nullptr;
 }
 
 bool ImGuiPainter::has_room(uint64_t vertices, uint64_t indices) const {
@@ -65,6 +91,18 @@ void ImGuiPainter::add_mesh(std::span<const PaintVertex> vertices,
   if (!has_room(vertices.size(), triangles * 3)) return;
   open_bracket();
   const bool textured = texture != kNoTexture;
+  if (textured) {
+    end_smoothing();
+  } else {
+    float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
+    for (const PaintVertex& v : vertices) {
+      x0 = std::min(x0, v.pos.x);
+      y0 = std::min(y0, v.pos.y);
+      x1 = std::max(x1, v.pos.x);
+      y1 = std::max(y1, v.pos.y);
+    }
+    smooth(x0, y0, x1, y1);
+  }
   if (textured) list_->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
   const ImVec2 white = list_->_Data->TexUvWhitePixel;
   auto write_vertex = [&](const PaintVertex& v) {
@@ -134,10 +172,10 @@ void ImGuiPainter::add_mesh(std::span<const PaintVertex> vertices,
 void ImGuiPainter::add_stroke_buffers(std::span<const StrokeBufferHandle> buffers,
                                       const ViewTransform& view) {
   if (drawer_ == nullptr || buffers.empty()) return;
-  if (!bracket_open_) {
-    begin_premultiplied_draws(list_);
-    bracket_open_ = true;
-  }
+  open_bracket();
+  // The chunks' screen extent is known only to the device: the clip bounds it.
+  const ImVec2 clip_min = list_->GetClipRectMin(), clip_max = list_->GetClipRectMax();
+  smooth(clip_min.x + 1.0f, clip_min.y + 1.0f, clip_max.x - 1.0f, clip_max.y - 1.0f);
   drawer_->add_draw(list_, buffers, view);
 }
 

@@ -6,11 +6,15 @@
 // pieces of fewer than 65,536 vertices, cut between triangles, with shared
 // vertices (a fan's centre) copied into each piece. A mesh that would take
 // the list's counts or its growth past what has_room allows is left out.
+// With a drawer, untextured meshes and stroke chunks (the strokes) are drawn
+// in smoothed runs, a run ending at the next textured mesh or the bracket's
+// end: the window itself has one sample a pixel.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "platform/gui/gl_smoothed_draws.hpp"
 #include "render/painter.hpp"
 
 struct ImDrawList;
@@ -44,9 +48,15 @@ class ImGuiPainter final : public Painter {
   ImDrawList* draw_list() const { return list_; }
 
  private:
+  // Grows the smoothed run, begun if none is, by the screen rectangle
+  // given, cut to the list's clip.
+  void smooth(float x0, float y0, float x1, float y1);
+  void end_smoothing();
+
   ImDrawList* list_;
   StrokeBufferDrawer* drawer_;
   bool bracket_open_ = false;
+  GlSmoothedDraws::Bounds* smoothed_ = nullptr;
 };
 
 // The same painter limited to a screen rectangle (intersected with the draw

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gui/gl_smoothed_draws.hpp"
 #include "render/stroke_chunks.hpp"
 #include "render/view_transform.hpp"
 
@@ -26,6 +27,10 @@ class StrokeBufferDrawer {
   // Adds a draw of `buffers`, in order, through `view` at this point of the list.
   virtual void add_draw(ImDrawList* list, std::span<const StrokeBufferHandle> buffers,
                         const ViewTransform& view) = 0;
+  // A run of draws whose edges are smoothed (GlSmoothedDraws); null where
+  // they are drawn as they are.
+  virtual GlSmoothedDraws::Bounds* begin_smoothed(ImDrawList* /*list*/) { return nullptr; }
+  virtual void end_smoothed(ImDrawList* /*list*/, GlSmoothedDraws::Bounds* /*bounds*/) {}
 };
 
 class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDrawer {
@@ -45,6 +50,12 @@ class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDraw
   void destroy(StrokeBufferHandle handle) override;
   void add_draw(ImDrawList* list, std::span<const StrokeBufferHandle> buffers,
                 const ViewTransform& view) override;
+  GlSmoothedDraws::Bounds* begin_smoothed(ImDrawList* list) override {
+    return gl_ ? smoothed_.begin(list) : nullptr;
+  }
+  void end_smoothed(ImDrawList* list, GlSmoothedDraws::Bounds* bounds) override {
+    smoothed_.end(list, bounds);
+  }
   // Draws `buffers` at once into the bound framebuffer, through `view` and
   // the toolkit's projection of a display of `display_width` ×
   // `display_height` points, with the viewport, scissor and blending as the
@@ -81,6 +92,7 @@ class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDraw
   StrokeBufferHandle next_ = 1;
   std::vector<std::unique_ptr<Batch>> batches_;
   int batch_frame_ = -1;
+  GlSmoothedDraws smoothed_;
 };
 
 }  // namespace morv

@@ -102,17 +102,21 @@ struct GlStrokeScratch::Gl {
 
 std::unique_ptr<GlStrokeScratch> GlStrokeScratch::make() {
   if (SDL_GL_GetCurrentContext() == nullptr) return nullptr;
-  GLint samples = 0;
-  glGetIntegerv(GL_SAMPLES, &samples);
-  if (samples < 2) return nullptr;
+  GLint window_samples = 0;
+  glGetIntegerv(GL_SAMPLES, &window_samples);
   auto gl = std::make_shared<Gl>();
   if (!gl->load_all()) return nullptr;
-  std::array<std::array<GLfloat, 2>, 32> window{};
-  const auto count = static_cast<GLuint>(std::min<GLint>(samples, window.size()));
-  for (GLuint i = 0; i < count; ++i) gl->sample_position(GL_SAMPLE_POSITION, i, window[i].data());
+  // Only a window of as many samples has positions to match.
+  const bool match_window = window_samples == kSamples;
+  std::array<std::array<GLfloat, 2>, kSamples> window{};
+  if (match_window) {
+    for (GLuint i = 0; i < kSamples; ++i) {
+      gl->sample_position(GL_SAMPLE_POSITION, i, window[i].data());
+    }
+  }
 
   std::unique_ptr<GlStrokeScratch> s(new GlStrokeScratch);
-  s->samples_ = samples;
+  s->samples_ = kSamples;
   gl->fill = gl->build(kFillShader);
   gl->resolve = gl->build(kResolveShader);
   gl->gen_framebuffers(1, &s->framebuffer_);
@@ -122,13 +126,13 @@ std::unique_ptr<GlStrokeScratch> GlStrokeScratch::make() {
   if (s->gl_->fill == 0 || s->gl_->resolve == 0 || !s->bind(1, 1)) return nullptr;
 
   bool same = true, mirrored = true;
-  for (GLuint i = 0; i < count; ++i) {
+  for (GLuint i = 0; match_window && i < kSamples; ++i) {
     GLfloat mine[2] = {0.0f, 0.0f};
     s->gl_->sample_position(GL_SAMPLE_POSITION, i, mine);
     same = same && mine[0] == window[i][0] && mine[1] == window[i][1];
     mirrored = mirrored && mine[0] == window[i][0] && 1.0f - mine[1] == window[i][1];
   }
-  s->upside_down_ = mirrored && !same;
+  s->upside_down_ = match_window && mirrored && !same;
   s->gl_->bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
   return s;
 }

@@ -1,6 +1,6 @@
-// A multisampled surface with as many samples a pixel as the window's, on
-// which strokes meant for a texture are drawn before being averaged into
-// it, so that their edges are smoothed as the window smooths them.
+// A 4× multisampled surface on which strokes are drawn before being
+// averaged into a texture or the window, so that their edges are smoothed
+// while the window itself keeps one sample a pixel.
 //
 // Scratch pixel (x, y) is pixel (x, y) of a texture of `height` rows, or
 // (x, height − 1 − y) when the scratch is upside down: drawn so when the
@@ -16,9 +16,10 @@ namespace morv {
 
 class GlStrokeScratch {
  public:
-  // Made on the current context when its window's framebuffer is
-  // multisampled; null otherwise, or if the driver lacks what it takes.
-  // The window's framebuffer must be bound for drawing.
+  static constexpr int kSamples = 4;
+  // Made on the current context; null if the driver lacks what it takes.
+  // The window's framebuffer must be bound for drawing (a multisampled one
+  // tells where its samples lie).
   static std::unique_ptr<GlStrokeScratch> make();
   // Another scratch with this one's samples and programs, holding nothing
   // yet (bind grows it); null if the driver refuses its objects.

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "imgui.h"
@@ -184,12 +186,46 @@ void GlStrokeTextures::draw_strokes(std::span<const RunStroke> strokes, const Vi
   vertices_.clear();
   indices_.clear();
   for (const RunStroke& s : strokes) {
-    if (!vertices_.empty() && vertices_.size() + s.mesh->positions.size() > kPieceVertices) flush();
-    const auto base = static_cast<uint32_t>(vertices_.size());
-    for (const Vec2& p : s.mesh->positions) vertices_.push_back({p, s.color});
-    for (const uint32_t i : s.mesh->indices) indices_.push_back(base + i);
+    const std::span<const uint32_t> all(s.mesh->indices);
+    const size_t first = std::min(s.first_triangle, all.size() / 3);
+    const size_t count = std::min(s.triangles, all.size() / 3 - first);
+    if (first == 0 && count * 3 == all.size() && s.mesh->positions.size() <= kPieceVertices) {
+      if (vertices_.size() + s.mesh->positions.size() > kPieceVertices) flush();
+      append_triangles(s, all);
+      continue;
+    }
+    // A long stroke, or a part of one, goes in pieces of its own.
+    flush();
+    constexpr size_t kPieceTriangles = kPieceVertices / 3;
+    for (size_t t = first; t < first + count; t += kPieceTriangles) {
+      const size_t n = std::min(kPieceTriangles, first + count - t);
+      append_triangles(s, all.subspan(t * 3, n * 3));
+      flush();
+    }
   }
   flush();
+}
+
+void GlStrokeTextures::append_triangles(const RunStroke& s, std::span<const uint32_t> indices) {
+  const std::vector<Vec2>& positions = s.mesh->positions;
+  uint32_t lo = UINT32_MAX, hi = 0;
+  for (const uint32_t i : indices) {
+    lo = std::min(lo, i);
+    hi = std::max(hi, i);
+  }
+  if (indices.empty() || hi >= positions.size()) return;
+  const auto base = static_cast<uint32_t>(vertices_.size());
+  // A ribbon's triangles use the vertices around them: the span they reach
+  // is copied, unless it is far larger than they are (a fan's centre).
+  if (size_t{hi - lo} + 1 <= 2 * indices.size()) {
+    for (uint32_t v = lo; v <= hi; ++v) vertices_.push_back({positions[v], s.color});
+    for (const uint32_t i : indices) indices_.push_back(base + (i - lo));
+    return;
+  }
+  for (const uint32_t i : indices) {
+    indices_.push_back(static_cast<uint32_t>(vertices_.size()));
+    vertices_.push_back({positions[i], s.color});
+  }
 }
 
 void GlStrokeTextures::aim_scratch(const StrokeTextureTile& tile, bool flip) const {

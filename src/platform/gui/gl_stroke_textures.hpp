@@ -3,9 +3,9 @@
 // GlStrokeBuffers and the toolkit's projection, so that a stroke lands on
 // the texture's pixels exactly where it would land on the screen's.
 // Drawing happens at once, while the frame's draw list is built; the state
-// it touches is given back. On a multisampled window the strokes are drawn
-// on a scratch with the window's samples and averaged into the texture, so
-// that their edges are smoothed as the window smooths them.
+// it touches is given back. The strokes are drawn on a 4× multisampled
+// scratch and averaged into the texture, so that their edges are smoothed
+// as the strokes drawn straight onto the window are (gl_smoothed_draws.hpp).
 #pragma once
 
 #include <cstddef>
@@ -21,9 +21,9 @@
 namespace morv {
 
 // A frame's share of the stroke textures' drawing on a software driver: a
-// batch of some 16 ms, beside the 15–30 ms the rest of a frame takes there
-// with a 4× multisampled window. 100,000 vertices take about that on a quiet
-// machine; the share then follows what the batches take.
+// batch of some 16 ms, beside what the rest of a frame takes there.
+// 100,000 vertices take about that on a quiet machine; the share then
+// follows what the batches take.
 inline constexpr StrokeTextureShare kSoftwareShare{100000, 64, 16.0};
 
 class GlStrokeTextures final : public StrokeTextureDevice {
@@ -40,7 +40,7 @@ class GlStrokeTextures final : public StrokeTextureDevice {
   void destroy(TextureHandle texture) override;
   void draw(const StrokeTextureTile& tile, PixelRect area, bool clear,
             std::span<const RunStroke> strokes, const ViewTransform& view) override;
-  // On a multisampled window each redraw in batches keeps a scratch of its
+  // Each redraw in batches keeps a scratch of its
   // own between frames, so that every sample blends its strokes in order
   // as one draw would; the texture takes the scratch's mean where shown.
   // A batch, and their start, wait for the driver's threads to finish them
@@ -51,7 +51,7 @@ class GlStrokeTextures final : public StrokeTextureDevice {
                   std::span<const RunStroke> strokes, const ViewTransform& view,
                   PixelRect show) override;
   void end_batches(uint64_t batch) override;
-  // On a multisampled window: the scratch of the next redraw in batches,
+  // The scratch of the next redraw in batches,
   // and strokes drawn through it and averaged into a texture, so that the
   // driver has built its programs and grown its memory for them (on a
   // software driver the first such draw waits some 50 ms for them, the
@@ -65,9 +65,12 @@ class GlStrokeTextures final : public StrokeTextureDevice {
   bool attach(TextureHandle texture);
   // Points the display's viewport at `tile` on a scratch.
   void aim_scratch(const StrokeTextureTile& tile, bool flip) const;
-  // Draws `strokes` in pieces of a bounded number of vertices.
+  // Draws `strokes` (their triangles given) in pieces of a bounded number
+  // of vertices.
   void draw_strokes(std::span<const RunStroke> strokes, const ViewTransform& view, float display_w,
                     float display_h, bool upside_down);
+  // Adds the triangles `indices` (of s's mesh) to the piece being made.
+  void append_triangles(const RunStroke& s, std::span<const uint32_t> indices);
   // Draws into the texture bound to the framebuffer through the scratch;
   // false, with nothing drawn, when the scratch cannot hold the tile.
   bool draw_through_scratch(const StrokeTextureTile& tile, PixelRect area, bool clear,
@@ -76,8 +79,8 @@ class GlStrokeTextures final : public StrokeTextureDevice {
   std::shared_ptr<GlStrokeBuffers> buffers_;
   std::unique_ptr<Fns> fns_;
   unsigned framebuffer_ = 0;
-  // One for every texture, freed with the device; none without
-  // multisampling, or once it could not grow.
+  // One for every texture, freed with the device; none where the driver
+  // lacks multisampled textures, or once it could not grow.
   std::unique_ptr<GlStrokeScratch> scratch_;
   // Those of the redraws in batches; null for one drawn straight into its
   // texture.

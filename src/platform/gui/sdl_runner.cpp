@@ -84,9 +84,13 @@ struct Window {
   }
 };
 
-SDL_Window* create_window(const WindowOptions& options, int samples) {
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+// Single-sampled: a multisampled window costs every pixel of every draw
+// four times over on a software driver (twice a frame's time, panels and
+// text included), where only the strokes' edges need it; those are smoothed
+// where they are drawn (gl_smoothed_draws.hpp, gl_stroke_scratch.hpp).
+SDL_Window* create_window(const WindowOptions& options) {
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
   std::optional<WindowSize> usable;
   SDL_Rect bounds{};
   if (SDL_GetDisplayUsableBounds(0, &bounds) == 0) usable = WindowSize{bounds.w, bounds.h};
@@ -408,16 +412,9 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
   Window win;
-  win.window = create_window(options, options.multisample);
-  if (!win.window && options.multisample > 0) win.window = create_window(options, 0);
+  win.window = create_window(options);
   if (!win.window) return Error{SDL_GetError()};
   win.context = SDL_GL_CreateContext(win.window);
-  if (!win.context && options.multisample > 0) {
-    SDL_DestroyWindow(win.window);
-    win.window = create_window(options, 0);
-    if (!win.window) return Error{SDL_GetError()};
-    win.context = SDL_GL_CreateContext(win.window);
-  }
   if (!win.context) return Error{SDL_GetError()};
   SDL_GL_MakeCurrent(win.window, win.context);
   SDL_GL_SetSwapInterval(1);  // vsync where the driver offers it

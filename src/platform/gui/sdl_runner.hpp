@@ -25,7 +25,6 @@ struct WindowOptions {
   // sending its quarter megabyte to the window system held that frame back
   // by ten to twenty milliseconds. Without it the window has none.
   std::function<IconPicture()> icon;
-  int multisample = 4;
   // The font atlas the toolkit context shares, asked for as the context is
   // made (it may still be in the making until then); it outlives
   // run_window. Without it the context has its own.

@@ -1,0 +1,160 @@
+#include "platform/gui/gl_smoothed_draws.hpp"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "imgui.h"
+#include "io/memory_budget.hpp"
+#include "platform/gui/gl_program.hpp"
+#include "platform/gui/gl_stroke_scratch.hpp"
+
+namespace morv {
+
+struct GlSmoothedDraws::Run : Bounds {
+  GlSmoothedDraws* owner = nullptr;
+  // Set when the run is drawn: the framebuffer pixels it covers (rows from
+  // the bottom), the framebuffer it was drawn over, and whether the scratch
+  // took it.
+  GLint x = 0, y = 0, width = 0, height = 0, framebuffer = 0, framebuffer_height = 0;
+  bool on_scratch = false;
+};
+
+namespace {
+
+using BindFramebuffer = void (*)(GLenum, GLuint);
+
+BindFramebuffer bind_framebuffer() {
+  static BindFramebuffer bind = nullptr;
+  if (bind == nullptr) load_gl_function(bind, "glBindFramebuffer");
+  return bind;
+}
+
+}  // namespace
+
+GlSmoothedDraws::GlSmoothedDraws() = default;
+
+GlSmoothedDraws::~GlSmoothedDraws() {
+  if (copy_ != 0 && SDL_GL_GetCurrentContext() != nullptr) glDeleteTextures(1, &copy_);
+}
+
+void GlSmoothedDraws::make_scratch() {
+  made_ = true;
+  if (SDL_GL_GetCurrentContext() == nullptr || bind_framebuffer() == nullptr) return;
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  if (samples > 1) return;
+  scratch_ = GlStrokeScratch::make();
+}
+
+GlSmoothedDraws::Bounds* GlSmoothedDraws::begin(ImDrawList* list) {
+  if (!made_) make_scratch();
+  if (!scratch_) return nullptr;
+  const int frame = ImGui::GetFrameCount();
+  if (frame != runs_frame_) {
+    runs_.clear();
+    runs_frame_ = frame;
+  }
+  runs_.push_back(std::make_unique<Run>());
+  Run& run = *runs_.back();
+  run.owner = this;
+  list->AddCallback(&GlSmoothedDraws::start_run, &run);
+  return &run;
+}
+
+void GlSmoothedDraws::end(ImDrawList* list, Bounds* bounds) {
+  if (bounds != nullptr) list->AddCallback(&GlSmoothedDraws::finish_run, static_cast<Run*>(bounds));
+}
+
+void GlSmoothedDraws::start_run(const ImDrawList*, const ImDrawCmd* command) {
+  Run& run = *static_cast<Run*>(command->UserCallbackData);
+  run.on_scratch = false;
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (data == nullptr) return;
+  const ImVec2 off = data->DisplayPos, scale = data->FramebufferScale;
+  const auto fb_w = static_cast<GLint>(data->DisplaySize.x * scale.x);
+  const auto fb_h = static_cast<GLint>(data->DisplaySize.y * scale.y);
+  const auto pixel = [](float v, float o, float k, GLint limit) {
+    return static_cast<GLint>(std::clamp((v - o) * k, 0.0f, static_cast<float>(limit)));
+  };
+  const Bounds& b = run;
+  const GLint x0 = pixel(std::floor(b.x0), off.x, scale.x, fb_w);
+  const GLint y0 = pixel(std::floor(b.y0), off.y, scale.y, fb_h);
+  const GLint x1 = pixel(std::ceil(b.x1), off.x, scale.x, fb_w);
+  const GLint y1 = pixel(std::ceil(b.y1), off.y, scale.y, fb_h);
+  if (x1 <= x0 || y1 <= y0) return;
+
+  GlSmoothedDraws& owner = *run.owner;
+  GlStrokeScratch& scratch = *owner.scratch_;
+  const uint64_t bytes = budget_mul(rgba_bytes(static_cast<uint32_t>(fb_w), static_cast<uint32_t>(fb_h)),
+                                    static_cast<uint64_t>(scratch.samples() + 1));
+  if (!MemoryBudget::process().allows(bytes)) return;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &run.framebuffer);
+  run.x = x0;
+  run.y = fb_h - y1;
+  run.width = x1 - x0;
+  run.height = y1 - y0;
+  run.framebuffer_height = fb_h;
+  // The window's pixels within the run, copied to every sample: the run's
+  // draws then blend sample by sample over what lies beneath, as on a
+  // multisampled window (blending among themselves first would not give
+  // the same colours where a bright translucent stroke saturates).
+  if (!owner.copy_window(run, fb_w, fb_h)) return;
+  if (!scratch.bind(static_cast<uint32_t>(fb_w), static_cast<uint32_t>(fb_h))) {
+    bind_framebuffer()(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(run.framebuffer));
+    return;
+  }
+  GLint scissor[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_SCISSOR_BOX, scissor);
+  const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(run.x, run.y, run.width, run.height);
+  scratch.fill_from(owner.copy_, static_cast<uint32_t>(fb_h));
+  glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+  if (scissored == GL_FALSE) glDisable(GL_SCISSOR_TEST);
+  run.on_scratch = true;
+}
+
+bool GlSmoothedDraws::copy_window(const Run& run, int width, int height) {
+  GLint bound = 0, read = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  clear_gl_errors();
+  if (copy_ == 0) glGenTextures(1, &copy_);
+  glBindTexture(GL_TEXTURE_2D, copy_);
+  if (width > copy_width_ || height > copy_height_) {
+    copy_width_ = std::max(width, copy_width_);
+    copy_height_ = std::max(height, copy_height_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, copy_width_, copy_height_, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+  }
+  bind_framebuffer()(GL_READ_FRAMEBUFFER, static_cast<GLuint>(run.framebuffer));
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, run.x, run.y, run.x, run.y, run.width, run.height);
+  bind_framebuffer()(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  if (glGetError() == GL_NO_ERROR) return true;
+  copy_width_ = copy_height_ = 0;
+  return false;
+}
+
+void GlSmoothedDraws::finish_run(const ImDrawList*, const ImDrawCmd* command) {
+  Run& run = *static_cast<Run*>(command->UserCallbackData);
+  if (!run.on_scratch) return;
+  run.on_scratch = false;
+  bind_framebuffer()(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(run.framebuffer));
+  GLint scissor[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_SCISSOR_BOX, scissor);
+  const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(run.x, run.y, run.width, run.height);
+  run.owner->scratch_->resolve_into(static_cast<uint32_t>(run.framebuffer_height));
+  glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+  if (scissored == GL_FALSE) glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace morv

@@ -1,0 +1,63 @@
+// Smoothed edges for what the canvas draws straight onto a single-sampled
+// window (stroke meshes and chunks): a run of the draw list's commands is
+// sent to a 4× multisampled scratch whose samples start, within the run's
+// bounds, as the window's pixels there, and the mean of each pixel's samples
+// replaces the window's pixel at the run's end: the picture a multisampled
+// window gives, each sample blended as it blended them. Without the scratch
+// (the driver lacks it, or memory for it) a run is drawn straight onto the
+// window, its edges unsmoothed.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+struct ImDrawList;
+struct ImDrawCmd;
+
+namespace morv {
+
+class GlStrokeScratch;
+
+class GlSmoothedDraws {
+ public:
+  // The screen rectangle a run draws within, in the toolkit's coordinates.
+  struct Bounds {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+  };
+  // The scratch is made on the first run, on the current context, and
+  // only where the window's own framebuffer is single-sampled (a
+  // multisampled one smooths by itself).
+  GlSmoothedDraws();
+  ~GlSmoothedDraws();
+  GlSmoothedDraws(const GlSmoothedDraws&) = delete;
+  GlSmoothedDraws& operator=(const GlSmoothedDraws&) = delete;
+
+  // Adds the start of a run to `list`: the draws that follow go to the
+  // scratch. The bounds returned are read when the list is drawn: the
+  // caller grows them to cover every draw of the run until it ends it.
+  // Null, with nothing added, where runs are not smoothed.
+  Bounds* begin(ImDrawList* list);
+  // Adds the end of the run begun with `bounds`: its mean over the window.
+  void end(ImDrawList* list, Bounds* bounds);
+
+ private:
+  struct Run;
+  static void start_run(const ImDrawList* list, const ImDrawCmd* command);
+  static void finish_run(const ImDrawList* list, const ImDrawCmd* command);
+
+  void make_scratch();
+  // Copies the window's pixels within the run to copy_ (grown to width ×
+  // height), at the same place; false when the driver refuses.
+  bool copy_window(const Run& run, int width, int height);
+
+  bool made_ = false;
+  std::unique_ptr<GlStrokeScratch> scratch_;
+  unsigned copy_ = 0;
+  int copy_width_ = 0, copy_height_ = 0;
+  // A frame's runs live until the next frame starts adding its own: by then
+  // the toolkit has drawn the list that points at them.
+  std::vector<std::unique_ptr<Run>> runs_;
+  int runs_frame_ = -1;
+};
+
+}  // namespace morv

@@ -54,7 +54,10 @@ void paint_zone(ImDrawList* draw, ImVec2 min, ImVec2 max, ZoneLook look) {
 
 // The row inside a frame with a 2-point margin that takes layer drops. The
 // frame is painted under the row, once the row's size is known.
-void layer_zone(App& app, const LayerRowInputs& row, LayerPanelRequests& requests) {
+// `zone_height` is the height of every zone of the list; the row's own
+// height, with the margins, is returned.
+float layer_zone(App& app, const LayerRowInputs& row, float zone_height,
+                 LayerPanelRequests& requests) {
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
@@ -64,7 +67,8 @@ void layer_zone(App& app, const LayerRowInputs& row, LayerPanelRequests& request
   ImGui::BeginGroup();
   show_layer_row(app, row, requests);
   ImGui::EndGroup();
-  const float height = ImGui::GetItemRectSize().y + 2.0f * kDropZoneMargin;
+  const float drawn = ImGui::GetItemRectSize().y + 2.0f * kDropZoneMargin;
+  const float height = std::max(drawn, zone_height);
   const ImVec2 max(min.x + width, min.y + height);
   ImGui::SetCursorScreenPos(min);
   ImGui::Dummy(ImVec2(width, height));
@@ -85,22 +89,28 @@ void layer_zone(App& app, const LayerRowInputs& row, LayerPanelRequests& request
     }
     ImGui::EndDragDropTarget();
   }
+  return drawn;
 }
 
 // Every row of the list is one drop zone tall, group headers included, so
-// that the toolkit's clipper can place the rows it skips.
-float list_row_height() {
-  return kLayerRowHeight + 2.0f * kDropZoneMargin + ImGui::GetStyle().ItemSpacing.y;
+// that the toolkit's clipper can place the rows it skips. The zones' height
+// is the one the last frame drew, kept in the scroll region's storage.
+ImGuiID zone_height_key() { return ImGui::GetID("list_zone_height"); }
+
+float zone_height() {
+  const float drawn = ImGui::GetStateStorage()->GetFloat(zone_height_key(), 0.0f);
+  return drawn > 0.0f ? drawn : kLayerRowHeight + 2.0f * kDropZoneMargin;
 }
 
-void group_header_row(App& app, const LayerListRow& row, LayerPanelRequests& requests) {
+void group_header_row(App& app, const LayerListRow& row, float height,
+                      LayerPanelRequests& requests) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
   ImGui::SetCursorScreenPos(ImVec2(min.x, min.y + kDropZoneMargin));
   ImGui::BeginGroup();
   if (show_group_header(app, row.group)) requests.group_toggle = row.group;
   ImGui::EndGroup();
   ImGui::SetCursorScreenPos(min);
-  ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, kLayerRowHeight + 2.0f * kDropZoneMargin));
+  ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, height));
 }
 
 // Rows drawn whether on screen or not: a dragged row's handle must be drawn
@@ -147,7 +157,9 @@ std::vector<size_t> shown_layers(const std::vector<LayerListRow>& rows,
 void show_layer_list(App& app, LayerPanelRequests& requests) {
   Document& document = app.document;
   const std::vector<LayerListRow> rows = layer_list_rows(document, app.layer_filter);
-  const float row_height = list_row_height();
+  const float zone = zone_height();
+  const float row_height = zone + ImGui::GetStyle().ItemSpacing.y;
+  float tallest = 0.0f;
   const std::vector<int> held = held_rows(app, rows);
   const auto thumbnails =
       update_layer_thumbnails(app, ImGui::IsAnyMouseDown(), shown_layers(rows, held, row_height));
@@ -159,19 +171,22 @@ void show_layer_list(App& app, LayerPanelRequests& requests) {
     for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
       const LayerListRow& row = rows[static_cast<size_t>(i)];
       if (row.kind == LayerListRow::Kind::GroupHeader) {
-        group_header_row(app, row, requests);
+        group_header_row(app, row, zone, requests);
         continue;
       }
       Layer& layer = document.layers[row.index];
       const auto thumbnail = thumbnails.find(layer.id);
-      layer_zone(app,
-                 LayerRowInputs{layer, row.index, row.index == document.active_layer,
-                                thumbnail == thumbnails.end()
-                                    ? std::nullopt
-                                    : std::optional<TextureInfo>(thumbnail->second)},
-                 requests);
+      const float drawn =
+          layer_zone(app,
+                     LayerRowInputs{layer, row.index, row.index == document.active_layer,
+                                    thumbnail == thumbnails.end()
+                                        ? std::nullopt
+                                        : std::optional<TextureInfo>(thumbnail->second)},
+                     zone, requests);
+      tallest = std::max(tallest, drawn);
     }
   }
+  if (tallest > 0.0f) ImGui::GetStateStorage()->SetFloat(zone_height_key(), tallest);
 }
 
 void show_active_layer_section(App& app) {

@@ -212,6 +212,20 @@ std::vector<Case> cases() {
          open_project_at(*c.app, path);
          ASSERT_TRUE(c.app->long_job.job->running());
        }},
+      {"an open of twenty thousand small layers",
+       [](Closing& c) {
+         Document doc;
+         doc.size = {2000, 1500};
+         for (uint32_t i = 1; i <= 20'000; ++i) {
+           doc.layers.emplace_back("L" + std::to_string(i), i);
+           doc.layers.back().raster = Raster::from_rgba(0, 0, 16, 16, noise_bytes(16, 16, i));
+         }
+         doc.next_layer_id = 20'001;
+         const std::string path = c.home / "layers.json";
+         ASSERT_TRUE(write_project_file(path, doc));
+         open_project_at(*c.app, path);
+         ASSERT_TRUE(c.app->long_job.job->running());
+       }},
       {"a picture import",
        [](Closing& c) {
          const std::string path = c.home / "big.png";

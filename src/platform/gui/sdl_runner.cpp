@@ -33,6 +33,7 @@
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/latest_file_writer.hpp"
+#include "platform/os/slot_blocks.hpp"
 
 namespace morv::platform {
 namespace {
@@ -394,6 +395,15 @@ std::string last_picture_kept_text() {
 
 namespace {
 
+// The app said yes to the close: its background work ends in its
+// destructor, and the documents it frees are the process's last use of
+// their memory, which the system takes back with the process.
+Status end_run(std::unique_ptr<RunnerApp>& app) {
+  SlotBlocks::keep_memory_until_exit();
+  app.reset();
+  return Status::success();
+}
+
 // Draws the frame's draw data and shows it; the back buffer's pixels when
 // the app asked for a screenshot.
 std::optional<ScreenCapture> draw_frame(SDL_Window* window, RunnerApp& app) {
@@ -560,10 +570,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       }
     }
     if (!keep_running) {
-      if (app->on_exit()) {
-        app.reset();
-        return Status::success();
-      }
+      if (app->on_exit()) return end_run(app);
       frames_due = std::max(frames_due, 3);
     }
     // The toolkit settles hover and active state a frame late: after input,
@@ -618,8 +625,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       app->frame_out_of_memory();
     }
     if (end == FrameEnd::Drawn && app->frame_output().close_wanted && app->on_exit()) {
-      app.reset();
-      return Status::success();
+      return end_run(app);
     }
     if (first_frame_stamp) write_first_frame_stamp(*std::exchange(first_frame_stamp, {}));
     if (!icon_set) {

@@ -16,7 +16,9 @@ void* toolkit_alloc(size_t size, void*) {
 
 void toolkit_free(void* pointer, void*) { std::free(pointer); }
 
-void use_throwing_toolkit_allocator() { ImGui::SetAllocatorFunctions(&toolkit_alloc, &toolkit_free); }
+void use_throwing_toolkit_allocator() {
+  ImGui::SetAllocatorFunctions(&toolkit_alloc, &toolkit_free);
+}
 
 namespace {
 

@@ -148,7 +148,8 @@ std::vector<size_t> shown_layers(const std::vector<LayerListRow>& rows,
   const auto add = [&](size_t i) {
     if (rows[i].kind == LayerListRow::Kind::Layer) shown.push_back(rows[i].index);
   };
-  const int64_t end = std::min(row_at(draw->GetClipRectMax().y) + 1, static_cast<int64_t>(rows.size()));
+  const int64_t end =
+      std::min(row_at(draw->GetClipRectMax().y) + 1, static_cast<int64_t>(rows.size()));
   for (int64_t i = row_at(draw->GetClipRectMin().y); i < end; ++i) add(static_cast<size_t>(i));
   for (const int i : held) add(static_cast<size_t>(i));
   return shown;

@@ -565,7 +565,7 @@ print("%.1f" % max([(int(e) - int(s)) / 1e6 for s, e, *_ in (l.split() for l in 
 }
 
 # One run of a heavy case: NAME FILE ROW, ROW the active layer's line the
-# editor shows once the project is open.
+# status line shows once the project is open (its layer count and page).
 heavy_run() {
   local name=$1 file=$2 row=$3 start x y
   export MORV_FRAME_TIMES=$WORK/frames-$name.txt
@@ -613,8 +613,8 @@ measure_heavy() {
   local kind count row file
   case $1 in
     layers20000) kind=layers count=20000 row="Layer 20000 · 2000×1500" ;;
-    strokes3000) kind=strokes count=3000 row="strokes · 2000×1500" ;;
-    stroke1M) kind=stroke count=1000000 row="scribble · 2000×1500" ;;
+    strokes3000) kind=strokes count=3000 row="Layer 1 · 2000×1500" ;;
+    stroke1M) kind=stroke count=1000000 row="Layer 1 · 2000×1500" ;;
   esac
   file=$MADE/$1.json
   [[ -s $file ]] || python3 "$(dirname "$0")/../tests/window/lib/heavy_project.py" "$kind" "$count" "$file"

@@ -536,6 +536,104 @@ measure_vector() {
   PID=
 }
 
+
+# heavy_figure NAME VALUE: one figure of this run, with the load now.
+heavy_figure() { echo "$1 $2 $(cut -d' ' -f1 /proc/loadavg)" >> "$WORK/heavy-figures.txt"; }
+
+# close_timed NAME: asks the window to close and records the milliseconds
+# until the editor (this shell's child) ended; a minute at most.
+close_timed() {
+  local start watchdog
+  start=$(now_ns)
+  "$SEND_CLOSE" "$WIN"
+  { sleep 60; kill -KILL "$PID" 2> /dev/null; } &
+  watchdog=$!
+  wait "$PID" 2> /dev/null || true
+  heavy_figure "$1" $((($(now_ns) - start) / 1000000))
+  kill "$watchdog" 2> /dev/null || true
+  wait "$watchdog" 2> /dev/null || true
+  PID=
+}
+
+# longest_frame_since START: the longest frame (ms) that ended after START.
+longest_frame_since() {
+  python3 -c 'import sys
+start = int(sys.argv[2])
+print("%.1f" % max([(int(e) - int(s)) / 1e6 for s, e, *_ in (l.split() for l in open(sys.argv[1])
+                                                                 if l.strip()) if int(e) > start] or [0]))' \
+    "$MORV_FRAME_TIMES" "$1"
+}
+
+# One run of a heavy case: NAME FILE ROW, ROW the active layer's line the
+# status line shows once the project is open (its layer count and page).
+heavy_run() {
+  local name=$1 file=$2 row=$3 start x y
+  export MORV_FRAME_TIMES=$WORK/frames-$name.txt
+  rm -f "$MORV_FRAME_TIMES"
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  read_canvas
+  x=$((ox + (cx0 + cx1) / 2)) y=$((oy + (cy0 + cy1) / 2))
+  wait_idle
+  start=$(now_ns)
+  "$DROP" "$WIN" "$x" "$y" "$file" || fail "the editor did not take the drop"
+  poll 600 "has \"$row\"" || fail "$name did not open"
+  poll 600 editor_idle || fail "the editor never settled after opening $name"
+  heavy_figure "$name.open_ms" $((($(tail -1 "$MORV_FRAME_TIMES" | cut -d' ' -f2) - start) / 1000000))
+  heavy_figure "$name.open_longest_frame_ms" "$(longest_frame_since "$start")"
+  start=$(now_ns)
+  case $name in
+    layers20000)
+      local px py
+      read -r px py _ <<< "$(traced layers_scroll | tr ',' ' ')"
+      xdotool mousemove "$(window_x "${px%.*}" 40)" "$(window_y "${py%.*}" 60)"
+      for ((i = 0; i < 20; i++)); do xdotool click 5; done
+      ;;
+    strokes3000) xdotool key ctrl+equal ;;
+  esac
+  if [[ $name != stroke1M ]]; then
+    poll 600 editor_idle || fail "the editor never settled after the step on $name"
+    heavy_figure "$name.step_ms" $((($(tail -1 "$MORV_FRAME_TIMES" | cut -d' ' -f2) - start) / 1000000))
+    heavy_figure "$name.step_longest_frame_ms" "$(longest_frame_since "$start")"
+  fi
+  close_timed "$name.close_at_rest_ms"
+  # Closed again, this time while the open runs.
+  start_traced_editor
+  wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
+  "$DROP" "$WIN" "$x" "$y" "$file" || fail "the editor did not take the drop"
+  poll 600 "awk -F'\t' '\$1 == \"##morv_bottom\" && index(\$2, \"Open… · \") == 1 { f = 1 } END { exit !f }' \"\$TRACE\"" ||
+    fail "the open of $name showed no progress"
+  close_timed "$name.close_during_open_ms"
+}
+
+window_x() { echo $(($(window_origin | cut -d' ' -f1) + $1 + $2)); }
+window_y() { echo $(($(window_origin | cut -d' ' -f2) + $1 + $2)); }
+
+measure_heavy() {
+  local kind count row file
+  case $1 in
+    layers20000) kind=layers count=20000 row="Layer 20000 · 2000×1500" ;;
+    strokes3000) kind=strokes count=3000 row="Layer 1 · 2000×1500" ;;
+    stroke1M) kind=stroke count=1000000 row="Layer 1 · 2000×1500" ;;
+  esac
+  file=$MADE/$1.json
+  [[ -s $file ]] || python3 "$(dirname "$0")/../tests/window/lib/heavy_project.py" "$kind" "$count" "$file"
+  rm -f "$WORK/heavy-figures.txt"
+  for ((run = 0; run < ${MORV_MEASURE_RUNS:-3}; run++)); do heavy_run "$1" "$file" "$row"; done
+  python3 - "$WORK/heavy-figures.txt" << 'PY'
+import collections, statistics, sys
+figures = collections.OrderedDict()
+for line in open(sys.argv[1]):
+    name, value, load = line.split()
+    figures.setdefault(name, []).append((float(value), load))
+for name, runs in figures.items():
+    values = sorted(v for v, _ in runs)
+    print("%-36s min %8.1f  median %8.1f  max %8.1f  (load %s)"
+          % (name, values[0], statistics.median(values), values[-1],
+             " ".join("%.0f=%s" % run for run in runs)))
+PY
+}
+
 for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do
   case $mode in
     startup) measure_startup ;;
@@ -545,6 +643,7 @@ for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do
     text:*) measure_text "${mode#text:}" ;;
     small) measure_small ;;
     vopen | vzoom | vturn) measure_vector "$mode" ;;
+    layers20000 | strokes3000 | stroke1M) measure_heavy "$mode" ;;
     *) measure "$mode" ;;
   esac
 done

@@ -61,6 +61,7 @@ class EditorWindow final : public morv::platform::RunnerApp {
     }
   }
   bool on_exit() override { return app_->on_exit(); }
+  void frame_out_of_memory() override { app_->set_error(morv::platform::last_picture_kept_text()); }
   void clear_color(float rgba[4]) const override {
     const float c[4] = {12 / 255.0f, 12 / 255.0f, 12 / 255.0f, 180 / 255.0f};
     for (int i = 0; i < 4; ++i) rgba[i] = c[i];

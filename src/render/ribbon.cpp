@@ -142,7 +142,15 @@ std::vector<RibbonSample> smooth_ribbon_samples(std::span<const StrokePoint> poi
     for (const auto& p : points) out.push_back({p.pos, point_half_width(p.width)});
     return out;
   }
+  // A job smoothing a million-point scribble, whose every point may lie far
+  // from the last, looks at its cancel as the samples pile up.
+  constexpr size_t kSamplesBetweenCancelPoints = 4096;
+  size_t next_cancel_point = 0;
   for (size_t j = 0; j + 1 < n; ++j) {
+    if (out.size() >= next_cancel_point) {
+      cancel_point();
+      next_cancel_point = out.size() + kSamplesBetweenCancelPoints;
+    }
     const StrokePoint& q0 = points[j == 0 ? 0 : j - 1];
     const StrokePoint& q1 = points[j];
     const StrokePoint& q2 = points[j + 1];

@@ -1,6 +1,8 @@
 #include "app/commands/direct_change_steps.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <utility>
 
 #include "app/app.hpp"
@@ -81,11 +83,19 @@ void record_layer_panel_changes(App& app, const LayerPanelBefore& before, uint32
     // The panel's widgets write into the layers as they are used; while a
     // job holds the document, what they wrote is put back, since the job's
     // result is made from the layers as they were.
+    // Looked up by position first: a search of the whole list for each layer
+    // costs a document of 20,000 layers seconds a frame. Only a frame that
+    // moved rows sets up the search.
+    std::optional<std::set<std::pair<uint64_t, uint64_t>>> moved;
+    const auto unchanged = [&](size_t i) {
+      if (i < now.size() && now[i] == before.signature[i]) return true;
+      if (!moved) moved.emplace(now.begin(), now.end());
+      return moved->contains(before.signature[i]);
+    };
     bool refused = false;
     for (size_t i = 0; i < before.signature.size(); ++i) {
       const uint64_t id = before.signature[i].first;
-      const auto same = std::find(now.begin(), now.end(), before.signature[i]);
-      if (same != now.end() || has_id(app.direct_changes.layer_values, id)) continue;
+      if (unchanged(i) || has_id(app.direct_changes.layer_values, id)) continue;
       Layer* layer = app.document.find_layer(id);
       if (!layer) continue;
       if (command_refusal(app, CommandId::LayerPanelValues)) {

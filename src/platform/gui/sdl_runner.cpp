@@ -17,10 +17,13 @@
 
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
+#include "base/i18n.hpp"
+#include "base/labelled.hpp"
 #include "imgui.h"
 #include "platform/gui/event_batch.hpp"
 #include "platform/gui/font_texture.hpp"
 #include "platform/gui/frame_pace.hpp"
+#include "platform/gui/guarded_frame.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/screenshot.hpp"
 #include "platform/gui/sdl_keys.hpp"
@@ -30,6 +33,7 @@
 #include "platform/os/env.hpp"
 #include "platform/os/file_io.hpp"
 #include "platform/os/latest_file_writer.hpp"
+#include "platform/os/slot_blocks.hpp"
 
 namespace morv::platform {
 namespace {
@@ -389,6 +393,65 @@ WindowSize start_window_size(WindowSize wanted, std::optional<WindowSize> usable
   return {std::min(wanted.width, usable->width), std::min(wanted.height, usable->height)};
 }
 
+std::string last_picture_kept_text() {
+  return labelled(tr("Dernière image gardée", "Last picture kept"), out_of_memory_text());
+}
+
+namespace {
+
+// The app said yes to the close: its background work ends in its
+// destructor, and the documents it frees are the process's last use of
+// their memory, which the system takes back with the process.
+Status end_run(std::unique_ptr<RunnerApp>& app) {
+  SlotBlocks::keep_memory_until_exit();
+  app.reset();
+  return Status::success();
+}
+
+// Draws the frame's draw data and shows it; the back buffer's pixels when
+// the app asked for a screenshot.
+std::optional<ScreenCapture> draw_frame(SDL_Window* window, RunnerApp& app) {
+  const ImGuiIO& io = ImGui::GetIO();
+  glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
+             static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
+  float clear[4];
+  app.clear_color(clear);
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  std::optional<ScreenCapture> screenshot;
+  if (app.frame_output().screenshot_wanted) {
+    int draw_w = 0, draw_h = 0;
+    SDL_GL_GetDrawableSize(window, &draw_w, &draw_h);
+    screenshot = read_back_buffer(draw_w, draw_h);
+  }
+  SDL_GL_SwapWindow(window);
+  return screenshot;
+}
+
+// The window's title says that the picture is the last one while frames
+// find no memory to draw, when the status line cannot.
+class FrameMemoryTitle {
+ public:
+  FrameMemoryTitle(SDL_Window* window, std::string title)
+      : window_(window), title_(std::move(title)) {}
+  void show(FrameEnd end) {
+    const bool short_of_memory = end == FrameEnd::OutOfMemory;
+    if (short_of_memory == shown_) return;
+    shown_ = short_of_memory;
+    const std::string text =
+        shown_ ? title_ + " — " + last_picture_kept_text() : title_;
+    SDL_SetWindowTitle(window_, text.c_str());
+  }
+
+ private:
+  SDL_Window* window_;
+  std::string title_;
+  bool shown_ = false;
+};
+
+}  // namespace
+
 Status run_window(const WindowOptions& options, const AppCreator& creator) {
   // A killed editor must die by the signal and keep its recovery file, so SDL
   // must not turn SIGINT/SIGTERM into a clean quit.
@@ -420,6 +483,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   SDL_GL_SetSwapInterval(1);  // vsync where the driver offers it
 
   IMGUI_CHECKVERSION();
+  use_throwing_toolkit_allocator();
   ImGui::CreateContext(options.shared_fonts ? options.shared_fonts() : nullptr);
   struct ImGuiTeardown {
     ~ImGuiTeardown() { ImGui::DestroyContext(); }
@@ -449,6 +513,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   std::unique_ptr<RunnerApp> app = creator();
   InputFeed feed;
   CursorOutput cursor_output;
+  FrameMemoryTitle title(win.window, options.title);
   const std::unique_ptr<IdleMark> idle_mark = IdleMark::from_environment();
   std::optional<std::string> first_frame_stamp = process_env().get("MORV_FIRST_FRAME_STAMP");
   std::unique_ptr<FrameTimes> frame_times = FrameTimes::from_environment();
@@ -502,10 +567,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       }
     }
     if (!keep_running) {
-      if (app->on_exit()) {
-        app.reset();
-        return Status::success();
-      }
+      if (app->on_exit()) return end_run(app);
       frames_due = std::max(frames_due, 3);
     }
     // The toolkit settles hover and active state a frame late: after input,
@@ -534,39 +596,33 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     ImGui_ImplSDL2_NewFrame();
     override_toolkit_pointer(feed.pointer);
     feed.batch.next_frame();
-    ImGui::NewFrame();
-    // Read once the frame has begun: before, the toolkit still answers for
-    // the frame before last, and a key typed just after a field closed
-    // would be kept from the shortcuts.
-    feed.input.keys.focus = ImGui::GetIO().WantTextInput;
-    feed.input.time = ImGui::GetTime();
-    if (had_input) feed.input.last_input_time = feed.input.time;
-    app->update(feed.input);
-    // Read after drawing; a wanted screenshot stays wanted until a later
-    // frame answers it.
-    cursor_output.apply(app->frame_output().cursor);
-    progress_only = app->progress_only();
-    ImGui::Render();
-    const ImGuiIO& io = ImGui::GetIO();
-    glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
-               static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
-    float clear[4];
-    app->clear_color(clear);
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    // The picture of this frame goes to the next one, which runs for it.
+    // A frame that finds no memory for its drawing draws nothing: the
+    // window keeps the last picture, its title says why, and the frames go
+    // on (a close is still read between them).
+    const FrameEnd end = run_guarded_frame([&] {
+      // Read once the frame has begun: before, the toolkit still answers for
+      // the frame before last, and a key typed just after a field closed
+      // would be kept from the shortcuts.
+      feed.input.keys.focus = ImGui::GetIO().WantTextInput;
+      feed.input.time = ImGui::GetTime();
+      if (had_input) feed.input.last_input_time = feed.input.time;
+      app->update(feed.input);
+      // Read after drawing; a wanted screenshot stays wanted until a later
+      // frame answers it.
+      cursor_output.apply(app->frame_output().cursor);
+      progress_only = app->progress_only();
+    });
+    title.show(end);
     std::optional<ScreenCapture> screenshot;
-    if (app->frame_output().screenshot_wanted) {
-      int draw_w = 0, draw_h = 0;
-      SDL_GL_GetDrawableSize(win.window, &draw_w, &draw_h);
-      screenshot = read_back_buffer(draw_w, draw_h);
-      frames_due = std::max(frames_due, 1);
+    if (end == FrameEnd::Drawn) {
+      screenshot = draw_frame(win.window, *app);
+      // The picture of this frame goes to the next one, which runs for it.
+      if (screenshot) frames_due = std::max(frames_due, 1);
+    } else {
+      app->frame_out_of_memory();
     }
-    SDL_GL_SwapWindow(win.window);
-    if (app->frame_output().close_wanted && app->on_exit()) {
-      app.reset();
-      return Status::success();
+    if (end == FrameEnd::Drawn && app->frame_output().close_wanted && app->on_exit()) {
+      return end_run(app);
     }
     if (first_frame_stamp) write_first_frame_stamp(*std::exchange(first_frame_stamp, {}));
     if (!icon_set) {

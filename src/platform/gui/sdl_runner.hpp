@@ -48,6 +48,9 @@ class RunnerApp {
   // the close: true ends the run, false keeps the window open (the app asks
   // its question first and asks for the close again once answered).
   virtual bool on_exit() = 0;
+  // The frame just begun found no memory for its drawing and was dropped:
+  // the window shows the frame before. Said on the status line.
+  virtual void frame_out_of_memory() {}
   // Background colour of the window behind the panels, RGBA 0..1.
   virtual void clear_color(float rgba[4]) const = 0;
 };
@@ -61,6 +64,10 @@ struct WindowSize {
 // The window's size at start: the size asked for, each side cut down to the
 // screen's usable area (without panels and docks) when it is smaller; the
 // size asked for when the area is unknown. The window stays resizable.
+// "Dernière image gardée : mémoire insuffisante" / "Last picture kept: out
+// of memory", what a frame short of memory says it left on screen.
+std::string last_picture_kept_text();
+
 WindowSize start_window_size(WindowSize wanted, std::optional<WindowSize> usable);
 
 // Builds the application once the window and its GL context and ImGui

@@ -17,6 +17,7 @@ constexpr size_t kAlign = 64;
 constexpr size_t kHeaderBytes = kAlign;
 
 std::atomic<size_t> g_mapped{0};
+std::atomic<bool> g_kept_until_exit{false};
 
 constexpr uintptr_t round_up(uintptr_t v, size_t to) { return (v + to - 1) & ~(uintptr_t{to} - 1); }
 
@@ -61,7 +62,7 @@ void* SlotBlocks::take(size_t bytes) noexcept {
 }
 
 void SlotBlocks::give_back(void* slot, size_t bytes) noexcept {
-  if (!slot) return;
+  if (!slot || g_kept_until_exit.load(std::memory_order_relaxed)) return;
   const auto at = reinterpret_cast<uintptr_t>(slot);
   // The pages wholly inside the slot go back now (a neighbour may still use
   // the pages it shares); done before the release, after which the block
@@ -94,6 +95,10 @@ void SlotBlocks::release(Block* block) noexcept {
   block->~Block();
   munmap(block, mapped);
   g_mapped.fetch_sub(mapped, std::memory_order_relaxed);
+}
+
+void SlotBlocks::keep_memory_until_exit() noexcept {
+  g_kept_until_exit.store(true, std::memory_order_relaxed);
 }
 
 size_t slot_block_bytes() noexcept { return g_mapped.load(std::memory_order_relaxed); }

@@ -31,6 +31,11 @@ class SlotBlocks {
   void* take(size_t bytes) noexcept;
   // Gives back a slot of `bytes` taken from any SlotBlocks.
   static void give_back(void* slot, size_t bytes) noexcept;
+  // From now on a slot given back keeps its pages: for the end of the
+  // process, whose memory the system takes back all at once, where giving
+  // back a large document's slots one by one (each a change of the address
+  // space that every core hears of) takes seconds.
+  static void keep_memory_until_exit() noexcept;
 
   // A standard allocator over take/give_back, for std::allocate_shared.
   template <class T>

@@ -102,6 +102,27 @@ Document drawing_document() {
   return doc;
 }
 
+// One stroke of a million points wandering over the page, crossing itself
+// everywhere: its coverage is one long piece of work on one layer.
+Document scribble_document() {
+  constexpr uint32_t kSide = 2000;
+  Document doc;
+  doc.size = {kSide, kSide};
+  doc.layers.emplace_back("L", 1);
+  Stroke stroke{.id = 1, .color = {200, 40, 40, 255}, .base_width = 8};
+  stroke.points.reserve(1'000'000);
+  uint32_t x = 12345;
+  for (uint32_t i = 0; i < 1'000'000; ++i) {
+    x = x * 1664525u + 1013904223u;
+    stroke.points.push_back({{static_cast<float>(x >> 21) * (kSide / 2048.0f),
+                              static_cast<float>((x >> 10) & 2047u) * (kSide / 2048.0f)},
+                             1.0f});
+  }
+  doc.layers[0].strokes.push_back(std::move(stroke));
+  doc.next_layer_id = 2;
+  return doc;
+}
+
 // A file chooser that is another program's window nobody answers.
 class UnansweredDialogs final : public FileDialogs {
  public:
@@ -191,6 +212,20 @@ std::vector<Case> cases() {
          open_project_at(*c.app, path);
          ASSERT_TRUE(c.app->long_job.job->running());
        }},
+      {"an open of twenty thousand small layers",
+       [](Closing& c) {
+         Document doc;
+         doc.size = {2000, 1500};
+         for (uint32_t i = 1; i <= 20'000; ++i) {
+           doc.layers.emplace_back("L" + std::to_string(i), i);
+           doc.layers.back().raster = Raster::from_rgba(0, 0, 16, 16, noise_bytes(16, 16, i));
+         }
+         doc.next_layer_id = 20'001;
+         const std::string path = c.home / "layers.json";
+         ASSERT_TRUE(write_project_file(path, doc));
+         open_project_at(*c.app, path);
+         ASSERT_TRUE(c.app->long_job.job->running());
+       }},
       {"a picture import",
        [](Closing& c) {
          const std::string path = c.home / "big.png";
@@ -233,6 +268,11 @@ std::vector<Case> cases() {
       {"the layer thumbnails",
        [](Closing& c) {
          c.open(drawing_document());
+         ASSERT_TRUE(c.app->thumbnail_job.job->start(c.app->document, 1));
+       }},
+      {"the layer thumbnails of a million-point scribble",
+       [](Closing& c) {
+         c.open(scribble_document());
          ASSERT_TRUE(c.app->thumbnail_job.job->start(c.app->document, 1));
        }},
       {"the canvas's composite",

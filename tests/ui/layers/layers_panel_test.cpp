@@ -9,6 +9,7 @@
 #include "render/thumbnail_job.hpp"
 #include "support/ui_driver.hpp"
 #include "base/text_util.hpp"
+#include "imgui_internal.h"
 #include "ui/icon_glyphs.hpp"
 #include "ui/layers/icon_button.hpp"
 #include "ui/layers/layer_row.hpp"
@@ -418,8 +419,11 @@ TEST(LayersPanel, ScrollRegionScrollsWhileHistoryStaysInView) {
     ui.frame();
   }
   ui.frame();
-  EXPECT_LT(ui.find("L10 (0)", kSide).min_y, first_row.min_y) << "the region scrolled";
-  EXPECT_FLOAT_EQ(ui.find("L10 (0)", kSide).min_x, first_row.min_x) << "never sideways";
+  // The top row went up, or out of the rows the list draws.
+  EXPECT_TRUE(!ui.shown("L10 (0)", kSide) ||
+              ui.find("L10 (0)", kSide).min_y < first_row.min_y)
+      << "the region scrolled";
+  EXPECT_FLOAT_EQ(ui.find("L1 (0)", kSide).min_x, first_row.min_x) << "never sideways";
   EXPECT_FLOAT_EQ(ui.find("Layers", kSide).min_y, side.min_y);
   EXPECT_FLOAT_EQ(ui.find(add_label, kSide).min_y, add.min_y);
   EXPECT_FLOAT_EQ(ui.find("History", kSide).min_y, history.min_y);
@@ -536,6 +540,94 @@ TEST(LayersPanel, UserTextsDrawnWholeWithTheirOwnIds) {
   EXPECT_EQ(app.document.active_layer, 1u);
   ui.click_at(same[0].centre_x(), same[0].centre_y());
   EXPECT_EQ(app.document.active_layer, 2u);
+}
+
+
+// The scroll region's window, to move it far in one frame.
+ImGuiWindow* layers_scroll_window() {
+  for (ImGuiWindow* window : GImGui->Windows) {
+    if (std::string_view(window->Name).find("##layers_scroll") != std::string_view::npos) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+size_t count_prefixed(const UiDriver& ui, std::string_view prefix) {
+  size_t n = 0;
+  for (const RecordedWidget& w : ui.widgets().widgets()) n += w.label.starts_with(prefix);
+  return n;
+}
+
+// Twenty thousand layers of one short stroke each, under a group header
+// every hundred: a frame builds one screen of rows and thumbnails, wherever
+// the list is scrolled, and a row dragged out of view stays dragged.
+TEST(LayersPanel, LongListDrawsOneScreenOfRows) {
+  constexpr uint64_t kLayers = 20'000;
+  constexpr size_t kScreenOfRows = 40;  // 800 points of rows at most, and the held ones
+  UiDriver ui;
+  App& app = ui.app();
+  auto store = std::make_shared<FakeTextureStore>();
+  app.textures = store;
+  app.document.layers.clear();
+  for (uint64_t id = 1; id <= kLayers; ++id) {
+    Layer& layer = app.document.layers.emplace_back("L" + std::to_string(id), id);
+    if (id % 100 < 10) layer.group = "G" + std::to_string(id / 100);
+    layer.strokes.push_back(Stroke{.id = id, .base_width = 4});
+    layer.strokes.back().points = {{{10.0f, 10.0f}, 1.0f}, {{40.0f, 30.0f}, 1.0f}};
+  }
+  app.document.next_layer_id = kLayers + 1;
+  app.document.active_layer = kLayers - 1;
+  const auto settle = [&] {
+    for (int i = 0; i < 4; ++i) {
+      ui.frame();
+      app.thumbnail_job.job->wait();
+    }
+  };
+  settle();
+  EXPECT_TRUE(ui.shown("zone:20000", kSide));
+  EXPECT_TRUE(ui.shown("thumbnail:20000", kSide));
+  EXPECT_LE(count_prefixed(ui, "zone:"), kScreenOfRows);
+  EXPECT_LE(count_prefixed(ui, "group:"), kScreenOfRows);
+  EXPECT_LE(store->uploads.size(), kScreenOfRows);
+
+  // Held by its handle, the top row is dragged while the list scrolls to its
+  // other end, where the bottom row comes into view after the last header.
+  const RecordedWidget handle = ui.find("handle:20000", kSide);
+  ui.pointer_frame(handle.centre_x(), handle.centre_y(), false);
+  ui.pointer_frame(handle.centre_x(), handle.centre_y(), true);
+  for (float s = 1.0f; s <= 4.0f; s += 1.0f) {
+    ui.pointer_frame(handle.centre_x() + 4.0f * s, handle.centre_y() + 4.0f * s, true);
+  }
+  ImGuiWindow* scroll = layers_scroll_window();
+  ASSERT_NE(scroll, nullptr);
+  // From the region's end (history, below the list) up by half a screen a
+  // frame until the list's last row shows.
+  const float x = handle.centre_x() + 16.0f, y = handle.centre_y() + 16.0f;
+  ImGui::SetScrollY(scroll, scroll->ScrollMax.y);
+  ui.pointer_frame(x, y, true);
+  for (int step = 0; step < 8 && !ui.shown("zone:1", kSide); ++step) {
+    ImGui::SetScrollY(scroll, scroll->Scroll.y - scroll->InnerRect.GetHeight() * 0.5f);
+    ui.pointer_frame(x, y, true);
+  }
+  ASSERT_TRUE(ui.shown("zone:1", kSide));
+  EXPECT_LT(ui.find("zone:20000", kSide).max_y, ui.find("layers_scroll", kSide).min_y)
+      << "the dragged row is drawn where it lies, off the screen";
+  EXPECT_GT(ui.find("Calque actif :", kSide).min_y, ui.find("zone:1", kSide).max_y);
+  EXPECT_LT(ui.find("zone:1", kSide).min_y, ui.find("layers_scroll", kSide).max_y);
+  EXPECT_LE(count_prefixed(ui, "zone:"), kScreenOfRows);
+  const ImGuiPayload* payload = ImGui::GetDragDropPayload();
+  ASSERT_NE(payload, nullptr) << "the drag ended when its row left the screen";
+  EXPECT_TRUE(payload->IsDataType(kLayerDragPayload));
+  const RecordedWidget target = ui.find("zone:1", kSide);
+  ui.pointer_frame(target.centre_x(), target.centre_y(), true);
+  ui.pointer_frame(target.centre_x(), target.centre_y(), false);
+  EXPECT_NE(app.document.layers.back().id, kLayers) << "the drop moved the dragged layer";
+
+  app.thumbnail_job.job->wait();
+  settle();
+  EXPECT_TRUE(ui.shown("thumbnail:1", kSide));
+  EXPECT_LE(app.layer_thumbnails.size(), kScreenOfRows) << "scrolled-away rows keep no texture";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // pictures of the background job for documents the canvas draws directly.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "app/app.hpp"
 #include "app/commands/layers/layers_panel_ops.hpp"
@@ -107,24 +108,35 @@ std::optional<TextureInfo> empty_thumbnail(App& app, uint64_t layer_id, uint64_t
   return *uploaded;
 }
 
-// A deleted layer's texture would otherwise stay for the whole run; undo
-// brings the layer back and its thumbnail is made again.
-void release_thumbnails_of_removed_layers(App& app) {
-  std::vector<uint64_t> removed;
+// Only the rows on screen keep a texture: a document of thousands of layers
+// holds one screen of them. A deleted layer's texture goes the same way;
+// undo, or a scroll back, makes it again.
+void release_thumbnails_not_shown(App& app, const std::vector<const Layer*>& shown) {
+  std::unordered_set<uint64_t> ids;
+  for (const Layer* layer : shown) ids.insert(layer->id);
+  std::vector<uint64_t> gone;
   for (const auto& kept : app.layer_thumbnails) {
-    const uint64_t id = kept.first;
-    const auto& layers = app.document.layers;
-    if (std::none_of(layers.begin(), layers.end(), [id](const Layer& l) { return l.id == id; })) {
-      removed.push_back(id);
-    }
+    if (!ids.contains(kept.first)) gone.push_back(kept.first);
   }
-  for (const uint64_t id : removed) forget_thumbnail(app, id);
+  for (const uint64_t id : gone) forget_thumbnail(app, id);
 }
 
 struct Fingerprinted {
   const Layer* layer = nullptr;
   uint64_t fingerprint = 0;
 };
+
+// The job draws the shown layers alone: a layer's picture on a plain
+// document is its own drawing, whatever lies under or over it.
+Document shown_snapshot(const Document& document, const std::vector<Fingerprinted>& layers) {
+  Document snapshot;
+  snapshot.size = document.size;
+  snapshot.format_version = document.format_version;
+  snapshot.layers.reserve(layers.size());
+  for (const Fingerprinted& f : layers) snapshot.layers.push_back(*f.layer);
+  snapshot.next_layer_id = document.next_layer_id;
+  return snapshot;
+}
 
 uint64_t refresh_key(const Document& document, const std::vector<Fingerprinted>& layers) {
   uint64_t h = fnv_mix(fnv_mix(kFnvOffset, document.size.width), document.size.height);
@@ -201,7 +213,9 @@ void refresh_stale_entries(App& app, const std::vector<Fingerprinted>& layers) {
       }
     }
     // One job at a time; its end asks for a frame, which tries again.
-    if (app.thumbnail_job.job->start(app.document, key)) app.thumbnail_refresh_key = key;
+    if (app.thumbnail_job.job->start(shown_snapshot(app.document, layers), key)) {
+      app.thumbnail_refresh_key = key;
+    }
     return;
   }
   app.thumbnail_refresh_key = key;
@@ -274,10 +288,16 @@ LayerThumbnailJob::LayerThumbnailJob()
           &request_repaint)) {}
 LayerThumbnailJob::~LayerThumbnailJob() = default;
 
-std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool pointer_held) {
+std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(
+    App& app, bool pointer_held, std::span<const size_t> shown_rows) {
   std::unordered_map<uint64_t, TextureInfo> shown;
   if (!app.textures) return shown;
   const Document& document = app.document;
+  std::vector<const Layer*> rows;
+  rows.reserve(shown_rows.size());
+  for (const size_t index : shown_rows) {
+    if (index < document.layers.size()) rows.push_back(&document.layers[index]);
+  }
   // A picture the store no longer holds (released, or another store) is
   // made again.
   const size_t kept_before = app.layer_thumbnails.size();
@@ -288,19 +308,20 @@ std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool
   // Each fingerprint once per frame (no pixel is read).
   std::vector<Fingerprinted> layers;
   bool stale = false;
-  for (const Layer& layer : document.layers) {
-    if (!composited(layer)) continue;
-    const uint64_t fingerprint = layer_content_hash(layer, app.gesture.text_edit.text_id);
-    layers.push_back({&layer, fingerprint});
-    stale = stale || (!layer_draws_nothing(layer) &&
-                      !fresh_image(app.compositor_cache, document, layer, fingerprint) &&
-                      !kept_texture(app, layer.id, fingerprint));
+  for (const Layer* layer : rows) {
+    if (!composited(*layer)) continue;
+    const uint64_t fingerprint = layer_content_hash(*layer, app.gesture.text_edit.text_id);
+    layers.push_back({layer, fingerprint});
+    stale = stale || (!layer_draws_nothing(*layer) &&
+                      !fresh_image(app.compositor_cache, document, *layer, fingerprint) &&
+                      !kept_texture(app, layer->id, fingerprint));
   }
   take_job_pictures(app, layers);
   if (stale && !pointer_held) refresh_stale_entries(app, layers);
 
   auto next = layers.begin();
-  for (const Layer& layer : document.layers) {
+  for (const Layer* row : rows) {
+    const Layer& layer = *row;
     const bool has_fingerprint = next != layers.end() && next->layer == &layer;
     if (has_fingerprint && layer_draws_nothing(layer)) {
       if (const auto texture = empty_thumbnail(app, layer.id, next->fingerprint)) {
@@ -324,8 +345,14 @@ std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool
     }
     if (has_fingerprint) ++next;
   }
-  release_thumbnails_of_removed_layers(app);
+  release_thumbnails_not_shown(app, rows);
   return shown;
+}
+
+std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool pointer_held) {
+  std::vector<size_t> every(app.document.layers.size());
+  for (size_t i = 0; i < every.size(); ++i) every[i] = i;
+  return update_layer_thumbnails(app, pointer_held, every);
 }
 
 }  // namespace morv

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -158,7 +159,12 @@ std::string layer_thumbnail_name(uint64_t layer_id);
 // the canvas draws without the compositor, the entries are brought up to
 // date by one composite once no pointer button is held; on other documents
 // the canvas does it later in the frame, and one repaint is asked for. Each
-// is tried once per set of layer fingerprints. No texture store: none.
+// is tried once per set of layer fingerprints. Only the layers at the list
+// indices `shown_rows` (the rows on screen) are looked at, drawn and keep a
+// texture; the others' textures are released. No texture store: none.
+std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(
+    App& app, bool pointer_held, std::span<const size_t> shown_rows);
+// The same with every layer shown.
 std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(App& app, bool pointer_held);
 
 // --- The element list ---

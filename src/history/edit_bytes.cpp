@@ -134,6 +134,15 @@ uint64_t unshared(const Document& held, const Document& other) {
   return bytes;
 }
 
+// The copied data of a whole document (every layer's elements, frames,
+// guides, named selections), without the tiles and pixels it shares.
+uint64_t copied(const Document& doc) {
+  uint64_t bytes = sizeof(Document) + copied(doc.layers) + copied(doc.named_selections) +
+                   vector_bytes(doc.guides);
+  for (const AnimationFrame& f : doc.frames) bytes += sizeof(f) + copied(f.layers);
+  return bytes;
+}
+
 template <class T>
 const T& held_of(const T& before, const T& after, HeldSide side) {
   return side == HeldSide::Before ? before : after;
@@ -191,7 +200,7 @@ uint64_t bytes_of(const PaintTiles& e, HeldSide side) {
   return bytes;
 }
 uint64_t bytes_of(const Snapshot& e, HeldSide side) {
-  return document_copy_bytes(e.before) + document_copy_bytes(e.after) +
+  return copied(e.before) + copied(e.after) +
          unshared(held_of(e.before, e.after, side), held_of(e.after, e.before, side));
 }
 uint64_t bytes_of(const EditPath& e, HeldSide) { return copied(e.before) + copied(e.after); }
@@ -225,13 +234,6 @@ uint64_t bytes_of(const RasterizeLayer& e, HeldSide side) {
 
 uint64_t edit_bytes(const Edit& edit, HeldSide side) {
   return sizeof(Edit) + std::visit([side](const auto& e) { return bytes_of(e, side); }, edit);
-}
-
-uint64_t document_copy_bytes(const Document& doc) {
-  uint64_t bytes = sizeof(Document) + copied(doc.layers) + copied(doc.named_selections) +
-                   vector_bytes(doc.guides);
-  for (const AnimationFrame& f : doc.frames) bytes += sizeof(f) + copied(f.layers);
-  return bytes;
 }
 
 }  // namespace morv

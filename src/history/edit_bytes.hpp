@@ -23,8 +23,4 @@ enum class HeldSide : uint8_t {
 
 uint64_t edit_bytes(const Edit& edit, HeldSide side);
 
-// The copied data of a whole document (every layer's elements, frames,
-// guides, named selections), without the tiles and pixels it shares.
-uint64_t document_copy_bytes(const Document& doc);
-
 }  // namespace morv

@@ -4,6 +4,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/history_jump.hpp"
+#include "app/commands/document/history_limit.hpp"
 #include "imgui.h"
 #include "ui/layers/panel_scroll.hpp"
 #include "ui/layers/scrolled_rows.hpp"
@@ -33,6 +34,15 @@ void show_history_list(App& app) {
   const std::vector<std::string> labels = history_labels(app.history);
   const size_t position = history_position(app.history);
   std::optional<size_t> clicked;
+  // Older steps were dropped to keep the history within its memory share:
+  // the first row is where the history now begins, not the document's start.
+  if (app.history.dropped_steps > 0) {
+    const std::string note = history_limit_text(labels.size());
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(note.c_str());
+    ImGui::PopTextWrapPos();
+    app.widget_trace.record_item(note);
+  }
   show_scrolled_rows(app, "history_list", labels.size() + 1, kHistoryListMaxHeight,
                      [&](size_t first, size_t last) {
                        if (auto row = show_history_rows(app, first, last, labels, position))

@@ -45,7 +45,6 @@ void heavy_document(App& app) {
   app.next_element_id = 100;
   app.show_rulers = true;
   app.canvas_rect = {{0, 0}, {1000, 900}};
-  app.selection.insert(7);
 }
 
 struct StepKind {
@@ -74,7 +73,11 @@ StepKind guide() {
 }
 
 StepKind named_selection() {
-  return {[](App& app, int i) { app.tool_options.selection_name_input = "s" + std::to_string(i); },
+  return {[](App& app, int i) {
+            // Undo empties the selection.
+            app.selection.insert(7);
+            app.tool_options.selection_name_input = "s" + std::to_string(i);
+          },
           [](App& app, int) { save_named_selection(app); },
           [](const Edit& e) {
             const auto& added = std::get<ChangeNamedSelections>(e).added;

@@ -3,12 +3,15 @@
 #include <utility>
 
 #include "app/commands/document/document_actions.hpp"
+#include "app/commands/document/history_limit.hpp"
 #include "app/jobs/exit_jobs.hpp"
 #include "jobs/disposer.hpp"
 
 namespace morv {
 
-App::App() : document(make_blank_document(1280, 800)), disposer(std::make_shared<Disposer>()) {}
+App::App() : document(make_blank_document(1280, 800)), disposer(std::make_shared<Disposer>()) {
+  history.byte_limit = history_byte_share();
+}
 
 App::~App() {
   try {

@@ -134,6 +134,8 @@ class App {
   // --- Document and history ---
   Document document;
   History history;
+  // The status said that the history dropped its oldest steps.
+  bool history_limit_reported = false;
   // Direct changes of a held widget, recorded when it is released.
   PendingDirectChanges direct_changes;
   uint64_t next_element_id = 1;    // only grows

@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/app_settings.hpp"
+#include "app/commands/document/history_limit.hpp"
 #include "app/commands/layers/mask_edit_mode.hpp"
 #include "app/commands/pixels/image_look_commands.hpp"
 #include "app/document_text.hpp"
@@ -145,6 +146,7 @@ void App::update(const FrameInput& frame_input) {
   show_panels_of_frame(*this, input);
   // After the canvas: drawing the texts is what finds their fonts.
   report_unreadable_fonts(*this);
+  report_history_limit(*this);
 }
 
 bool App::on_exit() {

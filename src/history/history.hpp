@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "history/document_edits.hpp"
 #include "history/element_edits.hpp"
 #include "history/layer_edits.hpp"
 #include "history/pixel_edits.hpp"
@@ -47,7 +48,13 @@ using Edit = std::variant<AddStroke,        // 0
                           RotateElements,   // 20
                           ShearElements,    // 21
                           LayerProperties,  // 22
-                          RestyleElements>;  // 23
+                          RestyleElements,        // 23
+                          ChangeGuides,           // 24
+                          ChangeNamedSelections,  // 25
+                          ChangeFrameDelay,       // 26
+                          EditText,               // 27
+                          ChangeLayerMask,        // 28
+                          RasterizeLayer>;        // 29
 inline constexpr size_t kEditKindCount = std::variant_size_v<Edit>;
 
 void apply_edit(Document& doc, const Edit& edit);
@@ -61,11 +68,17 @@ bool edit_changes_geometry(const Edit& edit);
 // label it was recorded with. The view lives as long as the edit.
 std::string_view edit_label(const Edit& edit);
 
-// One per App. Neither list has a size limit.
+// One per App. The steps together hold at most `byte_limit` bytes (as
+// edit_bytes counts them): past it the oldest undo steps go first, then the
+// redo steps farthest from the document; the document itself never changes.
 struct History {
   std::vector<Edit> undo_list;  // oldest first; the last is undone next
   std::vector<Edit> redo_list;  // in the order taken back; the last is redone next
   uint64_t revision = 0;        // +1 on every push, undo and redo
+  // 0: no limit. The App sets its share of the memory budget.
+  uint64_t byte_limit = 0;
+  // Steps dropped so far to keep within the limit.
+  uint64_t dropped_steps = 0;
 
   // Applies the edit, records it, drops everything that could be redone.
   void push_edit(Document& doc, Edit edit);
@@ -73,6 +86,16 @@ struct History {
   // whether the edit moved changes element geometry.
   bool undo(Document& doc);
   bool redo(Document& doc);
+  // What the steps hold now.
+  uint64_t held_bytes();
+  // Drops the oldest steps until the steps fit the limit.
+  void keep_within_limit();
+
+  // Each step's bytes, parallel to its list. Code that changes a list
+  // without the functions above leaves them out of step: they are counted
+  // again then.
+  std::vector<uint64_t> undo_bytes;
+  std::vector<uint64_t> redo_bytes;
 };
 
 }  // namespace morv

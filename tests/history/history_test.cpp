@@ -61,6 +61,9 @@ Document fixture() {
   doc.active_layer = 1;
   doc.next_layer_id = 3;
   doc.next_z = 8.0;
+  doc.guides = {{true, 100.5f}, {false, 40.0f}};
+  doc.named_selections = {{"haut", 1, {10, 12}}, {"bas", 2, {20}}};
+  doc.frames = {AnimationFrame{{b}, 80}, AnimationFrame{{}, 120}};
   return doc;
 }
 
@@ -240,6 +243,38 @@ std::vector<KindCase> kind_cases() {
          t2.bold = true;
          t2.color = {1, 2, 3, 255};
          return RestyleElements{RestyleKind::Style, 1, {s}, {s2}, {t}, {t2}};
+       },
+       true},
+      {"ChangeGuides",
+       [](const Document& d) {
+         return ChangeGuides{d.guides, {{false, 40.0f}, {true, 7.25f}}};
+       },
+       false},
+      {"ChangeNamedSelections",
+       [](const Document& d) {
+         // The first entry replaced in its place, the second removed, one added.
+         const auto& n = d.named_selections;
+         return ChangeNamedSelections{{{0, n[0]}, {1, n[1]}},
+                                      {{0, {"haut", 1, {11}}}, {1, {"neuf", 2, {21, 22}}}}};
+       },
+       false},
+      {"ChangeFrameDelay", [](const Document&) { return ChangeFrameDelay{1, 120, 45}; }, false},
+      {"EditText",
+       [](const Document&) {
+         return EditText{1, 12, "Bonjour", "Bonjour à tous, une phrase plus longue"};
+       },
+       true},
+      {"ChangeLayerMask",
+       [](const Document& d) {
+         return ChangeLayerMask{1, MaskState::of(d.layers[0]), {}};
+       },
+       false},
+      {"RasterizeLayer",
+       [](const Document& d) {
+         Layer after = d.layers[0];
+         after.images.clear();
+         after.raster.set_pixel(100, 120, kWhite);
+         return RasterizeLayer{d.layers[0], after};
        },
        true},
   };
@@ -470,7 +505,13 @@ TEST(History, LabelsInBothLanguages) {
                             "Rotation",
                             "Cisaillement",
                             "Propriétés du calque",
-                            "Coller le style"};
+                            "Coller le style",
+                            "Guide",
+                            "Sélection nommée",
+                            "Délai de la frame",
+                            "Texte",
+                            "Retirer le masque",
+                            "Pixelliser"};
   const char* const en[] = {"Stroke",
                             "Paste / duplicate",
                             "Erase",
@@ -494,7 +535,13 @@ TEST(History, LabelsInBothLanguages) {
                             "Rotate",
                             "Shear",
                             "Layer properties",
-                            "Paste style"};
+                            "Paste style",
+                            "Guide",
+                            "Named selection",
+                            "Frame delay",
+                            "Text",
+                            "Remove mask",
+                            "Rasterize"};
   for (size_t i = 0; i < kinds.size(); ++i) {
     SCOPED_TRACE(kinds[i].name);
     const Edit edit = kinds[i].make(doc);

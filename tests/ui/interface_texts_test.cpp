@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/history_jump.hpp"
+#include "app/commands/document/history_limit.hpp"
 #include "app/commands/layers/adjustment_controls.hpp"
 #include "app/commands/layers/layer_properties_ops.hpp"
 #include "app/settings_report.hpp"
@@ -166,6 +167,7 @@ std::vector<std::string> texts_of_language(Language language) {
     add(tr(fr, en));
   }
   add(history_row_text(0, {}));
+  add(history_limit_text(12));
   add(kTrashGlyph);
   for (size_t i = 0; i < kStampShapeCount; ++i) add(stamp_shape_name(static_cast<StampShape>(i)));
   add(settings_save_failure("x"));

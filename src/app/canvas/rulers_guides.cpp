@@ -8,7 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/overlay_emit.hpp"
-#include "app/commands/direct_change_steps.hpp"
+#include "history/history.hpp"
 #include "base/i18n.hpp"
 #include "base/num.hpp"
 #include "render/ribbon.hpp"
@@ -169,19 +169,21 @@ void end_guide_drag(App& app) {
   if (move && inside && guides[d.index].pos == d.position) return;
   // One step each, so that taking back another step (a flip, a canvas size)
   // never carries a guide off, and redo brings it back.
-  Document before = app.document;
+  // The step holds the guide list, not a copy of the document.
+  ChangeGuides step{guides, guides};
+  std::vector<ManualGuide>& after = step.after;
   std::string_view status;
   if (!move) {
-    guides.push_back({d.vertical, d.position});
+    after.push_back({d.vertical, d.position});
     status = tr("Guide ajouté (glisser sur une règle pour le retirer).",
                 "Guide added (drag onto a ruler to remove it).");
   } else if (inside) {
-    guides[d.index].pos = d.position;
+    after[d.index].pos = d.position;
   } else {
-    guides.erase(guides.begin() + static_cast<std::ptrdiff_t>(d.index));
+    after.erase(after.begin() + static_cast<std::ptrdiff_t>(d.index));
     status = tr("Guide supprimé.", "Guide removed.");
   }
-  record_document_change(app, std::move(before), std::string(tr("Guide", "Guide")));
+  app.history.push_edit(app.document, std::move(step));
   if (!status.empty()) app.set_status(status);
 }
 

@@ -171,12 +171,6 @@ void finish_text_restyle(App& app, uint32_t held_widget) {
   record_restyle(app, *std::exchange(pending.text_restyle, std::nullopt));
 }
 
-void record_document_change(App& app, Document before, std::string label) {
-  Document after = app.document;
-  app.history.push_edit(app.document,
-                        Snapshot{std::move(before), std::move(after), std::move(label)});
-}
-
 void note_frame_delay(App& app, size_t index, uint32_t before_ms) {
   auto& open = app.direct_changes.frame_delay;
   if (open && open->first != index) finish_frame_delay(app, 0);
@@ -189,11 +183,9 @@ void finish_frame_delay(App& app, uint32_t held_widget) {
   pending.frame_delay_widget.reset();
   const auto [index, before_ms] = *std::exchange(pending.frame_delay, std::nullopt);
   if (index >= app.document.frames.size()) return;
-  if (app.document.frames[index].delay_ms == before_ms) return;
-  Document before = app.document;
-  before.frames[index].delay_ms = before_ms;
-  record_document_change(app, std::move(before),
-                         std::string(tr("Délai de la frame", "Frame delay")));
+  const uint32_t after_ms = app.document.frames[index].delay_ms;
+  if (after_ms == before_ms) return;
+  app.history.push_edit(app.document, ChangeFrameDelay{index, before_ms, after_ms});
 }
 
 void commit_direct_changes(App& app) {

@@ -79,11 +79,7 @@ bool record_restyle(App& app, RestyleElements step);
 void note_text_restyle(App& app, uint64_t layer_id, const TextItem& before);
 void finish_text_restyle(App& app, uint32_t held_widget);
 
-// --- Document-wide values ---
-
-// The document as it is now, after a change made in place to what was
-// `before`, recorded as one Snapshot step with this label.
-void record_document_change(App& app, Document before, std::string label);
+// --- Frame delays ---
 
 // The delay of frame `index` is about to change from `before_ms`: the first
 // change of a gesture keeps it. Once its widget is let go, the gesture is

@@ -64,11 +64,8 @@ bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t
   return run_guarding_memory(app, failure, [&] {
     Rasterized rasterized = rasterize_images(layer, size, ids, document_text(app));
     for (const uint64_t id : gone_elements(layer, rasterized.layer)) app.selection.remove(id);
-    // A whole-document step shares its tiles and pictures with the document.
-    Document after = app.document;
-    *after.find_layer(layer.id) = std::move(rasterized.layer);
-    app.history.push_edit(app.document, Snapshot{app.document, std::move(after),
-                                                 std::string(tr("Pixelliser", "Rasterize"))});
+    // The step holds this layer alone; its tiles and pictures are shared.
+    app.history.push_edit(app.document, RasterizeLayer{layer, std::move(rasterized.layer)});
     if (rasterized.elements_below) {
       app.set_status(
           tr("Photo pixellisée avec les éléments placés dessous : ils font maintenant "

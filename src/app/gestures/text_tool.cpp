@@ -105,11 +105,9 @@ void end_text_edit(App& app) {
                           RemoveTexts{found.layer->id, {{found.index, std::move(as_begun)}}});
     return;
   } else if (item.text != edit.start_text) {
-    Document before = app.document;
-    find_text(before, id).layer->texts[found.index].text = edit.start_text;
-    Document after = app.document;
-    app.history.push_edit(app.document, Snapshot{std::move(before), std::move(after),
-                                                 std::string(tr("Texte", "Text"))});
+    // The document already holds the typed text: the step is recorded as
+    // applied, and holds the two texts only.
+    record_applied_edit(app.history, EditText{found.layer->id, id, edit.start_text, item.text});
   }
   const Layer* active = active_layer_or_none(app.document);
   if (active && active->id == found.layer->id) {

@@ -4,6 +4,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/document/history_jump.hpp"
+#include "app/commands/document/history_limit.hpp"
 #include "imgui.h"
 #include "ui/layers/panel_scroll.hpp"
 #include "ui/layers/scrolled_rows.hpp"
@@ -42,6 +43,15 @@ void show_history_list(App& app) {
   const std::vector<std::string> labels = history_labels(app.history);
   const size_t position = history_position(app.history);
   std::optional<size_t> clicked;
+  // Older steps were dropped to keep the history within its memory share:
+  // the first row is where the history now begins, not the document's start.
+  if (app.history.dropped_steps > 0) {
+    const std::string note = history_limit_text(labels.size());
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(note.c_str());
+    ImGui::PopTextWrapPos();
+    app.widget_trace.record_item(note);
+  }
   // The current step stays in view: a new step, an undo or a redo scrolls
   // to it.
   show_scrolled_rows(
@@ -61,6 +71,11 @@ float history_section_height(const App& app) {
   if (open) {
     const size_t rows = app.history.undo_list.size() + app.history.redo_list.size() + 1;
     height += style.ItemSpacing.y + scrolled_rows_height(rows, list_max_height());
+    if (app.history.dropped_steps > 0) {
+      const std::string note = history_limit_text(rows - 1);
+      const float wrap = ImGui::GetContentRegionAvail().x;
+      height += style.ItemSpacing.y + ImGui::CalcTextSize(note.c_str(), nullptr, false, wrap).y;
+    }
   }
   return height;
 }

@@ -310,6 +310,29 @@ TEST(HistorySection, TheListFollowsTheCurrentStep) {
   EXPECT_FALSE(ui.shown(row(2), kSide));
 }
 
+// Past its share of memory the history drops its oldest steps: the status
+// says so in the frame it first happens, once, and the open section says
+// where the history now begins.
+TEST(HistorySection, SaysOnceThatItKeepsOnlyTheLastSteps) {
+  UiDriver ui(std::string("{}"), 1100.0f, kTall);
+  App& app = ui.app();
+  set_current_language(Language::En);
+  add_stroke_element(app, dot(0, 0.0f));
+  app.history.byte_limit = app.history.held_bytes() * 5 / 2;
+  for (int i = 1; i < 4; ++i) add_stroke_element(app, dot(0, static_cast<float>(i)));
+  ASSERT_EQ(app.history.undo_list.size(), 2u);
+  ui.frame();
+  EXPECT_EQ(app.status.message, "History kept to the last 2 steps.");
+  EXPECT_TRUE(ui.shown("History kept to the last 2 steps.", kSide));
+  EXPECT_TRUE(ui.shown("2. " + history_labels(app.history)[1], kSide));
+
+  app.set_status("");
+  add_stroke_element(app, dot(0, 9.0f));
+  ui.frame();
+  EXPECT_EQ(app.status.message, "") << "said once";
+  EXPECT_TRUE(ui.shown("History kept to the last 2 steps.", kSide));
+}
+
 // The width write runs after the panels: when it fails in the frame of a
 // panel command, the command's message stays and the failure joins it.
 TEST(PanelWidthWrite, FailureJoinsTheMessageOfThatFramesCommand) {

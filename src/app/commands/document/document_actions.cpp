@@ -179,7 +179,9 @@ InstallReport install_prepared_document(App& app, PreparedDocument prepared) {
   ++app.document_generation;
   drop_document_pictures(app);
   if (prepared.composed) adopt_composed_page(app, std::move(*prepared.composed));
-  app.disposer->drop(std::exchange(app.history, History{}));
+  History fresh;
+  fresh.byte_limit = app.history.byte_limit;
+  app.disposer->drop(std::exchange(app.history, std::move(fresh)));
   app.last_autosaved_revision = 0;
   // A document just opened, created or imported counts as saved; the restore
   // of a recovery file clears this again.

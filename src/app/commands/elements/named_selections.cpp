@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/commands/direct_change_steps.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "base/i18n.hpp"
 #include "base/text_util.hpp"
+#include "history/history.hpp"
 
 namespace morv {
 
@@ -27,18 +27,16 @@ void save_named_selection(App& app) {
   if (name.empty() || app.selection.empty() || !layer) return;
   std::vector<uint64_t> ids(app.selection.begin(), app.selection.end());
   std::sort(ids.begin(), ids.end());
-  Document before = app.document;
-  auto& entries = app.document.named_selections;
+  const auto& entries = app.document.named_selections;
   const auto same = std::find_if(entries.begin(), entries.end(), [&](const NamedSelection& n) {
     return n.name == name && n.layer == layer->id;
   });
-  if (same != entries.end()) {
-    same->ids = std::move(ids);
-  } else {
-    entries.push_back({name, layer->id, std::move(ids)});
-  }
-  record_document_change(app, std::move(before),
-                         std::string(tr("Sélection nommée", "Named selection")));
+  // The step holds the one entry, replaced in its place or added at the end.
+  const size_t at = static_cast<size_t>(same - entries.begin());
+  ChangeNamedSelections step;
+  if (same != entries.end()) step.removed.push_back({at, *same});
+  step.added.push_back({at, {name, layer->id, std::move(ids)}});
+  app.history.push_edit(app.document, std::move(step));
   app.set_status(std::string(tr("Sélection enregistrée", "Selection saved")) + " « " + name +
                  " ».");
 }
@@ -69,13 +67,13 @@ void reload_named_selection(App& app, std::string_view name) {
 }
 
 void delete_named_selection(App& app, std::string_view name) {
-  Document before = app.document;
-  if (std::erase_if(app.document.named_selections,
-                    [&](const NamedSelection& n) { return n.name == name; }) == 0) {
-    return;
+  const auto& entries = app.document.named_selections;
+  ChangeNamedSelections step;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name == name) step.removed.push_back({i, entries[i]});
   }
-  record_document_change(app, std::move(before),
-                         std::string(tr("Sélection nommée", "Named selection")));
+  if (step.removed.empty()) return;
+  app.history.push_edit(app.document, std::move(step));
 }
 
 }  // namespace morv

@@ -19,10 +19,9 @@ float opacity_from_slider(float value) { return value / 100.0f; }
 void add_layer_mask(App& app) {
   Layer* layer = active_layer_or_none(app.document);
   if (!layer || layer->mask || refuse_command_on(app, CommandId::AddLayerMask, layer)) return;
-  Document after = app.document;
-  after.layers[after.active_layer].mask.emplace();
-  app.history.push_edit(app.document, Snapshot{app.document, std::move(after),
-                                               std::string(tr("Ajouter un masque", "Add mask"))});
+  ChangeLayerMask step{layer->id, MaskState::of(*layer), MaskState::of(*layer)};
+  step.after.mask.emplace();
+  app.history.push_edit(app.document, std::move(step));
   set_mask_edit_mode(app, true);
   app.stroke_mesh_cache.clear();
 }
@@ -30,18 +29,9 @@ void add_layer_mask(App& app) {
 void remove_layer_mask(App& app) {
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer || !layer->mask || refuse_command_on(app, CommandId::RemoveLayerMask, layer)) return;
-  Document after = app.document;
-  Layer& target = after.layers[after.active_layer];
-  target.mask.reset();
-  target.mask_png.clear();
-  target.mask_origin = {};
   // Text kept because it did not decode would otherwise be saved again as
-  // the mask just removed.
-  target.undecoded_mask_png.clear();
-  target.undecoded_mask_origin = {};
-  // Tiles are shared, so the two copies cost the structure, not the pixels.
-  app.history.push_edit(app.document, Snapshot{app.document, std::move(after),
-                                               std::string(tr("Retirer le masque", "Remove mask"))});
+  // the mask just removed: the state after holds nothing of the mask.
+  app.history.push_edit(app.document, ChangeLayerMask{layer->id, MaskState::of(*layer), {}});
   set_mask_edit_mode(app, false);
   app.stroke_mesh_cache.clear();
 }

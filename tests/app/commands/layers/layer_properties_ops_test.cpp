@@ -110,7 +110,8 @@ TEST(MaskRow, RemovalIsOneUndoableEditThatKeepsThePaintedTiles) {
   ASSERT_EQ(app.history.undo_list.size(), 3u) << "added, painted, removed";
   EXPECT_EQ(edit_label(app.history.undo_list.back()), "Remove mask");
   set_current_language(Language::Fr);
-  EXPECT_EQ(edit_label(app.history.undo_list.back()), "Remove mask") << "kept as recorded";
+  EXPECT_EQ(edit_label(app.history.undo_list.back()), "Retirer le masque")
+      << "named in the language of the moment, as every step that is no snapshot";
 
   app.undo();
   ASSERT_TRUE(app.document.layers[1].mask);

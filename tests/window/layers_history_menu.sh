@@ -76,6 +76,10 @@ shot 2-flattened.png
 
 # History is open from the start, below the layers.
 wait_for 'has "history_list"'
+# The list follows the newest step: its first row is a wheel away above.
+read -r hx0 hy0 hx1 hy1 <<< "$(panel_rect history_list)"
+xdotool mousemove --window "$WIN" $(((${hx0%.*} + ${hx1%.*}) / 2)) $(((${hy0%.*} + ${hy1%.*}) / 2))
+for _ in 1 2 3 4 5 6; do xdotool click 4; done
 wait_for 'has "● État initial"'
 shot 3-history-open.png
 click_label "● État initial"

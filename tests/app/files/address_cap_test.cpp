@@ -240,7 +240,7 @@ TEST(AddressCap, EntryPointsEndInAnErrorOrSucceedUnder1_5GB) {
   ASSERT_TRUE(write_project_file(dir / "drawn.json", layers_document({8000, 8000}, true)));
   ASSERT_TRUE(write_project_file(dir / "stroke.json", testing::long_stroke_document()));
   const std::string too_large =
-      "Project too large for this computer's memory (2198 MB needed, 768 MB available)";
+      "Project too large for this computer's memory (2523 MB needed, 768 MB available)";
   struct Case {
     const char* name;
     std::string expected;

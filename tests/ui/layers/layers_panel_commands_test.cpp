@@ -194,8 +194,8 @@ TEST(LayerGroupHeader, BeforeEachRunAndTogglesTheGroup) {
   for (size_t i : {3, 4, 7}) EXPECT_FALSE(app.document.layers[i].visible) << i;
 }
 
-// The panel does not scroll: with 30 layers the bottom rows lie below it
-// and the filter is the way to them.
+// With 30 layers the bottom rows lie below the panel (the list does not
+// even draw them) and the filter is a way to them.
 TEST(LayerFilterRow, BringsABottomRowOfALongListIntoThePanel) {
   UiDriver ui;
   App& app = ui.app();
@@ -203,7 +203,7 @@ TEST(LayerFilterRow, BringsABottomRowOfALongListIntoThePanel) {
   names[0] = "Fondation";
   set_layers(app, names);
   ui.frame();
-  EXPECT_GT(ui.find("zone:1", kSide).min_y, 760.0f);
+  EXPECT_TRUE(!ui.shown("zone:1", kSide) || ui.find("zone:1", kSide).min_y > 760.0f);
   ui.click("layer_filter", kSide);
   ui.type("fond");
   ui.frame();

@@ -345,7 +345,7 @@ void merge_layer_down(App& app) {
   if (upper_index == 0 || upper_index >= app.document.layers.size()) return;
   // The upper layer goes, the lower one takes its content: both change.
   if (refuse_command_on(app, CommandId::MergeDown, &app.document.layers[upper_index]) ||
-      refuse_command_on(app, CommandId::MergeDown, &app.document.layers[upper_index - 1])) {
+      refuse_command_on(app, CommandId::MergeInto, &app.document.layers[upper_index - 1])) {
     return;
   }
   if (const Layer* losing = layer_losing_pixels_in_merge(app.document.layers[upper_index],

@@ -109,7 +109,7 @@ bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t
 // press looks at one point; a dab's own reach is not counted either).
 std::vector<uint64_t> pictures_on_segment(const Layer& layer, Vec2 from, Vec2 to) {
   std::vector<uint64_t> ids;
-  const float length = distance(from, to);
+  const float length = std::hypot(to.x - from.x, to.y - from.y);
   const int steps = std::isfinite(length) ? static_cast<int>(std::min(std::ceil(length), 8192.0f)) : 0;
   for (int k = 0; k <= steps; ++k) {
     const float t = steps == 0 ? 1.0f : static_cast<float>(k) / static_cast<float>(steps);

@@ -55,7 +55,7 @@ TEST(HistorySteps, RefreshAfterEveryStepMeshesOnlyAfterGeometry) {
     EXPECT_TRUE(app.image_texture_cache.contains(5));
     EXPECT_TRUE(app.selection.empty());
     EXPECT_FALSE(app.gesture.path_edit);
-    EXPECT_EQ(app.status.message, "avant") << "no status";
+    EXPECT_FALSE(app.status.message) << "the status of the step taken no longer holds";
   }
 }
 

@@ -363,6 +363,11 @@ void merge_layer_down(App& app) {
     merge_effect_layer_down(app, upper_index);
     return;
   }
+  if (std::optional<std::string> refusal =
+          content_merge_refusal(app.document.layers[upper_index])) {
+    app.set_error(*refusal);
+    return;
+  }
   const std::string_view failure = tr("Impossible de fusionner", "Can't merge");
   // Copying the layers may run out of memory too.
   run_guarding_memory(app, failure, [&] {

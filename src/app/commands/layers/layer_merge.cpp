@@ -71,6 +71,17 @@ std::string refusal_text() {
 
 bool is_effect_layer(const Layer& layer) { return layer.adjustment || layer.fill; }
 
+std::optional<std::string> content_merge_refusal(const Layer& upper) {
+  const bool has_elements = !upper.strokes.empty() || !upper.texts.empty() || !upper.images.empty();
+  const bool settings_apply = upper.opacity < 1.0f || upper.blend != BlendMode::Normal ||
+                              upper.mask.has_value() || !upper.styles.empty();
+  if (!has_elements || !settings_apply) return std::nullopt;
+  return std::string(tr("Impossible de fusionner : les éléments de ce calque perdraient son "
+                        "opacité, son mode ou son masque ; Aplatir garde l'aspect.",
+                        "Can't merge: this layer's elements would lose its opacity, blending or "
+                        "mask; Flatten keeps the look."));
+}
+
 EffectMerge merge_effect_layers(const Document& document, size_t upper_index,
                                 ProgressSpan progress) {
   EffectMerge out;

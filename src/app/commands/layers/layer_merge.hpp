@@ -26,6 +26,11 @@ struct EffectMerge {
   std::optional<std::string> refusal;
 };
 
+// Why merging the content layer `upper` down would change the page: its
+// elements are appended to the layer below, where its opacity, blending,
+// mask and styles no longer reach them. None when nothing would be lost.
+std::optional<std::string> content_merge_refusal(const Layer& upper);
+
 // `document`'s layers with the effect layer at `upper_index` merged into
 // the layer below: that layer's content (its elements and pixels, composed
 // on their own) under the effect becomes its pixels; its own opacity,

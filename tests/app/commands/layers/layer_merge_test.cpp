@@ -91,20 +91,37 @@ TEST(MergeDown, KeepsWhatTheCanvasShowsOrChangesNothing) {
   constexpr const char* kEffectBelow =
       "Can't merge: this layer's effect also changes the layers further down; Flatten keeps the "
       "look.";
+  constexpr const char* kElementsLoseSettings =
+      "Can't merge: this layer's elements would lose its opacity, blending or mask; Flatten keeps "
+      "the look.";
   struct Case {
     const char* name;
     std::function<std::vector<Layer>()> layers;  // the top one is merged down
     const char* refusal;                         // none: merged, the look kept
   };
   const Case cases[] = {
-      {"content into content",
+      {"half-opaque pixels into content",
        [] {
          Layer upper = photo("Upper", 2, 12, 255);
          upper.opacity = 0.5f;
+         return std::vector<Layer>{photo("Lower", 1, kW, 255), upper};
+       },
+       nullptr},
+      {"elements into content",
+       [] {
+         Layer upper("Upper", 2);
          upper.strokes = {box(7, 2, 2, 9, 9)};
          return std::vector<Layer>{photo("Lower", 1, kW, 255), upper};
        },
        nullptr},
+      {"elements of a half-opaque layer into content",
+       [] {
+         Layer upper("Upper", 2);
+         upper.opacity = 0.5f;
+         upper.strokes = {box(7, 2, 2, 9, 9)};
+         return std::vector<Layer>{photo("Lower", 1, kW, 255), upper};
+       },
+       kElementsLoseSettings},
       {"a photo into an Invert layer below",
        [] { return std::vector<Layer>{photo("Back", 1, kW, 255), invert_layer(2), photo("Photo", 3, 12, 255)}; },
        kIntoEffect},

@@ -4,6 +4,7 @@
 # photo inverted, as one undo step.
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/lib/menu_steps.sh"
+source "$(dirname "$0")/lib/page_pixels.sh"
 under_xvfb "$@"
 
 RECOVERY="$STATE_DIR/recovery.json"
@@ -32,25 +33,11 @@ seed() {
 JSON
 }
 
-# "R G B" of the screenshot pixel at (x, y).
-rgb_at() {
-  convert "$1" -crop "1x1+$2+$3" -depth 8 txt: | tail -1 |
-    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
-}
-# The page's top-left corner "X Y" in a window screenshot: the page is the
-# only area of its colour (an adjustment layer changes the document's
-# pixels, not the page under them).
-page_corner() {
-  convert "$1" -alpha off -fill black +opaque "srgb(250,250,252)" -format '%@' info: |
-    sed -E 's/[0-9]+x[0-9]+\+([0-9]+)\+([0-9]+)/\1 \2/'
-}
 # stroke_reads FILE "R G B": the stroke's middle, 240 px right and 160 px
 # down from the page's corner, reads R G B.
 stroke_reads() {
-  local x y
-  read -r x y <<< "$(page_corner "$1")"
-  [[ $x =~ ^[0-9]+$ && $y =~ ^[0-9]+$ ]] || return 1
-  [[ "$(rgb_at "$1" $((x + 240)) $((y + 160)))" == "$2" ]]
+  local want=$2
+  shows "$1" 240 160 '[[ $rgb == "$want" ]]'
 }
 
 # restored LOWER UPPER "R G B": the seeded document restored at 100 %,

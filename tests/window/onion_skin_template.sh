@@ -7,14 +7,8 @@ source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/lib/menu_steps.sh"
 under_xvfb "$@"
 
-# No settings file: the first run, in the language of the locale.
-export LANG=fr_FR.UTF-8
-unset LC_ALL LC_MESSAGES
-start_traced_editor
-xdotool windowmove "$WIN" 0 0
-
-open_starter_template 'Post promo Instagram\n1080×1080' \
-  "Modèle chargé avec du contenu à personnaliser."
+start_first_run_editor
+open_promo_template
 
 menu Fichier "Animation (frames)…"
 wait_for 'has "Animation" && has "＋ Ajouter une frame" && menu_closed'

@@ -11,11 +11,7 @@ start_first_run_editor
 open_promo_template
 wait_for 'has "Traits : 2" "##morv_bottom"'
 
-read_canvas
-xdotool mousemove 0 0
-shot 0-page.png
-read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$SHOTS/0-page.png" "30,41,59")"
-[[ -n ${py1:-} ]] || fail "no template page on the canvas"
+read_page_box
 # The banner lies across x = 28 % of the page at 75 % of its height.
 X=$((px0 + (px1 - px0) * 28 / 100))
 Y0=$((py0 + (py1 - py0) * 66 / 100)) Y1=$((py0 + (py1 - py0) * 84 / 100))

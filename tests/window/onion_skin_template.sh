@@ -17,11 +17,7 @@ wait_for 'has "Animation : 2 frame(s)" && has "Frame 2"'
 
 # A mid grey stroke across an empty part of the dark page (screen points).
 click "swatch:quick:9" "##morv_top"
-read_canvas
-xdotool mousemove 0 0
-shot 0-page.png
-read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$SHOTS/0-page.png" "30,41,59")"
-[[ -n ${py1:-} ]] || fail "no template page on the canvas"
+read_page_box
 Y=$((py0 + (py1 - py0) * 85 / 100))
 X0=$((px0 + (px1 - px0) * 55 / 100)) X1=$((px0 + (px1 - px0) * 90 / 100))
 drag "$X0" "$Y" "$X1" "$Y"

@@ -54,6 +54,7 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/commands/layers/layer_flatten.cpp
     src/app/commands/layers/layer_group_commands.cpp
     src/app/commands/layers/layer_lock.cpp
+    src/app/commands/layers/layer_merge.cpp
     src/app/commands/layers/layer_properties_ops.cpp
     src/app/commands/layers/layer_thumbnails.cpp
     src/app/commands/layers/layers_panel_ops.cpp

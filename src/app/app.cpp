@@ -23,6 +23,12 @@ App::~App() {
 void App::set_status(std::string text) {
   status.message = std::move(text);
   status.error = false;
+  status.notice_revision.reset();
+}
+
+void App::set_notice(std::string_view text) {
+  set_status(text);
+  status.notice_revision = history.revision;
 }
 
 void App::set_status(std::string_view text) { set_status(std::string(text)); }

@@ -77,6 +77,10 @@ struct Lut3d;
 struct StatusLine {
   std::optional<std::string> message;
   bool error = false;
+  // A notice that only tells what just happened (a template loaded, a
+  // project opened): the history revision it was given at. The next edit
+  // clears it (App::update), since it no longer describes the document.
+  std::optional<uint64_t> notice_revision;
 };
 
 // An imported colour look-up table; never saved.
@@ -106,6 +110,8 @@ class App {
   void set_status(std::string text);
   void set_status(std::string_view text);
   void set_status(const char* text) { set_status(std::string_view(text)); }
+  // set_status for a notice that gives way at the next edit.
+  void set_notice(std::string_view text);
   // Replaces the message and leaves the error flag as it was.
   void set_status_message(std::string_view text) { status.message = std::string(text); }
   // The one way to report a failure: set_status, then the error flag.

@@ -114,7 +114,12 @@ void run_deferred(App& app, const DeferredCommands& deferred) {
   }
   if (deferred.open) request_document_replacement(app, {.kind = DocumentReplacement::Kind::OpenDialog});
   if (deferred.save) save_project(app);
-  if (deferred.paste && !paste_clipboard(app)) app.command_hooks.paste_clipboard_image(app);
+  if (deferred.paste) {
+    // Whichever clipboard answers, a stroke still being drawn ends first as
+    // its own step.
+    end_gestures(app);
+    if (!paste_clipboard(app)) app.command_hooks.paste_clipboard_image(app);
+  }
   if (deferred.export_png) {
     NoFileDialogs none;
     export_png(app, app.file_dialogs ? *app.file_dialogs : none, *app.clock);

@@ -8,6 +8,8 @@
 
 #include "app/app.hpp"
 #include "app/app_new.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "app/files/starter_templates.hpp"
 #include "io/recovery.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/os/file_io.hpp"
@@ -247,6 +249,26 @@ TEST_F(FrameTest, CtrlZReachesTheDocumentOnlyOutsideTextFields) {
 
   frame(input);
   EXPECT_TRUE(app_->document.layers[0].strokes.empty());
+}
+
+// A notice of what just happened (a template loaded) stays while the user
+// looks around, and gives way at the first edit; a command's own status
+// after that edit is left alone.
+TEST_F(FrameTest, ANoticeGivesWayAtTheNextEdit) {
+  load_starter_template(*app_, StarterTemplate::InstagramPromoPost, 200, 200);
+  const std::optional<std::string> notice = app_->status.message;
+  ASSERT_TRUE(notice.has_value());
+  frame();
+  frame();
+  EXPECT_EQ(app_->status.message, notice);
+  add_layer(*app_);
+  frame();
+  EXPECT_FALSE(app_->status.message.has_value());
+  load_starter_template(*app_, StarterTemplate::InstagramPromoPost, 200, 200);
+  add_layer(*app_);
+  app_->set_status("Layer added.");
+  frame();
+  EXPECT_EQ(app_->status.message.value_or(""), "Layer added.");
 }
 
 }  // namespace

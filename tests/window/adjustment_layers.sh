@@ -2,6 +2,7 @@
 # lies under a Gaussian blur layer shows the blur spreading past the stroke's
 # edge, and under a negative layer shows the stroke's inverted colour.
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/page_pixels.sh"
 under_xvfb "$@"
 
 RECOVERY="$STATE_DIR/recovery.json"
@@ -20,28 +21,6 @@ seed() {
 "active_layer":0,"size":[480,320],"next_layer_id":3,"next_z":2.0,"format_version":1,
 "named_selections":[],"guides":[],"frames":[],"active_frame":0}
 JSON
-}
-
-# "R G B" of the screenshot pixel at (x, y).
-pixel() {
-  convert "$1" -crop "1x1+$2+$3" -depth 8 txt: | tail -1 |
-    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
-}
-
-# The page's top-left corner "X Y" on the screen in a window screenshot: the
-# page is the only area of its colour, its box is the trimmed mask's.
-page_corner() {
-  convert "$1" -alpha off -fill black +opaque "srgb(250,250,252)" -format '%@' info: |
-    sed -E 's/[0-9]+x[0-9]+\+([0-9]+)\+([0-9]+)/\1 \2/'
-}
-# shows FILE DX DY TEST: the pixel at (DX, DY) from the page's corner, as
-# "R G B" in $rgb, passes TEST.
-shows() {
-  local x y
-  read -r x y <<< "$(page_corner "$1")"
-  [[ $x =~ ^[0-9]+$ && $y =~ ^[0-9]+$ ]] || return 1
-  rgb=$(pixel "$1" $((x + $2)) $((y + $3)))
-  eval "$4"
 }
 
 # Restores the seeded document and screenshots it once CONDITION holds on

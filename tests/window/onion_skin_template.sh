@@ -7,14 +7,8 @@ source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/lib/menu_steps.sh"
 under_xvfb "$@"
 
-# No settings file: the first run, in the language of the locale.
-export LANG=fr_FR.UTF-8
-unset LC_ALL LC_MESSAGES
-start_traced_editor
-xdotool windowmove "$WIN" 0 0
-
-open_starter_template 'Post promo Instagram\n1080×1080' \
-  "Modèle chargé avec du contenu à personnaliser."
+start_first_run_editor
+open_promo_template
 
 menu Fichier "Animation (frames)…"
 wait_for 'has "Animation" && has "＋ Ajouter une frame" && menu_closed'
@@ -23,11 +17,7 @@ wait_for 'has "Animation : 2 frame(s)" && has "Frame 2"'
 
 # A mid grey stroke across an empty part of the dark page (screen points).
 click "swatch:quick:9" "##morv_top"
-read_canvas
-xdotool mousemove 0 0
-shot 0-page.png
-read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$SHOTS/0-page.png" "30,41,59")"
-[[ -n ${py1:-} ]] || fail "no template page on the canvas"
+read_page_box
 Y=$((py0 + (py1 - py0) * 85 / 100))
 X0=$((px0 + (px1 - px0) * 55 / 100)) X1=$((px0 + (px1 - px0) * 90 / 100))
 drag "$X0" "$Y" "$X1" "$Y"

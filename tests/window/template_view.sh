@@ -9,11 +9,7 @@ source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/lib/menu_steps.sh"
 under_xvfb "$@"
 
-# No settings file: the first run, in the language of the locale.
-export LANG=fr_FR.UTF-8
-unset LC_ALL LC_MESSAGES
-start_traced_editor
-xdotool windowmove "$WIN" 0 0
+start_first_run_editor
 
 # The trace writes a line break in a label as "\n"; awk reads the label from
 # the environment, which keeps its backslash.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/canvas/overlay_emit.hpp"
 #include "history/history.hpp"
 #include "base/i18n.hpp"
@@ -167,6 +168,9 @@ void end_guide_drag(App& app) {
   if (move && d.index >= guides.size()) return;
   // Let go where it was taken: nothing to undo.
   if (move && inside && guides[d.index].pos == d.position) return;
+  // A job that began during the drag would land on the document as it was
+  // before the guide changed.
+  if (refuse_command_on(app, CommandId::Guides, nullptr)) return;
   // One step each, so that taking back another step (a flip, a canvas size)
   // never carries a guide off, and redo brings it back.
   // The step holds the guide list, not a copy of the document.
@@ -196,6 +200,12 @@ bool run_guide_step(App& app, const CanvasResponse& r, const ViewTransform& view
     // decides which band it began in.
     const std::optional<Vec2>& p = r.press_origin ? r.press_origin : r.interact_pos;
     if (!p || !start_guide_drag(app, *p, view)) return false;
+    // Refused from the start, so that no guide shows that the release would
+    // not keep; the drag's frames are spent here all the same.
+    if (refuse_command_on(app, CommandId::Guides, nullptr)) {
+      app.gesture.guide_drag = GuideDrag{};
+      return true;
+    }
   }
   if (!app.gesture.guide_drag.active()) return false;
   if (r.dragged && r.interact_pos) {

@@ -38,15 +38,17 @@ constexpr std::array kRules{
     CommandRule{I::RemoveLayerMask, "Remove mask", C::LayerContent},
     CommandRule{I::LayerPanelValues, "Layer panel values", C::LayerList},
     CommandRule{I::GroupLayers, "Group layers", C::LayerList},
+    CommandRule{I::LayerOrder, "Layer order", C::LayerList},
+    CommandRule{I::MergeInto, "Merge down into", C::LayerAdditions},
     CommandRule{I::ClearLayer, "Clear layer", C::LayerContent},
-    CommandRule{I::AlignLayer, "Align layer", C::LayerContent},
+    CommandRule{I::AlignLayer, "Align layer", C::LayerContent, true},
     CommandRule{I::Paste, "Paste", C::LayerAdditions},
     CommandRule{I::Duplicate, "Duplicate", C::LayerAdditions},
     CommandRule{I::Cut, "Cut", C::LayerContent},
     CommandRule{I::Delete, "Delete", C::LayerContent},
-    CommandRule{I::MoveSelection, "Move selection", C::LayerContent},
+    CommandRule{I::MoveSelection, "Move selection", C::LayerContent, true},
     CommandRule{I::Reorder, "Reorder", C::LayerContent},
-    CommandRule{I::AlignElements, "Align elements", C::LayerContent},
+    CommandRule{I::AlignElements, "Align elements", C::LayerContent, true},
     CommandRule{I::ShapeBoolean, "Booleans", C::LayerAdditions},
     CommandRule{I::PasteStyle, "Paste style", C::LayerContent},
     CommandRule{I::StylePreset, "Style preset", C::LayerContent},
@@ -55,7 +57,7 @@ constexpr std::array kRules{
     CommandRule{I::RemoveGradient, "Remove gradient", C::LayerContent},
     CommandRule{I::MergeToImage, "Merge selection to image", C::LayerAdditions},
     CommandRule{I::MoveToNewLayer, "Move selection to new layer", C::LayerContent},
-    CommandRule{I::ArrangeSideBySide, "Arrange side by side", C::LayerContent},
+    CommandRule{I::ArrangeSideBySide, "Arrange side by side", C::LayerContent, true},
     CommandRule{I::CommitPenPath, "Pen path", C::LayerAdditions},
     CommandRule{I::LibraryElement, "Element library", C::LayerAdditions},
     CommandRule{I::ImportImage, "Import image", C::LayerAdditions},
@@ -66,6 +68,8 @@ constexpr std::array kRules{
     CommandRule{I::Upscale, "Upscale", C::LayerContent},
     CommandRule{I::CropImage, "Crop image", C::LayerContent},
     CommandRule{I::RetouchImage, "Retouch", C::LayerContent},
+    CommandRule{I::Guides, "Guides", C::DocumentAids},
+    CommandRule{I::NamedSelections, "Named selections", C::DocumentAids},
     CommandRule{I::CanvasEdit, "Canvas edit", C::LayerContent},
     CommandRule{I::CanvasDraw, "Canvas drawing", C::LayerAdditions},
 };
@@ -97,9 +101,13 @@ std::optional<std::string> command_refusal(const App& app, CommandId id, const L
     return std::string(tr("Calque verrouillé : déverrouille-le pour le modifier.",
                           "Layer locked: unlock it to edit."));
   }
-  if (changes == C::LayerAdditions && layer->adjustment) {
+  if (changes == C::LayerAdditions && (layer->adjustment || layer->fill)) {
     return std::string(tr("Calque de réglage : peins son masque ou choisis un autre calque.",
                           "Adjustment layer: paint its mask or pick another layer."));
+  }
+  if (command_rule(id).moves && layer->lock_position) {
+    return std::string(tr("Position verrouillée : déverrouille le calque pour le déplacer.",
+                          "Position locked: unlock the layer to move it."));
   }
   return std::nullopt;
 }

@@ -43,6 +43,9 @@ enum class CommandChanges : uint8_t {
   // locked ones included, follows the image as it always has; only a job
   // refuses it.
   ImageGeometry,
+  // What the document keeps beside its layers (guides, named selections):
+  // no layer's content, so no lock refuses it.
+  DocumentAids,
 };
 
 enum class CommandId : uint8_t {
@@ -72,6 +75,8 @@ enum class CommandId : uint8_t {
   RemoveLayerMask,
   LayerPanelValues,
   GroupLayers,  // group with the layer below, ungroup
+  LayerOrder,   // the layers panel's drag and drop
+  MergeInto,    // merge down, as the layer below that takes the content
   ClearLayer,
   AlignLayer,
   // Elements of the active layer.
@@ -102,6 +107,9 @@ enum class CommandId : uint8_t {
   Upscale,
   CropImage,
   RetouchImage,
+  // What the document keeps beside its layers.
+  Guides,  // added, moved or removed on the rulers
+  NamedSelections,  // saved, replaced or deleted
   // A tool's edit on the canvas that moves, erases or restyles elements, or
   // paints a mask.
   CanvasEdit,
@@ -114,6 +122,9 @@ struct CommandRule {
   CommandId id;
   const char* name;  // for tests and traces; the interface names commands itself
   CommandChanges changes;
+  // Moves elements of the layer it changes, so that layer's position lock
+  // refuses it too.
+  bool moves = false;
 };
 
 // Every row, in the order of CommandId.
@@ -124,7 +135,9 @@ const CommandRule& command_rule(CommandId id);
 // while a long job holds the document (empty while it waits for the user's
 // answer in a window of its own), else the lock text when the row changes a
 // layer's content and `layer` is locked, else the adjustment text when the
-// row adds to a layer and `layer` is an adjustment layer. Sets no status, so
+// row adds to a layer and `layer` is an adjustment or fill layer (neither
+// shows elements or pixels of its own), else the position-lock text when
+// the row moves elements and `layer`'s position is locked. Sets no status, so
 // menus and the canvas can ask before anything is clicked.
 std::optional<std::string> command_refusal(const App& app, CommandId id, const Layer* layer);
 // The same for the active layer, the one most commands change.

@@ -85,7 +85,7 @@ void open_project_at(App& app, const std::string& path, std::vector<std::string>
              add_recent_project(app, utf8_lossy(path));
              const std::string_view opened = tr("Projet ouvert.", "Project opened.");
              if (report.clean()) {
-               app.set_status(opened);
+               app.set_notice(opened);
              } else {
                app.set_error(std::string(opened) + " " + report.message());
              }

@@ -66,7 +66,7 @@ void load_starter_template(App& app, StarterTemplate kind, uint32_t width, uint3
   } else {
     add_promo_post(app, w, h);
   }
-  app.set_status(tr("Modèle chargé avec du contenu à personnaliser.",
+  app.set_notice(tr("Modèle chargé avec du contenu à personnaliser.",
                     "Template loaded with content to customize."));
 }
 

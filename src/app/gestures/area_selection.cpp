@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/commands/elements/selection_rects.hpp"
+#include "app/gestures/page_backdrop.hpp"
 #include "editing/hit.hpp"
 #include "base/num.hpp"
 
@@ -27,9 +28,7 @@ std::unordered_set<uint64_t> backdrops_left_out(const App& app) {
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer) return out;
   for (const Stroke& s : layer->strokes) {
-    if (!app.selection.contains(s.id) && is_page_backdrop(s, app.document.size)) {
-      out.insert(s.id);
-    }
+    if (backdrop_left_alone(s, app.document.size, app.selection)) out.insert(s.id);
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/gestures/page_backdrop.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "history/element_edits.hpp"
 #include "model/text_geometry.hpp"
@@ -26,7 +27,10 @@ void mark_elements_at(App& app, const Layer& layer, Vec2 p) {
   const float h = app.eraser_size * 0.5f;
   auto& marks = app.gesture.eraser_marks;
   for (const Stroke& s : layer.strokes) {
-    if (!marks.contains(s.id) && stroke_hits(s, p, h)) marks.insert(s.id);
+    if (marks.contains(s.id) || backdrop_left_alone(s, app.document.size, app.selection)) {
+      continue;
+    }
+    if (stroke_hits(s, p, h)) marks.insert(s.id);
   }
   for (const TextItem& t : layer.texts) {
     if (marks.contains(t.id)) continue;
@@ -167,6 +171,7 @@ void commit_partial_erase(App& app) {
   uint64_t next_id = app.next_element_id;
   for (size_t i = 0; i < layer->strokes.size(); ++i) {
     const Stroke& stroke = layer->strokes[i];
+    if (backdrop_left_alone(stroke, app.document.size, app.selection)) continue;
     const std::vector<bool> erased = erased_points(stroke, path, path_box, reach);
     if (erased.empty()) continue;
     edit.removed.push_back({i, stroke});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/unrecorded_change.hpp"
 #include "app/document_text.hpp"
 #include "app/gestures/raster_painting.hpp"
 #include "app/memory_guard.hpp"
@@ -43,8 +44,16 @@ std::vector<uint64_t> gone_elements(const Layer& before, const Layer& after) {
   return gone;
 }
 
-// False when refused, the reason in the status.
-bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t>& ids) {
+struct RasterizedLayer {
+  Layer after;
+  bool elements_below = false;
+};
+
+// `layer` with those pictures made its pixels, looking the same; the
+// selection lets go of what went. Nothing when refused, the reason in the
+// status.
+std::optional<RasterizedLayer> rasterized_layer(App& app, const Layer& layer,
+                                                const std::vector<uint64_t>& ids) {
   const std::string_view failure = tr("Impossible de pixelliser", "Can't rasterize");
   const Size2u size = app.document.size;
   // With elements below the pictures the layer is rendered both ways and
@@ -59,24 +68,53 @@ bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t
   if (!ask_memory_budget(app,
                          budget_add(budget_mul(rgba_bytes(size.width, size.height), images), tiles),
                          failure)) {
-    return false;
+    return std::nullopt;
   }
-  return run_guarding_memory(app, failure, [&] {
+  std::optional<RasterizedLayer> out;
+  run_guarding_memory(app, failure, [&] {
     Rasterized rasterized = rasterize_images(layer, size, ids, document_text(app));
     for (const uint64_t id : gone_elements(layer, rasterized.layer)) app.selection.remove(id);
-    // The step holds this layer alone; its tiles and pictures are shared.
-    app.history.push_edit(app.document, RasterizeLayer{layer, std::move(rasterized.layer)});
-    if (rasterized.elements_below) {
-      app.set_status(
-          tr("Photo pixellisée avec les éléments placés dessous : ils font maintenant "
-             "partie des pixels du calque.",
-             "Photo rasterized with the elements under it: they are now part of the "
-             "layer's pixels."));
-    } else {
-      app.set_status(tr("Photo pixellisée : elle fait maintenant partie des pixels du calque.",
-                        "Photo rasterized: it is now part of the layer's pixels."));
-    }
+    out = RasterizedLayer{std::move(rasterized.layer), rasterized.elements_below};
   });
+  return out;
+}
+
+void say_rasterized(App& app, bool elements_below) {
+  if (elements_below) {
+    app.set_status(
+        tr("Photo pixellisée avec les éléments placés dessous : ils font maintenant "
+           "partie des pixels du calque.",
+           "Photo rasterized with the elements under it: they are now part of the "
+           "layer's pixels."));
+  } else {
+    app.set_status(tr("Photo pixellisée : elle fait maintenant partie des pixels du calque.",
+                      "Photo rasterized: it is now part of the layer's pixels."));
+  }
+}
+
+// False when refused, the reason in the status.
+bool rasterize_pictures(App& app, const Layer& layer, const std::vector<uint64_t>& ids) {
+  std::optional<RasterizedLayer> rasterized = rasterized_layer(app, layer, ids);
+  if (!rasterized) return false;
+  // The step holds this layer alone; its tiles and pictures are shared.
+  app.history.push_edit(app.document, RasterizeLayer{layer, std::move(rasterized->after)});
+  say_rasterized(app, rasterized->elements_below);
+  return true;
+}
+
+// The pictures of the layer under the segment, sampled a pixel apart (the
+// press looks at one point; a dab's own reach is not counted either).
+std::vector<uint64_t> pictures_on_segment(const Layer& layer, Vec2 from, Vec2 to) {
+  std::vector<uint64_t> ids;
+  const float length = std::hypot(to.x - from.x, to.y - from.y);
+  const int steps = std::isfinite(length) ? static_cast<int>(std::min(std::ceil(length), 8192.0f)) : 0;
+  for (int k = 0; k <= steps; ++k) {
+    const float t = steps == 0 ? 1.0f : static_cast<float>(k) / static_cast<float>(steps);
+    for (uint64_t id : pictures_at(layer, from + (to - from) * t)) {
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+  }
+  return ids;
 }
 
 }  // namespace
@@ -107,6 +145,34 @@ bool prepare_pixel_press(App& app, std::optional<Vec2> point, PixelPress press) 
          "Retouch tools paint the active layer's pixels: this photo is on another "
          "layer. Choose its layer first."));
   return true;
+}
+
+void rasterize_pictures_entered(App& app, Vec2 from, Vec2 to) {
+  if (app.mask_edit_mode || app.gesture.pixel_press_refused) return;
+  StrokeTiles& stroke = app.gesture.stroke_before_tiles;
+  const Layer* layer = paint_target_layer(app.document);
+  if (!layer || layer->images.empty() || stroke.layer_id != layer->id ||
+      stroke.target != PaintTarget::Raster) {
+    return;
+  }
+  const std::vector<uint64_t> ids = pictures_on_segment(*layer, from, to);
+  if (ids.empty()) return;
+  std::optional<RasterizedLayer> rasterized = rasterized_layer(app, *layer, ids);
+  if (!rasterized) {
+    // The rest of the stroke would land under the picture.
+    app.gesture.pixel_press_refused = true;
+    return;
+  }
+  if (!stroke.document_before) {
+    // The document as the stroke found it: its dabs so far taken back.
+    auto before = std::make_shared<Document>(app.document);
+    Layer* unpainted = before->find_layer(layer->id);
+    for (const auto& [key, tile] : stroke.tiles) unpainted->raster.put_tile(key, tile);
+    stroke.document_before = std::move(before);
+  }
+  *app.document.find_layer(layer->id) = std::move(rasterized->after);
+  mark_revision_without_edit(app, WhyNoEdit::StepAtGestureEnd);
+  say_rasterized(app, rasterized->elements_below);
 }
 
 }  // namespace morv

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "app/tool.hpp"
 #include "history/pixel_edits.hpp"
 #include "model/raster.hpp"
 
 namespace morv {
+
+struct Document;
 
 // The tiles a stroke touched, as they were before its first dab reached them.
 // A null tile: none existed. The entries are the raster's own shared tiles
@@ -21,7 +24,11 @@ struct StrokeTiles {
   PaintTarget target = PaintTarget::Raster;
   PaintKind kind = PaintKind::PixelBrush;
   Tool tool = Tool::PixelBrush;
-  bool empty() const { return tiles.empty(); }
+  // Set once the stroke entered a picture and made it the layer's pixels:
+  // the document as the stroke found it, so that the stroke and the pictures
+  // it rasterized make one step.
+  std::shared_ptr<const Document> document_before;
+  bool empty() const { return tiles.empty() && !document_before; }
   friend bool operator==(const StrokeTiles&, const StrokeTiles&) = default;
 };
 

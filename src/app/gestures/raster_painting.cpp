@@ -8,6 +8,7 @@
 #include "app/brush_size_range.hpp"
 #include "app/commands/unrecorded_change.hpp"
 #include "base/i18n.hpp"
+#include "history/snapshot_edit.hpp"
 #include "platform/gui/repaint.hpp"
 #include "editing/brush.hpp"
 
@@ -162,6 +163,11 @@ void commit_raster_stroke(App& app) {
   StrokeTiles stroke = std::move(app.gesture.stroke_before_tiles);
   app.gesture.stroke_before_tiles = StrokeTiles{};
   if (stroke.empty()) return;
+  if (stroke.document_before) {
+    app.history.push_edit(app.document, Snapshot{*stroke.document_before, app.document,
+                                                 std::string(tr("Pixelliser", "Rasterize"))});
+    return;
+  }
   Layer* layer = layer_with_id(app.document, stroke.layer_id);
   if (!layer) return;
   const bool to_mask = stroke.target == PaintTarget::Mask;
@@ -215,10 +221,14 @@ void handle_pixel_brush(App& app, const CanvasResponse& r, const FrameInput&,
       if (!r.drag_started || !r.interact_pos) return;
       const Vec2 now = view.screen_to_doc(*r.interact_pos);
       if (now == *p) return;
+      rasterize_pictures_entered(app, *p, now);
+      if (app.gesture.pixel_press_refused) return;
       paint_pixel_segment(app, *p, now, eraser);
       app.gesture.last_dab_point = now;
       return;
     }
+    rasterize_pictures_entered(app, *app.gesture.last_dab_point, *p);
+    if (app.gesture.pixel_press_refused) return;
     paint_pixel_segment(app, *app.gesture.last_dab_point, *p, eraser);
     app.gesture.last_dab_point = *p;
     return;
@@ -241,6 +251,10 @@ void handle_airbrush(App& app, const CanvasResponse& r, const FrameInput& input,
   const double t = input.time;
   // The press is the first deposit: a hold spray lives through no drag.
   if (!last && prepare_pixel_press(app, p, PixelPress::PaintsLayerOrMask)) return;
+  if (last && t - *last >= kAirbrushInterval) {
+    rasterize_pictures_entered(app, p, p);
+    if (app.gesture.pixel_press_refused) return;
+  }
   if (!last || t - *last >= kAirbrushInterval) {
     if (!last) begin_raster_stroke(app, Tool::Airbrush, PaintKind::PixelBrush);
     const float radius = dab_radius(app, app.brush_width);

@@ -55,6 +55,12 @@ enum class PixelPress : uint8_t {
 // none there but a photo of another layer (it would silently do nothing).
 // The answer holds for the rest of that press (pixel_press_refused).
 bool prepare_pixel_press(App& app, std::optional<Vec2> point, PixelPress press);
+// The same for the stroke's later dabs, from `from` to `to`: pictures of
+// the stroke's layer that the path enters become its pixels before a dab
+// lands under them, and the stroke with them is one step (its commit
+// records the whole document from where the stroke began). Refused by the
+// budget, the rest of the stroke paints nothing.
+void rasterize_pictures_entered(App& app, Vec2 from, Vec2 to);
 
 // Starts a stroke: a stroke still pending is committed first, with its own
 // layer, target and kind.

@@ -8,7 +8,6 @@
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/gestures/area_selection.hpp"
 #include "history/transform_edits.hpp"
-#include "base/i18n.hpp"
 
 namespace morv {
 namespace {
@@ -249,11 +248,6 @@ void move_selection(App& app, float dx, float dy) {
   const Layer* layer = active_layer_or_none(app.document);
   if (!layer) return;
   if (refuse_command_on(app, CommandId::MoveSelection, layer)) return;
-  if (layer->lock_position) {
-    app.set_status(tr("Position verrouillée : déverrouille le calque pour le déplacer.",
-                      "Position locked: unlock the layer to move it."));
-    return;
-  }
   ElementIds ids = selected_ids(app, *layer);
   const uint64_t layer_id = layer->id;
   push_geometry_edit(app, ids, MoveElements{layer_id, {dx, dy}, ids});

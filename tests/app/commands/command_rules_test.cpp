@@ -17,6 +17,7 @@
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_routing.hpp"
+#include "app/canvas/rulers_guides.hpp"
 #include "app/canvas_frames.hpp"
 #include "app/commands/direct_change_steps.hpp"
 #include "app/commands/document/animation_frames.hpp"
@@ -26,6 +27,7 @@
 #include "app/commands/elements/edit_commands.hpp"
 #include "app/commands/elements/element_clipboard.hpp"
 #include "app/commands/elements/element_commands.hpp"
+#include "app/commands/elements/named_selections.hpp"
 #include "app/commands/pixels/filter_commands.hpp"
 #include "app/commands/pixels/image_look_commands.hpp"
 #include "app/commands/elements/selection_commands.hpp"
@@ -34,6 +36,7 @@
 #include "app/commands/layers/layer_commands.hpp"
 #include "app/commands/layers/layer_group_commands.hpp"
 #include "app/commands/layers/layer_properties_ops.hpp"
+#include "app/commands/layers/layers_panel_ops.hpp"
 #include "app/files/animation_export.hpp"
 #include "app/files/document_replacement.hpp"
 #include "app/files/dropped_files.hpp"
@@ -143,6 +146,19 @@ void canvas_drag(App& app, Vec2 from, Vec2 to) {
   route_canvas_pointer(app, release_frame(to), input_at(0.3), view);
 }
 
+// A drag on the rulers' step, as the canvas panel runs it before the tools:
+// the document's (0, 0) at the canvas's, the rulers shown.
+void ruler_drag(App& app, Tool tool, Vec2 from, Vec2 to) {
+  const ViewTransform view;
+  app.tool = tool;
+  app.show_rulers = true;
+  app.canvas_rect = {{0, 0}, {400, 300}};
+  for (const CanvasResponse& r : {press_frame(from), drag_frame((from + to) * 0.5f), drag_frame(to),
+                                  release_frame(to)}) {
+    if (!run_guide_step(app, r, view)) route_canvas_pointer(app, r, input_at(0.0), view);
+  }
+}
+
 struct Case {
   CommandId id;
   const char* name;
@@ -188,7 +204,7 @@ std::vector<Case> command_cases() {
       {I::DuplicateLayer, "Duplicate layer", [](Fixture& f) { duplicate_layer(f.app); }},
       {I::DeleteLayer, "Delete layer", [](Fixture& f) { delete_active_layer(f.app); }},
       {I::MergeDown, "Merge down (upper locked)", [](Fixture& f) { merge_layer_down(f.app); }},
-      {I::MergeDown, "Merge down (lower locked)", [](Fixture& f) { merge_layer_down(f.app); }, 0},
+      {I::MergeInto, "Merge down (lower locked)", [](Fixture& f) { merge_layer_down(f.app); }, 0},
       {I::Flatten, "Flatten", [](Fixture& f) { flatten_layers(f.app); }},
       {I::Flatten, "Flatten (another layer locked)", [](Fixture& f) { flatten_layers(f.app); }, 2},
       {I::DistributeLayers, "Distribute",
@@ -211,6 +227,19 @@ std::vector<Case> command_cases() {
       {I::GroupLayers, "Group with below", [](Fixture& f) { group_with_below(f.app); }},
       {I::GroupLayers, "Ungroup", [](Fixture& f) { ungroup_active_layer(f.app); }, 1,
        [](Fixture& f) { group_with_below(f.app); }},
+      {I::LayerPanelValues, "Group hidden from the panel",
+       [](Fixture& f) { apply_layer_panel_requests(f.app, {.group_toggle = "G"}, ClickModifiers{}); },
+       1,
+       [](Fixture& f) { f.app.document.layers[0].group = f.app.document.layers[1].group = "G"; }},
+      {I::LayerPanelValues, "Layer renamed in the panel",
+       [](Fixture& f) {
+         f.app.layer_rename = LayerRename{2, "Renamed"};
+         apply_layer_panel_requests(f.app, {.rename_commit = true}, ClickModifiers{});
+       }},
+      {I::LayerOrder, "Layer dragged in the panel",
+       [](Fixture& f) {
+         apply_layer_panel_requests(f.app, {.drop = LayerDrop{1, 3}}, ClickModifiers{});
+       }},
       {I::ClearLayer, "Clear layer", [](Fixture& f) { clear_active_layer(f.app); }},
       {I::AlignLayer, "Align layer",
        [](Fixture& f) { align_layer_content(f.app, AlignMode::Right); }},
@@ -316,6 +345,24 @@ std::vector<Case> command_cases() {
          f.app.gesture.retouch_rect = PointSpan{{135, 25}, {160, 50}};
          apply_retouch_rect(f.app);
        }},
+      {I::Guides, "Guide pulled from the top ruler",
+       [](Fixture& f) { ruler_drag(f.app, Tool::Brush, {200, 5}, {200, 120}); }},
+      {I::Guides, "Guide pulled from the left ruler",
+       [](Fixture& f) { ruler_drag(f.app, Tool::Select, {5, 150}, {90, 150}); }},
+      {I::Guides, "Guide moved", [](Fixture& f) { ruler_drag(f.app, Tool::Select, {300, 40}, {300, 90}); },
+       1, [](Fixture& f) { f.app.document.guides = {{false, 40}}; }},
+      {I::Guides, "Guide dragged onto a ruler",
+       [](Fixture& f) { ruler_drag(f.app, Tool::Select, {300, 40}, {300, -5}); }, 1,
+       [](Fixture& f) { f.app.document.guides = {{false, 40}}; }},
+      {I::NamedSelections, "Named selection saved",
+       [](Fixture& f) {
+         f.select({1, 3});
+         f.app.tool_options.selection_name_input = "Title";
+         save_named_selection(f.app);
+       }},
+      {I::NamedSelections, "Named selection deleted",
+       [](Fixture& f) { delete_named_selection(f.app, "Title"); }, 1,
+       [](Fixture& f) { f.app.document.named_selections = {{"Title", 2, {1, 3}}}; }},
       {I::CanvasEdit, "Eraser",
        [](Fixture& f) {
          f.app.tool = Tool::Eraser;
@@ -386,27 +433,62 @@ TEST(CommandRules, ALockedLayerRefusesEveryCommandThatChangesItsContent) {
   }
 }
 
-// An adjustment layer shows no element and no pixel of its own: every
-// command that would add some refuses, and its stored elements stay as
-// they were.
-TEST(CommandRules, AnAdjustmentLayerRefusesEveryCommandThatAddsToIt) {
+// An adjustment or fill layer shows no element and no pixel of its own:
+// every command that would add some to it (merging down into it included)
+// refuses, and its stored elements stay as they were.
+TEST(CommandRules, AnAdjustmentOrFillLayerRefusesEveryCommandThatAddsToIt) {
   size_t rows = 0;
+  for (const bool fill : {false, true}) {
+    for (const Case& c : command_cases()) {
+      if (command_rule(c.id).changes != CommandChanges::LayerAdditions) continue;
+      SCOPED_TRACE(std::string(c.name) + (fill ? " (fill layer)" : " (adjustment layer)"));
+      ++rows;
+      Fixture f;
+      c.setup(f);
+      Layer& target = f.app.document.layers[c.locked_index];
+      if (fill) {
+        target.fill = LayerFill{LayerFill::Solid{{0, 90, 0, 255}}};
+      } else {
+        target.adjustment = invert();
+      }
+      EXPECT_EQ(command_refusal(f.app, c.id, &target), kAdjustmentText);
+      const Document before = f.app.document;
+      run_case(c, f);
+      EXPECT_EQ(f.app.document, before);
+      EXPECT_TRUE(f.app.history.undo_list.empty());
+      EXPECT_EQ(f.app.status.message.value_or(""), kAdjustmentText);
+      EXPECT_FALSE(f.app.status.error);
+    }
+  }
+  EXPECT_GE(rows, 16u);
+}
+
+// A layer's position lock refuses exactly the rows that move its elements,
+// wherever they are asked from; every other row goes on.
+TEST(CommandRules, APositionLockRefusesEveryCommandThatMovesElements) {
+  constexpr const char* kPositionText = "Position locked: unlock the layer to move it.";
+  size_t moving = 0;
   for (const Case& c : command_cases()) {
-    if (command_rule(c.id).changes != CommandChanges::LayerAdditions) continue;
     SCOPED_TRACE(c.name);
-    ++rows;
     Fixture f;
     c.setup(f);
-    f.active().adjustment = invert();
-    EXPECT_EQ(command_refusal(f.app, c.id), kAdjustmentText);
+    Layer& target = f.app.document.layers[c.locked_index];
+    target.lock_position = true;
+    const bool moves = command_rule(c.id).moves;
+    moving += moves;
+    EXPECT_EQ(command_refusal(f.app, c.id, &target).value_or(""), moves ? kPositionText : "");
+    if (command_rule(c.id).changes == CommandChanges::WritesOut) continue;
     const Document before = f.app.document;
     run_case(c, f);
-    EXPECT_EQ(f.app.document, before);
-    EXPECT_TRUE(f.app.history.undo_list.empty());
-    EXPECT_EQ(f.app.status.message.value_or(""), kAdjustmentText);
-    EXPECT_FALSE(f.app.status.error);
+    if (moves) {
+      EXPECT_EQ(f.app.document, before);
+      EXPECT_TRUE(f.app.history.undo_list.empty());
+      EXPECT_EQ(f.app.status.message.value_or(""), kPositionText);
+    } else {
+      EXPECT_NE(f.app.document, before);
+    }
   }
-  EXPECT_GE(rows, 7u);
+  EXPECT_GE(moving, 4u);
 }
 
 // Each tool on an adjustment layer, with its mask edited and without: the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/app.hpp"
 #include "app/canvas/canvas_routing.hpp"
 #include "app/canvas_frames.hpp"
@@ -188,6 +190,52 @@ TEST(Eraser, DragStartEmptiesMarksAndPath) {
   app.eraser_partial = true;
   route_canvas_pointer(app, press_frame({3, 4}), {}, {});
   EXPECT_EQ(app.gesture.eraser_path, (std::vector<Vec2>{{3, 4}}));
+}
+
+// A template's page: a filled rectangle under the whole page, with a
+// banner stroke over it. An Eraser drag across the page, in either mode,
+// takes the banner and leaves the page, unless the page is selected.
+TEST(Eraser, LeavesThePageBackdropUnlessItIsSelected) {
+  struct Case {
+    const char* name;
+    bool partial;
+    bool page_selected;
+  };
+  const Case cases[] = {
+      {"object mode", false, false},
+      {"partial mode", true, false},
+      {"object mode, page selected", false, true},
+      {"partial mode, page selected", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    app.tool = Tool::Eraser;
+    app.eraser_partial = c.partial;
+    app.eraser_size = 10;
+    app.next_element_id = 10;
+    app.document.size = {200, 100};
+    Stroke page{.id = 1, .color = {20, 30, 90, 255}, .base_width = 1, .fill = true, .z = 0};
+    for (Vec2 p : {Vec2{0, 0}, Vec2{200, 0}, Vec2{200, 100}, Vec2{0, 100}, Vec2{0, 0}}) {
+      page.points.push_back({p, 1});
+    }
+    app.document.layers[0].strokes = {page, level_stroke(2, 20, 180, 50)};
+    if (c.page_selected) app.selection.insert(1);
+    // Down across the banner, and along the page's top edge.
+    for (const CanvasResponse& r : {press_frame({100, 2}), drag_frame({100, 50}),
+                                    drag_frame({100, 98}), drag_frame({5, 2}),
+                                    release_frame({195, 2})}) {
+      route_canvas_pointer(app, r, {}, {});
+    }
+    const std::vector<Stroke>& strokes = app.document.layers[0].strokes;
+    const bool page_kept = std::any_of(strokes.begin(), strokes.end(), [&](const Stroke& s) {
+      return s == page;
+    });
+    EXPECT_EQ(page_kept, !c.page_selected);
+    const bool banner_whole = std::any_of(strokes.begin(), strokes.end(),
+                                          [](const Stroke& s) { return s.id == 2; });
+    EXPECT_FALSE(banner_whole);
+  }
 }
 
 TEST(Eraser, LockedLayerRefusesTheDrag) {

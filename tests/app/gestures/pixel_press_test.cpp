@@ -316,6 +316,39 @@ TEST(PixelPress, ThePixelToolsPaintWhereTheStrokeShows) {
   }
 }
 
+// A stroke started beside the photo and dragged across it: the photo
+// becomes the layer's pixels as the stroke enters it, so the stroke shows
+// there, and the stroke with the rasterizing is one step.
+TEST(PixelPress, AStrokeThatEntersThePhotoRasterizesItThere) {
+  LanguageReset reset;
+  set_current_language(Language::En);
+  for (const Tool tool : {Tool::PixelBrush, Tool::PixelEraser, Tool::Airbrush}) {
+    SCOPED_TRACE(static_cast<int>(tool));
+    App app;
+    place_photo(app);
+    app.tool = tool;
+    app.brush_width = app.eraser_size = 12.0f;
+    app.hardness = 1.0f;
+    app.current_color = {0, 0, 0, 255};
+    const Document original = app.document;
+    const std::vector<uint32_t> shown = composite(app);
+    const std::vector<Vec2> path = {{5, 90}, {30, 65}, {55, 40}, {58, 40}};
+    route_canvas_pointer(app, press_frame(path.front()), test::input_at(0.0), kView);
+    for (size_t i = 1; i < path.size(); ++i) {
+      route_canvas_pointer(app, drag_frame(path[i]), test::input_at(0.2 * double(i)), kView);
+    }
+    route_canvas_pointer(app, release_frame(path.back()), test::input_at(1.0), kView);
+    EXPECT_FALSE(app.status.error);
+    EXPECT_TRUE(app.document.layers[0].images.empty());
+    const size_t at = size_t{40} * 120 + 55;
+    EXPECT_NE(composite(app).at(at), shown.at(at)) << "the stroke is out of sight on the photo";
+    ASSERT_EQ(app.history.undo_list.size(), 1u);
+    EXPECT_EQ(edit_label(app.history.undo_list[0]), "Rasterize");
+    app.undo();
+    EXPECT_EQ(app.document, original);
+  }
+}
+
 // The Paint bucket fills what the canvas shows: clicked on the photo, the
 // photo becomes the layer's pixels before the fill is taken.
 TEST(PixelPress, TheBucketClickedOnThePhotoRasterizesItFirst) {

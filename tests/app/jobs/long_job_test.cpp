@@ -138,6 +138,7 @@ TEST(LongJob, EveryLongCommandRunsAsAJobWithTheDirectCallsResultAndACancelChange
     // Compares the result with the direct call of the work it ran.
     std::function<void(const Document& before, const App&)> check = [](const Document&,
                                                                        const App&) {};
+    std::function<void(App&)> setup = [](App&) {};
   };
   const std::array<Vec2, 4> corners{Vec2{0.1f, 0.0f}, Vec2{-0.1f, 0.05f}, Vec2{0.0f, 0.0f},
                                     Vec2{0.05f, -0.1f}};
@@ -197,11 +198,17 @@ TEST(LongJob, EveryLongCommandRunsAsAJobWithTheDirectCallsResultAndACancelChange
          Raster direct = before.layers[0].raster;
          composite_over(direct, before.layers[1].raster, 0.75f);
          EXPECT_EQ(app.document.layers[0].raster, direct);
+       },
+       // Images would lose the upper layer's opacity: that merge is refused.
+       [](App& app) {
+         app.document.layers[1].images.clear();
+         app.selection.clear();
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CommandFixture f;
+    c.setup(f.app);
     const Document before = f.app.document;
     const std::string before_bytes = stored(before);
 

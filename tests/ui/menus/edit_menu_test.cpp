@@ -291,7 +291,8 @@ TEST(EditMenu, ClipboardAndSelectionEntriesReachTheirCommands) {
   menu.reopen();
   menu.ui.click("Coller (Ctrl+V)");
   EXPECT_EQ(menu.layer().strokes.size(), 2u);
-  EXPECT_EQ(menu.status(), "Collé.");
+  EXPECT_EQ(menu.status(), "Collé ; outil Sélection choisi pour le placer.")
+      << "the paste chose the Select tool and says so";
   EXPECT_TRUE(menu.clipboard->calls.empty()) << "the element clipboard answered";
 
   const uint64_t pasted = *app.selection.begin();

@@ -73,6 +73,28 @@ start_french_editor() {
   xdotool windowmove "$WIN" 0 0
   xdotool windowsize "$WIN" 1280 780
 }
+# The editor on a first run (no settings file), in French through the
+# locale, placed at the screen's corner.
+start_first_run_editor() {
+  export LANG=fr_FR.UTF-8
+  unset LC_ALL LC_MESSAGES
+  start_traced_editor
+  xdotool windowmove "$WIN" 0 0
+}
+# The promo post template, chosen on the first run's template chooser.
+open_promo_template() {
+  open_starter_template 'Post promo Instagram\n1080×1080' \
+    "Modèle chargé avec du contenu à personnaliser."
+}
+# The template's dark page on the canvas, shot as 0-page.png with the
+# pointer away: its screen box in px0 py0 px1 py1.
+read_page_box() {
+  read_canvas
+  xdotool mousemove 0 0
+  shot 0-page.png
+  read -r px0 py0 px1 py1 <<< "$(canvas_colour_box "$SHOTS/0-page.png" "30,41,59")"
+  [[ -n ${py1:-} ]] || fail "no template page on the canvas"
+}
 # open_starter_template BUTTON LOADED: on the first run's template chooser,
 # the button labelled BUTTON (name and size on two lines) is clicked once it
 # has settled, again while the status line does not say LOADED: a click a

@@ -15,6 +15,7 @@
 #include "app/commands/command_rules.hpp"
 #include "app/commands/document/animation_frames.hpp"
 #include "app/commands/document/prepared_snapshot.hpp"
+#include "app/commands/layers/layer_merge.hpp"
 #include "app/files/background_saves.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/gestures/raster_painting.hpp"
@@ -336,7 +337,10 @@ namespace {
 // the upper pixels give it tiles of its own.
 const Layer* layer_losing_pixels_in_merge(const Layer& upper, const Layer& lower) {
   if (!upper.undecoded_raster_png.empty() || !upper.undecoded_mask_png.empty()) return &upper;
-  if (!lower.undecoded_raster_png.empty() && !upper.raster.empty()) return &lower;
+  // An effect merged down recomposes the lower layer's pixels.
+  if (!lower.undecoded_raster_png.empty() && (!upper.raster.empty() || is_effect_layer(upper))) {
+    return &lower;
+  }
   return nullptr;
 }
 
@@ -347,7 +351,7 @@ void merge_layer_down(App& app) {
   if (upper_index == 0 || upper_index >= app.document.layers.size()) return;
   // The upper layer goes, the lower one takes its content: both change.
   if (refuse_command_on(app, CommandId::MergeDown, &app.document.layers[upper_index]) ||
-      refuse_command_on(app, CommandId::MergeDown, &app.document.layers[upper_index - 1])) {
+      refuse_command_on(app, CommandId::MergeInto, &app.document.layers[upper_index - 1])) {
     return;
   }
   if (const Layer* losing = layer_losing_pixels_in_merge(app.document.layers[upper_index],
@@ -355,6 +359,15 @@ void merge_layer_down(App& app) {
     app.set_error(std::string(tr("Impossible de fusionner : pixels illisibles dans « ",
                                  "Can't merge: unreadable pixels in \u201c")) +
                   losing->name + std::string(tr(" »", "\u201d")));
+    return;
+  }
+  if (is_effect_layer(app.document.layers[upper_index])) {
+    merge_effect_layer_down(app, upper_index);
+    return;
+  }
+  if (std::optional<std::string> refusal =
+          content_merge_refusal(app.document.layers[upper_index])) {
+    app.set_error(*refusal);
     return;
   }
   const std::string_view failure = tr("Impossible de fusionner", "Can't merge");
@@ -381,11 +394,7 @@ void merge_layer_down(App& app) {
            }
            if (!progress.report(1, 1)) return nullptr;
            return [upper_index, before, after = std::move(after)](App& app) mutable {
-             app.selection.clear();
-             app.history.push_edit(app.document, ReplaceLayers{upper_index, upper_index - 1,
-                                                               std::move(before), std::move(after)});
-             app.stroke_mesh_cache.clear();
-             app.set_status(tr("Calque fusionné vers le bas.", "Layer merged down."));
+             install_merged_layers(app, upper_index, std::move(before), std::move(after));
            };
          }});
   });

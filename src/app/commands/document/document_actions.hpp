@@ -97,7 +97,11 @@ void new_document_same_size(App& app);
 // undoable edit. The bottom layer active: nothing happens. Pixels kept as
 // stored because they could not be decoded are never dropped: a merge that
 // would lose them is refused ("Impossible de fusionner : pixels illisibles
-// dans « name »", error flag) and changes nothing.
+// dans « name »", error flag) and changes nothing. An adjustment or fill
+// layer merges its effect into the pixels of the layer below, or is refused
+// when the page would look different (app/commands/layers/layer_merge.hpp);
+// content is never merged into an adjustment or fill layer (the command
+// rules refuse it).
 void merge_layer_down(App& app);
 
 // Inserts a copy of the active layer just above it, with a new layer id,

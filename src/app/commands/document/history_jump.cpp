@@ -1,6 +1,7 @@
 #include "app/commands/document/history_jump.hpp"
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/view_actions.hpp"
 #include "base/i18n.hpp"
@@ -30,9 +31,14 @@ std::string history_row_text(size_t row, const std::vector<std::string>& labels)
 void jump_to_history(App& app, size_t row) {
   // As undo does: the gestures end first (the text being typed and a pending
   // pixel stroke become entries).
+  if (refuse_command(app, row < app.history.undo_list.size() ? CommandId::Undo : CommandId::Redo)) {
+    return;
+  }
   end_gestures(app);
   History& history = app.history;
   const Size2u size_before = app.document.size;
+  // As undo does: a status of the steps passed over no longer holds.
+  if (row != history.undo_list.size()) app.status = {};
   while (history.undo_list.size() > row) history.undo(app.document);
   while (history.undo_list.size() < row && !history.redo_list.empty()) {
     history.redo(app.document);

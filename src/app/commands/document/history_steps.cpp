@@ -8,6 +8,12 @@
 namespace morv {
 namespace {
 
+// What the status said of the last command (a size, a merge, a flip) no
+// longer holds once a step has been taken back or made again.
+void clear_status_after_step(App& app, size_t undo_steps_before) {
+  if (app.history.undo_list.size() != undo_steps_before) app.status = {};
+}
+
 void refresh_after_history_step(App& app, bool geometry_changed, Size2u size_before) {
   if (geometry_changed) app.stroke_mesh_cache.clear();
   app.selection.clear();
@@ -27,14 +33,18 @@ void App::undo() {
   if (refuse_command(*this, CommandId::Undo)) return;
   end_gestures(*this);
   const Size2u size_before = document.size;
+  const size_t steps_before = history.undo_list.size();
   refresh_after_history_step(*this, history.undo(document), size_before);
+  clear_status_after_step(*this, steps_before);
 }
 
 void App::redo() {
   if (refuse_command(*this, CommandId::Redo)) return;
   end_gestures(*this);
   const Size2u size_before = document.size;
+  const size_t steps_before = history.undo_list.size();
   refresh_after_history_step(*this, history.redo(document), size_before);
+  clear_status_after_step(*this, steps_before);
 }
 
 }  // namespace morv

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/gestures/gesture_end.hpp"
 #include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
 #include "app/tool_actions.hpp"
@@ -187,6 +188,9 @@ bool paste_clipboard(App& app) {
   // Refused, yet handled: the system clipboard's picture must not land on
   // the layer in its place.
   if (refuse_command_on(app, CommandId::Paste, layer)) return true;
+  // A stroke still being drawn is its own step, before the paste, as the
+  // user made them.
+  end_gestures(app);
   const uint64_t layer_id = layer->id;
   const Vec2 delta{kPasteOffset, kPasteOffset};
   ElementSelection fresh;
@@ -210,8 +214,13 @@ bool paste_clipboard(App& app) {
     app.history.push_edit(app.document, AddImage{layer_id, std::move(copy)});
   }
   app.selection = std::move(fresh);
+  const bool tool_changed = app.tool != Tool::Select;
   choose_tool(app, Tool::Select);
-  app.set_status(tr("Collé.", "Pasted."));
+  // The pasted elements wait to be moved: the tool that moves them is
+  // chosen, and said, so that the next drag does not surprise.
+  app.set_status(tool_changed ? tr("Collé ; outil Sélection choisi pour le placer.",
+                                   "Pasted; the Select tool is chosen to place it.")
+                              : tr("Collé.", "Pasted."));
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/elements/selection_rects.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "base/i18n.hpp"
@@ -20,6 +21,8 @@ bool can_save_named_selection(const App& app) {
 }
 
 void save_named_selection(App& app) {
+  // Refused before the typed name is taken, so that it waits in its field.
+  if (refuse_command_on(app, CommandId::NamedSelections, nullptr)) return;
   const std::string typed = std::move(app.tool_options.selection_name_input);
   app.tool_options.selection_name_input.clear();
   const std::string name(trim_unicode(typed));
@@ -67,6 +70,7 @@ void reload_named_selection(App& app, std::string_view name) {
 }
 
 void delete_named_selection(App& app, std::string_view name) {
+  if (refuse_command_on(app, CommandId::NamedSelections, nullptr)) return;
   const auto& entries = app.document.named_selections;
   ChangeNamedSelections step;
   for (size_t i = 0; i < entries.size(); ++i) {

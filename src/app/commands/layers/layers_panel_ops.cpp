@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "app/commands/command_rules.hpp"
 #include "app/commands/direct_change_steps.hpp"
 #include "app/gestures/gesture_end.hpp"
 #include "app/tool_actions.hpp"
@@ -83,6 +84,7 @@ void toggle_group_visibility(App& app, std::string_view group) {
     any_visible = any_visible || layer.visible;
   }
   if (!any_member) return;
+  if (refuse_command_on(app, CommandId::LayerPanelValues, nullptr)) return;
   std::vector<uint64_t> members;
   for (const Layer& layer : app.document.layers) {
     if (layer.group == group) members.push_back(layer.id);
@@ -102,6 +104,7 @@ bool reorder_layer_by_drop(App& app, LayerDrop drop) {
   const std::optional<size_t> from = index_of_layer(app.document, drop.dragged);
   const std::optional<size_t> to = index_of_layer(app.document, drop.target);
   if (!from || !to) return false;
+  if (refuse_command_on(app, CommandId::LayerOrder, nullptr)) return false;
   std::vector<Layer> before = app.document.layers;
   std::vector<Layer> after = before;
   Layer moved = std::move(after[*from]);
@@ -119,6 +122,10 @@ void start_layer_rename(App& app, RenameStart start) {
 }
 
 void commit_layer_rename(App& app) {
+  // Refused before the typed name is taken, so that it waits in its field.
+  if (app.layer_rename.text && refuse_command_on(app, CommandId::LayerPanelValues, nullptr)) {
+    return;
+  }
   std::optional<std::string> text = std::move(app.layer_rename.text);
   app.layer_rename.text.reset();
   if (!text) return;

@@ -1,10 +1,17 @@
 // App::undo and App::redo: the history step and the refresh around it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/app.hpp"
+#include "app/commands/document/document_actions.hpp"
+#include "app/commands/document/document_commands.hpp"
+#include "app/commands/document/history_jump.hpp"
+#include "app/commands/layers/layer_commands.hpp"
 #include "app/frame_stages.hpp"
+#include "app/jobs/long_job.hpp"
 
 namespace morv {
 namespace {
@@ -48,7 +55,7 @@ TEST(HistorySteps, RefreshAfterEveryStepMeshesOnlyAfterGeometry) {
     EXPECT_TRUE(app.image_texture_cache.contains(5));
     EXPECT_TRUE(app.selection.empty());
     EXPECT_FALSE(app.gesture.path_edit);
-    EXPECT_EQ(app.status.message, "avant") << "no status";
+    EXPECT_FALSE(app.status.message) << "the status of the step taken no longer holds";
   }
 }
 
@@ -117,6 +124,60 @@ TEST(HistorySteps, KeyboardUndoAndRedo) {
     input.keys = c.keys;
     handle_shortcuts(app, input);
     EXPECT_EQ(app.document.layers[0].strokes.size(), c.strokes_after);
+  }
+}
+
+}  // namespace
+}  // namespace morv
+
+namespace morv {
+namespace {
+
+// What a command said of its result no longer holds once its step is taken
+// back, nor once it is made again from another state: undo, redo and a jump
+// in the History list clear the status line. With no step to take, the
+// line stays.
+TEST(HistorySteps, UndoAndRedoClearTheStatusOfTheStepsTheyTake) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> command;
+  };
+  const Case cases[] = {
+      {"resize 200 %", [](App& app) { resize_image(app, 2560, 1600); }},
+      {"merge down", [](App& app) { merge_layer_down(app); }},
+      {"flatten", [](App& app) { flatten_layers(app); }},
+      {"flip", [](App& app) { flip_document(app, true); }},
+  };
+  const std::function<void(App&)> steps[] = {
+      [](App& app) { app.undo(); },
+      [](App& app) { app.redo(); },
+      [](App& app) { jump_to_history(app, 0); },
+  };
+  for (const Case& c : cases) {
+    for (size_t way = 0; way < std::size(steps); ++way) {
+      SCOPED_TRACE(std::string(c.name) + ", way " + std::to_string(way));
+      App app;
+      add_layer(app);
+      app.document.layers[1].strokes = {stroke(1)};
+      c.command(app);
+      finish_long_job(app);
+      ASSERT_TRUE(app.status.message.has_value());
+      ASSERT_FALSE(app.history.undo_list.empty());
+      if (way == 1) app.undo();
+      app.set_status("kept");
+      steps[way](app);
+      EXPECT_FALSE(app.status.message.has_value()) << *app.status.message;
+      // Nothing left to take that way: the line stays.
+      if (way != 1) jump_to_history(app, 0);
+      app.set_status("kept");
+      if (way == 1) {
+        app.redo();
+      } else {
+        app.undo();
+        jump_to_history(app, 0);
+      }
+      EXPECT_EQ(app.status.message.value_or(""), "kept");
+    }
   }
 }
 

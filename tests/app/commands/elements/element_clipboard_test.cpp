@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app.hpp"
+#include "app/canvas/canvas_routing.hpp"
+#include "app/canvas_frames.hpp"
+#include "app/shortcut_table.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "base/i18n.hpp"
 
@@ -258,7 +261,7 @@ TEST_F(ClipboardTest, PasteAddsCopiesBesideTheCopiedPlace) {
   EXPECT_EQ(app.history.undo_list[first_edit + 2].index(), Edit(AddImage{}).index());
   EXPECT_EQ(app.selection.ids(), (ElementSelection::Set{6, 7, 8, 9}));
   EXPECT_EQ(app.tool, Tool::Select);
-  EXPECT_EQ(status(), "Collé.");
+  EXPECT_EQ(status(), "Collé ; outil Sélection choisi pour le placer.");
   ASSERT_TRUE(paste_clipboard(app));
   EXPECT_EQ(app.clipboard.strokes, copied.strokes);
   EXPECT_EQ(app.clipboard.images, copied.images);
@@ -311,6 +314,29 @@ TEST_F(ClipboardTest, DeleteRecordsOneEditPerKindAndUndoRestoresPlaces) {
   EXPECT_EQ(app.history.undo_list.size(), edits);
   EXPECT_EQ(app.document.layers[0], before);
   EXPECT_TRUE(app.selection.empty());
+}
+
+// Ctrl+V while a stroke is being drawn: the stroke ends first as its own
+// step, then the paste, so History lists them in the order the user acted
+// and the first undo takes the paste.
+TEST_F(ClipboardTest, PasteDuringAStrokeEndsTheStrokeFirst) {
+  app.tool = Tool::Brush;
+  app.clipboard.strokes = {Stroke{.id = 50, .points = {{{5, 5}, 2.0f}, {{9, 9}, 2.0f}}}};
+  const size_t before = app.document.layers[0].strokes.size();
+  const ViewTransform view;
+  route_canvas_pointer(app, test::press_frame({100, 100}), test::input_at(0.0), view);
+  route_canvas_pointer(app, test::drag_frame({140, 120}), test::input_at(0.1), view);
+  route_canvas_pointer(app, test::drag_frame({180, 140}), test::input_at(0.2), view);
+  run_key_decision(app, KeyDecision{{}, {.paste = true}});
+  route_canvas_pointer(app, test::release_frame({200, 150}), test::input_at(0.3), view);
+  EXPECT_EQ(app.tool, Tool::Select);
+  EXPECT_EQ(status(), "Collé ; outil Sélection choisi pour le placer.");
+  ASSERT_EQ(app.document.layers[0].strokes.size(), before + 2);
+  app.undo();
+  const std::vector<Stroke>& left = app.document.layers[0].strokes;
+  ASSERT_EQ(left.size(), before + 1);
+  ASSERT_FALSE(left.back().points.empty());
+  EXPECT_GE(left.back().points.front().pos.x, 90.0f) << "the first undo took the stroke, not the paste";
 }
 
 }  // namespace

@@ -40,8 +40,6 @@ TEST(MergeLayerDown, CompositesWithTheUpperOpacityAndUndoes) {
   upper.opacity = 0.5f;
   upper.raster.set_pixel(0, 0, pack_rgba(255, 0, 0, 255));
   upper.raster.set_pixel(1, 0, pack_rgba(255, 0, 0, 255));
-  upper.strokes.push_back(Stroke{.id = 9, .z = 2.0});
-  upper.texts.push_back(TextItem{.id = 10, .z = 7.0});
   const auto before = app.document.layers;
 
   merge_layer_down(app);
@@ -50,10 +48,7 @@ TEST(MergeLayerDown, CompositesWithTheUpperOpacityAndUndoes) {
   const Layer& merged = app.document.layers[0];
   EXPECT_EQ(merged.raster.get_pixel(0, 0), pack_rgba(255, 0, 0, 128));
   EXPECT_EQ(merged.raster.get_pixel(1, 0), pack_rgba(255, 128, 128, 255));
-  ASSERT_EQ(merged.strokes.size(), 2u);
-  EXPECT_EQ(merged.strokes[1].id, 9u);
-  EXPECT_EQ(merged.strokes[1].z, 2.0);
-  EXPECT_EQ(merged.texts.at(0).id, 10u);
+  EXPECT_EQ(merged.strokes.size(), 1u);
   EXPECT_EQ(merged.opacity, 1.0f);
   EXPECT_EQ(app.document.active_layer, 0u);
   EXPECT_EQ(app.status.message, "Calque fusionné vers le bas.");
@@ -69,6 +64,26 @@ TEST(MergeLayerDown, CompositesWithTheUpperOpacityAndUndoes) {
   finish_long_job(app);
   EXPECT_EQ(app.history.revision, revision) << "the bottom layer merges into nothing";
   EXPECT_FALSE(app.status.message);
+}
+
+// The elements keep their places in the stacking order; the refusal when the
+// upper layer's settings would no longer reach them is in layer_merge_test.
+TEST(MergeLayerDown, AppendsTheUpperElements) {
+  App app;
+  add_layer(app);
+  app.document.layers[0].strokes.push_back(Stroke{.id = 3, .z = 5.0});
+  Layer& upper = app.document.layers[1];
+  upper.strokes.push_back(Stroke{.id = 9, .z = 2.0});
+  upper.texts.push_back(TextItem{.id = 10, .z = 7.0});
+
+  merge_layer_down(app);
+  finish_long_job(app);
+  ASSERT_EQ(app.document.layers.size(), 1u);
+  const Layer& merged = app.document.layers[0];
+  ASSERT_EQ(merged.strokes.size(), 2u);
+  EXPECT_EQ(merged.strokes[1].id, 9u);
+  EXPECT_EQ(merged.strokes[1].z, 2.0);
+  EXPECT_EQ(merged.texts.at(0).id, 10u);
 }
 
 TEST(MergeLayerDown, RefusedWhenItWouldDropUnreadablePixels) {

@@ -115,13 +115,17 @@ xdotool type "Fondation"
 xdotool key Return
 kill -CONT "$PID"
 wait_for 'has "Fondation (2)"'
+# The list draws only the rows on screen: the new layer, active, is counted
+# by the status bar from the bottom.
 for i in $(seq 29); do
   click_label "$ADD"
-  wait_for "(( \$(zones) == $((i + 1)) ))"
+  wait_for "has 'Calque $((i + 1)) · '"
 done
 read -r _ _ _ height <<< "$(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { split($2, g, "x"); print 0, 0, 0, g[2] }')"
 bottom=($(traced "zone:1"))
-((${bottom[1]%.*} > height)) || fail "the bottom row (${bottom[*]}) lies inside the panel"
+if ((${#bottom[@]} > 0)); then
+  ((${bottom[1]%.*} > height)) || fail "the bottom row (${bottom[*]}) lies inside the panel"
+fi
 shot 7-thirty-layers.png
 click_label "layer_filter"
 xdotool type "fond"

@@ -30,15 +30,14 @@ for project in scribble layers; do
   now_us
   start=$NOW_US
   "$SEND_CLOSE" "$WIN"
-  # The editor is this shell's child: the wait ends when it does. A hung
-  # one is ended after a minute, and the time tells.
-  { sleep 60; kill -KILL "$PID" 2> /dev/null; } &
-  watchdog=$!
+  # Looked at every 10 ms, for a minute at most; a hung editor is ended.
+  if ! timeout 60 tail --pid="$PID" -s 0.01 -f /dev/null; then
+    kill -KILL "$PID" 2> /dev/null
+    fail "$project: still running a minute after the close"
+  fi
+  now_us
   status=0
   wait "$PID" || status=$?
-  now_us
-  kill "$watchdog" 2> /dev/null || true
-  wait "$watchdog" 2> /dev/null || true
   took_ms=$(((NOW_US - start) / 1000))
   PID=
   ((status == 0)) || { tail -20 "$WORK/err.log" >&2; fail "$project: exit status $status"; }

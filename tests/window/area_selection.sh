@@ -18,8 +18,10 @@ ink() {
     awk -F'[ ,:()]+' 'NR > 1 && $4 < 60 && $5 < 60 && $6 < 60 { found = 1 } END { exit !found }'
 }
 # expect_ink NAME X Y WHAT: screenshots until the stroke shows (60 s at most).
+# On a failure it tells where the strokes were seen down the middle column.
 expect_ink() {
-  poll 60 "shot '$1' && ink '$SHOTS/$1' $2 $3" || fail "$4: no stroke near ($2, $3)"
+  poll 60 "shot '$1' && ink '$SHOTS/$1' $2 $3" ||
+    fail "$4: no stroke near ($2, $3); strokes seen at rows $(ink_rows "$SHOTS/$1" | tr '\n' ' ')"
 }
 
 wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]] && has "Strokes : 0"'

@@ -447,7 +447,7 @@ TEST(CommandRules, AnAdjustmentOrFillLayerRefusesEveryCommandThatAddsToIt) {
       c.setup(f);
       Layer& target = f.app.document.layers[c.locked_index];
       if (fill) {
-        target.fill = LayerFill{LayerFill::Solid{{0, 90, 0, 255}}};
+        target.fill.emplace(LayerFill::Solid{{0, 90, 0, 255}});
       } else {
         target.adjustment = invert();
       }

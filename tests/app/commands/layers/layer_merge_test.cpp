@@ -80,7 +80,7 @@ Layer invert_layer(uint64_t id) {
 
 Layer solid_fill(uint64_t id, float opacity) {
   Layer layer("Fill", id);
-  layer.fill = LayerFill{LayerFill::Solid{{0, 60, 200, 255}}};
+  layer.fill.emplace(LayerFill::Solid{{0, 60, 200, 255}});
   layer.opacity = opacity;
   return layer;
 }

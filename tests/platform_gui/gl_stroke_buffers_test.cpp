@@ -336,12 +336,12 @@ TEST(GlStrokeTextures, BatchesEndAsOneDraw) {
 
 // The strokes smoothed where they are drawn, on the editor's single-sampled
 // window, give the picture the editor's former 4× multisampled window gave
-// to the same strokes drawn straight onto it, but for where the samples lie
-// within a pixel: this driver keeps a window's samples mirrored top to
-// bottom from those of a multisampled texture, so that an edge may cover
-// up to two samples of four more or fewer, never more (two samples' share
-// of the range, rounded up, and the rounding). The same strokes drawn
-// unsmoothed differ by more at the edges, which the bound catches.
+// to the same strokes drawn straight onto it, to within the rounding of the
+// mean of a pixel's samples (taken by the driver there, by a shader here).
+// Samples lying elsewhere within a pixel than the window's (where this
+// driver keeps a framebuffer's rows the other way up from a window's)
+// change edge pixels by one or two samples' share, and strokes drawn
+// unsmoothed by more: the bound catches either.
 TEST(GlSmoothedDraws, StrokesLookAsOnAMultisampledWindow) {
   if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
   struct Case {
@@ -381,7 +381,7 @@ TEST(GlSmoothedDraws, StrokesLookAsOnAMultisampledWindow) {
                 "unsmoothed %zu, %zu, largest %d\n",
                 cases[i].name, smoothed.differing, smoothed.compared, smoothed.beyond_rounding,
                 smoothed.largest, plain.differing, plain.beyond_rounding, plain.largest);
-    const auto within = [](const Difference& d) { return d.largest <= 2 * ((255 + 3) / 4) + 2; };
+    const auto within = [](const Difference& d) { return d.largest <= 2; };
     EXPECT_TRUE(within(smoothed));
     EXPECT_FALSE(within(plain)) << "the bound does not tell unsmoothed edges";
   }

@@ -2,8 +2,8 @@
 // drew before it kept them on the device: the same document is drawn once
 // with every mesh mapped on the CPU and once through the chunks, and the
 // read-back pixels compared, at several zooms and a turned view. Strokes
-// smoothed where they are drawn, on a single-sampled window, look as they
-// did on the editor's former 4× multisampled window. The
+// smoothed where they are drawn, and text over them, on a single-sampled
+// window, look as they did on the editor's former 4× multisampled window. The
 // toolkit's own draws after the chunks (same list and a later list) check
 // that the callback hands the renderer its state back. Runs only when
 // MORV_GL_TEST is set: the window test runs it under Xvfb, with the software

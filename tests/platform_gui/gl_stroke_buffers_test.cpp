@@ -2,8 +2,8 @@
 // drew before it kept them on the device: the same document is drawn once
 // with every mesh mapped on the CPU and once through the chunks, and the
 // read-back pixels compared, at several zooms and a turned view. Strokes
-// smoothed where they are drawn, on a single-sampled window, look as they
-// did on the editor's former 4× multisampled window. The
+// smoothed where they are drawn, and text over them, on a single-sampled
+// window, look as they did on the editor's former 4× multisampled window. The
 // toolkit's own draws after the chunks (same list and a later list) check
 // that the callback hands the renderer its state back. Runs only when
 // MORV_GL_TEST is set: the window test runs it under Xvfb, with the software
@@ -61,13 +61,21 @@ Document many_strokes() {
   return doc;
 }
 
-// One frame: the document through the canvas painter (clipped), then (with
-// `shapes`) a straight-alpha rectangle on the same list and a triangle on a
-// later list. The App's stroke textures, if any, draw its strokes. Without
+// What a frame draws after the document.
+enum class Over {
+  // A straight-alpha rectangle on the same list and a triangle on a later
+  // list: the renderer's state after the chunks' callbacks.
+  Shapes,
+  // Lines of the toolkit's text on a later list, from a point between pixels.
+  Text,
+};
+
+// One frame: the document through the canvas painter (clipped), then what
+// `over` says. The App's stroke textures, if any, draw its strokes. Without
 // the device, the painter draws every mesh mapped on the CPU straight onto
 // the window, unsmoothed.
 std::vector<uint8_t> draw(const GlContext& gl, App& app, const ViewTransform& view,
-                          bool on_device, bool shapes = true) {
+                          bool on_device, Over over = Over::Shapes) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(kWidth, kHeight);
   io.DeltaTime = 1.0f / 60.0f;
@@ -80,10 +88,14 @@ std::vector<uint8_t> draw(const GlContext& gl, App& app, const ViewTransform& vi
     ImGuiClippedPainter content(painter, app.canvas_rect.min, app.canvas_rect.max);
     draw_document_directly(app, content, view);
   }
-  if (!shapes) return gl.render_frame(kWidth, kHeight, {0.98f, 0.98f, 0.99f, 1.0f});
-  list->AddRectFilled(ImVec2(100, 100), ImVec2(300, 200), IM_COL32(255, 0, 0, 128));
-  ImGui::GetForegroundDrawList()->AddTriangleFilled(ImVec2(400, 50), ImVec2(600, 80),
-                                                    ImVec2(450, 400), IM_COL32(0, 0, 255, 100));
+  if (over == Over::Text) {
+    ImGui::GetForegroundDrawList()->AddText(ImVec2(60.4f, 380.7f), IM_COL32(20, 20, 30, 255),
+                                            "Layer 2, 100 %\nStrokes : 400");
+  } else {
+    list->AddRectFilled(ImVec2(100, 100), ImVec2(300, 200), IM_COL32(255, 0, 0, 128));
+    ImGui::GetForegroundDrawList()->AddTriangleFilled(ImVec2(400, 50), ImVec2(600, 80),
+                                                      ImVec2(450, 400), IM_COL32(0, 0, 255, 100));
+  }
   return gl.render_frame(kWidth, kHeight, {0.98f, 0.98f, 0.99f, 1.0f});
 }
 
@@ -334,14 +346,15 @@ TEST(GlStrokeTextures, BatchesEndAsOneDraw) {
   }
 }
 
-// The strokes smoothed where they are drawn, on the editor's single-sampled
-// window, give the picture the editor's former 4× multisampled window gave
-// to the same strokes drawn straight onto it, but for where the samples lie
-// within a pixel: this driver keeps a window's samples mirrored top to
-// bottom from those of a multisampled texture, so that an edge may cover
-// up to two samples of four more or fewer, never more (two samples' share
-// of the range, rounded up, and the rounding). The same strokes drawn
-// unsmoothed differ by more at the edges, which the bound catches.
+// The strokes smoothed where they are drawn, and the toolkit's text over
+// them, on the editor's single-sampled window, give the picture the
+// editor's former 4× multisampled window gave to the same strokes drawn
+// straight onto it, to within the rounding of the mean of a pixel's samples
+// (taken by the driver there, by a shader here). Samples lying elsewhere
+// within a pixel than the window's (where this driver keeps a
+// framebuffer's rows the other way up from a window's) change edge pixels
+// by one or two samples' share, and strokes drawn unsmoothed by more: the
+// bound catches either.
 TEST(GlSmoothedDraws, StrokesLookAsOnAMultisampledWindow) {
   if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
   struct Case {
@@ -365,7 +378,7 @@ TEST(GlSmoothedDraws, StrokesLookAsOnAMultisampledWindow) {
     ASSERT_EQ(samples, 4);
     App app;
     make_app(app, nullptr);
-    for (const Case& c : cases) former.push_back(draw(gl, app, c.view, false, false));
+    for (const Case& c : cases) former.push_back(draw(gl, app, c.view, false, Over::Text));
   }
   GlContext gl;
   ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
@@ -375,13 +388,13 @@ TEST(GlSmoothedDraws, StrokesLookAsOnAMultisampledWindow) {
   make_app(app, device);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
-    const Difference smoothed = compare(former[i], draw(gl, app, cases[i].view, true, false));
-    const Difference plain = compare(former[i], draw(gl, app, cases[i].view, false, false));
+    const Difference smoothed = compare(former[i], draw(gl, app, cases[i].view, true, Over::Text));
+    const Difference plain = compare(former[i], draw(gl, app, cases[i].view, false, Over::Text));
     std::printf("%s: smoothed %zu of %zu values differ, %zu by more than 2, largest %d; "
                 "unsmoothed %zu, %zu, largest %d\n",
                 cases[i].name, smoothed.differing, smoothed.compared, smoothed.beyond_rounding,
                 smoothed.largest, plain.differing, plain.beyond_rounding, plain.largest);
-    const auto within = [](const Difference& d) { return d.largest <= 2 * ((255 + 3) / 4) + 2; };
+    const auto within = [](const Difference& d) { return d.largest <= 2; };
     EXPECT_TRUE(within(smoothed));
     EXPECT_FALSE(within(plain)) << "the bound does not tell unsmoothed edges";
   }

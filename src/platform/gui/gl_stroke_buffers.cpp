@@ -213,19 +213,13 @@ void GlStrokeBuffers::draw_buffers(std::span<const StrokeBufferHandle> buffers) 
 }
 
 void GlStrokeBuffers::draw_now(std::span<const StrokeBufferHandle> buffers,
-                               const ViewTransform& view, float display_width, float display_height,
-                               bool upside_down) const {
+                               const ViewTransform& view, float display_width,
+                               float display_height) const {
   if (!gl_) return;
   GLint program = 0, vertex_array = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertex_array);
-  // Turned over by the projection alone, whose vertical terms are then the
-  // exact negations of the upright ones.
-  if (upside_down) {
-    set_uniforms(view, 0.0f, display_height, display_width, -display_height);
-  } else {
-    set_uniforms(view, 0.0f, 0.0f, display_width, display_height);
-  }
+  set_uniforms(view, 0.0f, 0.0f, display_width, display_height);
   draw_buffers(buffers);
   gl_->use_program(static_cast<GLuint>(program));
   gl_->bind_vertex_array(static_cast<GLuint>(vertex_array));

@@ -60,9 +60,8 @@ class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDraw
   // the toolkit's projection of a display of `display_width` ×
   // `display_height` points, with the viewport, scissor and blending as the
   // caller set them; the program and vertex array bound before are bound again.
-  // `upside_down` puts the display's top row at the viewport's bottom.
   void draw_now(std::span<const StrokeBufferHandle> buffers, const ViewTransform& view,
-                float display_width, float display_height, bool upside_down = false) const;
+                float display_width, float display_height) const;
 
   struct Gl;  // the entry points and program, loaded once
 

@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/gui/gl_program.hpp"
 
 namespace morv {
 namespace {
 
+constexpr GLenum kFramebufferFlipY = 0x8BBB;  // GL_FRAMEBUFFER_FLIP_Y_MESA
+
+using SamplePositions = std::array<std::array<GLfloat, 2>, GlStrokeScratch::kSamples>;
+
 // A quad over the whole viewport, as a strip of two triangles; each
-// fragment reads the texel of its own pixel, turned over when FlipRows
-// (the rows of the texture read) is set, so no filtering moves a value.
+// fragment reads the texel of its own pixel, so no filtering moves a value.
 constexpr const char* kVertexShader = R"(#version 330 core
 void main() {
   gl_Position = vec4((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0,
@@ -25,17 +29,13 @@ void main() {
 // pixel writes all its samples.
 constexpr const char* kFillShader = R"(#version 330 core
 uniform sampler2D Source;
-uniform int FlipRows;
 layout (location = 0) out vec4 Out_Color;
-void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  if (FlipRows > 0) p.y = FlipRows - 1 - p.y;
-  Out_Color = texelFetch(Source, p, 0);
-}
+void main() { Out_Color = texelFetch(Source, ivec2(gl_FragCoord.xy), 0); }
 )";
 
 // The mean the driver's own resolve takes: the sum of the samples over
-// their count, in floating point, rounded once when written.
+// their count, in floating point, rounded once when written. FlipRows (the
+// scratch's height) reads a scratch whose rows are kept top to bottom.
 constexpr const char* kResolveShader = R"(#version 330 core
 uniform sampler2DMS Source;
 uniform int Samples;
@@ -68,6 +68,8 @@ struct GlStrokeScratch::Gl {
   void (*use_program)(GLuint) = nullptr;
   GLint (*get_uniform_location)(GLuint, const char*) = nullptr;
   void (*uniform1i)(GLint, GLint) = nullptr;
+  // Where the driver can keep a framebuffer's rows as it keeps a window's.
+  void (*framebuffer_parameter)(GLenum, GLenum, GLint) = nullptr;
 
   GLuint fill = 0, resolve = 0;
 
@@ -98,6 +100,27 @@ struct GlStrokeScratch::Gl {
   GLuint build(const char* fragment_source) {
     return build_gl_program(kVertexShader, fragment_source);
   }
+
+  void load_window_rows() {
+    const GLubyte* (*string_at)(GLenum, GLuint) = nullptr;
+    if (!load_gl_function(string_at, "glGetStringi")) return;
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+      const auto* name = reinterpret_cast<const char*>(string_at(GL_EXTENSIONS, GLuint(i)));
+      if (name != nullptr && std::strcmp(name, "GL_MESA_framebuffer_flip_y") == 0) {
+        load_gl_function(framebuffer_parameter, "glFramebufferParameteri");
+        return;
+      }
+    }
+  }
+
+  // Where the bound draw framebuffer's samples lie within a pixel.
+  SamplePositions positions() const {
+    SamplePositions p{};
+    for (GLuint i = 0; i < kSamples; ++i) sample_position(GL_SAMPLE_POSITION, i, p[i].data());
+    return p;
+  }
 };
 
 std::unique_ptr<GlStrokeScratch> GlStrokeScratch::make() {
@@ -106,14 +129,10 @@ std::unique_ptr<GlStrokeScratch> GlStrokeScratch::make() {
   glGetIntegerv(GL_SAMPLES, &window_samples);
   auto gl = std::make_shared<Gl>();
   if (!gl->load_all()) return nullptr;
+  gl->load_window_rows();
   // Only a window of as many samples has positions to match.
-  const bool match_window = window_samples == kSamples;
-  std::array<std::array<GLfloat, 2>, kSamples> window{};
-  if (match_window) {
-    for (GLuint i = 0; i < kSamples; ++i) {
-      gl->sample_position(GL_SAMPLE_POSITION, i, window[i].data());
-    }
-  }
+  const bool window_known = window_samples == kSamples;
+  const SamplePositions window = window_known ? gl->positions() : SamplePositions{};
 
   std::unique_ptr<GlStrokeScratch> s(new GlStrokeScratch);
   s->samples_ = kSamples;
@@ -125,14 +144,16 @@ std::unique_ptr<GlStrokeScratch> GlStrokeScratch::make() {
   s->gl_ = std::move(gl);
   if (s->gl_->fill == 0 || s->gl_->resolve == 0 || !s->bind(1, 1)) return nullptr;
 
-  bool same = true, mirrored = true;
-  for (GLuint i = 0; match_window && i < kSamples; ++i) {
-    GLfloat mine[2] = {0.0f, 0.0f};
-    s->gl_->sample_position(GL_SAMPLE_POSITION, i, mine);
-    same = same && mine[0] == window[i][0] && mine[1] == window[i][1];
-    mirrored = mirrored && mine[0] == window[i][0] && 1.0f - mine[1] == window[i][1];
+  if (s->gl_->framebuffer_parameter != nullptr) {
+    const SamplePositions plain = s->gl_->positions();
+    s->keep_window_rows(true);
+    const SamplePositions kept = s->gl_->positions();
+    // A single-sampled window cannot say where its samples would lie: a
+    // driver that can keep a framebuffer's rows as its windows' has them
+    // lie as they do there, wherever that moves them.
+    s->window_rows_ = window_known ? kept == window && plain != window : kept != plain;
+    if (!s->window_rows_) s->keep_window_rows(false);
   }
-  s->upside_down_ = match_window && mirrored && !same;
   s->gl_->bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
   return s;
 }
@@ -141,12 +162,16 @@ std::unique_ptr<GlStrokeScratch> GlStrokeScratch::another() const {
   std::unique_ptr<GlStrokeScratch> s(new GlStrokeScratch);
   s->gl_ = gl_;
   s->samples_ = samples_;
-  s->upside_down_ = upside_down_;
+  s->window_rows_ = window_rows_;
   gl_->gen_framebuffers(1, &s->framebuffer_);
   glGenTextures(1, &s->texture_);
   gl_->gen_vertex_arrays(1, &s->vertex_array_);
   if (s->framebuffer_ == 0 || s->texture_ == 0 || s->vertex_array_ == 0) return nullptr;
   return s;
+}
+
+void GlStrokeScratch::keep_window_rows(bool on) const {
+  gl_->framebuffer_parameter(GL_DRAW_FRAMEBUFFER, kFramebufferFlipY, on ? 1 : 0);
 }
 
 GlStrokeScratch::~GlStrokeScratch() {
@@ -171,6 +196,7 @@ bool GlStrokeScratch::bind(uint32_t width, uint32_t height) {
     height_ = h;
     gl_->bind_framebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
     gl_->attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, texture_, 0);
+    if (window_rows_) keep_window_rows(true);
   } else {
     gl_->bind_framebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
   }
@@ -178,7 +204,7 @@ bool GlStrokeScratch::bind(uint32_t width, uint32_t height) {
 }
 
 void GlStrokeScratch::draw_quad(unsigned program, unsigned target, unsigned texture,
-                                uint32_t height) {
+                                uint32_t height, uint32_t flip_rows) {
   const GLenum binding =
       target == GL_TEXTURE_2D ? GL_TEXTURE_BINDING_2D : GL_TEXTURE_BINDING_2D_MULTISAMPLE;
   GLint previous_program = 0, vertex_array = 0, unit = 0, bound = 0, viewport[4] = {0, 0, 0, 0};
@@ -194,10 +220,10 @@ void GlStrokeScratch::draw_quad(unsigned program, unsigned target, unsigned text
   glDisable(GL_BLEND);
   glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(std::max(height_, height)));
   gl_->use_program(program);
-  gl_->uniform1i(gl_->get_uniform_location(program, "FlipRows"),
-                 upside_down_ ? static_cast<GLint>(height) : 0);
-  if (program == gl_->resolve)
+  if (program == gl_->resolve) {
     gl_->uniform1i(gl_->get_uniform_location(program, "Samples"), samples_);
+    gl_->uniform1i(gl_->get_uniform_location(program, "FlipRows"), static_cast<GLint>(flip_rows));
+  }
   gl_->bind_vertex_array(vertex_array_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   gl_->bind_vertex_array(static_cast<GLuint>(vertex_array));
@@ -209,11 +235,12 @@ void GlStrokeScratch::draw_quad(unsigned program, unsigned target, unsigned text
 }
 
 void GlStrokeScratch::fill_from(unsigned texture, uint32_t height) {
-  draw_quad(gl_->fill, GL_TEXTURE_2D, texture, height);
+  draw_quad(gl_->fill, GL_TEXTURE_2D, texture, height, 0);
 }
 
 void GlStrokeScratch::resolve_into(uint32_t height) {
-  draw_quad(gl_->resolve, GL_TEXTURE_2D_MULTISAMPLE, texture_, height);
+  draw_quad(gl_->resolve, GL_TEXTURE_2D_MULTISAMPLE, texture_, height,
+            window_rows_ ? height_ : 0);
 }
 
 }  // namespace morv

@@ -171,7 +171,7 @@ void GlStrokeTextures::destroy(TextureHandle texture) {
 }
 
 void GlStrokeTextures::draw_strokes(std::span<const RunStroke> strokes, const ViewTransform& view,
-                                    float display_w, float display_h, bool upside_down) {
+                                    float display_w, float display_h) {
   const auto flush = [&] {
     if (indices_.empty()) return;
     const StrokeBufferHandle h = buffers_->create(vertices_, indices_);
@@ -179,7 +179,7 @@ void GlStrokeTextures::draw_strokes(std::span<const RunStroke> strokes, const Vi
     indices_.clear();
     if (h == kNoStrokeBuffer) return;
     const StrokeBufferHandle one[1] = {h};
-    buffers_->draw_now(one, view, display_w, display_h, upside_down);
+    buffers_->draw_now(one, view, display_w, display_h);
     buffers_->destroy(h);
     glFlush();
   };
@@ -228,18 +228,11 @@ void GlStrokeTextures::append_triangles(const RunStroke& s, std::span<const uint
   }
 }
 
-void GlStrokeTextures::aim_scratch(const StrokeTextureTile& tile, bool flip) const {
+void GlStrokeTextures::aim(const StrokeTextureTile& tile) const {
   const ImGuiIO& io = ImGui::GetIO();
-  const auto display_w = static_cast<GLsizei>(io.DisplaySize.x);
   const auto display_h = static_cast<GLsizei>(io.DisplaySize.y);
-  // The display's viewport moved as in draw(); turned over, it puts the
-  // tile's top row, screen row y0, on the scratch's row 0.
-  if (flip) {
-    glViewport(-tile.x0, -tile.y0, display_w, display_h);
-  } else {
-    glViewport(-tile.x0, static_cast<GLint>(tile.height) - display_h + tile.y0, display_w,
-               display_h);
-  }
+  glViewport(-tile.x0, static_cast<GLint>(tile.height) - display_h + tile.y0,
+             static_cast<GLsizei>(io.DisplaySize.x), display_h);
 }
 
 bool GlStrokeTextures::attach(TextureHandle texture) {
@@ -261,9 +254,8 @@ bool GlStrokeTextures::draw_through_scratch(const StrokeTextureTile& tile, Pixel
   const ImGuiIO& io = ImGui::GetIO();
   const float display_w = io.DisplaySize.x, display_h = io.DisplaySize.y;
   const auto th = static_cast<GLint>(tile.height);
-  const bool flip = scratch_->upside_down();
   const GLint x = area.x0 - tile.x0, y = th - (area.y1 - tile.y0);
-  glScissor(x, flip ? area.y0 - tile.y0 : y, area.width(), area.height());
+  glScissor(x, y, area.width(), area.height());
   if (clear) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -271,10 +263,10 @@ bool GlStrokeTextures::draw_through_scratch(const StrokeTextureTile& tile, Pixel
     // Strokes added on top blend over what the texture holds.
     scratch_->fill_from(gl_name(tile.texture), tile.height);
   }
-  aim_scratch(tile, flip);
+  aim(tile);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  draw_strokes(strokes, view, display_w, display_h, flip);
+  draw_strokes(strokes, view, display_w, display_h);
   fns_->bind(GL_DRAW_FRAMEBUFFER, framebuffer_);
   glScissor(x, y, area.width(), area.height());
   scratch_->resolve_into(tile.height);
@@ -291,11 +283,7 @@ void GlStrokeTextures::draw(const StrokeTextureTile& tile, PixelRect area, bool 
   if (!attach(tile.texture)) return;
   glEnable(GL_SCISSOR_TEST);
   if (scratch_ && draw_through_scratch(tile, area, clear, strokes, view)) return;
-  // The display's viewport moved so that the tile's screen pixels fall on
-  // the texture's: the mapping to window coordinates is the screen's own
-  // plus whole pixels, and no edge rounds otherwise.
-  glViewport(-tile.x0, th - static_cast<GLint>(display_h) + tile.y0,
-             static_cast<GLsizei>(display_w), static_cast<GLsizei>(display_h));
+  aim(tile);
   glScissor(area.x0 - tile.x0, th - (area.y1 - tile.y0), area.width(), area.height());
   if (clear) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -303,7 +291,7 @@ void GlStrokeTextures::draw(const StrokeTextureTile& tile, PixelRect area, bool 
   }
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  draw_strokes(strokes, view, display_w, display_h, false);
+  draw_strokes(strokes, view, display_w, display_h);
 }
 
 void GlStrokeTextures::prepare(uint32_t width, uint32_t height) {
@@ -371,10 +359,10 @@ void GlStrokeTextures::draw_batch(uint64_t batch, const StrokeTextureTile& tile,
     if (!attach(tile.texture) || !kept.bind(tile.width, tile.height)) return;
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, w, h);
-    aim_scratch(tile, kept.upside_down());
+    aim(tile);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    draw_strokes(strokes, view, io.DisplaySize.x, io.DisplaySize.y, kept.upside_down());
+    draw_strokes(strokes, view, io.DisplaySize.x, io.DisplaySize.y);
     const PixelRect area = intersect(show, all);
     if (!area.empty()) {
       fns_->bind(GL_DRAW_FRAMEBUFFER, framebuffer_);

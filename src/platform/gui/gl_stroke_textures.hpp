@@ -63,12 +63,14 @@ class GlStrokeTextures final : public StrokeTextureDevice {
   class Saved;
   // Binds the framebuffer on `texture`; false when it cannot be drawn on.
   bool attach(TextureHandle texture);
-  // Points the display's viewport at `tile` on a scratch.
-  void aim_scratch(const StrokeTextureTile& tile, bool flip) const;
+  // Moves the display's viewport so that the tile's screen pixels fall on
+  // the texture's (or a scratch's): the mapping to window coordinates is
+  // the screen's own plus whole pixels, and no edge rounds otherwise.
+  void aim(const StrokeTextureTile& tile) const;
   // Draws `strokes` (their triangles given) in pieces of a bounded number
   // of vertices.
   void draw_strokes(std::span<const RunStroke> strokes, const ViewTransform& view, float display_w,
-                    float display_h, bool upside_down);
+                    float display_h);
   // Adds the triangles `indices` (of s's mesh) to the piece being made.
   void append_triangles(const RunStroke& s, std::span<const uint32_t> indices);
   // Draws into the texture bound to the framebuffer through the scratch;

@@ -36,6 +36,7 @@ set(MORV_TSAN_GUI_SOURCES
     src/app/commands/document/document_actions.cpp
     src/app/commands/document/document_commands.cpp
     src/app/commands/document/history_jump.cpp
+    src/app/commands/document/history_limit.cpp
     src/app/commands/document/history_steps.cpp
     src/app/commands/document/image_menu_commands.cpp
     src/app/commands/elements/edit_commands.cpp

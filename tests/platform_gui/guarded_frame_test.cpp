@@ -14,6 +14,12 @@
 #include "imgui_internal.h"
 #include "support/headless_imgui.hpp"
 
+// Where the sanitizer would stop the process on an impossible request, it
+// answers as malloc does, which is what the allocator is tested on.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
 namespace morv {
 namespace {
 

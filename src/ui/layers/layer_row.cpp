@@ -156,8 +156,12 @@ void rename_field(App& app, const Layer& layer, std::string& text, float row_top
   keep_typing_for_field(ImGui::GetID("##rename"));
   ImGui::InputText("##rename", &text);
   app.widget_trace.record_item(part_label("rename", layer.id));
-  // Enter, a click elsewhere, or Escape (which has put the old text back).
-  if (ImGui::IsItemDeactivated()) reports.rename_commit = true;
+  // Enter or a click elsewhere takes the name; Escape leaves the field
+  // without it, even while a job holds the document.
+  if (ImGui::IsItemDeactivated()) {
+    const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    (escape ? reports.rename_abandon : reports.rename_commit) = true;
+  }
 }
 
 void name_label(App& app, const LayerRowInputs& row, float row_top, LayerPanelRequests& reports) {

@@ -42,8 +42,13 @@ uint64_t resident_bytes() {
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kResidentMeansAllocated = false;  // freed blocks wait in quarantine
+// Every access checked: a machine's stall costs the slowest calls several
+// times more, while a copy of the whole document would still take tens of
+// milliseconds each time and fail the median.
+constexpr double kStallFactor = 10.0;
 #else
 constexpr bool kResidentMeansAllocated = true;
+constexpr double kStallFactor = 1.0;
 #endif
 
 // Drags a new horizontal guide out of the top ruler to y.
@@ -91,7 +96,7 @@ struct HeavyDocument : ::testing::Test {
     }
     std::sort(ms.begin(), ms.end());
     EXPECT_LT(ms[10], 2.0) << "median release";
-    EXPECT_LT(ms[17], 2.0) << "third slowest release";
+    EXPECT_LT(ms[17], 2.0 * kStallFactor) << "third slowest release";
   }
 
   App app;

@@ -8,6 +8,7 @@
 
 #include "app/jobs/long_job.hpp"
 #include "imgui_internal.h"
+#include "support/deadline.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/menus/menu_widgets.hpp"
 
@@ -100,8 +101,12 @@ TEST(MenuEscape, TheFieldThenTheMenuThenEachWindowFrontFirstThenTheLongJob) {
   App& app = ui.app();
   ASSERT_TRUE(app.new_from_template_open);
   app.animation_open = true;  // opened later, so in front
+  // Runs until cancelled, or a bounded while should no Escape reach it.
   ASSERT_TRUE(start_long_job(app, {"Aquarelle", "", [](ProgressSpan progress) -> JobApply {
-                                     while (progress.report(1, 2)) std::this_thread::yield();
+                                     const testing::Deadline deadline;
+                                     while (progress.report(1, 2) && !deadline.passed()) {
+                                       std::this_thread::yield();
+                                     }
                                      return nullptr;
                                    }}));
   app.layer_rename = {app.document.layers.front().id, std::string("Ciel")};

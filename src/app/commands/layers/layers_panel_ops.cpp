@@ -157,7 +157,11 @@ void apply_layer_panel_requests(App& app, const LayerPanelRequests& requests,
   if (requests.group_toggle) toggle_group_visibility(app, *requests.group_toggle);
   if (requests.drop) reorder_layer_by_drop(app, *requests.drop);
   if (requests.rename_start) start_layer_rename(app, *requests.rename_start);
-  if (requests.rename_commit) commit_layer_rename(app);
+  if (requests.rename_abandon) {
+    app.layer_rename.text.reset();
+  } else if (requests.rename_commit) {
+    commit_layer_rename(app);
+  }
 }
 
 size_t element_row_count(const Layer& layer) {

@@ -75,10 +75,12 @@ struct LayerPanelRequests {
   std::optional<LayerDrop> drop;
   std::optional<RenameStart> rename_start;
   bool rename_commit = false;
+  // Escape in the field: the name stays, so no rule can refuse it.
+  bool rename_abandon = false;
 };
 
 // Applies the requests in this order: name click, group show/hide, drop,
-// rename start, rename commit.
+// rename start, rename commit or abandon.
 void apply_layer_panel_requests(App& app, const LayerPanelRequests& requests,
                                 ClickModifiers modifiers);
 

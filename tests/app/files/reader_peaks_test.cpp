@@ -188,6 +188,8 @@ const std::vector<Input>& inputs() {
       // Each 16² picture fills a tile of 256².
       {"project 1 layer 16²", "layer1.json",
        [](const std::string& p) { project_pictures(p, 1, 16, 4000); }},
+      {"project 300 layers 16²", "layers300.json",
+       [](const std::string& p) { project_pictures(p, 300, 16, 4000); }},
       {"psd 2000 layers 64² on 7800²", "layers2000.psd",
        [](const std::string& p) { psd(p, 64, 2000, 7800); }},
       {"psd 4 zip layers 3000² at half opacity", "half.psd",
@@ -281,6 +283,7 @@ TEST(ReaderPeaks, EachEstimateCoversItsPeak) {
                                           "png 4000²",
                                           "project text 8 M",
                                           "project 1 layer 16²",
+                                          "project 300 layers 16²",
                                           "psd 2000 layers 64² on 7800²",
                                           "psd 4 zip layers 3000² at half opacity",
                                           "project 8192² picture on 4000²"};

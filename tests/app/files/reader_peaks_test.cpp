@@ -326,6 +326,14 @@ TEST(ReaderPeaks, HugeTextsAreRefusedOrDrawnUnderSmallAndLargeCaps) {
       } else {
         EXPECT_EQ(r.drawn, "composed");
       }
+      if (std::string_view(name).starts_with("project 20000 layers")) {
+        // Its 5 GB of tiles fit under neither cap, which is known from the
+        // pictures' headers before any is decoded: the refusal holds the
+        // file's text and its parse beside the fixed cost, not the pictures
+        // decoded up to the budget.
+        EXPECT_EQ(r.drawn, "refused");
+        EXPECT_LE(r.peak_mb, kFixedMB + 100);
+      }
     }
   }
 }

@@ -270,8 +270,7 @@ testing::CappedRun run_input(const std::string& name, uint64_t cap) {
 constexpr uint64_t kMarginPercent = 25;
 constexpr uint64_t kFixedMB = 160;
 
-const std::set<std::string> kCountedHigh = {"svg 300k cubics", "svg text 8 MB",
-                                            "project text 8 M"};
+const std::set<std::string> kCountedHigh = {"svg text 8 MB", "project text 8 M"};
 
 TEST(ReaderPeaks, EachEstimateCoversItsPeak) {
   // The tiny picture shows the fixed cost itself.
@@ -302,7 +301,7 @@ TEST(ReaderPeaks, EachEstimateCoversItsPeak) {
     if (testing::kCapAddressSpace) {
       EXPECT_LE(r.peak_mb, r.estimate_mb * (100 + kMarginPercent) / 100 + kFixedMB) << r.status;
       // What fits is admitted: no open counts twice what it builds. Texts
-      // and long paths are still counted at several times their peak.
+      // are still counted at several times their peak.
       if (!kCountedHigh.contains(names[i])) {
         EXPECT_LE(r.open_estimate_mb, 2 * r.peak_mb) << r.status;
       }

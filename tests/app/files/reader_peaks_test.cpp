@@ -2,7 +2,8 @@
 // input is opened through the editor's own entry point (drop, project open)
 // in a child process under an address-space cap, and drawn for two canvas
 // frames; the child reports the largest amount the memory budget was asked
-// for (through ask() or allows()) and the peak of its address space over
+// for (through ask(), or an allows() that let it be: a refused one builds
+// nothing of it) and the peak of its address space over
 // what it held before. The oversized texts run under the caps of small and
 // large machines and end in a clear refusal or a drawn canvas, never in the
 // end of the process.
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -270,8 +270,6 @@ testing::CappedRun run_input(const std::string& name, uint64_t cap) {
 constexpr uint64_t kMarginPercent = 25;
 constexpr uint64_t kFixedMB = 160;
 
-const std::set<std::string> kCountedHigh = {"svg text 8 MB", "project text 8 M"};
-
 TEST(ReaderPeaks, EachEstimateCoversItsPeak) {
   // The tiny picture shows the fixed cost itself.
   const std::vector<std::string> names = {"png 16²",
@@ -300,11 +298,8 @@ TEST(ReaderPeaks, EachEstimateCoversItsPeak) {
     EXPECT_NE(r.drawn, "refused") << r.status;
     if (testing::kCapAddressSpace) {
       EXPECT_LE(r.peak_mb, r.estimate_mb * (100 + kMarginPercent) / 100 + kFixedMB) << r.status;
-      // What fits is admitted: no open counts twice what it builds. Texts
-      // are still counted at several times their peak.
-      if (!kCountedHigh.contains(names[i])) {
-        EXPECT_LE(r.open_estimate_mb, 2 * r.peak_mb) << r.status;
-      }
+      // What fits is admitted: no open counts twice what it builds.
+      EXPECT_LE(r.open_estimate_mb, 2 * r.peak_mb) << r.status;
     }
   }
 }

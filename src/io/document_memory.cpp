@@ -76,22 +76,47 @@ uint64_t raster_tiles_bytes(uint64_t width, uint64_t height, IVec2 origin) {
                     kTileBytes);
 }
 
-std::optional<PictureSize> stored_picture_size(std::string_view text) {
-  if (text.empty()) return std::nullopt;
+namespace {
+
+// The sides a PNG's base64 text starts with.
+std::optional<PictureSize> png_text_size(std::string_view text) {
   // 32 characters hold the PNG signature and the IHDR chunk's sides.
   constexpr size_t kHeaderChars = 32;
-  if (text.size() >= kHeaderChars) {
-    auto head = base64_decode(text.substr(0, kHeaderChars));
-    if (head && head->size() == 24 && format_from_magic(*head) == ImageFileFormat::Png &&
-        std::string_view(reinterpret_cast<const char*>(head->data()) + 12, 4) == "IHDR") {
-      return PictureSize{be32(head->data() + 16), be32(head->data() + 20)};
-    }
+  if (text.size() < kHeaderChars) return std::nullopt;
+  auto head = base64_decode(text.substr(0, kHeaderChars));
+  if (head && head->size() == 24 && format_from_magic(*head) == ImageFileFormat::Png &&
+      std::string_view(reinterpret_cast<const char*>(head->data()) + 12, 4) == "IHDR") {
+    return PictureSize{be32(head->data() + 16), be32(head->data() + 20)};
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PictureSize> stored_picture_size(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  if (auto size = png_text_size(text)) return size;
   auto bytes = base64_decode(text);
   if (!bytes) return std::nullopt;
   SizeProbe probe;
   (void)decode_image(*bytes, probe);
   return probe.size;
+}
+
+uint64_t png_texts_tiles_bytes(std::string_view json_text) {
+  // A quote, then the base64 of the eight bytes every PNG starts with.
+  constexpr std::string_view kOpening = "\"iVBORw0KGgo";
+  uint64_t sum = 0;
+  // Base64 holds no quote: each picture's text is passed in one step.
+  for (size_t at = json_text.find('"'); at != std::string_view::npos;
+       at = json_text.find('"', at + 1)) {
+    if (json_text.compare(at, kOpening.size(), kOpening) != 0) continue;
+    const auto size = png_text_size(json_text.substr(at + 1));
+    if (size && check_embedded_pixels_size(size->width, size->height)) {
+      sum = add(sum, raster_tiles_bytes(size->width, size->height, {0, 0}));
+    }
+  }
+  return sum;
 }
 
 uint64_t stored_pixels_bytes(const Document& document) {

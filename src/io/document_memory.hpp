@@ -24,6 +24,14 @@ struct PictureSize {
 // text or one whose header does not read.
 std::optional<PictureSize> stored_picture_size(std::string_view base64_text);
 
+// What every PNG picture stored in a project's text would fill as a layer
+// picture, found by its base64 signature after a quote before the text is
+// parsed, each counted on tile corners (where it fills the fewest tiles):
+// at least what decoding the layers' pictures as the reader passes them
+// takes, known before any is decoded. A PNG beyond its size guard counts
+// nothing.
+uint64_t png_texts_tiles_bytes(std::string_view json_text);
+
 // What a layer picture of width × height decoded at `origin` is held in:
 // every tile of kTileSize² it touches, whole, however few of its pixels
 // the picture covers (a 16² picture fills a tile of 256 KB).

@@ -15,6 +15,7 @@
 #include "io/base64.hpp"
 #include "io/codecs/image_decoder.hpp"
 #include "io/codecs/png_written_form.hpp"
+#include "io/document_memory.hpp"
 #include "model/image_size.hpp"
 #include "platform/os/slot_blocks.hpp"
 
@@ -33,7 +34,13 @@ class RasterSink final : public PixelRowSink {
 
   Status begin(uint32_t width, uint32_t height) override {
     total_ = uint64_t{width} * height;
-    return check_embedded_pixels_size(width, height);
+    Status fits = check_embedded_pixels_size(width, height);
+    if (fits) {
+      // At most every tile the picture touches; a small picture's blocks
+      // then hold its few tiles, not a whole block each.
+      slots_.expect(raster_tiles_bytes(width, height, origin_) / kTileBytes, sizeof(Tile));
+    }
+    return fits;
   }
 
   void put_pixels(uint32_t y, uint32_t x0, uint32_t step, const uint8_t* rgba,

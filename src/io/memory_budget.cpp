@@ -50,14 +50,24 @@ void MemoryBudget::set_process_limit_for_tests(uint64_t limit_bytes) {
 
 uint64_t MemoryBudget::take_largest_ask() { return g_largest_ask.exchange(0); }
 
-bool MemoryBudget::allows(uint64_t bytes) const {
+namespace {
+
+void record_ask(uint64_t bytes) {
   for (uint64_t seen = g_largest_ask.load(std::memory_order_relaxed);
        seen < bytes && !g_largest_ask.compare_exchange_weak(seen, bytes);) {
   }
-  return limit_ == 0 || bytes <= limit_;
+}
+
+}  // namespace
+
+bool MemoryBudget::allows(uint64_t bytes) const {
+  const bool fits = limit_ == 0 || bytes <= limit_;
+  if (fits) record_ask(bytes);
+  return fits;
 }
 
 Status MemoryBudget::ask(uint64_t bytes, std::string_view what) const {
+  record_ask(bytes);
   if (allows(bytes)) return Status::success();
   return Error{std::string(what) + tr(" (", " (").data() + std::to_string(megabytes_up(bytes)) +
                tr(" Mo nécessaires, ", " MB needed, ").data() + std::to_string(limit_ >> 20) +

@@ -34,9 +34,11 @@ class MemoryBudget {
   // UINT64_MAX gives back the measured limit.
   static void set_process_limit_for_tests(uint64_t limit_bytes);
 
-  // The most bytes one ask() or allows() of this process was given since
-  // the last call, refused or not: a reader's or a frame's estimate, which
-  // tests hold against the peak it reaches.
+  // The most bytes one ask() of this process was given since the last call,
+  // refused or not, or one allows() that let them be: a reader's or a
+  // frame's estimate, which tests hold against the peak it reaches. A
+  // refused allows() builds nothing of what it counted: its caller goes its
+  // own, cheaper way.
   static uint64_t take_largest_ask();
 
   uint64_t limit() const { return limit_; }

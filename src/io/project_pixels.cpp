@@ -27,7 +27,12 @@ struct EarlyPixelDecoder::Picture {
 
 EarlyPixelDecoder::EarlyPixelDecoder(std::span<char> text, uint64_t memory_budget,
                                      ProgressSpan progress)
-    : text_(text), budget_(memory_budget), progress_(progress), work_(current_work()) {}
+    : text_(text),
+      budget_(memory_budget),
+      decoding_(memory_budget == 0 ||
+                png_texts_tiles_bytes({text.data(), text.size()}) <= memory_budget),
+      progress_(progress),
+      work_(current_work()) {}
 
 EarlyPixelDecoder::~EarlyPixelDecoder() { tasks_.wait(); }
 
@@ -49,7 +54,11 @@ StoredText EarlyPixelDecoder::take(std::string_view text) {
   by_stand_in_.emplace(raw->stand_in.view().data(), raw);
   StoredText stand_in = raw->stand_in;
   pictures_.push_back(std::move(picture));
-  tasks_.run([this, raw] { decode(*raw); });
+  if (decoding_) {
+    tasks_.run([this, raw] { decode(*raw); });
+  } else {
+    report_decoded(text.size());
+  }
   return stand_in;
 }
 

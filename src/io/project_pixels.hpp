@@ -28,7 +28,9 @@ class EarlyPixelDecoder final : public PixelTextTaker {
  public:
   // `text` is the file's bytes the reader reads, writable and kept until
   // this decoder is gone. Each picture asks `memory_budget` (0: none) for
-  // what all pictures decoded so far take with it before it is decoded.
+  // what all pictures decoded so far take with it before it is decoded;
+  // none is when the text's pictures cannot all fit (the open will be
+  // refused, and at once rather than after decoding up to the budget).
   // `progress` follows the reading and the decoding by bytes of text.
   EarlyPixelDecoder(std::span<char> text, uint64_t memory_budget, ProgressSpan progress);
   ~EarlyPixelDecoder() override;
@@ -60,6 +62,8 @@ class EarlyPixelDecoder final : public PixelTextTaker {
 
   std::span<char> text_;
   uint64_t budget_;
+  // Whether pictures are decoded as they are taken.
+  bool decoding_;
   ProgressSpan progress_;
   const WorkProgress* work_;
   std::vector<std::unique_ptr<Picture>> pictures_;

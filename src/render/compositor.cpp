@@ -481,7 +481,9 @@ uint64_t text_layout_bytes(const std::vector<Layer>& layers) {
       kept += chars * kKeptTextLayoutBytesPerChar + entries * kKeptTextLayoutEntryBytes;
     }
   }
-  return most * kTextLayoutBytesPerChar + kept;
+  // Every layout kept, and the largest while it is laid out: what it keeps
+  // is among the kept already, and counts once.
+  return most * (kTextLayoutBytesPerChar - kKeptTextLayoutBytesPerChar) + kept;
 }
 
 }  // namespace

@@ -216,8 +216,8 @@ bool layer_draws_nothing(const Layer& layer);
 // The bytes compose_document holds for the document at `size` (its own size
 // when none), from a fresh cache: the composite, and for every visible layer
 // that draws something but its raster pixels alone, its layer image and the
-// working copies of its styles, the layout of the longest visible text and
-// the layouts of every visible text kept from one composite to the next.
+// working copies of its styles, and the layouts of every visible text kept
+// from one composite to the next, the longest as it is being laid out.
 // Counts the layers as stored
 // too (raster text not decoded yet counts as pixels), so that a document can
 // be judged before it is decoded. The widest of the animation frames' stacks

@@ -12,6 +12,10 @@ namespace morv {
 namespace {
 
 constexpr int kDiscRim = 14;
+constexpr uint64_t kDiscVertices = kDiscRim + 1, kDiscIndices = 3 * kDiscRim;
+
+// A disc narrower than this is left out: the quads alone draw the joint.
+bool disc_drawn(float half_width) { return half_width >= 0.75f; }
 
 float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -94,7 +98,7 @@ uint8_t linear_to_srgb(float x) {
 }  // namespace
 
 void push_disc(StrokeMesh& mesh, Vec2 centre, float radius) {
-  if (!(radius >= 0.75f)) return;
+  if (!disc_drawn(radius)) return;
   const uint32_t c = index_of(mesh.positions.size());
   mesh.positions.push_back(centre);
   for (int k = 0; k < kDiscRim; ++k) {
@@ -114,11 +118,30 @@ int64_t smooth_steps(std::span<const StrokePoint> points, size_t j) {
                              64);
 }
 
-uint64_t ribbon_sample_count(const Stroke& stroke) {
-  const size_t n = stroke.points.size();
-  if (!stroke.smooth || n < 3) return n;
-  uint64_t count = 1;
-  for (size_t j = 0; j + 1 < n; ++j) count += static_cast<uint64_t>(smooth_steps(stroke.points, j));
+// The samples of the stroke's ribbon, and how many of them may be wide
+// enough for a disc: a smoothed segment's widths lie between its ends'.
+struct SampleCount {
+  uint64_t samples = 0;
+  uint64_t discs = 0;
+};
+
+SampleCount ribbon_sample_count(const Stroke& stroke) {
+  const std::vector<StrokePoint>& points = stroke.points;
+  const size_t n = points.size();
+  SampleCount count;
+  if (!stroke.smooth || n < 3) {
+    count.samples = n;
+    for (const StrokePoint& p : points) count.discs += disc_drawn(point_half_width(p.width)) ? 1 : 0;
+    return count;
+  }
+  for (size_t j = 0; j + 1 < n; ++j) {
+    const auto steps = static_cast<uint64_t>(smooth_steps(points, j));
+    count.samples += steps;
+    const float widest = std::fmax(points[j].width, points[j + 1].width);
+    if (disc_drawn(point_half_width(widest))) count.discs += steps;
+  }
+  count.samples += 1;
+  count.discs += disc_drawn(point_half_width(points[n - 1].width)) ? 1 : 0;
   return count;
 }
 
@@ -127,12 +150,11 @@ uint64_t ribbon_sample_count(const Stroke& stroke) {
 MeshSize stroke_mesh_size(const Stroke& stroke) {
   const uint64_t n = stroke.points.size();
   if (stroke.fill) return n < 3 ? MeshSize{} : MeshSize{3 * (n - 1), 3 * (n - 1)};
-  const uint64_t samples = ribbon_sample_count(stroke);
+  const auto [samples, discs] = ribbon_sample_count(stroke);
   if (samples == 0) return {};
-  constexpr uint64_t kDiscVertices = kDiscRim + 1, kDiscIndices = 3 * kDiscRim;
-  if (samples == 1) return {kDiscVertices, kDiscIndices};
+  if (samples == 1) return {kDiscVertices * discs, kDiscIndices * discs};
   if (stroke.color[3] != 255) return {2 * samples, 6 * (samples - 1)};
-  return {4 * (samples - 1) + kDiscVertices * samples, 6 * (samples - 1) + kDiscIndices * samples};
+  return {4 * (samples - 1) + kDiscVertices * discs, 6 * (samples - 1) + kDiscIndices * discs};
 }
 
 std::vector<RibbonSample> smooth_ribbon_samples(std::span<const StrokePoint> points) {
@@ -182,9 +204,12 @@ StrokeMesh ribbon_from_samples(std::span<const RibbonSample> samples) {
     return mesh;
   }
   // Reserved whole: a million-sample stroke's indices would otherwise grow to
-  // twice their size by doubling.
-  mesh.positions.reserve(4 * (samples.size() - 1) + 15 * samples.size());
-  mesh.indices.reserve(6 * (samples.size() - 1) + 3 * kDiscRim * samples.size());
+  // twice their size by doubling. A thin stroke has no disc, and no room
+  // kept for them.
+  const auto discs = static_cast<size_t>(std::count_if(
+      samples.begin(), samples.end(), [](const RibbonSample& s) { return disc_drawn(s.half_width); }));
+  mesh.positions.reserve(4 * (samples.size() - 1) + kDiscVertices * discs);
+  mesh.indices.reserve(6 * (samples.size() - 1) + kDiscIndices * discs);
   // A job building the mesh of a million-point stroke looks at its cancel
   // as it goes.
   constexpr size_t kSamplesBetweenCancelPoints = 4096;

@@ -29,9 +29,10 @@ struct RibbonSample {
 StrokeMesh stroke_mesh(const Stroke& stroke);
 
 // How many vertices and indices stroke_mesh gives for the stroke, counted
-// from its points without building anything: exact for ribbons (discs below
-// the smallest radius counted all the same, so an upper bound there), the
-// centroid fan's count for filled strokes.
+// from its points without building anything: exact for ribbons, but where a
+// smoothed segment's ends differ in width around the smallest disc (its
+// samples all count a disc there); the centroid fan's count for filled
+// strokes.
 struct MeshSize {
   uint64_t vertices = 0;
   uint64_t indices = 0;

@@ -89,6 +89,31 @@ TEST(DocumentMemory, LayerPicturesCountTheTilesTheyFill) {
   }
 }
 
+// A project's layer pictures are counted from its text before it is parsed,
+// each on tile corners, the fewest tiles any origin gives it: never more
+// than the parsed document's own count, and what decides whether pictures
+// are decoded while the rest is read.
+TEST(DocumentMemory, PicturesAreCountedFromTheTextBeforeItIsParsed) {
+  constexpr uint64_t kTile = 256 * 256 * 4;
+  testing::TempFolder dir;
+  Document doc;
+  doc.size = {1000, 1000};
+  doc.layers.emplace_back("a", 1);
+  doc.layers[0].raster_png = real_png(16, 16);
+  doc.layers[0].raster_origin = {250, 250};  // four tiles once parsed
+  doc.layers[0].mask_png = real_png(300, 20);
+  doc.layers.emplace_back("b", 2);
+  doc.layers[1].raster_png = png_header_claiming(49153, 1);  // past its guard
+  doc.layers[1].texts.push_back(TextItem{.id = 3, .pos = {0, 0}, .text = "\"iVBOR", .size = 9});
+  const std::string path = dir / "pictures.json";
+  ASSERT_TRUE(write_project_file(path, doc));
+  const auto text = read_whole_file(path);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(png_texts_tiles_bytes(*text), 3 * kTile);
+  EXPECT_EQ(stored_pixels_bytes(doc), 6 * kTile);
+  EXPECT_EQ(png_texts_tiles_bytes(""), 0u);
+}
+
 // A few kilobytes of project whose opaque 16896 × 16896 raster and mask need
 // 2.2 GB once decoded, and composing them on an 8000² page 0.5 GB more, and
 // showing the page 0.3 GB more.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,38 @@ TEST(SlotBlocks, UnusedEndOfABlockIsGivenBack) {
   EXPECT_EQ(slot_block_bytes() - before, 4096u);
   SlotBlocks::give_back(slot, 100);
   EXPECT_EQ(slot_block_bytes(), before);
+}
+
+// A cutter told what it will cut maps about that, not a whole block per
+// picture: thousands of one-tile pictures decoded side by side each held
+// 32 MiB of address space before.
+TEST(SlotBlocks, ExpectedSlotsMapOnlyWhatTheyNeed) {
+  constexpr size_t kTile = 262144;
+  constexpr size_t kWholeBlock = size_t{32} << 20;
+  struct Case {
+    size_t slots, bytes_each;
+  };
+  for (const Case c : {Case{1, kTile}, Case{3, 100}, Case{200, kTile}}) {
+    SCOPED_TRACE(std::to_string(c.slots) + " of " + std::to_string(c.bytes_each));
+    const size_t before = slot_block_bytes();
+    std::vector<void*> slots;
+    {
+      SlotBlocks blocks;
+      blocks.expect(c.slots, c.bytes_each);
+      // As std::allocate_shared asks: the object and its owner's counts.
+      for (size_t i = 0; i < c.slots; ++i) slots.push_back(blocks.take(c.bytes_each + 16));
+      // Each slot with its block's address and its counts, and each block's
+      // header on a page of its own at worst.
+      const size_t needed = c.slots * (c.bytes_each + 3 * 64);
+      const size_t blocks_cut = needed / kWholeBlock + 1;
+      EXPECT_LE(slot_block_bytes() - before, needed + blocks_cut * 4096);
+    }
+    for (void* slot : slots) {
+      ASSERT_NE(slot, nullptr);
+      SlotBlocks::give_back(slot, c.bytes_each + 16);
+    }
+    EXPECT_EQ(slot_block_bytes(), before);
+  }
 }
 
 }  // namespace

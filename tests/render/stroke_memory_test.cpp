@@ -40,6 +40,10 @@ TEST(StrokeMemory, MeshSizesAreCountedWithoutBuildingTheMesh) {
       {"one point", line_of(1, 1.0f, 6.0f, 255, false)},
       {"two smoothed points", line_of(2, 90.0f, 6.0f, 255, true)},
       {"no point", line_of(0, 1.0f, 6.0f, 255, false)},
+      // Thin strokes have no discs, and count none.
+      {"thin", line_of(50, 4.0f, 1.0f, 255, false)},
+      {"thin, smoothed", line_of(30, 40.0f, 1.0f, 255, true)},
+      {"one thin point", line_of(1, 1.0f, 1.0f, 255, false)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,9 +55,14 @@ TEST(StrokeMemory, MeshSizesAreCountedWithoutBuildingTheMesh) {
   // A fill's triangulation may differ from the fan; the fan is the count.
   const MeshSize fan = stroke_mesh_size(filled);
   EXPECT_EQ(fan.vertices, 3 * (filled.points.size() - 1));
-  // Thin strokes have no discs: the count stays an upper bound.
-  const Stroke thin = line_of(10, 4.0f, 1.0f, 255, false);
-  EXPECT_GE(stroke_mesh_size(thin).vertices, stroke_mesh(thin).positions.size());
+  // A smoothed segment widening past the smallest disc counts one at each of
+  // its samples: an upper bound.
+  Stroke widening = line_of(20, 40.0f, 1.0f, 255, true);
+  for (size_t i = 0; i < widening.points.size(); i += 2) widening.points[i].width = 2.0f;
+  const MeshSize bound = stroke_mesh_size(widening);
+  const StrokeMesh built = stroke_mesh(widening);
+  EXPECT_GE(bound.vertices, built.positions.size());
+  EXPECT_GE(bound.indices, built.indices.size());
 }
 
 // The figure the points limits are derived from: an opaque unsmoothed

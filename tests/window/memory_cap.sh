@@ -1,6 +1,7 @@
 # The editor under a 3 GB address-space cap (ulimit -v) takes dropped
 # projects that used to end it: one refused by the memory budget (eight
-# drawn 8000² layers) leaves the stroke drawn before it on the canvas; eight
+# drawn 8000² layers) leaves the stroke drawn before it on the canvas, as
+# does one of twenty thousand small layer pictures; eight
 # empty 8000² layers (one at 50 %) open in one composite's memory; a stroke
 # of a million points opens and is drawn. The editor then still draws and
 # closes cleanly. Each drop on unsaved work is answered "Don't save". The
@@ -21,7 +22,7 @@ mkdir -p "$CONFIG_DIR"
 echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
 
 python3 - "$(dirname "$0")/drop_project.json" "$WORK" << 'PY'
-import copy, json, sys
+import base64, copy, json, struct, sys, zlib
 template, work = sys.argv[1], sys.argv[2]
 base = json.load(open(template))
 blank = copy.deepcopy(base["layers"][0])
@@ -50,7 +51,19 @@ for i, layer in enumerate(drawn):
 points = [[50.0 + (i % 1200) * 1.5, 50.0 + (i // 1200) * 2.0] for i in range(1000000)]
 long = copy.deepcopy(blank)
 long["strokes"] = [stroke(7, points, [20, 30, 200, 255], 3.0)]
+# Twenty thousand layers of a 16² picture each, spread over the page.
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+pixels = b"".join(b"\0" + bytes([y * 16, 90, 160, 255]) * 16 for y in range(16))
+png = base64.b64encode(b"\x89PNG\r\n\x1a\n" +
+                       chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 16, 8, 6, 0, 0, 0)) +
+                       chunk(b"IDAT", zlib.compress(pixels)) + chunk(b"IEND", b"")).decode()
+pictures = [copy.deepcopy(blank) for _ in range(20000)]
+for i, layer in enumerate(pictures):
+    layer.update(raster_png=png, raster_origin=[16 * (i % 500), 16 * (i // 500)])
 for name, doc in (("drawn.json", project((8000, 8000), drawn)),
+                  ("pictures.json", project((8000, 8000), pictures)),
                   ("empty.json", project((8000, 8000), empty)),
                   ("stroke.json", project((2000, 2000), [long]))):
     with open("%s/%s" % (work, name), "w") as out:
@@ -124,6 +137,15 @@ alive "after the refused project"
 shot 2-refused.png
 expect_colour "$SHOTS/2-refused.png" "$CX" "$Y0" "$INK" "the stroke after the refused drop"
 grep -q "Strokes : 1" "$TRACE" || fail "the stroke is gone after the refused drop"
+
+# Each 16² picture fills a 256² tile once decoded: 5 GB, refused from the
+# pictures' headers before any is decoded, never the end of the editor.
+"$DROP" "$WIN" "$CX" "$CY" "$WORK/pictures.json" || fail "the editor did not take the drop"
+dont_save
+# The bar shows the figure needed before it cuts the message.
+wait_for 'grep -Eq "memory \((5[0-9]{3}|[6-9][0-9]{3}|[0-9]{5,}) MB" "$TRACE"'
+alive "after twenty thousand layer pictures"
+grep -q "Strokes : 1" "$TRACE" || fail "the stroke is gone after the refused layers"
 
 "$DROP" "$WIN" "$CX" "$CY" "$WORK/empty.json" || fail "the editor did not take the drop"
 # The refusal left the stroke unsaved.

@@ -2,24 +2,49 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace morv {
 namespace {
 
 constexpr size_t kPage = 4096;
-// Blocks are aligned to their size, so that a slot finds its block's header
-// from its own address alone.
+constexpr size_t kHugePage = size_t{2} << 20;
+// A whole block: what a cutter that was told nothing maps at once.
 constexpr size_t kBlockBytes = size_t{32} << 20;
 constexpr size_t kAlign = 64;
 constexpr size_t kHeaderBytes = kAlign;
+// Before each slot: the address of its block, for give_back.
+constexpr size_t kSlotHeaderBytes = kAlign;
 
 std::atomic<size_t> g_mapped{0};
 std::atomic<bool> g_kept_until_exit{false};
 
 constexpr uintptr_t round_up(uintptr_t v, size_t to) { return (v + to - 1) & ~(uintptr_t{to} - 1); }
+
+// `bytes` (whole pages) of fresh memory; from a huge-page boundary, as huge
+// pages, when it holds one.
+void* map_block(size_t bytes) noexcept {
+  if (bytes < kHugePage) {
+    void* raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return raw == MAP_FAILED ? nullptr : raw;
+  }
+  // A huge page more than the size mapped, then the unaligned head and tail
+  // given back.
+  void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = round_up(start, kHugePage);
+  if (aligned > start) munmap(raw, aligned - start);
+  const uintptr_t end = start + bytes + kHugePage;
+  if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
 
 }  // namespace
 
@@ -28,41 +53,47 @@ constexpr uintptr_t round_up(uintptr_t v, size_t to) { return (v + to - 1) & ~(u
 // is held, and is read by whoever drops the last reference.
 struct SlotBlocks::Block {
   std::atomic<size_t> refs{1};
-  size_t mapped = kBlockBytes;
+  size_t mapped = 0;
 };
 
 SlotBlocks::~SlotBlocks() { leave_block(); }
 
+void SlotBlocks::expect(size_t slots, size_t bytes_each) noexcept {
+  // A shared owner's counts round the slot up by one alignment step.
+  const size_t each = kSlotHeaderBytes + round_up(bytes_each + kAlign, kAlign);
+  expected_ = slots > SIZE_MAX / each ? SIZE_MAX : slots * each;
+}
+
 void* SlotBlocks::take(size_t bytes) noexcept {
-  static_assert(sizeof(Block) <= kHeaderBytes);
+  static_assert(sizeof(Block) <= kHeaderBytes && sizeof(Block*) <= kSlotHeaderBytes);
   bytes = round_up(bytes == 0 ? 1 : bytes, kAlign);
   if (bytes > kMaxSlotBytes) return nullptr;
-  if (!block_ || used_ + bytes > kBlockBytes) {
+  const size_t need = kSlotHeaderBytes + bytes;
+  if (!block_ || used_ + need > block_->mapped) {
     leave_block();
-    // Twice the size mapped, then the unaligned head and tail given back.
-    void* raw = mmap(nullptr, 2 * kBlockBytes, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = round_up(start, kBlockBytes);
-    if (aligned > start) munmap(raw, aligned - start);
-    const uintptr_t end = start + 2 * kBlockBytes;
-    if (end > aligned + kBlockBytes) {
-      munmap(reinterpret_cast<void*>(aligned + kBlockBytes), end - (aligned + kBlockBytes));
-    }
-    madvise(reinterpret_cast<void*>(aligned), kBlockBytes, MADV_HUGEPAGE);
-    g_mapped.fetch_add(kBlockBytes, std::memory_order_relaxed);
-    block_ = ::new (reinterpret_cast<void*>(aligned)) Block;
+    size_t size = kBlockBytes;
+    if (expected_ > 0) size = std::min(kBlockBytes, kHeaderBytes + std::max(expected_, need));
+    size = round_up(std::max(size, kHeaderBytes + need), kPage);
+    void* at = map_block(size);
+    if (!at) return nullptr;
+    g_mapped.fetch_add(size, std::memory_order_relaxed);
+    block_ = ::new (at) Block;
+    block_->mapped = size;
     used_ = kHeaderBytes;
   }
-  void* slot = reinterpret_cast<uint8_t*>(block_) + used_;
-  used_ += bytes;
+  uint8_t* header = reinterpret_cast<uint8_t*>(block_) + used_;
+  Block* const block = block_;
+  std::memcpy(header, &block, sizeof block);
+  used_ += need;
+  expected_ = expected_ > need ? expected_ - need : 0;
   block_->refs.fetch_add(1, std::memory_order_relaxed);
-  return slot;
+  return header + kSlotHeaderBytes;
 }
 
 void SlotBlocks::give_back(void* slot, size_t bytes) noexcept {
   if (!slot || g_kept_until_exit.load(std::memory_order_relaxed)) return;
+  Block* block = nullptr;
+  std::memcpy(&block, static_cast<const uint8_t*>(slot) - kSlotHeaderBytes, sizeof block);
   const auto at = reinterpret_cast<uintptr_t>(slot);
   // The pages wholly inside the slot go back now (a neighbour may still use
   // the pages it shares); done before the release, after which the block
@@ -70,7 +101,7 @@ void SlotBlocks::give_back(void* slot, size_t bytes) noexcept {
   const uintptr_t first = round_up(at, kPage);
   const uintptr_t last = (at + round_up(bytes, kAlign)) & ~(uintptr_t{kPage} - 1);
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-  release(reinterpret_cast<Block*>(at & ~(uintptr_t{kBlockBytes} - 1)));
+  release(block);
 }
 
 void SlotBlocks::leave_block() noexcept {

@@ -3,11 +3,15 @@
 // blocks mapped as transparent huge pages, so that filling hundreds of
 // megabytes faults once per 2 MiB instead of once per 4 KiB (on a virtual
 // machine each fault costs as much as copying its page many times over).
+// A cutter told how much it will cut maps no more than that: thousands of
+// small pictures decoded side by side must not each hold a whole block, nor
+// fault (and zero) a whole huge page for one tile.
 //
 // Invariants: a slot outlives the SlotBlocks that cut it and may be given
 // back on any thread; its pages go back to the system when it is given
 // back, and a block is unmapped with its last slot. Slots are never reused,
-// so memory follows the live slots, not the most ever cut.
+// so memory follows the live slots, not the most ever cut. Each slot is
+// preceded by its block's address.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +29,12 @@ class SlotBlocks {
   SlotBlocks& operator=(const SlotBlocks&) = delete;
   // Gives the unused end of the current block back; slots already cut stay.
   ~SlotBlocks();
+
+  // The slots still to be cut are about `slots` of `bytes_each` (each
+  // possibly with a shared owner's counts beside it, as std::allocate_shared
+  // makes): blocks mapped from now on hold no more than they need. Without
+  // it, or once it is used up, blocks are mapped whole.
+  void expect(size_t slots, size_t bytes_each) noexcept;
 
   // A new slot of at least `bytes`, 64-byte aligned and zero-filled; null
   // when it is over kMaxSlotBytes or no memory can be mapped.
@@ -69,6 +79,7 @@ class SlotBlocks {
 
   Block* block_ = nullptr;
   size_t used_ = 0;  // bytes of block_ cut so far, its header included
+  size_t expected_ = 0;  // bytes still to cut, by expect(); 0: unknown
 };
 
 // Bytes mapped for slots in the whole process now (memory figures count

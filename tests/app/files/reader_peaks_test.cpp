@@ -2,7 +2,8 @@
 // input is opened through the editor's own entry point (drop, project open)
 // in a child process under an address-space cap, and drawn for two canvas
 // frames; the child reports the largest amount the memory budget was asked
-// for (through ask() or allows()) and the peak of its address space over
+// for (through ask(), or an allows() that let it be: a refused one builds
+// nothing of it) and the peak of its address space over
 // what it held before. The oversized texts run under the caps of small and
 // large machines and end in a clear refusal or a drawn canvas, never in the
 // end of the process.
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -188,6 +188,8 @@ const std::vector<Input>& inputs() {
       // Each 16² picture fills a tile of 256².
       {"project 1 layer 16²", "layer1.json",
        [](const std::string& p) { project_pictures(p, 1, 16, 4000); }},
+      {"project 300 layers 16²", "layers300.json",
+       [](const std::string& p) { project_pictures(p, 300, 16, 4000); }},
       {"psd 2000 layers 64² on 7800²", "layers2000.psd",
        [](const std::string& p) { psd(p, 64, 2000, 7800); }},
       {"psd 4 zip layers 3000² at half opacity", "half.psd",
@@ -268,9 +270,6 @@ testing::CappedRun run_input(const std::string& name, uint64_t cap) {
 constexpr uint64_t kMarginPercent = 25;
 constexpr uint64_t kFixedMB = 160;
 
-const std::set<std::string> kCountedHigh = {"svg 300k cubics", "svg text 8 MB",
-                                            "project text 8 M"};
-
 TEST(ReaderPeaks, EachEstimateCoversItsPeak) {
   // The tiny picture shows the fixed cost itself.
   const std::vector<std::string> names = {"png 16²",
@@ -281,6 +280,7 @@ TEST(ReaderPeaks, EachEstimateCoversItsPeak) {
                                           "png 4000²",
                                           "project text 8 M",
                                           "project 1 layer 16²",
+                                          "project 300 layers 16²",
                                           "psd 2000 layers 64² on 7800²",
                                           "psd 4 zip layers 3000² at half opacity",
                                           "project 8192² picture on 4000²"};
@@ -298,11 +298,8 @@ TEST(ReaderPeaks, EachEstimateCoversItsPeak) {
     EXPECT_NE(r.drawn, "refused") << r.status;
     if (testing::kCapAddressSpace) {
       EXPECT_LE(r.peak_mb, r.estimate_mb * (100 + kMarginPercent) / 100 + kFixedMB) << r.status;
-      // What fits is admitted: no open counts twice what it builds. Texts
-      // and long paths are still counted at several times their peak.
-      if (!kCountedHigh.contains(names[i])) {
-        EXPECT_LE(r.open_estimate_mb, 2 * r.peak_mb) << r.status;
-      }
+      // What fits is admitted: no open counts twice what it builds.
+      EXPECT_LE(r.open_estimate_mb, 2 * r.peak_mb) << r.status;
     }
   }
 }
@@ -322,6 +319,14 @@ TEST(ReaderPeaks, HugeTextsAreRefusedOrDrawnUnderSmallAndLargeCaps) {
         EXPECT_NE(r.status.find("too large for this computer's memory ("), std::string::npos);
       } else {
         EXPECT_EQ(r.drawn, "composed");
+      }
+      if (std::string_view(name).starts_with("project 20000 layers")) {
+        // Its 5 GB of tiles fit under neither cap, which is known from the
+        // pictures' headers before any is decoded: the refusal holds the
+        // file's text and its parse beside the fixed cost, not the pictures
+        // decoded up to the budget.
+        EXPECT_EQ(r.drawn, "refused");
+        EXPECT_LE(r.peak_mb, kFixedMB + 100);
       }
     }
   }

@@ -541,15 +541,19 @@ measure_vector() {
 heavy_figure() { echo "$1 $2 $(cut -d' ' -f1 /proc/loadavg)" >> "$WORK/heavy-figures.txt"; }
 
 # close_timed NAME: asks the window to close and records the milliseconds
-# until the editor (this shell's child) ended; a minute at most.
+# until the editor (this shell's child) ended; a minute at most. Read from
+# the shell's own clock: a loaded machine takes a second or more to start
+# the interpreter now_ns runs, which would count as the editor's.
 close_timed() {
   local start watchdog
-  start=$(now_ns)
+  now_us
+  start=$NOW_US
   "$SEND_CLOSE" "$WIN"
   { sleep 60; kill -KILL "$PID" 2> /dev/null; } &
   watchdog=$!
   wait "$PID" 2> /dev/null || true
-  heavy_figure "$1" $((($(now_ns) - start) / 1000000))
+  now_us
+  heavy_figure "$1" $(((NOW_US - start) / 1000))
   kill "$watchdog" 2> /dev/null || true
   wait "$watchdog" 2> /dev/null || true
   PID=

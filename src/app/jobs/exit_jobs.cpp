@@ -31,6 +31,7 @@ std::vector<LeftToExit>& left_to_exit() {
 }  // namespace
 
 void leave_documents_to_exit(App& app) {
+  end_background_jobs(app);
   left_to_exit().push_back({std::move(app.document), std::exchange(app.history.undo_list, {}),
                             std::exchange(app.history.redo_list, {}),
                             std::exchange(app.stroke_mesh_cache, {}),

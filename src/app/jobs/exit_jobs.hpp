@@ -37,8 +37,9 @@ void end_background_jobs(App& app);
 // pictures) to a holder that is never freed, so that destroying the App
 // walks none of them. The system takes a process's memory back at once,
 // where freeing the tiles of thousands of layers one by one held the close
-// for most of a second. Jobs keep their own snapshots: nothing they read
-// goes.
+// for most of a second. The background jobs are ended first, as above, so
+// that no save still to start reads the document; the App's destructor then
+// finds them ended.
 void leave_documents_to_exit(App& app);
 
 }  // namespace morv

@@ -512,14 +512,19 @@ measure_vector() {
   start_traced_editor
   wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
   read_canvas
-  local x=$((ox + (cx0 + cx1) / 2)) y=$((oy + (cy0 + cy1) / 2)) start listed
+  local x=$((ox + (cx0 + cx1) / 2)) y=$((oy + (cy0 + cy1) / 2)) start dropped listed
   start=$(now_ns)
+  # The listing timed on the shell's clock: an interpreter started after
+  # the poll would add its own start.
+  now_us
+  dropped=$NOW_US
   "$DROP" "$WIN" "$x" "$y" "$WORK/strokes1200.json" || fail "the editor did not take the drop"
   poll 600 'grep -q "Strokes : 1200" "$TRACE"' || fail "the strokes did not open"
-  listed=$(now_ns)
+  now_us
+  listed=$NOW_US
   wait_idle
   if [[ $1 == vopen ]]; then
-    echo "vopen   listed after $(((listed - start) / 1000000)) ms"
+    echo "vopen   listed after $(((listed - dropped) / 1000)) ms"
     frames_to_rest "vopen" "$start"
   else
     if [[ $1 == vturn ]]; then
@@ -541,15 +546,19 @@ measure_vector() {
 heavy_figure() { echo "$1 $2 $(cut -d' ' -f1 /proc/loadavg)" >> "$WORK/heavy-figures.txt"; }
 
 # close_timed NAME: asks the window to close and records the milliseconds
-# until the editor (this shell's child) ended; a minute at most.
+# until the editor (this shell's child) ended; a minute at most. Read from
+# the shell's own clock: a loaded machine takes a second or more to start
+# the interpreter now_ns runs, which would count as the editor's.
 close_timed() {
   local start watchdog
-  start=$(now_ns)
+  now_us
+  start=$NOW_US
   "$SEND_CLOSE" "$WIN"
   { sleep 60; kill -KILL "$PID" 2> /dev/null; } &
   watchdog=$!
   wait "$PID" 2> /dev/null || true
-  heavy_figure "$1" $((($(now_ns) - start) / 1000000))
+  now_us
+  heavy_figure "$1" $(((NOW_US - start) / 1000))
   kill "$watchdog" 2> /dev/null || true
   wait "$watchdog" 2> /dev/null || true
   PID=
@@ -601,9 +610,17 @@ heavy_run() {
   start_traced_editor
   wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
   "$DROP" "$WIN" "$x" "$y" "$file" || fail "the editor did not take the drop"
-  poll 600 "awk -F'\t' '\$1 == \"##morv_bottom\" && index(\$2, \"Open… · \") == 1 { f = 1 } END { exit !f }' \"\$TRACE\"" ||
-    fail "the open of $name showed no progress"
-  close_timed "$name.close_during_open_ms"
+  # An open that ends before its progress is seen leaves no figure.
+  local opening="awk -F'\t' '\$1 == \"##morv_bottom\" && index(\$2, \"Open… · \") == 1 { f = 1 } END { exit !f }' \"\$TRACE\""
+  poll 600 "$opening || has \"$row\"" || fail "the open of $name showed no progress"
+  if eval "$opening"; then
+    close_timed "$name.close_during_open_ms"
+  else
+    echo "$name: opened before its progress was seen; no close during the open" >&2
+    kill -KILL "$PID"
+    wait "$PID" 2> /dev/null || true
+    PID=
+  fi
 }
 
 window_x() { echo $(($(window_origin | cut -d' ' -f1) + $1 + $2)); }

@@ -15,6 +15,7 @@
 #include "app/app.hpp"
 #include "app/app_new.hpp"
 #include "app/cli.hpp"
+#include "app/jobs/exit_jobs.hpp"
 #include "app/jobs/long_job.hpp"
 #include "platform/os/icon.hpp"
 #include "imgui.h"
@@ -40,6 +41,10 @@ namespace {
 class EditorWindow final : public morv::platform::RunnerApp {
  public:
   explicit EditorWindow(std::unique_ptr<morv::App> app) : app_(std::move(app)) {}
+  // The window is destroyed once at the end of the process.
+  ~EditorWindow() override { morv::leave_documents_to_exit(*app_); }
+  EditorWindow(const EditorWindow&) = delete;
+  EditorWindow& operator=(const EditorWindow&) = delete;
   void update(const morv::FrameInput& input) override { app_->update(input); }
   const morv::FrameOutput& frame_output() const override { return app_->frame_output; }
   bool progress_only() const override { return morv::long_job_running(*app_); }

@@ -112,6 +112,34 @@ PixelRect refresh_raster(CallState& call, const Layer& layer) {
                              whole_of(call.size));
 }
 
+// A layer of many strokes and pictures is drawn in bands of rows on every
+// core (its thumbnail after an open of thousands of strokes took seconds on
+// one): each band clips every element to its rows, as a re-rendered tile
+// does, so the bytes are those of one draw of the whole. Texts stay on the
+// call's thread, which owns the layouts and the atlas snapshot; so does a
+// layer of few elements, whose one long stroke each band would lay out again.
+void draw_whole_layer(CallState& call, PremulImage& image, const Layer& layer) {
+  // Every band looks at every element: past 32 bands, on a tall page, the
+  // bands grow instead.
+  constexpr size_t kElementsInBands = 64;
+  constexpr int32_t kMaxBands = 32;
+  const PixelRect whole = image.bounds();
+  const int32_t band_rows = std::max(128, (whole.height() + kMaxBands - 1) / kMaxBands);
+  const int32_t bands = (whole.height() + band_rows - 1) / band_rows;
+  if (!layer.texts.empty() || layer.strokes.size() + layer.images.size() < kElementsInBands ||
+      bands < 2) {
+    draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, whole);
+    return;
+  }
+  const auto draw_band = [&](size_t b) {
+    const int32_t y0 = whole.y0 + static_cast<int32_t>(b) * band_rows;
+    std::optional<FontAtlasSnapshot> no_text;
+    draw_layer_elements(image, layer, call.text, std::nullopt, no_text,
+                        {whole.x0, y0, whole.x1, std::min(y0 + band_rows, whole.y1)});
+  };
+  parallel_each(static_cast<size_t>(bands), for_current_work(draw_band));
+}
+
 PremulImage render_layer(CallState& call, const Layer& layer) {
   PremulImage image;
   if (!layer.fill) {
@@ -121,7 +149,7 @@ PremulImage render_layer(CallState& call, const Layer& layer) {
       ahead = call.cache.raster_ahead->take(layer.id, layer.raster, call.size);
     }
     image = ahead ? std::move(*ahead) : premultiplied_raster(layer.raster, call.size);
-    draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, image.bounds());
+    draw_whole_layer(call, image, layer);
   } else {
     image = PremulImage(call.size.width, call.size.height);
     fill_layer_image(image, *layer.fill);

@@ -231,10 +231,12 @@ TEST(ThumbnailJob, DrawsItsSnapshotDuringADrag) {
   doc.size = {400, 300};
   doc.layers.emplace_back("A", 1);
   doc.layers.emplace_back("B", 2);
-  for (uint64_t i = 0; i < 40; ++i) {
+  // Enough strokes on each layer for its rows to be drawn in bands side by
+  // side, each stroke crossing the bands' edges.
+  for (uint64_t i = 0; i < 160; ++i) {
     doc.layers[i % 2].strokes.push_back(
         Stroke{.id = 10 + i,
-               .points = {{{float(i * 9), 20}, 4}, {{float(i * 7), 250}, 6}},
+               .points = {{{float(i * 9 % 400), 20}, 4}, {{float(i * 7 % 400), 250}, 6}},
                .z = double(i)});
   }
   const auto reduce = [](const PremulImage& image) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "compositor_fixture.hpp"
+#include "render/vector_paint.hpp"
 
 namespace morv {
 namespace {
@@ -51,6 +52,36 @@ TEST_F(CompositorTest, UnchangedDocumentsRenderEachLayerOnceAndGiveTheSameBytes)
   EXPECT_EQ(cache.layer_renders, 2u);
   EXPECT_EQ(*second->image, first);
   EXPECT_TRUE(second->changed.empty());
+}
+
+// Past a few dozen elements a layer is drawn in bands of rows side by side:
+// strokes, filled outlines, a gradient and a picture laid across the bands'
+// edges, overlapping in translucent colours so that their order shows.
+TEST_F(CompositorTest, ALayerOfManyElementsGivesTheBytesOfOneWholeDraw) {
+  Layer layer;
+  layer.id = 1;
+  for (uint64_t i = 0; i < 90; ++i) {
+    const float x = float(i * 23 % 280), y = float(100 + i * 41 % 300);
+    Stroke s{.id = 10 + i,
+             .points = {{{x, y}, 3}, {{x + 30, y + 40}, 9}, {{x + 5, y + 70}, 5}},
+             .color = Rgba{uint8_t(i * 9), 60, uint8_t(255 - i), 150},
+             .base_width = 6,
+             .fill = i % 5 == 0,
+             .z = double(i)};
+    if (i % 15 == 0) s.gradient = Gradient{GradientKind::Linear, {x, y}, {x + 30, y + 70},
+                                           {{0, kRed}, {1, kBlue}}};
+    layer.strokes.push_back(s);
+  }
+  ImageItem picture{.id = 200, .pos = {40, 110}, .size = {90, 170}, .z = 45.5};
+  picture.pixels = make_pixels(2, 2, std::vector<uint8_t>(16, 120));
+  layer.images = {picture};
+  const Document doc = document_of(320, 420, {layer});
+  ASSERT_TRUE(compose(doc));
+
+  PremulImage whole(320, 420);
+  std::optional<FontAtlasSnapshot> atlas;
+  draw_layer_elements(whole, doc.layers[0], text.context(), std::nullopt, atlas, whole.bounds());
+  EXPECT_EQ(cache.layer_images.at(1).image, whole);
 }
 
 TEST_F(CompositorTest, HiddenAndClearLayersAddNothingAndLoseTheirEntries) {

@@ -22,6 +22,7 @@
 #include "app/files/dropped_files.hpp"
 #include "app/files/export_png.hpp"
 #include "app/files/project_commands.hpp"
+#include "app/jobs/exit_jobs.hpp"
 #include "app/jobs/export_preview_job.hpp"
 #include "app/jobs/long_job.hpp"
 #include "jobs/one_slot_job.hpp"
@@ -343,6 +344,23 @@ TEST(Exit, WaitsForTheWritersOfTheUsersFilesAndCancelsEveryOtherJob) {
       job.left(closing);
     }
   }
+}
+
+// The window's end leaves the document, its steps and the canvas's pictures
+// to the system, which takes them back at once; the App's destruction frees
+// none of them.
+TEST(Exit, TheProcessEndLeavesTheDocumentAndItsStepsUnfreed) {
+  Closing closing;
+  closing.open(photo_document(64, 2));
+  App& app = *closing.app;
+  // One layer held by the document, the other by the step that deleted it.
+  const std::weak_ptr<const Tile> kept = app.document.layers[0].raster.shared_tile({0, 0});
+  const std::weak_ptr<const Tile> deleted = app.document.layers[1].raster.shared_tile({0, 0});
+  app.history.push_edit(app.document, DeleteLayer{1, app.document.layers[1]});
+  leave_documents_to_exit(app);
+  closing.close();
+  EXPECT_FALSE(kept.expired());
+  EXPECT_FALSE(deleted.expired());
 }
 
 }  // namespace

@@ -44,6 +44,12 @@ TEST(ChooseTool, PencilAppliesTheFinePencilBrushEveryTime) {
 TEST(ToggleToolbarGroup, WritesTheSetAtOnceAndHoldsWhenTheWriteFails) {
   testing::TempFolder home;
   const FakeEnv env = home.home_env();
+  // A home where the per-user folder cannot be made: a file stands where it
+  // would go. Made before the editor, which tries its failed write once more
+  // as it ends.
+  testing::TempFolder blocked;
+  ASSERT_TRUE(write_file_atomically(blocked / ".config", "x"));
+  const FakeEnv blocked_env = blocked.home_env();
   App app;
   app.env = &env;
   toggle_toolbar_group(app, "photo_retouch");
@@ -54,10 +60,6 @@ TEST(ToggleToolbarGroup, WritesTheSetAtOnceAndHoldsWhenTheWriteFails) {
   EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), want);
   EXPECT_FALSE(app.status.message);
 
-  // The per-user folder cannot be made: a file stands where it would go.
-  testing::TempFolder blocked;
-  ASSERT_TRUE(write_file_atomically(blocked / ".config", "x"));
-  const FakeEnv blocked_env = blocked.home_env();
   app.env = &blocked_env;
   app.kept_settings.reset();
   toggle_toolbar_group(app, "drawing");

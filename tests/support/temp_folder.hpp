@@ -2,8 +2,10 @@
 // content at the end of the test; with home_env(), a fake HOME pointing at it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -13,8 +15,16 @@ namespace morv::testing {
 
 class TempFolder {
  public:
+  // Named after the test that makes it, so that a folder left behind says
+  // whose it is.
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morv-test-XXXXXX").string();
+    std::string name = "morv-test-";
+    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+      std::string test_name = std::string(test->test_suite_name()) + "." + test->name();
+      std::replace(test_name.begin(), test_name.end(), '/', '_');
+      name += test_name.substr(0, 120) + "-";
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / (name + "XXXXXX")).string();
     path_ = mkdtemp(pattern.data());
   }
   ~TempFolder() {

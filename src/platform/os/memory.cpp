@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -32,9 +33,7 @@ uint64_t limit_in(const char* path) {
 std::mutex g_kept_mutex;
 std::vector<void*>* g_kept = nullptr;
 
-}  // namespace
-
-uint64_t usable_memory_bytes() {
+uint64_t machine_memory_bytes() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long page_size = ::sysconf(_SC_PAGE_SIZE);
   uint64_t usable = pages > 0 && page_size > 0
@@ -47,6 +46,31 @@ uint64_t usable_memory_bytes() {
     const uint64_t limit = limit_in(path);
     if (limit > 0) usable = usable == 0 ? limit : std::min(usable, limit);
   }
+  return usable;
+}
+
+// The machine's and the container's figures, read at most once a second:
+// every frame asks the budget several times, and the reads cost the
+// interface thread some 5 % of its work.
+uint64_t recent_machine_memory_bytes() {
+  static std::mutex mutex;
+  static uint64_t bytes = 0;
+  static std::chrono::steady_clock::time_point read_at;
+  static bool read = false;
+  const auto now = std::chrono::steady_clock::now();
+  const std::lock_guard lock(mutex);
+  if (!read || now - read_at >= std::chrono::seconds(1)) {
+    read = true;
+    bytes = machine_memory_bytes();
+    read_at = now;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+uint64_t usable_memory_bytes() {
+  uint64_t usable = recent_machine_memory_bytes();
   // A process started with an address-space cap (ulimit -v) gets no more
   // than that, whatever the machine holds.
   rlimit cap{};

@@ -302,13 +302,17 @@ void GlStrokeTextures::prepare(uint32_t width, uint32_t height) {
   // this id): its ending leaves its scratch as the spare.
   constexpr uint64_t kWarmUp = ~uint64_t{0};
   const StrokeTextureTile tile{texture, width, height, 0, 0};
+  const CachedStrokeMesh mesh(warm_up_mesh(width, height));
+  const RunStroke stroke{0, &mesh, Rgba{0, 0, 0, 0}};
+  const PixelRect all{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
   if (begin_batches(kWarmUp, tile)) {
-    const CachedStrokeMesh mesh(warm_up_mesh(width, height));
-    const RunStroke stroke{0, &mesh, Rgba{0, 0, 0, 0}};
-    const PixelRect all{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
     draw_batch(kWarmUp, tile, {&stroke, 1}, ViewTransform{}, all);
     end_batches(kWarmUp);
   }
+  // A stroke added on top goes through the scratch of the draws at once:
+  // grown now, the first pen-up does not wait for its memory, which a
+  // software driver zeroes (some 30 ms of that frame).
+  draw(tile, all, false, {&stroke, 1}, ViewTransform{});
   destroy(texture);
 }
 

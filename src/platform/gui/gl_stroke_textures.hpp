@@ -51,11 +51,11 @@ class GlStrokeTextures final : public StrokeTextureDevice {
                   std::span<const RunStroke> strokes, const ViewTransform& view,
                   PixelRect show) override;
   void end_batches(uint64_t batch) override;
-  // The scratch of the next redraw in batches,
-  // and strokes drawn through it and averaged into a texture, so that the
-  // driver has built its programs and grown its memory for them (on a
-  // software driver the first such draw waits some 50 ms for them, the
-  // scratch's making 30 ms).
+  // The scratch of the next redraw in batches, the scratch of the draws on
+  // top grown to the canvas, and strokes drawn through each and averaged
+  // into a texture, so that the driver has built its programs and grown its
+  // memory for them (on a software driver the first such draw waits some
+  // 50 ms for them, each scratch's making 30 ms).
   void prepare(uint32_t width, uint32_t height) override;
 
  private:

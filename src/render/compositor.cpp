@@ -117,7 +117,8 @@ PixelRect refresh_raster(CallState& call, const Layer& layer) {
 // one): each band clips every element to its rows, as a re-rendered tile
 // does, so the bytes are those of one draw of the whole. Texts stay on the
 // call's thread, which owns the layouts and the atlas snapshot; so does a
-// layer of few elements, whose one long stroke each band would lay out again.
+// layer of few elements, whose one long stroke each band would lay out again
+// (a long stroke's own rows are painted in bands on every core instead).
 void draw_whole_layer(CallState& call, PremulImage& image, const Layer& layer) {
   // Every band looks at every element: past 32 bands, on a tall page, the
   // bands grow instead.

@@ -1,4 +1,7 @@
 // Layer and tile fingerprints of the compositor.
+#include <algorithm>
+#include <cstring>
+#include <span>
 #include <variant>
 
 #include "base/num.hpp"
@@ -12,6 +15,34 @@ namespace {
 constexpr uint64_t kEditedTextMarker = 0xdead;
 
 using Mixer = FingerprintMixer;
+
+// The points' bytes in four lanes mixed apart, joined at the end: one chain
+// of multiplies, a value after the other, held each frame of a
+// million-point stroke for tens of milliseconds (the layers panel takes
+// every shown layer's fingerprint each frame). Any one word changed still
+// changes the result: each step is a bijection of the lane.
+uint64_t points_fingerprint(std::span<const StrokePoint> points) {
+  static_assert(sizeof(StrokePoint) == 3 * sizeof(float), "points are read as their bytes");
+  const auto* bytes = reinterpret_cast<const unsigned char*>(points.data());
+  const size_t size = points.size_bytes();
+  uint64_t lanes[4] = {kFnvOffset, kFnvOffset + 1, kFnvOffset + 2, kFnvOffset + 3};
+  size_t i = 0;
+  for (; i + sizeof(uint64_t[4]) <= size; i += sizeof(uint64_t[4])) {
+    uint64_t words[4];
+    std::memcpy(words, bytes + i, sizeof words);
+    for (int k = 0; k < 4; ++k) lanes[k] = fnv_mix(lanes[k], words[k]);
+  }
+  for (int k = 0; i < size; ++k) {
+    uint64_t word = 0;
+    const size_t n = std::min(size - i, sizeof word);
+    std::memcpy(&word, bytes + i, n);
+    lanes[k] = fnv_mix(lanes[k], word);
+    i += n;
+  }
+  uint64_t h = fnv_mix(kFnvOffset, size);
+  for (const uint64_t lane : lanes) h = fnv_mix(h, lane ^ (lane >> 32));
+  return h;
+}
 
 void add_images(Mixer& m, const std::vector<ImageItem>& images) {
   for (const ImageItem& image : images) {
@@ -121,10 +152,7 @@ uint64_t stroke_hash(const Stroke& s) {
     m.add(static_cast<uint64_t>(s.gradient->kind) + 1);
     mix_gradient_geometry(m, *s.gradient);
   }
-  for (const StrokePoint& p : s.points) {
-    m.add(p.pos);
-    m.add(p.width);
-  }
+  m.add(points_fingerprint(s.points));
   m.add(s.tool);
   m.add(s.smooth);
   return m.h;

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "jobs/cancel_point.hpp"
+#include "jobs/parallel.hpp"
 #include "model/draw_order.hpp"
 #include "model/text_geometry.hpp"
 #include "base/num.hpp"
@@ -390,6 +391,8 @@ constexpr int32_t kRibbonBandRows = 16;
 // thousands of times kept a job's cancel waiting for seconds. Such a band
 // is painted in halves, which gives the same bytes.
 constexpr size_t kRibbonPiecesPerCall = 8192;
+// From this many points on, a ribbon's bands are painted on every core.
+constexpr size_t kRibbonPointsInParallel = 4096;
 
 struct RibbonPainting {
   PremulImage& image;
@@ -436,9 +439,18 @@ void draw_ribbon(PremulImage& image, const Stroke& stroke, PixelRect clip) {
   const Shader paint = solid_shader(stroke.color);
   if (!paint) return;
   const RibbonPainting painting{image, ribbon, *bounds, paint, clip};
-  for (int32_t y = area.y0; y < area.y1; y += kRibbonBandRows) {
+  const auto paint_band = [&](size_t band) {
+    const int32_t y = area.y0 + static_cast<int32_t>(band) * kRibbonBandRows;
     paint_ribbon_rows(painting, y, std::min(y + kRibbonBandRows, area.y1), nullptr);
+  };
+  const auto bands = static_cast<size_t>((area.height() + kRibbonBandRows - 1) / kRibbonBandRows);
+  if (stroke.points.size() < kRibbonPointsInParallel) {
+    for (size_t band = 0; band < bands; ++band) paint_band(band);
+    return;
   }
+  // Each band writes its own rows: a scribble of a million points over a
+  // page took minutes on one core.
+  parallel_each(bands, for_current_work(paint_band));
 }
 
 void draw_stroke(PremulImage& image, const Stroke& stroke, PixelRect clip) {

@@ -30,7 +30,13 @@ Layer full_layer() {
   Stroke s{.id = 10, .points = {{{1, 1}, 2}, {{5, 5}, 3}}, .z = 1};
   s.gradient =
       Gradient{GradientKind::Linear, {0, 0}, {5, 5}, {{0, kRed}, {1, Rgba{0, 0, 255, 255}}}};
-  layer.strokes = {s};
+  // Eleven points: its bytes fill whole blocks of the fingerprint and a
+  // word beyond.
+  Stroke long_stroke{.id = 13, .z = 4};
+  for (int i = 0; i < 11; ++i) {
+    long_stroke.points.push_back({{float(i), float(2 * i)}, 1.0f + float(i)});
+  }
+  layer.strokes = {s, long_stroke};
   ImageItem image{.id = 11, .pos = {1, 2}, .size = {3, 4}};
   image.pixels = make_pixels(2, 2, std::vector<uint8_t>(16, 90));
   layer.images = {image};
@@ -66,6 +72,11 @@ TEST(LayerContentHash, FollowsEveryRenderedFieldAndNothingElse) {
       {"gradient kind", [](Layer& l) { l.strokes[0].gradient->kind = GradientKind::Radial; }, true},
       {"gradient stop", [](Layer& l) { l.strokes[0].gradient->stops[1].pos = 0.5f; }, true},
       {"point width", [](Layer& l) { l.strokes[0].points[1].width = 4; }, true},
+      {"a long stroke's first x", [](Layer& l) { l.strokes[1].points[0].pos.x = 0.5f; }, true},
+      {"a long stroke's sixth y", [](Layer& l) { l.strokes[1].points[5].pos.y = 10.5f; }, true},
+      {"a long stroke's last width", [](Layer& l) { l.strokes[1].points[10].width = 2; }, true},
+      {"a long stroke's last point dropped", [](Layer& l) { l.strokes[1].points.pop_back(); },
+       true},
       {"stroke tool", [](Layer& l) { l.strokes[0].tool = StrokeTool::Eraser; }, true},
       {"stroke smoothing", [](Layer& l) { l.strokes[0].smooth = false; }, true},
       {"image rotation", [](Layer& l) { l.images[0].rot = 0.1f; }, true},

@@ -43,6 +43,13 @@
 # prints the longest frames, the time until the editor's last frame and until
 # the canvas was whole (its frames back to back ended), "vopen" also when the
 # strokes were listed.
+# "strokes3000", "stroke1M" and "layers20000" drop a project of 3,000
+# strokes, of one stroke of a million points or of 20,000 small layers
+# (tests/window/lib/heavy_project.py) on a fresh editor MORV_MEASURE_RUNS
+# times (default 3) and print, with the load of each run: the open until the
+# editor rests and its longest frame; then a zoom step and a turn by 15°
+# (3,000 strokes) or twenty wheel steps down the layers list (20,000
+# layers); the close at rest; a close while the open runs.
 source "$(dirname "$0")/../tests/window/common.sh"
 source "$(dirname "$0")/../tests/window/lib/menu_steps.sh"
 under_xvfb "$@"
@@ -604,6 +611,16 @@ heavy_run() {
     poll 600 editor_idle || fail "the editor never settled after the step on $name"
     heavy_figure "$name.step_ms" $((($(tail -1 "$MORV_FRAME_TIMES" | cut -d' ' -f2) - start) / 1000000))
     heavy_figure "$name.step_longest_frame_ms" "$(longest_frame_since "$start")"
+  fi
+  if [[ $name == strokes3000 ]]; then
+    # Then a turn of the view by 15° through the View menu.
+    click "View" "##morv_top"
+    point_at "⟳ 15°" "##Menu_"
+    start=$(now_ns)
+    firm_click
+    poll 600 editor_idle || fail "the editor never settled after the turn on $name"
+    heavy_figure "$name.turn_ms" $((($(tail -1 "$MORV_FRAME_TIMES" | cut -d' ' -f2) - start) / 1000000))
+    heavy_figure "$name.turn_longest_frame_ms" "$(longest_frame_since "$start")"
   fi
   close_timed "$name.close_at_rest_ms"
   # Closed again, this time while the open runs.

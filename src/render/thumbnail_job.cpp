@@ -1,5 +1,7 @@
 #include "render/thumbnail_job.hpp"
 
+#include <utility>
+
 #include "platform/os/font_database.hpp"
 #include "render/compositor.hpp"
 #include "render/text/font_registry.hpp"
@@ -63,5 +65,10 @@ std::optional<ThumbnailJob::Result> ThumbnailJob::finish() { return landed(job_.
 void ThumbnailJob::wait() { job_.wait(); }
 
 void ThumbnailJob::cancel() { job_.cancel(); }
+
+std::unique_ptr<CompositorCache> ThumbnailJob::take_cache() {
+  wait();
+  return std::exchange(cache_, std::make_unique<CompositorCache>());
+}
 
 }  // namespace morv

@@ -72,6 +72,11 @@ class ThumbnailJob {
   // Asks the running job to stop at its next cancel point; its result is a
   // cancelled failure. For an owner that takes no result any more (the exit).
   void cancel();
+  // Waits for the running job, then hands over the compositor cache kept
+  // for the next one (every layer's image), leaving an empty one: for the
+  // end of the process, which takes it back at once where freeing it image
+  // by image took most of a second.
+  std::unique_ptr<CompositorCache> take_cache();
 
  private:
   std::optional<Result> landed(std::optional<OneSlotJob<Result>::Outcome> outcome);

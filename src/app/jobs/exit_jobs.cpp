@@ -19,6 +19,8 @@ struct LeftToExit {
   std::vector<Edit> redo_list;
   StrokeMeshCache meshes;
   std::unordered_map<uint64_t, LayerImageEntry> layer_images;
+  std::unordered_map<uint64_t, RasterStamps> raster_stamps;
+  std::unique_ptr<CompositorCache> thumbnail_cache;
 };
 
 // Reached from this static pointer until the end, so that a leak checker
@@ -35,7 +37,9 @@ void leave_documents_to_exit(App& app) {
   left_to_exit().push_back({std::move(app.document), std::exchange(app.history.undo_list, {}),
                             std::exchange(app.history.redo_list, {}),
                             std::exchange(app.stroke_mesh_cache, {}),
-                            std::exchange(app.compositor_cache.layer_images, {})});
+                            std::exchange(app.compositor_cache.layer_images, {}),
+                            std::exchange(app.compositor_cache.raster_stamps, {}),
+                            app.thumbnail_job.job->take_cache()});
   app.history.undo_bytes.clear();
   app.history.redo_bytes.clear();
 }

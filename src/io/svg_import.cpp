@@ -44,10 +44,15 @@ double distance(Vec2 a, Vec2 b) {
 // The count for a length of 16 chords: one sample per 4 units, 2 to 160.
 // It never falls as the length grows, so a range of lengths whose two ends
 // give the same count gives it for every length inside.
+// Rounded up by hand: at -O2 without SSE4.1, ceil and fmax are calls into
+// the C library, twice or more per curve.
 int samples_for_length(double length) {
+  const double quarter = length * 0.25;
   // Not a number only for a path that is left out.
-  const double raw = std::ceil(std::fmax(length, 1.0) * 0.25);
-  return raw >= 160.0 ? 160 : raw <= 2.0 ? 2 : static_cast<int>(raw);
+  if (!(quarter > 2.0)) return 2;
+  if (quarter > 159.0) return 160;
+  const int whole = static_cast<int>(quarter);
+  return whole < quarter ? whole + 1 : whole;
 }
 
 // The points at t = k / 16 for k = 1..16 of the quadratic (one control) or

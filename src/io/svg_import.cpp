@@ -55,23 +55,39 @@ int samples_for_length(double length) {
   return whole < quarter ? whole + 1 : whole;
 }
 
+// The weights of a quadratic's three points or a cubic's four at t = k / 16
+// for k = 1..16, four at a time: the products the curve's expression makes
+// before it meets the points, in its own order, so the same floats. The same
+// for every curve, made once.
+struct ChordWeights {
+  F4 quad[4][3];
+  F4 cubic[4][4];
+  ChordWeights() {
+    for (int b = 0; b < 4; ++b) {
+      const F4 t = (static_cast<float>(4 * b) + F4{1.0f, 2.0f, 3.0f, 4.0f}) / 16.0f;
+      const F4 u = 1.0f - t;
+      quad[b][0] = u * u, quad[b][1] = 2.0f * u * t, quad[b][2] = t * t;
+      cubic[b][0] = u * u * u, cubic[b][1] = 3.0f * u * u * t;
+      cubic[b][2] = 3.0f * u * t * t, cubic[b][3] = t * t * t;
+    }
+  }
+};
+const ChordWeights kChordWeights;
+
 // The points at t = k / 16 for k = 1..16 of the quadratic (one control) or
 // cubic (two) curve, four at a time, each lane the same expression as one
 // point on its own; the last is `end` itself.
 void sixteen_points(Vec2 p0, const Vec2* controls, int count, Vec2 end, F4* xs, F4* ys) {
-  constexpr int kPieces = 16;
   const Vec2 c1 = controls[0], c2 = count == 2 ? controls[1] : Vec2{};
-  for (int k = 0; k < kPieces; k += 4) {
-    const F4 t = (static_cast<float>(k) + F4{1.0f, 2.0f, 3.0f, 4.0f}) / static_cast<float>(kPieces);
-    const F4 u = 1.0f - t;
-    F4& x = xs[k / 4];
-    F4& y = ys[k / 4];
+  for (int b = 0; b < 4; ++b) {
     if (count == 1) {
-      x = u * u * p0.x + 2.0f * u * t * c1.x + t * t * end.x;
-      y = u * u * p0.y + 2.0f * u * t * c1.y + t * t * end.y;
+      const F4* w = kChordWeights.quad[b];
+      xs[b] = w[0] * p0.x + w[1] * c1.x + w[2] * end.x;
+      ys[b] = w[0] * p0.y + w[1] * c1.y + w[2] * end.y;
     } else {
-      x = u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x;
-      y = u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y;
+      const F4* w = kChordWeights.cubic[b];
+      xs[b] = w[0] * p0.x + w[1] * c1.x + w[2] * c2.x + w[3] * end.x;
+      ys[b] = w[0] * p0.y + w[1] * c1.y + w[2] * c2.y + w[3] * end.y;
     }
   }
   xs[3][3] = end.x, ys[3][3] = end.y;

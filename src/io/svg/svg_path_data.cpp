@@ -1,5 +1,6 @@
 #include "io/svg/svg_path_data.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -105,7 +106,9 @@ bool NumberScanner::read_number(double& value) {
     // Whole numbers divide by 1, exactly: a branch on them would be
     // mispredicted as often as it saved a division.
     value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
-    if (negative) value = -value;
+    // The sign as a bit: path data's signs come in no order a branch
+    // could learn.
+    value = std::bit_cast<double>(std::bit_cast<uint64_t>(value) ^ (uint64_t{negative} << 63));
   } else if (!read_long_number(text_, pos_, i, negative, value)) {
     return false;
   }

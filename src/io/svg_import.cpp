@@ -31,67 +31,131 @@ bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 using F4 = float __attribute__((vector_size(16)));
 
+F4 sqrt4(F4 v) {
+  for (int lane = 0; lane < 4; ++lane) v[lane] = std::sqrt(v[lane]);
+  return v;
+}
+
 double distance(Vec2 a, Vec2 b) {
   const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
   return std::sqrt(dx * dx + dy * dy);
 }
 
-// The length of 16 chords of the quadratic (one control) or cubic (two)
-// curve, from its points at t = k / 16, four at a time, each lane the same
-// expression as one point on its own; the chords added in order.
-double sixteen_chords(Vec2 p0, const Vec2* controls, int count, Vec2 end) {
-  constexpr int kPieces = 16;
-  const Vec2 c1 = controls[0], c2 = count == 2 ? controls[1] : Vec2{};
-  float xs[kPieces], ys[kPieces];
-  for (int k = 0; k < kPieces; k += 4) {
-    const F4 t = (static_cast<float>(k) + F4{1.0f, 2.0f, 3.0f, 4.0f}) / static_cast<float>(kPieces);
-    const F4 u = 1.0f - t;
-    F4 x, y;
-    if (count == 1) {
-      x = u * u * p0.x + 2.0f * u * t * c1.x + t * t * end.x;
-      y = u * u * p0.y + 2.0f * u * t * c1.y + t * t * end.y;
-    } else {
-      x = u * u * u * p0.x + 3.0f * u * u * t * c1.x + 3.0f * u * t * t * c2.x + t * t * t * end.x;
-      y = u * u * u * p0.y + 3.0f * u * u * t * c1.y + 3.0f * u * t * t * c2.y + t * t * t * end.y;
+// The count for a length of 16 chords: one sample per 4 units, 2 to 160.
+// It never falls as the length grows, so a range of lengths whose two ends
+// give the same count gives it for every length inside.
+// Rounded up by hand: at -O2 without SSE4.1, ceil and fmax are calls into
+// the C library, twice or more per curve.
+int samples_for_length(double length) {
+  const double quarter = length * 0.25;
+  // Not a number only for a path that is left out.
+  if (!(quarter > 2.0)) return 2;
+  if (quarter > 159.0) return 160;
+  const int whole = static_cast<int>(quarter);
+  return whole < quarter ? whole + 1 : whole;
+}
+
+// The weights of a quadratic's three points or a cubic's four at t = k / 16
+// for k = 1..16, four at a time: the products the curve's expression makes
+// before it meets the points, in its own order, so the same floats. The same
+// for every curve, made once.
+struct ChordWeights {
+  F4 quad[4][3];
+  F4 cubic[4][4];
+  ChordWeights() {
+    for (int b = 0; b < 4; ++b) {
+      const F4 t = (static_cast<float>(4 * b) + F4{1.0f, 2.0f, 3.0f, 4.0f}) / 16.0f;
+      const F4 u = 1.0f - t;
+      quad[b][0] = u * u, quad[b][1] = 2.0f * u * t, quad[b][2] = t * t;
+      cubic[b][0] = u * u * u, cubic[b][1] = 3.0f * u * u * t;
+      cubic[b][2] = 3.0f * u * t * t, cubic[b][3] = t * t * t;
     }
-    for (int lane = 0; lane < 4; ++lane) xs[k + lane] = x[lane], ys[k + lane] = y[lane];
   }
-  xs[kPieces - 1] = end.x, ys[kPieces - 1] = end.y;
+};
+const ChordWeights kChordWeights;
+
+// The points at t = k / 16 for k = 1..16 of the quadratic (one control) or
+// cubic (two) curve, four at a time, each lane the same expression as one
+// point on its own; the last is `end` itself.
+void sixteen_points(Vec2 p0, const Vec2* controls, int count, Vec2 end, F4* xs, F4* ys) {
+  const Vec2 c1 = controls[0], c2 = count == 2 ? controls[1] : Vec2{};
+  for (int b = 0; b < 4; ++b) {
+    if (count == 1) {
+      const F4* w = kChordWeights.quad[b];
+      xs[b] = w[0] * p0.x + w[1] * c1.x + w[2] * end.x;
+      ys[b] = w[0] * p0.y + w[1] * c1.y + w[2] * end.y;
+    } else {
+      const F4* w = kChordWeights.cubic[b];
+      xs[b] = w[0] * p0.x + w[1] * c1.x + w[2] * c2.x + w[3] * end.x;
+      ys[b] = w[0] * p0.y + w[1] * c1.y + w[2] * c2.y + w[3] * end.y;
+    }
+  }
+  xs[3][3] = end.x, ys[3][3] = end.y;
+}
+
+// The samples of a curve from the length of the 16 chords through its
+// points, summed in double in order. The same chords in float, four roots
+// at a time, settle nearly every curve first: their sum lies within a few
+// millionths of the double one (a rounding of each difference, square, sum
+// and root, and of the 16 additions, each 2^-24 at most), and only a count
+// that would change inside that margin needs the double sum.
+int sixteen_chords_samples(Vec2 p0, const Vec2* controls, int count, Vec2 end) {
+  F4 xs[4], ys[4];
+  sixteen_points(p0, controls, count, end, xs, ys);
+  // Each block's points less the point before each: the last of the block
+  // before, then its own first three.
+  using Lanes = int __attribute__((vector_size(16)));
+  constexpr Lanes kBefore{3, 4, 5, 6};
+  F4 last_x = F4{} + p0.x, last_y = F4{} + p0.y;
+  F4 sum{};
+  for (int b = 0; b < 4; ++b) {
+    const F4 dx = xs[b] - __builtin_shuffle(last_x, xs[b], kBefore);
+    const F4 dy = ys[b] - __builtin_shuffle(last_y, ys[b], kBefore);
+    sum += sqrt4(dx * dx + dy * dy);
+    last_x = xs[b], last_y = ys[b];
+  }
+  const float quick = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+  if (std::isfinite(quick)) {
+    const double margin = 1e-5 * quick + 1e-5;
+    const int low = samples_for_length(quick - margin);
+    if (low == samples_for_length(quick + margin)) return low;
+  }
   // The squares first, so that the roots go two at a time.
+  constexpr int kPieces = 16;
   double squares[kPieces];
   Vec2 last = p0;
   for (int k = 0; k < kPieces; ++k) {
-    const double dx = static_cast<double>(xs[k]) - last.x, dy = static_cast<double>(ys[k]) - last.y;
+    const Vec2 p{xs[k / 4][k % 4], ys[k / 4][k % 4]};
+    const double dx = static_cast<double>(p.x) - last.x, dy = static_cast<double>(p.y) - last.y;
     squares[k] = dx * dx + dy * dy;
-    last = {xs[k], ys[k]};
+    last = p;
   }
   double roots[kPieces];
   for (int k = 0; k < kPieces; ++k) roots[k] = std::sqrt(squares[k]);
   double length = 0.0;
   for (const double root : roots) length += root;
-  return length;
+  return samples_for_length(length);
 }
 
 // The samples a curve from `p0` to `end` becomes: one per 4 units of its
 // length along the curve, 2 to 160. The length is that of 16 chords of the
 // curve; its own chord would be 0 for a curve that comes back to its start
 // (a teardrop drawn as one curve), which 2 samples flatten to nothing.
-// Those chords lie between the curve's own chord and its control polygon,
-// which settle most curves (short or long) without them.
+// Those chords lie between the curve's own chord (they join its two ends)
+// and its control polygon, which settle many curves (short, long or nearly
+// straight) without them.
 int curve_samples(Vec2 p0, const Vec2* controls, int count, Vec2 end) {
-  // 2 samples up to a length of 8, 160 past 636.
   const double chord = distance(p0, end);
-  if (chord > 636.0 * (1.0 + 1e-9)) return 160;
   double polygon = distance(p0, controls[0]) + distance(controls[count - 1], end);
   if (count == 2) polygon += distance(controls[0], controls[1]);
   // The chords' points are rounded to floats: a margin for their error.
   float reach = std::fabs(p0.x) + std::fabs(p0.y) + std::fabs(end.x) + std::fabs(end.y);
   for (int i = 0; i < count; ++i) reach += std::fabs(controls[i].x) + std::fabs(controls[i].y);
-  if (polygon + 1e-4 * (static_cast<double>(reach) + 1.0) <= 8.0) return 2;
-  // Not a number only for a path that is left out.
-  const double length = sixteen_chords(p0, controls, count, end);
-  const double raw = std::ceil(std::fmax(length, 1.0) * 0.25);
-  return raw >= 160.0 ? 160 : raw <= 2.0 ? 2 : static_cast<int>(raw);
+  const int fewest = samples_for_length(chord / (1.0 + 1e-9));
+  if (fewest == samples_for_length(polygon + 1e-4 * (static_cast<double>(reach) + 1.0))) {
+    return fewest;
+  }
+  return sixteen_chords_samples(p0, controls, count, end);
 }
 
 // Writes the `n` samples of a curve from `p0` to its end, the end last, at

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/i18n.hpp"
 #include "io/svg/svg_parse.hpp"
@@ -137,6 +142,75 @@ TEST_F(SvgImport, CurveSamplingAndOpacity) {
     ASSERT_EQ(layer.strokes.size(), 1u);
     EXPECT_EQ(layer.strokes[0].points.size(), c.points);
     EXPECT_EQ(layer.strokes[0].color[3], c.alpha);
+  }
+}
+
+// The samples of a curve, from their definition: one per 4 units of the
+// length of 16 chords (points at t = k / 16 in float, each as the sampler
+// computes a point, chords summed in double), 2 to 160.
+double chords_length(const std::array<Vec2, 4>& p, bool cubic) {
+  const Vec2 end = cubic ? p[3] : p[2];
+  double length = 0.0;
+  Vec2 last = p[0];
+  for (int k = 1; k <= 16; ++k) {
+    const float t = static_cast<float>(k) / 16.0f, u = 1.0f - t;
+    auto at = [&](float Vec2::*axis) {
+      if (!cubic) return u * u * (p[0].*axis) + 2.0f * u * t * (p[1].*axis) + t * t * (end.*axis);
+      return u * u * u * (p[0].*axis) + 3.0f * u * u * t * (p[1].*axis) +
+             3.0f * u * t * t * (p[2].*axis) + t * t * t * (end.*axis);
+    };
+    const Vec2 q = k == 16 ? end : Vec2{at(&Vec2::x), at(&Vec2::y)};
+    const double dx = static_cast<double>(q.x) - last.x, dy = static_cast<double>(q.y) - last.y;
+    length += std::sqrt(dx * dx + dy * dy);
+    last = q;
+  }
+  return length;
+}
+
+size_t samples_of(double length) {
+  return static_cast<size_t>(std::clamp(std::ceil(std::fmax(length, 1.0) / 4.0), 2.0, 160.0));
+}
+
+// Curves scaled so that their chords' length lands within a few millionths
+// of a count's edge, where a length summed with less care gives the next
+// count, and curves at random sizes: each takes the count of its chords.
+TEST_F(SvgImport, CurvesTakeTheCountOfTheirChordsAtEveryEdge) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> coord(-50.0, 50.0), nudge(-4e-6, 4e-6);
+  std::string body;
+  std::vector<size_t> wants;
+  for (int i = 0; i < 3000; ++i) {
+    const bool cubic = i % 3 != 0;
+    std::array<double, 8> c{};
+    for (double& v : c) v = std::round(coord(rng) * 64.0) / 64.0;      // exact in float
+    if (i % 7 == 0) c[cubic ? 6 : 4] = c[0], c[cubic ? 7 : 5] = c[1];  // back to its start
+    // The scale of the transform in document pixels, as the reader maps points.
+    auto mapped = [&](double scale) {
+      std::array<Vec2, 4> p{};
+      for (size_t k = 0; k < 4; ++k) {
+        p[k] = {static_cast<float>(scale * c[2 * k] + 0.0 * c[2 * k + 1] + 0.0),
+                static_cast<float>(0.0 * c[2 * k] + scale * c[2 * k + 1] + 0.0)};
+      }
+      return p;
+    };
+    double scale = std::exp2(static_cast<double>(rng() % 12) - 4.0);
+    if (i % 2 == 0) {
+      const double edge = 4.0 * static_cast<double>(3 + rng() % 150);
+      scale = edge / chords_length(mapped(1.0), cubic) * (1.0 + nudge(rng));
+    }
+    char path[320];
+    const char* form = cubic ? "<path transform='scale(%.17g)' d='M%.17g %.17g C%.17g %.17g "
+                               "%.17g %.17g %.17g %.17g'/>"
+                             : "<path transform='scale(%.17g)' d='M%.17g %.17g Q%.17g %.17g "
+                               "%.17g %.17g'/>";
+    std::snprintf(path, sizeof path, form, scale, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+    body += path;
+    wants.push_back(1 + samples_of(chords_length(mapped(scale), cubic)));
+  }
+  const Layer layer = only_layer(import_text(doc(body, "width='4000' height='4000'")));
+  ASSERT_EQ(layer.strokes.size(), wants.size());
+  for (size_t i = 0; i < wants.size(); ++i) {
+    EXPECT_EQ(layer.strokes[i].points.size(), wants[i]) << "curve " << i;
   }
 }
 

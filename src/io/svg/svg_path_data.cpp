@@ -1,5 +1,6 @@
 #include "io/svg/svg_path_data.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -70,13 +71,20 @@ bool NumberScanner::read_number(double& value) {
   // The digits as a whole number while they fit, and how many follow the point.
   uint64_t mantissa = 0;
   size_t digits = 0, fraction = 0;
-  for (; i < n && is_digit(text_[i]); ++i, ++digits) {
-    mantissa = mantissa * 10 + static_cast<uint64_t>(text_[i] - '0');
-  }
-  if (i < n && text_[i] == '.') {
-    ++i;
-    for (; i < n && is_digit(text_[i]); ++i, ++digits, ++fraction) {
-      mantissa = mantissa * 10 + static_cast<uint64_t>(text_[i] - '0');
+  // One loop over the digits and the point: path data's numbers change
+  // length from one to the next, and the end of one loop is mispredicted
+  // less often than the ends of two.
+  size_t point = 0;  // 1 once the point is passed
+  for (; i < n; ++i) {
+    const unsigned digit = static_cast<unsigned char>(text_[i]) - unsigned{'0'};
+    if (digit < 10) {
+      mantissa = mantissa * 10 + digit;
+      ++digits;
+      fraction += point;
+    } else if (text_[i] == '.' && point == 0) {
+      point = 1;
+    } else {
+      break;
     }
   }
   if (digits == 0) return false;
@@ -95,10 +103,12 @@ bool NumberScanner::read_number(double& value) {
     // Both the digits (below 10^15 < 2^53) and the power of ten are exact,
     // so one division rounds once: the correctly rounded value, which is
     // what from_chars gives.
-    // Whole numbers, the most common, need no division at all.
-    value = fraction == 0 ? static_cast<double>(mantissa)
-                          : static_cast<double>(mantissa) / kPowersOfTen[fraction];
-    if (negative) value = -value;
+    // Whole numbers divide by 1, exactly: a branch on them would be
+    // mispredicted as often as it saved a division.
+    value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+    // The sign as a bit: path data's signs come in no order a branch
+    // could learn.
+    value = std::bit_cast<double>(std::bit_cast<uint64_t>(value) ^ (uint64_t{negative} << 63));
   } else if (!read_long_number(text_, pos_, i, negative, value)) {
     return false;
   }

@@ -214,27 +214,34 @@ std::optional<Transform> parse_transform(std::string_view text) {
 
 bool next_declaration(std::string_view text, size_t& pos, std::string& lowered,
                       std::string_view& name, std::string_view& value) {
-  while (pos < text.size()) {
-    // One pass to the declaration's end, noting its colon and, after that,
-    // its "!important": declarations are short, a search per sign is not.
+  const size_t n = text.size();
+  while (pos < n) {
+    // The name up to its colon, noting capitals on the way, then the value
+    // up to the declaration's end, noting its "!important": declarations
+    // are short, a search per sign is not.
     const size_t start = pos;
-    size_t end = pos, colon = std::string_view::npos, bang = std::string_view::npos;
-    for (; end < text.size() && text[end] != ';'; ++end) {
-      if (text[end] == ':') {
-        if (colon == std::string_view::npos) colon = end;
-      } else if (text[end] == '!' && colon != std::string_view::npos && bang == std::string_view::npos) {
-        bang = end;
-      }
+    size_t i = pos;
+    bool capitals = false;
+    for (; i < n && text[i] != ':' && text[i] != ';'; ++i) {
+      capitals |= static_cast<unsigned char>(text[i] - 'A') < 26;
     }
-    pos = end + 1;
-    if (colon == std::string_view::npos) continue;
+    if (i == n || text[i] == ';') {
+      pos = i + 1;
+      continue;
+    }
+    const size_t colon = i;
+    size_t bang = std::string_view::npos;
+    for (++i; i < n && text[i] != ';'; ++i) {
+      if (text[i] == '!' && bang == std::string_view::npos) bang = i;
+    }
+    pos = i + 1;
     name = trim(text.substr(start, colon - start));
-    if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+    if (capitals) {
       lowered = lower(name);
       name = lowered;
     }
     // "!important" changes nothing in a cascade this small.
-    const size_t value_end = bang == std::string_view::npos ? end : bang;
+    const size_t value_end = bang == std::string_view::npos ? i : bang;
     value = trim(text.substr(colon + 1, value_end - colon - 1));
     if (!name.empty()) return true;
   }

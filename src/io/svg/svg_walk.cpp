@@ -150,7 +150,9 @@ ComputedStyle Walker::compute_style(pugi::xml_node el, std::string_view name,
   std::string_view classes, id;
   bool has_class = false, has_id = false, has_data = false;
   size_t bytes = 0;
-  for (pugi::xml_attribute attr : el.attributes()) {
+  // Each step of the library's attribute range is a call into it: the
+  // plain links take one call fewer per attribute.
+  for (pugi::xml_attribute attr = el.first_attribute(); attr; attr = attr.next_attribute()) {
     std::string_view attr_name = attr.name();
     std::string_view value = attr.value();
     bytes += attr_name.size() + value.size();
@@ -221,7 +223,7 @@ void Walker::walk_root(pugi::xml_node svg, const Transform& transform,
 
 void Walker::walk_children(pugi::xml_node parent, const Context& ctx, Group& out,
                            bool first_only) {
-  for (pugi::xml_node child : parent.children()) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
     if (error_) return;
     if (child.type() != pugi::node_element) continue;
     // A switch draws its first child that asks for no extension (editors
@@ -241,7 +243,7 @@ void Walker::walk_element(pugi::xml_node el, const Context& parent, Group& out) 
   Context ctx = parent;
   ctx.depth = parent.depth + 1;
   NamespaceScope declared;
-  for (pugi::xml_attribute attr : el.attributes()) {
+  for (pugi::xml_attribute attr = el.first_attribute(); attr; attr = attr.next_attribute()) {
     if (*attr.name() != 'x') continue;
     std::string_view n = attr.name();
     if (n == "xmlns") declared.declarations.emplace_back("", attr.value());

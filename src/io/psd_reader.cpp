@@ -8,6 +8,7 @@
 
 #include "io/psd_channels.hpp"
 #include "base/i18n.hpp"
+#include "jobs/cancel_point.hpp"
 #include "model/image_size.hpp"
 #include "base/text_util.hpp"
 
@@ -278,6 +279,8 @@ Result<std::vector<PsdLayer>> read_layers(std::span<const uint8_t> info, const P
   std::vector<Record>& records = *read;
   std::vector<PsdLayer> layers;
   for (Record& record : records) {
+    // Thousands of small layers add up to seconds as surely as a large one.
+    cancel_point();
     uint64_t length = 0;
     for (const ChannelInfo& channel : record.channels) length += channel.length;
     std::span<const uint8_t> data = c.take(length);

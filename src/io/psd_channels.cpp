@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/i18n.hpp"
+#include "jobs/cancel_point.hpp"
 
 namespace morv::psd {
 namespace {
@@ -57,6 +58,7 @@ Status decode_raw(std::span<const uint8_t> data, PlaneShape shape, const RowSink
     return fault(tr("données brutes de canal tronquées", "truncated raw channel data"));
   std::vector<uint8_t> row(shape.width);
   for (uint32_t y = 0; y < shape.rows; ++y) {
+    cancel_point();
     reduce_row(data.data() + y * row_bytes, shape.width, shape.depth, row.data());
     sink(y, row.data());
   }
@@ -71,6 +73,7 @@ Status decode_rle(std::span<const uint8_t> data, PlaneShape shape, const RowSink
   std::vector<uint8_t> packed_row(row_bytes);
   std::vector<uint8_t> row(shape.width);
   for (uint32_t y = 0; y < shape.rows; ++y) {
+    cancel_point();
     const size_t count = (size_t{data[2 * y]} << 8) | data[2 * y + 1];
     if (count > rest.size()) return fault(tr("ligne PackBits plus longue que ses données", "PackBits row longer than its data"));
     if (!unpack_row(rest.first(count), packed_row))
@@ -156,6 +159,9 @@ Status decode_zip(std::span<const uint8_t> data, PlaneShape shape, bool predicte
   std::vector<uint8_t> packed(shape.row_bytes());
   std::vector<uint8_t> row(shape.width);
   for (uint32_t y = 0; y < shape.rows; ++y) {
+    // Between two calls into zlib, which holds none of its state on our
+    // stack: the inflater's destructor ends the stream.
+    cancel_point();
     if (!inflater.next_row(packed)) return invalid;
     uint8_t* in = packed.data();
     if (predicted && shape.depth == 8) {

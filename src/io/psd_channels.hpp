@@ -31,7 +31,9 @@ bool plane_size_plausible(uint16_t compression, uint64_t size, PlaneShape shape)
 
 // Decodes the plane from `data` (the bytes after the compression field; for
 // PackBits the row byte counts of every row come first). Every row must be
-// filled exactly; the description of the first fault otherwise.
+// filled exactly; the description of the first fault otherwise. A plane may
+// hold hundreds of millions of samples: inside a job, WorkCancelled leaves
+// it between two rows once the job is cancelled (cancel_point).
 Status decode_plane(uint16_t compression, std::span<const uint8_t> data, PlaneShape shape,
                     const RowSink& sink);
 

@@ -22,7 +22,8 @@ namespace morv {
 // budget's figures when the decoded layers would not fit (judged from the
 // layer records, before any channel is decoded); "Mémoire insuffisante pour
 // importer ce PSD" / "Not enough memory to import this PSD" when memory runs
-// out all the same. Every text is in the interface's language.
+// out all the same. Every text is in the interface's language. Inside a job,
+// a cancel ends it with WorkCancelled within a row of the decode.
 Result<Document> import_psd(const std::string& path);
 
 // The same on bytes already in memory.

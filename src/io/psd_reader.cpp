@@ -8,6 +8,7 @@
 
 #include "io/psd_channels.hpp"
 #include "base/i18n.hpp"
+#include "jobs/cancel_point.hpp"
 #include "model/image_size.hpp"
 #include "base/text_util.hpp"
 
@@ -180,6 +181,21 @@ Result<Record> read_record(Cursor& c) {
 
 // ---- channel data of the layers
 
+// width × height pixels of `pixel`, made row by row: the first touch of a
+// large layer's memory is a long step, which a job's cancel interrupts.
+std::vector<uint8_t> blank_rows(uint32_t width, uint32_t height, std::array<uint8_t, 4> pixel) {
+  std::vector<uint8_t> rgba;
+  const size_t row_bytes = size_t{width} * 4;
+  rgba.reserve(row_bytes * height);
+  for (uint32_t y = 0; y < height; ++y) {
+    cancel_point();
+    const size_t at = rgba.size();
+    rgba.resize(at + row_bytes);
+    for (size_t i = at; i < rgba.size(); i += 4) std::memcpy(rgba.data() + i, pixel.data(), 4);
+  }
+  return rgba;
+}
+
 bool used_channel(int16_t id, uint16_t colour_mode) {
   return id == -1 || id == 0 || (colour_mode == 3 && (id == 1 || id == 2));
 }
@@ -229,10 +245,7 @@ Status decode_layer(Record& record, std::span<const uint8_t> data, const PsdHead
     has[channel.id == -1 ? 3 : channel.id] = true;
   }
   if (!has[0] && !has[1] && !has[2] && !has[3]) return fault(tr("calque sans canal de couleur", "layer without a colour channel"));
-  layer.rgba.assign(size_t{layer.width} * layer.height * 4, 0);
-  if (!has[3]) {
-    for (size_t i = 3; i < layer.rgba.size(); i += 4) layer.rgba[i] = 255;
-  }
+  layer.rgba = blank_rows(layer.width, layer.height, {0, 0, 0, has[3] ? uint8_t{0} : uint8_t{255}});
   offset = 0;
   for (const ChannelInfo& channel : record.channels) {
     std::span<const uint8_t> bytes = data.subspan(offset, channel.length);
@@ -278,6 +291,8 @@ Result<std::vector<PsdLayer>> read_layers(std::span<const uint8_t> info, const P
   std::vector<Record>& records = *read;
   std::vector<PsdLayer> layers;
   for (Record& record : records) {
+    // Thousands of small layers add up to seconds as surely as a large one.
+    cancel_point();
     uint64_t length = 0;
     for (const ChannelInfo& channel : record.channels) length += channel.length;
     std::span<const uint8_t> data = c.take(length);
@@ -304,7 +319,7 @@ Result<std::vector<uint8_t>> read_merged(std::span<const uint8_t> data, const Ps
     return fault(tr("image fusionnée tronquée", "truncated merged image"));
   const int colours = header.colour_mode == 3 ? 3 : 1;
   const bool has_alpha = header.channels > colours;
-  std::vector<uint8_t> rgba(size_t{header.width} * header.height * 4, 255);
+  std::vector<uint8_t> rgba = blank_rows(header.width, header.height, {255, 255, 255, 255});
   const uint32_t height = header.height;
   const uint32_t width = header.width;
   Status decoded = psd::decode_plane(

@@ -72,7 +72,8 @@ Result<std::vector<PsdPictureSize>> psd_picture_sizes(std::span<const uint8_t> b
                                                       const PsdHeader& header);
 
 // Reads the whole file after its header was accepted (and the canvas passed
-// the caller's size guard). Same kind of error as read_psd_header.
+// the caller's size guard). Same kind of error as read_psd_header. Inside a
+// job, throws WorkCancelled within a row of the job's cancel.
 Result<PsdImage> read_psd_body(std::span<const uint8_t> bytes, const PsdHeader& header);
 
 }  // namespace morv

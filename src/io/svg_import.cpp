@@ -11,6 +11,7 @@
 #include "io/document_memory.hpp"
 #include "io/memory_budget.hpp"
 #include "io/svg/svg_parse.hpp"
+#include "jobs/cancel_point.hpp"
 #include "model/image_size.hpp"
 #include "base/num.hpp"
 #include "platform/os/file_io.hpp"
@@ -21,6 +22,10 @@ namespace morv {
 namespace {
 
 constexpr Rgb kOtherPaintGrey{128, 128, 128};
+
+// One path may hold a million curves: its walks look at the cancel this
+// often, a fraction of a millisecond apart.
+constexpr size_t kSegmentsPerCancelPoint = 4096;
 
 Rgba paint_color(const svg::Paint& paint, float opacity) {
   const Rgb rgb = paint.solid ? paint.color : kOtherPaintGrey;
@@ -262,6 +267,7 @@ void flatten(const svg::Path& path, const MeasuredPath& measured, bool filled, b
     // Outlines always open with a move; anything before one has no start.
     if (sub_paths == 0 && seg.kind != svg::SegmentKind::Move) continue;
     const size_t at = static_cast<size_t>(&seg - path.segments.data());
+    if (at % kSegmentsPerCancelPoint == 0) cancel_point();
     const Vec2* mapped = measured.mapped.data() + 3 * at;
     switch (seg.kind) {
       case svg::SegmentKind::Move: {
@@ -359,6 +365,7 @@ SampleCount count_samples(const svg::Path& path, MeasuredPath& measured) {
   for (const svg::Segment& seg : path.segments) {
     if (sub_paths == 0 && seg.kind != svg::SegmentKind::Move) continue;
     const size_t at = static_cast<size_t>(&seg - path.segments.data());
+    if (at % kSegmentsPerCancelPoint == 0) cancel_point();
     mapped = measured.mapped.data() + 3 * at;
     switch (seg.kind) {
       case svg::SegmentKind::Move: {
@@ -595,6 +602,7 @@ struct Converter {
   Status group(const svg::Group& group, float inherited) {
     const float o = inherited * group.opacity;
     for (const svg::Node& node : group.children) {
+      cancel_point();
       if (const auto* g = std::get_if<svg::Group>(&node.value)) {
         if (Status s = this->group(*g, o); !s) return s;
       } else if (const auto* p = std::get_if<svg::Path>(&node.value)) {

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "jobs/cancel_point.hpp"
 #include "jobs/parallel.hpp"
@@ -115,26 +116,27 @@ void composite_over(PremulImage& image, pixman_image_t* paint, const CoverageMas
 // gradients and transformed pictures along each row from the first pixel
 // it is asked for, so the paint is first taken over the mask's whole rows
 // (IN the mask) and only then drawn inside rect: a repaint of part of an
-// image gives the bytes of a whole paint.
+// image gives the bytes of a whole paint. Rows are independent of each
+// other: the paint goes in bands of whole rows, between which a job's cancel
+// is seen (a picture across a large page is a long step).
 void composite_varying_over(PremulImage& image, pixman_image_t* paint, const CoverageMask& mask,
                             PixelRect rect) {
   if (rect.empty()) return;
-  PremulImage band(static_cast<uint32_t>(mask.rect.width()),
-                   static_cast<uint32_t>(mask.rect.height()));
-  pixman_image_t* b = wrap(band);
-  pixman_image_t* m = wrap_mask(mask);
-  if (b && m) {
-    pixman_image_composite32(PIXMAN_OP_SRC, paint, m, b, mask.rect.x0, mask.rect.y0, 0, 0, 0, 0,
-                             mask.rect.width(), mask.rect.height());
-    if (pixman_image_t* dst = wrap(image)) {
-      pixman_image_composite32(PIXMAN_OP_OVER, b, nullptr, dst, rect.x0 - mask.rect.x0,
-                               rect.y0 - mask.rect.y0, 0, 0, rect.x0, rect.y0, rect.width(),
-                               rect.height());
-      pixman_image_unref(dst);
-    }
+  constexpr int32_t kBandRows = 64;
+  const int32_t width = mask.rect.width();
+  PremulImage band(static_cast<uint32_t>(width),
+                   static_cast<uint32_t>(std::min(kBandRows, rect.height())));
+  using Held = std::unique_ptr<pixman_image, PixmanImageRelease>;
+  const Held b(wrap(band)), m(wrap_mask(mask)), dst(wrap(image));
+  if (!b || !m || !dst) return;
+  for (int32_t y = rect.y0; y < rect.y1; y += kBandRows) {
+    cancel_point();
+    const int32_t rows = std::min(kBandRows, rect.y1 - y);
+    pixman_image_composite32(PIXMAN_OP_SRC, paint, m.get(), b.get(), mask.rect.x0, y, 0,
+                             y - mask.rect.y0, 0, 0, width, rows);
+    pixman_image_composite32(PIXMAN_OP_OVER, b.get(), nullptr, dst.get(), rect.x0 - mask.rect.x0,
+                             0, 0, 0, rect.x0, y, rect.width(), rows);
   }
-  if (m) pixman_image_unref(m);
-  if (b) pixman_image_unref(b);
 }
 
 void paint_through(PremulImage& image, const Shader& paint, const CoverageMask& mask,
@@ -304,13 +306,19 @@ void draw_image_item(PremulImage& image, const ImageItem& item, PixelRect clip) 
   const PixelRect area = intersect(mask.rect, clip);
   if (area.empty()) return;
 
-  std::vector<uint32_t> premul(size_t{pw} * ph);
-  for (size_t i = 0; i < premul.size(); ++i) {
-    const uint8_t* p = bytes.data() + i * 4;
-    const uint32_t a = p[3];
-    premul[i] =
-        pack_rgba(static_cast<uint8_t>(p[0] * a / 255), static_cast<uint8_t>(p[1] * a / 255),
-                  static_cast<uint8_t>(p[2] * a / 255), static_cast<uint8_t>(a));
+  // Left unset: zeroing a picture of hundreds of megapixels before writing
+  // it is a long step of its own, which no cancel interrupts; written row by
+  // row, with a job's cancel seen between rows.
+  const auto premul = std::make_unique_for_overwrite<uint32_t[]>(size_t{pw} * ph);
+  for (size_t row = 0; row < ph; ++row) {
+    cancel_point();
+    for (size_t i = row * pw; i < (row + 1) * pw; ++i) {
+      const uint8_t* p = bytes.data() + i * 4;
+      const uint32_t a = p[3];
+      premul[i] =
+          pack_rgba(static_cast<uint8_t>(p[0] * a / 255), static_cast<uint8_t>(p[1] * a / 255),
+                    static_cast<uint8_t>(p[2] * a / 255), static_cast<uint8_t>(a));
+    }
   }
   pixman_f_transform inverse{};
   inverse.m[0][0] = m[4] / det;
@@ -324,7 +332,7 @@ void draw_image_item(PremulImage& image, const ImageItem& item, PixelRect clip) 
   if (!pixman_transform_from_pixman_f_transform(&t, &inverse)) return;
   Shader src = make_shader(
       pixman_image_create_bits(PIXMAN_a8b8g8r8, static_cast<int>(pw), static_cast<int>(ph),
-                               premul.data(), static_cast<int>(pw * 4)),
+                               premul.get(), static_cast<int>(pw * 4)),
       false);
   if (!src) return;
   pixman_image_set_transform(src.image.get(), &t);

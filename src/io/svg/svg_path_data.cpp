@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "jobs/cancel_point.hpp"
+
 namespace morv::svg {
 namespace {
 
@@ -213,7 +215,10 @@ void parse_path_data(std::string_view data, size_t max_segments, bool& truncated
   char prev = 0;  // the previous command, upper case, for smooth curves
   char cmd = 0;
   bool first = true;
+  // Megabytes of path data read for a good part of a second.
+  size_t commands = 0;
   while (!scan.at_end()) {
+    if (++commands % 4096 == 0) cancel_point();
     if (out.size() >= max_segments) {
       truncated = true;
       return;

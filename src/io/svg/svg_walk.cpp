@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/i18n.hpp"
+#include "jobs/cancel_point.hpp"
 #include "io/svg/svg_parse.hpp"
 #include "io/svg/svg_path_data.hpp"
 #include "io/svg/svg_shapes.hpp"
@@ -225,6 +226,7 @@ void Walker::walk_children(pugi::xml_node parent, const Context& ctx, Group& out
                            bool first_only) {
   for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
     if (error_) return;
+    cancel_point();
     if (child.type() != pugi::node_element) continue;
     // A switch draws its first child that asks for no extension (editors
     // put their own form first, with a plain SVG fallback after it).

@@ -8,7 +8,6 @@
 // large machines and end in a clear refusal or a drawn canvas, never in the
 // end of the process.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +31,7 @@
 #include "support/headless_imgui.hpp"
 #include "support/image_tools.hpp"
 #include "support/project_home.hpp"
+#include "support/reader_inputs.hpp"
 #include "support/temp_folder.hpp"
 
 namespace morv {
@@ -41,53 +41,9 @@ constexpr uint64_t kMB = uint64_t{1} << 20;
 
 // ---- inputs, written by the parent
 
-void be16(std::vector<uint8_t>& b, uint32_t v) { b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)}); }
-void be32(std::vector<uint8_t>& b, uint32_t v) { be16(b, v >> 16), be16(b, v & 0xffff); }
-
-// An RGB PSD of side² with `layers` layers whose three channels are zip of
-// zeros (a few kilobytes that inflate to side² bytes each), or with no layer
-// and its merged image stored raw when `layers` is 0.
-// The canvas is `canvas` wide and high when given, else side²; `opacity` is
-// every layer's.
 void psd(const std::string& path, uint32_t side, int layers, uint32_t canvas = 0,
          uint8_t opacity = 255) {
-  if (canvas == 0) canvas = side;
-  std::vector<uint8_t> b = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
-  be16(b, 3), be32(b, canvas), be32(b, canvas), be16(b, 8), be16(b, 3);
-  be32(b, 0), be32(b, 0);  // colour mode data, image resources
-  std::vector<uint8_t> zeros(compressBound(uLong{side} * side));
-  uLongf packed = zeros.size();
-  const std::vector<uint8_t> plain(size_t{side} * side, 0);
-  ASSERT_EQ(compress2(zeros.data(), &packed, plain.data(), plain.size(), 9), Z_OK);
-  zeros.resize(packed);
-  std::vector<uint8_t> info;
-  if (layers > 0) {
-    be16(info, static_cast<uint32_t>(layers));
-    for (int i = 0; i < layers; ++i) {
-      be32(info, 0), be32(info, 0), be32(info, side), be32(info, side), be16(info, 3);
-      for (uint32_t c = 0; c < 3; ++c) be16(info, c), be32(info, static_cast<uint32_t>(2 + packed));
-      info.insert(info.end(), {'8', 'B', 'I', 'M', 'n', 'o', 'r', 'm', opacity, 0, 0, 0});
-      be32(info, 12), be32(info, 0), be32(info, 0), be32(info, 0);
-    }
-    for (int i = 0; i < layers * 3; ++i) be16(info, 2), info.insert(info.end(), zeros.begin(), zeros.end());
-    be32(b, static_cast<uint32_t>(info.size() + 4)), be32(b, static_cast<uint32_t>(info.size()));
-    b.insert(b.end(), info.begin(), info.end());
-    be16(b, 0);
-  } else {
-    be32(b, 0);
-    be16(b, 0);
-    b.resize(b.size() + size_t{3} * side * side, 90);
-  }
-  testing::write_bytes(path, b);
-}
-
-// Short curves, two samples each: 600,000 points, within the bound.
-void svg_cubics(const std::string& path, int cubics) {
-  std::ofstream out(path);
-  out << "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'>"
-         "<path fill='none' stroke='black' d='M0 0";
-  for (int i = 0; i < cubics; ++i) out << " c1 1 2 2 8 0";
-  out << "'/></svg>";
+  ASSERT_TRUE(testing::write_zip_psd(path, side, layers, canvas, opacity));
 }
 
 void svg_text(const std::string& path, uint64_t bytes) {
@@ -181,7 +137,8 @@ const std::vector<Input>& inputs() {
       {"psd 6 zip layers 2000²", "layers.psd", [](const std::string& p) { psd(p, 2000, 6); }},
       {"psd raw merged 3000²", "merged.psd", [](const std::string& p) { psd(p, 3000, 0); }},
       {"png 16²", "tiny.png", [](const std::string& p) { png(p, 16); }},
-      {"svg 300k cubics", "cubics.svg", [](const std::string& p) { svg_cubics(p, 300'000); }},
+      {"svg 300k cubics", "cubics.svg",
+       [](const std::string& p) { testing::write_svg_cubics(p, 300'000); }},
       {"svg text 8 MB", "text8.svg", [](const std::string& p) { svg_text(p, 8 * kMB); }},
       {"png 4000²", "big.png", [](const std::string& p) { png(p, 4000); }},
       {"project text 8 M", "text8.json", [](const std::string& p) { project_text(p, 8'000'000); }},

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,7 @@
 #include "render/raster_ahead.hpp"
 #include "render/thumbnail_job.hpp"
 #include "support/long_stroke.hpp"
+#include "support/reader_inputs.hpp"
 #include "support/temp_folder.hpp"
 
 namespace morv {
@@ -122,6 +124,29 @@ Document scribble_document() {
   doc.layers[0].strokes.push_back(std::move(stroke));
   doc.next_layer_id = 2;
   return doc;
+}
+
+// Forty kilobytes of SVG that draw 480,000 short strokes, each turned by a
+// hundred rotations, through nested references to one group of forty: the
+// walk reads every copy's transform, the conversion makes every stroke.
+void write_svg_of_repeats(const std::string& path) {
+  std::ofstream out(path);
+  out << "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
+         " width='1000' height='1000'><defs><g id='g1'>";
+  for (int i = 0; i < 40; ++i) {
+    out << "<path d='M0 0 l3 4' fill='none' stroke='black' transform='";
+    for (int r = 0; r < 100; ++r) out << "rotate(1)";
+    out << "'/>";
+  }
+  out << "</g>";
+  for (int level = 2; level <= 3; ++level) {
+    out << "<g id='g" << level << "'>";
+    for (int i = 0; i < 20; ++i) out << "<use xlink:href='#g" << level - 1 << "'/>";
+    out << "</g>";
+  }
+  out << "</defs>";
+  for (int i = 0; i < 30; ++i) out << "<use xlink:href='#g3'/>";
+  out << "</svg>";
 }
 
 // A file chooser that is another program's window nobody answers.
@@ -236,6 +261,22 @@ std::vector<Case> cases() {
              path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size())));
          // Many pictures at once: the decodes of a very large one.
          import_picture_files(*c.app, std::vector<std::string>(60, path));
+         ASSERT_TRUE(c.app->long_job.job->running());
+       }},
+      {"a PSD import",
+       [](Closing& c) {
+         // Seconds of decoding a few hundred kilobytes of zip, then the page
+         // composed under see-through layers.
+         const std::string path = c.home / "layers.psd";
+         ASSERT_TRUE(testing::write_zip_psd(path, 3000, 24, 0, 128));
+         import_document_file(*c.app, path, ImportedKind::Psd);
+         ASSERT_TRUE(c.app->long_job.job->running());
+       }},
+      {"an SVG import",
+       [](Closing& c) {
+         const std::string path = c.home / "repeats.svg";
+         write_svg_of_repeats(path);
+         import_document_file(*c.app, path, ImportedKind::Svg);
          ASSERT_TRUE(c.app->long_job.job->running());
        }},
       {"an export over an older file",

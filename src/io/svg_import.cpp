@@ -109,13 +109,11 @@ int sixteen_chords_samples(Vec2 p0, const Vec2* controls, int count, Vec2 end) {
   sixteen_points(p0, controls, count, end, xs, ys);
   // Each block's points less the point before each: the last of the block
   // before, then its own first three.
-  using Lanes = int __attribute__((vector_size(16)));
-  constexpr Lanes kBefore{3, 4, 5, 6};
   F4 last_x = F4{} + p0.x, last_y = F4{} + p0.y;
   F4 sum{};
   for (int b = 0; b < 4; ++b) {
-    const F4 dx = xs[b] - __builtin_shuffle(last_x, xs[b], kBefore);
-    const F4 dy = ys[b] - __builtin_shuffle(last_y, ys[b], kBefore);
+    const F4 dx = xs[b] - __builtin_shufflevector(last_x, xs[b], 3, 4, 5, 6);
+    const F4 dy = ys[b] - __builtin_shufflevector(last_y, ys[b], 3, 4, 5, 6);
     sum += sqrt4(dx * dx + dy * dy);
     last_x = xs[b], last_y = ys[b];
   }

@@ -580,6 +580,14 @@ print("%.1f" % max([(int(e) - int(s)) / 1e6 for s, e, *_ in (l.split() for l in 
     "$MORV_FRAME_TIMES" "$1"
 }
 
+# at_rest FIGURE START: once the editor rests, the milliseconds from START
+# (monotonic nanoseconds) to its last frame and the longest frame since.
+at_rest() {
+  poll 600 editor_idle || fail "the editor never settled for $1"
+  heavy_figure "$1_ms" $((($(tail -1 "$MORV_FRAME_TIMES" | cut -d' ' -f2) - $2) / 1000000))
+  heavy_figure "$1_longest_frame_ms" "$(longest_frame_since "$2")"
+}
+
 # One run of a heavy case: NAME FILE ROW, ROW the active layer's line the
 # status line shows once the project is open (its layer count and page).
 heavy_run() {
@@ -594,9 +602,7 @@ heavy_run() {
   start=$(now_ns)
   "$DROP" "$WIN" "$x" "$y" "$file" || fail "the editor did not take the drop"
   poll 600 "has \"$row\"" || fail "$name did not open"
-  poll 600 editor_idle || fail "the editor never settled after opening $name"
-  heavy_figure "$name.open_ms" $((($(tail -1 "$MORV_FRAME_TIMES" | cut -d' ' -f2) - start) / 1000000))
-  heavy_figure "$name.open_longest_frame_ms" "$(longest_frame_since "$start")"
+  at_rest "$name.open" "$start"
   start=$(now_ns)
   case $name in
     layers20000)
@@ -607,20 +613,14 @@ heavy_run() {
       ;;
     strokes3000) xdotool key ctrl+equal ;;
   esac
-  if [[ $name != stroke1M ]]; then
-    poll 600 editor_idle || fail "the editor never settled after the step on $name"
-    heavy_figure "$name.step_ms" $((($(tail -1 "$MORV_FRAME_TIMES" | cut -d' ' -f2) - start) / 1000000))
-    heavy_figure "$name.step_longest_frame_ms" "$(longest_frame_since "$start")"
-  fi
+  [[ $name == stroke1M ]] || at_rest "$name.step" "$start"
   if [[ $name == strokes3000 ]]; then
     # Then a turn of the view by 15° through the View menu.
     click "View" "##morv_top"
     point_at "⟳ 15°" "##Menu_"
     start=$(now_ns)
     firm_click
-    poll 600 editor_idle || fail "the editor never settled after the turn on $name"
-    heavy_figure "$name.turn_ms" $((($(tail -1 "$MORV_FRAME_TIMES" | cut -d' ' -f2) - start) / 1000000))
-    heavy_figure "$name.turn_longest_frame_ms" "$(longest_frame_since "$start")"
+    at_rest "$name.turn" "$start"
   fi
   close_timed "$name.close_at_rest_ms"
   # Closed again, this time while the open runs.

@@ -444,21 +444,26 @@ void draw_ribbon(PremulImage& image, const Stroke& stroke, PixelRect clip) {
   if (!bounds) return;
   const PixelRect area = intersect(bounds_pixels(*bounds, image.bounds()), clip);
   if (area.empty()) return;
-  const Shader paint = solid_shader(stroke.color);
-  if (!paint) return;
-  const RibbonPainting painting{image, ribbon, *bounds, paint, clip};
-  const auto paint_band = [&](size_t band) {
+  const auto paint_band = [&](const Shader& paint, size_t band) {
     const int32_t y = area.y0 + static_cast<int32_t>(band) * kRibbonBandRows;
+    const RibbonPainting painting{image, ribbon, *bounds, paint, clip};
     paint_ribbon_rows(painting, y, std::min(y + kRibbonBandRows, area.y1), nullptr);
   };
   const auto bands = static_cast<size_t>((area.height() + kRibbonBandRows - 1) / kRibbonBandRows);
   if (stroke.points.size() < kRibbonPointsInParallel) {
-    for (size_t band = 0; band < bands; ++band) paint_band(band);
+    const Shader paint = solid_shader(stroke.color);
+    if (!paint) return;
+    for (size_t band = 0; band < bands; ++band) paint_band(paint, band);
     return;
   }
   // Each band writes its own rows: a scribble of a million points over a
-  // page took minutes on one core.
-  parallel_each(bands, for_current_work(paint_band));
+  // page took minutes on one core. Each takes a paint of its own: the
+  // library settles an image's flags on its first use, which two threads
+  // may not do at once.
+  const auto own_band = [&](size_t band) {
+    if (const Shader paint = solid_shader(stroke.color)) paint_band(paint, band);
+  };
+  parallel_each(bands, for_current_work(own_band));
 }
 
 void draw_stroke(PremulImage& image, const Stroke& stroke, PixelRect clip) {

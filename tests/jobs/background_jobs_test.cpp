@@ -239,6 +239,13 @@ TEST(ThumbnailJob, DrawsItsSnapshotDuringADrag) {
                .points = {{{float(i * 9 % 400), 20}, 4}, {{float(i * 7 % 400), 250}, 6}},
                .z = double(i)});
   }
+  // And one stroke long enough for its own rows to be painted side by side.
+  doc.layers.emplace_back("C", 3);
+  Stroke zigzag{.id = 500, .z = 200};
+  for (int i = 0; i < 5000; ++i) {
+    zigzag.points.push_back({{float(i * 13 % 400), float(i * 29 % 300)}, 3});
+  }
+  doc.layers[2].strokes.push_back(std::move(zigzag));
   const auto reduce = [](const PremulImage& image) {
     SmallPicture p{image.width, image.height, {}};
     for (uint32_t px : image.pixels) p.rgba.push_back(uint8_t(px >> 24));
@@ -255,14 +262,14 @@ TEST(ThumbnailJob, DrawsItsSnapshotDuringADrag) {
   auto result = job.finish();
   ASSERT_TRUE(result);
   EXPECT_EQ(result->key, 42u);
-  ASSERT_EQ(result->pictures.size(), 2u);
+  ASSERT_EQ(result->pictures.size(), 3u);
   // The same pictures as a job that never saw the drag.
   ThumbnailJob quiet(reduce);
   ASSERT_TRUE(quiet.start(snapshot, 1));
   const auto reference = quiet.finish();
   ASSERT_TRUE(reference);
-  ASSERT_EQ(reference->pictures.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
+  ASSERT_EQ(reference->pictures.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
     const LayerPicture& p = result->pictures[i];
     SCOPED_TRACE(p.layer_id);
     EXPECT_EQ(p.fingerprint, layer_content_hash(*snapshot.find_layer(p.layer_id), std::nullopt));

@@ -34,12 +34,12 @@ void end_background_jobs(App& app);
 
 // For the end of the process only: hands the App's document, its undo and
 // redo steps and what the canvas and the layer thumbnails built from them
-// (stroke meshes, layer pictures, tile stamps) to a holder that is never freed, so that destroying the App
-// walks none of them. The system takes a process's memory back at once,
-// where freeing the tiles of thousands of layers one by one held the close
-// for most of a second. The background jobs are ended first, as above, so
-// that no save still to start reads the document; the App's destructor then
-// finds them ended.
+// (stroke meshes, layer pictures, tile stamps) to a holder that is never
+// freed, so that destroying the App walks none of them. The system takes a
+// process's memory back at once, where freeing the tiles of thousands of
+// layers one by one held the close for most of a second. The background
+// jobs are ended first, as above, so that no save still to start reads the
+// document; the App's destructor then finds them ended.
 void leave_documents_to_exit(App& app);
 
 }  // namespace morv

@@ -29,6 +29,10 @@ void WidgetRecorder::begin_frame() {
   widgets_.clear();
   hover_text_.clear();
   as_parent_.clear();
+  if (GImGui) {
+    display_width_ = ImGui::GetIO().DisplaySize.x;
+    display_height_ = ImGui::GetIO().DisplaySize.y;
+  }
 }
 
 std::string WidgetRecorder::window_name() const {
@@ -83,7 +87,8 @@ std::string WidgetRecorder::trace_text() const {
   }
   out += "hover\t";
   append_escaped(out, hover_text_);
-  out += '\n';
+  std::snprintf(numbers, sizeof numbers, "\ndisplay\t%.0f %.0f\n", display_width_, display_height_);
+  out += numbers;
   return out;
 }
 

@@ -48,7 +48,9 @@ class WidgetRecorder {
   const std::string& hover_text() const { return hover_text_; }
 
   // One line per widget, "window<TAB>label<TAB>x0 y0 x1 y1<TAB>enabled", then
-  // "hover<TAB>text"; a line break inside a text is written as "\n".
+  // "hover<TAB>text" and "display<TAB>width height", the size the frame was
+  // laid out for (a script that resizes the window waits for it); a line
+  // break inside a text is written as "\n".
   std::string trace_text() const;
   // Has trace_text() written to the file that MORV_UI_TRACE names, when set
   // and when the text changed since the last one handed over; never waits.
@@ -57,6 +59,7 @@ class WidgetRecorder {
  private:
   std::vector<RecordedWidget> widgets_;
   std::string hover_text_;
+  float display_width_ = 0, display_height_ = 0;
   std::string last_written_;
   std::unique_ptr<LatestFileWriter> trace_file_;
   std::vector<std::string> as_parent_;  // child window names, this frame

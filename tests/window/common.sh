@@ -288,6 +288,19 @@ status_whole_has() {
   xdotool mousemove --window "$WIN" $(((${x0%.*} + ${x1%.*}) / 2)) $(((${y0%.*} + ${y1%.*}) / 2))
   awk -F'\t' -v t="$1" '$1 == "hover" && index($2, t) { f = 1 } END { exit !f }' "$TRACE" 2> /dev/null
 }
+# laid_out_at WIDTH HEIGHT: the latest traced frame was laid out for a
+# window of that size.
+laid_out_at() {
+  awk -F'\t' -v size="$1 $2" '$1 == "display" { f = $2 == size } END { exit !f }' \
+    "${MORV_UI_TRACE:-$TRACE}" 2> /dev/null
+}
+# resize_window WIDTH HEIGHT: resizes the editor's window and waits for a
+# frame laid out at that size, so that no rectangle read after it is one of
+# the frame before the resize.
+resize_window() {
+  xdotool windowsize "$WIN" "$1" "$2"
+  wait_for "laid_out_at $1 $2"
+}
 # wait_for CONDITION: evaluates it every 0.1 s, for 60 s at most, a bound
 # that only ends a hung script: a loaded two-core machine running the
 # sanitizer build can take tens of seconds over a frame that shows a job's end.

@@ -26,7 +26,7 @@ export LANG=fr_FR.UTF-8
 unset LC_ALL LC_MESSAGES
 start_traced_editor
 xdotool windowmove "$WIN" 0 0
-xdotool windowsize "$WIN" 1280 780
+resize_window 1280 780
 wait_for 'has "Avec contenu de départ" "$TEMPLATES"'
 point_at "Avec contenu de départ" "$TEMPLATES"
 input_until '! has "Avec contenu de départ" "$TEMPLATES"' xdotool key Escape

@@ -14,7 +14,7 @@ export LANG=fr_FR.UTF-8
 unset LC_ALL LC_MESSAGES
 start_traced_editor
 xdotool windowmove "$WIN" 0 0
-xdotool windowsize "$WIN" 1280 800
+resize_window 1280 800
 
 # has LABEL [WINDOW-PART]: the widget is in the latest trace, in a window
 # whose name holds WINDOW-PART. The trace writes a line break in a label as

@@ -16,7 +16,7 @@ mkdir -p "$CONFIG_DIR"
 echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
 start_traced_editor
 xdotool windowmove "$WIN" 0 0
-xdotool windowsize "$WIN" 1100 1060
+resize_window 1100 1060
 shot() { settled_shot "$SHOTS/$1" "$WIN"; }
 
 ADD=$(printf '\xee\x8f\x94 Ajouter')

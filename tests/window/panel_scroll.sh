@@ -11,7 +11,7 @@ echo '{"lang":"en"}' > "$CONFIG_DIR/settings.json"
 start_traced_editor
 MORV_UI_TRACE=$TRACE
 xdotool windowmove "$WIN" 0 0
-xdotool windowsize "$WIN" 1100 760
+resize_window 1100 760
 wait_for '[[ -n "$(panel_rect layers_scroll)" ]]'
 
 ADD=$(printf '\xee\x8f\x94 Add')
@@ -43,7 +43,7 @@ click_settled_until "$WIN" "History" '! history_open'
 click_settled_until "$WIN" "History" history_open
 shot panel_ten_layers_1100x760.png
 
-xdotool windowsize "$WIN" 700 500
+resize_window 700 500
 wait_for 'read -r _ _ _ b <<< "$(panel_rect layers_scroll)"; [[ -n $b ]] && ((${b%.*} < 500))'
 wait_for 'below_region history_list'
 click_settled_until "$WIN" "History" '! history_open'

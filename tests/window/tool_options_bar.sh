@@ -140,7 +140,7 @@ check_layout "Size:"
 shot polygon-en.png
 
 # A narrow window: the bar wraps onto more rows and still fits.
-xdotool windowsize "$WIN" 640 760
+resize_window 640 760
 xdotool mousemove --window "$WIN" 300 500
 wait_idle
 wait_for 'r=($(rect Stabilization "$TOP")); s=($(rect Size: "$TOP")); (( ${r[1]%.*} > ${s[3]%.*} ))'

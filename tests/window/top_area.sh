@@ -13,7 +13,7 @@ echo '{"lang":"fr"}' > "$CONFIG_DIR/settings.json"
 start_traced_editor
 # Room for the whole keyboard hint until the narrow step.
 xdotool windowmove "$WIN" 0 0
-xdotool windowsize "$WIN" 1280 760
+resize_window 1280 760
 
 UNDO=$'\xee\x82\x8a'
 FIT=$'\xee\x98\xa6'
@@ -85,7 +85,7 @@ ZOOMED=$(zoom_top)
 click "$FIT" "##morv_bottom"
 wait_for '[[ -n "$(zoom_top)" && "$(zoom_top)" != "$ZOOMED" ]]'
 
-xdotool windowsize "$WIN" 560 600
+resize_window 560 600
 xdotool mousemove --window "$WIN" 300 300
 wait_for 'has "$HINT_GLYPH" "##morv_bottom"'
 select_rect=($(rect "Select (V)" "##morv_top"))

@@ -1,8 +1,10 @@
 #include "render/stroke_coverage.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "jobs/cancel_point.hpp"
 
@@ -27,6 +29,38 @@ void add_triangles(const StrokeMesh& mesh, const PathBounds& area, const Contour
         cross < 0.0f ? std::array<Vec2, 3>{p0, p2, p1} : std::array<Vec2, 3>{p0, p1, p2};
     add(triangle);
   }
+}
+
+// A disc's rim as one contour, turning as add_triangles turns each triangle
+// of its fan. The fan's spokes, each shared by two of its triangles, cancel
+// under the non-zero rule; handed to the rasteriser, they made dense strokes
+// cost it more than twice what the rims do. The coverage may differ from the
+// fan's by a few levels at a rare edge pixel: the rasteriser settles a row
+// that no edge ends in otherwise than one that the spokes end in.
+void add_rim(const StrokeMesh& disc, const PathBounds& area, const ContourSource::Add& add) {
+  // The first position is the centre.
+  if (disc.positions.size() < 4) return;
+  const std::span<const Vec2> rim(disc.positions.begin() + 1, disc.positions.end());
+  PathBounds box{rim[0].x, rim[0].y, rim[0].x, rim[0].y};
+  float twice_area = 0.0f;
+  for (size_t i = 0; i < rim.size(); ++i) {
+    const Vec2 p = rim[i], q = rim[(i + 1) % rim.size()];
+    box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x),
+           std::max(box.bottom, p.y)};
+    twice_area += p.x * q.y - q.x * p.y;
+  }
+  // As for a triangle: a NaN coordinate keeps the rim for the rasteriser to
+  // decide about.
+  if (box.bottom < area.top || box.top > area.bottom || box.right < area.left ||
+      box.left > area.right) {
+    return;
+  }
+  if (twice_area >= 0.0f) {
+    add(rim);
+    return;
+  }
+  std::vector<Vec2> turned(rim.rbegin(), rim.rend());
+  add(turned);
 }
 
 // Whether a piece around these samples (every vertex within a half-width of
@@ -95,7 +129,10 @@ void RibbonContours::add_piece(uint32_t piece, const PathBounds& area, StrokeMes
   scratch.indices.clear();
   if (n == 1 || piece + 1 >= n) {
     push_disc(scratch, a->pos, a->half_width);
-  } else if (opaque_) {
+    add_rim(scratch, area, add);
+    return;
+  }
+  if (opaque_) {
     push_ribbon_quad(scratch, *a, *b);
   } else {
     // The strip: the triangles (L_i, R_i, L_i+1) and (R_i, R_i+1, L_i+1).

@@ -1,6 +1,7 @@
-// The triangles of a ribbon stroke (the same ones, in the same order, as its
-// mesh gives the canvas) produced on demand for the rasteriser, so that
-// painting a stroke of a million points never holds a million polygons.
+// The pieces of a ribbon stroke (the shapes, in the same order, that its mesh
+// gives the canvas: each quad's two triangles, each disc's rim) produced on
+// demand for the rasteriser, so that painting a stroke of a million points
+// never holds a million polygons.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +29,11 @@ class RibbonContours final : public ContourSource {
   // The ribbon of a stroke that is not filled.
   explicit RibbonContours(const Stroke& stroke);
 
-  // The extent of every finite triangle; none when there is no triangle.
+  // The extent of every finite contour; none when there is none.
   std::optional<PathBounds> bounds() const;
 
-  // Every triangle, each turning the same way, so that overlaps add up
-  // under the non-zero rule.
+  // Every triangle and disc rim, each turning the same way, so that
+  // overlaps add up under the non-zero rule.
   void contours(float top, float bottom, const Add& add) const override;
 
   // The pieces that may reach rows top … bottom, in drawing order.
@@ -41,7 +42,7 @@ class RibbonContours final : public ContourSource {
   void pieces_reaching(float top, float bottom, std::span<const uint32_t> pieces,
                        std::vector<uint32_t>& out) const;
 
-  // The triangles of these pieces that reach the area (document units).
+  // The contours of these pieces that reach the area (document units).
   void piece_contours(std::span<const uint32_t> pieces, const PathBounds& area,
                       const Add& add) const;
 

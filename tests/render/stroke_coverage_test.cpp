@@ -1,12 +1,15 @@
-// A ribbon is painted band by band from triangles made on demand; every
-// pixel must get what filling the whole mesh at once gives it.
+// A ribbon is painted band by band from pieces made on demand; every pixel
+// must get what filling them all at once gives it, and that is the mesh the
+// canvas draws.
 #include "render/stroke_coverage.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <random>
+#include <span>
 
 #include "render/vector_paint.hpp"
 #include "text_fixture.hpp"
@@ -53,6 +56,18 @@ class StrokeCoverage : public testing::Test {
     return image;
   }
 
+  // Every contour the ribbon hands out, filled in one call.
+  static PremulImage whole_ribbon(const Stroke& stroke, PixelRect clip) {
+    PremulImage image(kWidth, kHeight);
+    Path path;
+    const float inf = std::numeric_limits<float>::infinity();
+    RibbonContours(stroke).contours(-inf, inf, [&](std::span<const Vec2> contour) {
+      path.contours.emplace_back(contour.begin(), contour.end());
+    });
+    if (!path.contours.empty()) fill_path(image, path, solid_shader(stroke.color), clip);
+    return image;
+  }
+
   test::TextFixture text;
 };
 
@@ -78,8 +93,24 @@ TEST_F(StrokeCoverage, BandsGiveTheWholeMeshsPixels) {
       SCOPED_TRACE(testing::Message() << c.name << ", " << points << " points");
       const Stroke stroke = random_stroke(rng, points, c.color, c.smooth);
       for (PixelRect clip : {whole, part}) {
-        const PremulImage want = whole_mesh(stroke, clip);
+        const PremulImage want = whole_ribbon(stroke, clip);
         EXPECT_EQ(banded(stroke, clip).pixels, want.pixels);
+        // A disc is handed out as its rim rather than as the mesh's fan: the
+        // same shape, which a rasteriser may settle a level apart at a rare
+        // edge pixel, and no more.
+        const PremulImage mesh = whole_mesh(stroke, clip);
+        int largest = 0;
+        size_t differing = 0;
+        for (size_t i = 0; i < mesh.pixels.size(); ++i) {
+          for (int shift = 0; shift < 32; shift += 8) {
+            const int d = std::abs(int(mesh.pixels[i] >> shift & 0xff) -
+                                   int(want.pixels[i] >> shift & 0xff));
+            largest = std::max(largest, d);
+            differing += d > 0 ? 1 : 0;
+          }
+        }
+        EXPECT_LE(largest, 6);
+        EXPECT_LE(differing, 32u);
       }
     }
   }
@@ -157,7 +188,7 @@ TEST_F(StrokeCoverage, NegligibleStepsAreLeftOutOfTheDrawingOnly) {
   for (int i = 0; i <= 99; i += 3) sparse.points.push_back(stroke.points[size_t(i)]);
   sparse.points.push_back(stroke.points.back());
   const PixelRect whole{0, 0, int32_t(kWidth), int32_t(kHeight)};
-  EXPECT_EQ(banded(stroke, whole).pixels, whole_mesh(sparse, whole).pixels);
+  EXPECT_EQ(banded(stroke, whole).pixels, whole_ribbon(sparse, whole).pixels);
   EXPECT_EQ(stroke, stored);
 }
 

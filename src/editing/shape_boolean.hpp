@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "model/document.hpp"
@@ -51,9 +50,31 @@ int64_t to_boolean_grid(double v);
 // term (rings repeat their first point).
 float ring_area(const std::vector<Vec2>& ring);
 
+// What the union below costs the polygon library, in steps of a few
+// nanoseconds each, counted in O(E log E) before any union from the edges,
+// the edges its sweep walks at each height and the pairs of edges that may
+// cross. Past `stop_past` counting stops and a number past it is returned.
+uint64_t even_odd_union_work(const std::vector<std::vector<Vec2>>& rings, uint64_t stop_past);
+
+// The most work a union is let do: about a second. Nothing stops the
+// library once called, so a job that asks it for more could be neither
+// cancelled nor waited for at a close.
+inline constexpr uint64_t kMaxEvenOddUnionWork = 200'000'000;
+
+struct EvenOddJoin {
+  enum class Outcome : uint8_t {
+    Joined,
+    TooComplex,  // its work would pass kMaxEvenOddUnionWork
+    Failed,      // the library gave up
+  };
+  Outcome outcome = Outcome::Failed;
+  // With Joined: empty when nothing is enclosed.
+  std::vector<Vec2> points;
+};
+
 // Closed rings read with the even-odd rule, as one point list that the
 // non-zero rule fills the same (rings joined through the first ring's first
-// point); empty when nothing is enclosed, none when the library gave up.
-std::optional<std::vector<Vec2>> even_odd_as_non_zero(const std::vector<std::vector<Vec2>>& rings);
+// point).
+EvenOddJoin even_odd_as_non_zero(const std::vector<std::vector<Vec2>>& rings);
 
 }  // namespace morv

@@ -247,13 +247,17 @@ float ring_area(const std::vector<Vec2>& ring) {
 
 BooleanResult shape_boolean(const std::vector<DVec2>& subject, const std::vector<DVec2>& clip,
                             BooleanOp op) {
+  const cl::Paths paths{to_path(subject), to_path(clip)};
+  if (union_work(paths, kMaxBooleanWork) > kMaxBooleanWork) {
+    return {BooleanOutcome::TooComplex, {}};
+  }
   cl::PolyTree tree;
   // The library reports bad input (coordinates out of range, internal
   // inconsistencies) by throwing; nothing of that may leave this file.
   try {
     cl::Clipper clipper;
-    clipper.AddPath(to_path(subject), cl::ptSubject, true);
-    clipper.AddPath(to_path(clip), cl::ptClip, true);
+    clipper.AddPath(paths[0], cl::ptSubject, true);
+    clipper.AddPath(paths[1], cl::ptClip, true);
     if (!clipper.Execute(clip_type(op), tree, cl::pftNonZero, cl::pftNonZero)) {
       return {BooleanOutcome::Failed, {}};
     }
@@ -276,13 +280,9 @@ BooleanResult shape_boolean(const std::vector<DVec2>& subject, const std::vector
   return result;
 }
 
-uint64_t even_odd_union_work(const std::vector<std::vector<Vec2>>& rings, uint64_t stop_past) {
-  return union_work(ring_paths(rings), stop_past);
-}
-
 EvenOddJoin even_odd_as_non_zero(const std::vector<std::vector<Vec2>>& rings) {
   const cl::Paths paths = ring_paths(rings);
-  if (union_work(paths, kMaxEvenOddUnionWork) > kMaxEvenOddUnionWork) {
+  if (union_work(paths, kMaxBooleanWork) > kMaxBooleanWork) {
     return {EvenOddJoin::Outcome::TooComplex, {}};
   }
   cl::Paths solution;

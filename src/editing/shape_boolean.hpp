@@ -24,6 +24,7 @@ enum class BooleanOutcome : uint8_t {
   Empty,   // nothing is left
   Hole,    // some piece of the result encloses a hole
   Failed,  // the polygon library gave up
+  TooComplex,  // the library would work past kMaxBooleanWork
 };
 
 struct BooleanResult {
@@ -38,7 +39,9 @@ struct BooleanResult {
 std::vector<DVec2> shape_to_polygon(const std::vector<StrokePoint>& points);
 
 // Subtract takes the clip from the subject. Both are read with the non-zero
-// rule on a grid of 0.01 px.
+// rule on a grid of 0.01 px. Shapes that cross themselves thousands of times
+// are refused before the library's call, which no cancel reaches and which
+// runs on the interface thread.
 BooleanResult shape_boolean(const std::vector<DVec2>& subject, const std::vector<DVec2>& clip,
                             BooleanOp op);
 
@@ -50,21 +53,18 @@ int64_t to_boolean_grid(double v);
 // term (rings repeat their first point).
 float ring_area(const std::vector<Vec2>& ring);
 
-// What the union below costs the polygon library, in steps of a few
-// nanoseconds each, counted in O(E log E) before any union from the edges,
-// the edges its sweep walks at each height and the pairs of edges that may
-// cross. Past `stop_past` counting stops and a number past it is returned.
-uint64_t even_odd_union_work(const std::vector<std::vector<Vec2>>& rings, uint64_t stop_past);
-
-// The most work a union is let do: about a second. Nothing stops the
-// library once called, so a job that asks it for more could be neither
-// cancelled nor waited for at a close.
-inline constexpr uint64_t kMaxEvenOddUnionWork = 200'000'000;
+// The most work the polygon library is let do in one call, in steps of its
+// sweep (a few nanoseconds each, counted before the call from the edges, the
+// edges its sweep walks at each height and the pairs of edges that may
+// cross): about a second. Nothing stops the library once called, so an
+// import that asks it for more could be neither cancelled nor waited for at
+// a close, and a command would hold the interface.
+inline constexpr uint64_t kMaxBooleanWork = 200'000'000;
 
 struct EvenOddJoin {
   enum class Outcome : uint8_t {
     Joined,
-    TooComplex,  // its work would pass kMaxEvenOddUnionWork
+    TooComplex,  // its work would pass kMaxBooleanWork
     Failed,      // the library gave up
   };
   Outcome outcome = Outcome::Failed;

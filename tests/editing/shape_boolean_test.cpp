@@ -215,6 +215,17 @@ TEST(EvenOddAsNonZero, JoinsThatWouldRunPastASecondAreRefused) {
     EXPECT_FALSE(joined.points.empty());
     EXPECT_EQ(even_odd_as_non_zero(c.make(c.refused)).outcome, EvenOddJoin::Outcome::TooComplex);
   }
+  // The shape commands' own call, on the interface thread: a filled shape
+  // may be such a star, from an import or an opened project.
+  auto polygon = [](const std::vector<Vec2>& ring) {
+    std::vector<DVec2> out;
+    for (Vec2 p : ring) out.push_back({p.x, p.y});
+    return out;
+  };
+  EXPECT_NE(shape_boolean(polygon(star(300)[0]), rect(0, 0, 10, 10), BooleanOp::Union).outcome,
+            BooleanOutcome::TooComplex);
+  EXPECT_EQ(shape_boolean(polygon(star(3'000)[0]), rect(0, 0, 10, 10), BooleanOp::Union).outcome,
+            BooleanOutcome::TooComplex);
 }
 
 }  // namespace

@@ -81,6 +81,12 @@ void for_each_edge(const cl::Paths& paths, F&& f) {
   }
 }
 
+size_t edge_count(const cl::Paths& paths) {
+  size_t edges = 0;
+  for (const cl::Path& path : paths) edges += path.size();
+  return edges;
+}
+
 constexpr size_t kEdgesPerCancelPoint = 1 << 16;
 
 uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
@@ -91,6 +97,8 @@ uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UI
 // in that list by walking it).
 uint64_t sweep_work(const cl::Paths& paths, uint64_t stop_past) {
   std::vector<int64_t> bottoms, tops, heights, turns;
+  const size_t edges = edge_count(paths);
+  bottoms.reserve(edges), tops.reserve(edges), heights.reserve(edges);
   for_each_edge(paths, [&](const cl::IntPoint& a, const cl::IntPoint& b) {
     if (a.Y == b.Y) return;
     bottoms.push_back(std::min(a.Y, b.Y));
@@ -153,7 +161,9 @@ uint64_t overlapping_pairs(const cl::Paths& paths, uint64_t stop_past) {
     int64_t y0, y1;
     size_t x0, x1;
   };
+  const size_t edges = edge_count(paths);
   std::vector<int64_t> xs;
+  xs.reserve(edges);
   for (const cl::Path& path : paths)
     for (const cl::IntPoint& p : path) xs.push_back(p.X);
   std::sort(xs.begin(), xs.end());
@@ -162,6 +172,7 @@ uint64_t overlapping_pairs(const cl::Paths& paths, uint64_t stop_past) {
     return static_cast<size_t>(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());
   };
   std::vector<Box> boxes;
+  boxes.reserve(edges);
   for_each_edge(paths, [&](const cl::IntPoint& a, const cl::IntPoint& b) {
     boxes.push_back({std::min(a.Y, b.Y), std::max(a.Y, b.Y), at(std::min(a.X, b.X)),
                      at(std::max(a.X, b.X))});
@@ -211,9 +222,7 @@ uint64_t saturating_mul(uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MA
 // joins).
 uint64_t union_work(const cl::Paths& paths, uint64_t stop_past) {
   constexpr uint64_t kPerEdge = 100, kPerPair = 1000;
-  uint64_t edges = 0;
-  for (const cl::Path& path : paths) edges += path.size();
-  uint64_t work = saturating_mul(edges, kPerEdge);
+  uint64_t work = saturating_mul(edge_count(paths), kPerEdge);
   if (work > stop_past) return work;
   work = saturating_add(work, sweep_work(paths, stop_past - work));
   if (work > stop_past) return work;

@@ -90,6 +90,9 @@ size_t edge_count(const cl::Paths& paths) {
 constexpr size_t kEdgesPerCancelPoint = 1 << 16;
 
 uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+uint64_t saturating_mul(uint64_t a, uint64_t b) {
+  return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
 
 // The sweep's own share: at every height where a vertex lies the library
 // walks its list of the edges crossing that height, and again for each
@@ -211,23 +214,62 @@ uint64_t overlapping_pairs(const cl::Paths& paths, uint64_t stop_past) {
   return pairs;
 }
 
-uint64_t saturating_mul(uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; }
+// The pairs of upright edges on one x, or of flat edges on one y, that
+// share a stretch: the library joins such edges along their common part by
+// walking its output rings, the dearest of its steps (a few hundred copies
+// of one square take it seconds). The box sweep above leaves them out.
+uint64_t collinear_pairs(const cl::Paths& paths, uint64_t stop_past) {
+  // The line's place, then the stretch along it.
+  struct Stretch {
+    int64_t line, lo, hi;
+  };
+  std::vector<Stretch> upright, flat;
+  for_each_edge(paths, [&](const cl::IntPoint& a, const cl::IntPoint& b) {
+    if (a.X == b.X && a.Y != b.Y) upright.push_back({a.X, std::min(a.Y, b.Y), std::max(a.Y, b.Y)});
+    if (a.Y == b.Y && a.X != b.X) flat.push_back({a.Y, std::min(a.X, b.X), std::max(a.X, b.X)});
+  });
+  uint64_t pairs = 0;
+  for (std::vector<Stretch>* stretches : {&upright, &flat}) {
+    std::sort(stretches->begin(), stretches->end(), [](const Stretch& a, const Stretch& b) {
+      return a.line != b.line ? a.line < b.line : a.lo < b.lo;
+    });
+    // The ends of the stretches on the current line that began before.
+    std::priority_queue<int64_t, std::vector<int64_t>, std::greater<>> ends;
+    for (size_t i = 0; i < stretches->size(); ++i) {
+      if (i % kEdgesPerCancelPoint == 0) cancel_point();
+      const Stretch& s = (*stretches)[i];
+      if (i > 0 && (*stretches)[i - 1].line != s.line) ends = {};
+      while (!ends.empty() && ends.top() <= s.lo) ends.pop();
+      pairs = saturating_add(pairs, ends.size());
+      if (pairs > stop_past) return pairs;
+      ends.push(s.hi);
+    }
+  }
+  return pairs;
+}
 
 // What the union of `paths` costs the library, in steps of the sweep's walk
 // (a few nanoseconds each), counted before the call; past `stop_past` the
-// count stops. Timed on many overlapping squares, nested rings, stars
-// crossing themselves, combs and rows of glyph-like rings: besides the
-// sweep's walk, each edge costs about a hundred steps and each pair of
-// edges that may cross about a thousand (a crossing's output points and
-// joins).
+// count stops. Timed on many overlapping squares (strewn, or copies of a
+// few), nested rings, stars crossing themselves, combs and rows of
+// glyph-like rings, pixels side by side: besides the sweep's walk, each
+// edge costs about a hundred steps, each pair of edges that may cross about
+// a thousand (a crossing's output points and joins), and each pair sharing
+// a stretch half a step for each output point it may walk (the edges, and
+// two per crossing).
 uint64_t union_work(const cl::Paths& paths, uint64_t stop_past) {
   constexpr uint64_t kPerEdge = 100, kPerPair = 1000;
-  uint64_t work = saturating_mul(edge_count(paths), kPerEdge);
+  const uint64_t edges = edge_count(paths);
+  uint64_t work = saturating_mul(edges, kPerEdge);
   if (work > stop_past) return work;
   work = saturating_add(work, sweep_work(paths, stop_past - work));
   if (work > stop_past) return work;
   const uint64_t pairs = overlapping_pairs(paths, (stop_past - work) / kPerPair);
-  return saturating_add(work, saturating_mul(pairs, kPerPair));
+  work = saturating_add(work, saturating_mul(pairs, kPerPair));
+  if (work > stop_past) return work;
+  const uint64_t per_shared = std::max<uint64_t>(saturating_add(edges / 2, pairs), 1);
+  const uint64_t shared = collinear_pairs(paths, (stop_past - work) / per_shared);
+  return saturating_add(work, saturating_mul(shared, per_shared));
 }
 
 }  // namespace

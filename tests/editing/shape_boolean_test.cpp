@@ -142,6 +142,16 @@ Rings strewn_squares(int n) {  // each overlapping hundreds of others
   for (int i = 0; i < n; ++i) rings.push_back(square(i * 7919 % 900, i * 104729 % 900, 100));
   return rings;
 }
+Rings copied_squares(int n) {  // copies of nine squares: their sides lie on each other
+  Rings rings;
+  for (int i = 0; i < n; ++i) rings.push_back(square(i % 3 * 37, i % 9 / 3 * 37, 100));
+  return rings;
+}
+Rings pixels(int n) {  // squares side by side, sharing their sides
+  Rings rings;
+  for (int i = 0; i < n; ++i) rings.push_back(square((i % 150) * 10.0f, (i / 150) * 10.0f, 10));
+  return rings;
+}
 Rings nested_squares(int n) {  // a target: no crossing, all of them at every height
   Rings rings;
   for (int i = 1; i <= n; ++i) rings.push_back(square(-i, -i, 2.0f * i));
@@ -202,6 +212,8 @@ TEST(EvenOddAsNonZero, JoinsThatWouldRunPastASecondAreRefused) {
   };
   const Case cases[] = {
       {"strewn squares", strewn_squares, 300, 20'000},
+      {"copied squares", copied_squares, 100, 1'000},
+      {"pixels", pixels, 5'000, 40'000},
       {"nested squares", nested_squares, 1'000, 20'000},
       {"star", star, 300, 3'000},
       {"combs", combs, 2'000, 100'000},

@@ -128,7 +128,8 @@ uint64_t sweep_work(const cl::Paths& paths, uint64_t stop_past) {
   uint64_t work = 0;
   for (size_t i = 0; i < heights.size() + turns.size(); ++i) {
     if (i % kEdgesPerCancelPoint == 0) cancel_point();
-    work = saturating_add(work, crossing(i < heights.size() ? heights[i] : turns[i - heights.size()]));
+    const int64_t y = i < heights.size() ? heights[i] : turns[i - heights.size()];
+    work = saturating_add(work, crossing(y));
     if (work > stop_past) break;
   }
   return work;

@@ -20,10 +20,10 @@ struct DVec2 {
 enum class BooleanOp : uint8_t { Union = 0, Subtract = 1, Intersection = 2 };
 
 enum class BooleanOutcome : uint8_t {
-  Rings,   // at least one ring, none with a hole
-  Empty,   // nothing is left
-  Hole,    // some piece of the result encloses a hole
-  Failed,  // the polygon library gave up
+  Rings,       // at least one ring, none with a hole
+  Empty,       // nothing is left
+  Hole,        // some piece of the result encloses a hole
+  Failed,      // the polygon library gave up
   TooComplex,  // the library would work past kMaxBooleanWork
 };
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "model/document.hpp"
@@ -21,10 +20,11 @@ struct DVec2 {
 enum class BooleanOp : uint8_t { Union = 0, Subtract = 1, Intersection = 2 };
 
 enum class BooleanOutcome : uint8_t {
-  Rings,   // at least one ring, none with a hole
-  Empty,   // nothing is left
-  Hole,    // some piece of the result encloses a hole
-  Failed,  // the polygon library gave up
+  Rings,       // at least one ring, none with a hole
+  Empty,       // nothing is left
+  Hole,        // some piece of the result encloses a hole
+  Failed,      // the polygon library gave up
+  TooComplex,  // the library would work past kMaxBooleanWork
 };
 
 struct BooleanResult {
@@ -39,7 +39,9 @@ struct BooleanResult {
 std::vector<DVec2> shape_to_polygon(const std::vector<StrokePoint>& points);
 
 // Subtract takes the clip from the subject. Both are read with the non-zero
-// rule on a grid of 0.01 px.
+// rule on a grid of 0.01 px. Shapes that cross themselves thousands of times
+// are refused before the library's call, which no cancel reaches and which
+// runs on the interface thread.
 BooleanResult shape_boolean(const std::vector<DVec2>& subject, const std::vector<DVec2>& clip,
                             BooleanOp op);
 
@@ -51,9 +53,28 @@ int64_t to_boolean_grid(double v);
 // term (rings repeat their first point).
 float ring_area(const std::vector<Vec2>& ring);
 
+// The most work the polygon library is let do in one call, in steps of its
+// sweep (a few nanoseconds each, counted before the call from the edges, the
+// edges its sweep walks at each height and the pairs of edges that may
+// cross): about a second. Nothing stops the library once called, so an
+// import that asks it for more could be neither cancelled nor waited for at
+// a close, and a command would hold the interface.
+inline constexpr uint64_t kMaxBooleanWork = 200'000'000;
+
+struct EvenOddJoin {
+  enum class Outcome : uint8_t {
+    Joined,
+    TooComplex,  // its work would pass kMaxBooleanWork
+    Failed,      // the library gave up
+  };
+  Outcome outcome = Outcome::Failed;
+  // With Joined: empty when nothing is enclosed.
+  std::vector<Vec2> points;
+};
+
 // Closed rings read with the even-odd rule, as one point list that the
 // non-zero rule fills the same (rings joined through the first ring's first
-// point); empty when nothing is enclosed, none when the library gave up.
-std::optional<std::vector<Vec2>> even_odd_as_non_zero(const std::vector<std::vector<Vec2>>& rings);
+// point).
+EvenOddJoin even_odd_as_non_zero(const std::vector<std::vector<Vec2>>& rings);
 
 }  // namespace morv

@@ -522,12 +522,13 @@ struct Converter {
     if (outline && path.fill && !path.fill->even_odd) flatten(path, measured, false, true, 0, flat);
     if (!outline) {
       std::span<const Vec2> filled = flat.filled.points();
-      std::optional<std::vector<Vec2>> joined;
+      EvenOddJoin joined;
       if (path.fill->even_odd && flat.outlines.size() > 1) {
         joined = even_odd_as_non_zero(flat.outlines);
-        if (!joined) return {};
-        if (joined->size() < 3) return {};
-        filled = *joined;
+        if (joined.outcome == EvenOddJoin::Outcome::TooComplex) return too_tangled();
+        if (joined.outcome == EvenOddJoin::Outcome::Failed) return {};
+        if (joined.points.size() < 3) return {};
+        filled = joined.points;
       }
       if (!take(filled.size())) return too_many();
       layer.strokes.push_back(make_stroke(next_id++, filled,
@@ -595,6 +596,12 @@ struct Converter {
     return Error{svg::parse_failure(
         tr("le dessin s'échantillonne en plus de ", "the drawing samples to more than ").data() +
         std::to_string(kMaxSvgPoints) + tr(" points", " points").data())};
+  }
+
+  static Error too_tangled() {
+    return Error{svg::parse_failure(
+        tr("un tracé rempli en pair-impair se recoupe trop pour être converti",
+           "an even-odd filled path overlaps itself too much to be converted"))};
   }
 
   Status group(const svg::Group& group, float inherited) {

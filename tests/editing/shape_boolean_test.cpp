@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <numeric>
 
 namespace morv {
 namespace {
@@ -126,6 +128,116 @@ TEST(ShapeBoolean, RingAreaHasNoClosingTerm) {
   EXPECT_EQ(ring_area({{1, 1}, {5, 1}, {5, 4}, {1, 4}, {1, 1}}), 12.0f);
   EXPECT_EQ(ring_area({{1, 1}, {5, 1}, {5, 4}, {1, 4}}), 13.5f) << "an open list is not closed";
   EXPECT_EQ(ring_area({{5, 5}}), 0.0f);
+}
+
+using Rings = std::vector<std::vector<Vec2>>;
+
+std::vector<Vec2> square(float x, float y, float side) {
+  return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
+}
+
+// Shapes that one even-odd path may hold, each grown by `n`.
+Rings strewn_squares(int n) {  // each overlapping hundreds of others
+  Rings rings;
+  for (int i = 0; i < n; ++i) rings.push_back(square(i * 7919 % 900, i * 104729 % 900, 100));
+  return rings;
+}
+Rings copied_squares(int n) {  // copies of nine squares: their sides lie on each other
+  Rings rings;
+  for (int i = 0; i < n; ++i) rings.push_back(square(i % 3 * 37, i % 9 / 3 * 37, 100));
+  return rings;
+}
+Rings pixels(int n) {  // squares side by side, sharing their sides
+  Rings rings;
+  for (int i = 0; i < n; ++i) rings.push_back(square((i % 150) * 10.0f, (i / 150) * 10.0f, 10));
+  return rings;
+}
+Rings nested_squares(int n) {  // a target: no crossing, all of them at every height
+  Rings rings;
+  for (int i = 1; i <= n; ++i) rings.push_back(square(-i, -i, 2.0f * i));
+  return rings;
+}
+Rings star(int n) {  // one ring of n long spikes, each crossing most others
+  int step = n / 3;
+  while (std::gcd(step, n) != 1) ++step;
+  std::vector<Vec2> ring;
+  for (int i = 0; i <= n; ++i) {
+    const double a = 6.283185307179586 * static_cast<double>(int64_t{i} * step % n) / n;
+    ring.push_back({static_cast<float>(500 + 400 * std::cos(a)),
+                    static_cast<float>(500 + 400 * std::sin(a))});
+  }
+  return {ring};
+}
+Rings combs(int n) {  // two combs of n teeth, side by side at one height
+  Rings rings;
+  for (int c = 0; c < 2; ++c) {
+    std::vector<Vec2> comb;
+    for (int i = 0; i < n; ++i) comb.push_back({i + c * 0.5f, i % 2 ? 100.0f : 0.0f});
+    comb.push_back({n + c * 0.5f, c ? -50.0f : 150.0f});
+    comb.push_back({c * 0.5f, c ? -50.0f : 150.0f});
+    comb.push_back(comb.front());
+    rings.push_back(comb);
+  }
+  return rings;
+}
+Rings glyph_rows(int n) {  // a page of letters o: an outer and an inner ring each
+  Rings rings;
+  for (int i = 0; i < n; ++i) {
+    const float x = static_cast<float>(i % 100) * 12, y = static_cast<float>(i / 100) * 16;
+    std::vector<Vec2> outer, inner;
+    for (int k = 0; k <= 24; ++k) {
+      const float a = static_cast<float>(k % 24) * 6.2831855f / 24;
+      outer.push_back({x + 5 + 5 * std::cos(a), y + 7 + 7 * std::sin(a)});
+      inner.push_back({x + 5 + 3 * std::cos(a), y + 7 + 5 * std::sin(a)});
+    }
+    rings.push_back(outer);
+    rings.push_back(inner);
+  }
+  return rings;
+}
+Rings map_of_squares(int n) {  // many small pieces apart
+  Rings rings;
+  for (int i = 0; i < n; ++i) rings.push_back(square((i % 150) * 12.0f, (i / 150) * 12.0f, 10));
+  return rings;
+}
+
+// Each family at a size the library joins within a fraction of a second,
+// and at one where it would take from seconds to many minutes: the first is
+// joined, the second refused before the library is called.
+TEST(EvenOddAsNonZero, JoinsThatWouldRunPastASecondAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<Rings(int)> make;
+    int joined, refused;
+  };
+  const Case cases[] = {
+      {"strewn squares", strewn_squares, 300, 20'000},
+      {"copied squares", copied_squares, 100, 1'000},
+      {"pixels", pixels, 5'000, 40'000},
+      {"nested squares", nested_squares, 1'000, 20'000},
+      {"star", star, 300, 3'000},
+      {"combs", combs, 2'000, 100'000},
+      {"glyph rows", glyph_rows, 5'000, 100'000},
+      {"map of squares", map_of_squares, 20'000, 250'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EvenOddJoin joined = even_odd_as_non_zero(c.make(c.joined));
+    EXPECT_EQ(joined.outcome, EvenOddJoin::Outcome::Joined);
+    EXPECT_FALSE(joined.points.empty());
+    EXPECT_EQ(even_odd_as_non_zero(c.make(c.refused)).outcome, EvenOddJoin::Outcome::TooComplex);
+  }
+  // The shape commands' own call, on the interface thread: a filled shape
+  // may be such a star, from an import or an opened project.
+  auto polygon = [](const std::vector<Vec2>& ring) {
+    std::vector<DVec2> out;
+    for (Vec2 p : ring) out.push_back({p.x, p.y});
+    return out;
+  };
+  EXPECT_NE(shape_boolean(polygon(star(300)[0]), rect(0, 0, 10, 10), BooleanOp::Union).outcome,
+            BooleanOutcome::TooComplex);
+  EXPECT_EQ(shape_boolean(polygon(star(3'000)[0]), rect(0, 0, 10, 10), BooleanOp::Union).outcome,
+            BooleanOutcome::TooComplex);
 }
 
 }  // namespace

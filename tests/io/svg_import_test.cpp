@@ -18,6 +18,7 @@
 #include "io/svg/svg_parse.hpp"
 #include "model/image_size.hpp"
 #include "support/image_tools.hpp"
+#include "support/reader_inputs.hpp"
 
 namespace morv {
 namespace {
@@ -312,6 +313,31 @@ TEST_F(SvgImport, EvenOddFillsBecomeTheirNonZeroShape) {
     EXPECT_EQ(winding(s, {20, 20}) == 0, c.hole);
     EXPECT_EQ(winding(s, {50, 20}), 0);
   }
+}
+
+// Joining an even-odd path runs in one call of the polygon library that no
+// cancel reaches: a path whose join would take more than about a second is
+// refused before the call, in a moment, and one of a few hundred squares is
+// still joined.
+TEST_F(SvgImport, EvenOddJoinsTooLongToWaitForAreRefused) {
+  const std::string refusal =
+      svg::parse_failure("an even-odd filled path overlaps itself too much to be converted");
+  for (const auto& [squares, refused] : {std::pair{300, false}, {20'000, true}}) {
+    SCOPED_TRACE(squares);
+    const Result<Document> document = import_text(testing::overlapping_squares_svg(squares));
+    if (refused) {
+      ASSERT_FALSE(document);
+      EXPECT_EQ(document.error(), refusal);
+    } else {
+      EXPECT_EQ(only_layer(document).strokes.size(), 1u);
+    }
+  }
+  set_current_language(Language::Fr);
+  const Result<Document> french = import_text(testing::overlapping_squares_svg(20'000));
+  ASSERT_FALSE(french);
+  EXPECT_EQ(french.error(),
+            "échec de la lecture des données SVG : un tracé rempli en pair-impair se recoupe trop "
+            "pour être converti");
 }
 
 TEST_F(SvgImport, AtRulesAreSkippedWithTheirWholeBlock) {

@@ -67,4 +67,17 @@ inline void write_svg_cubics(const std::string& path, int cubics) {
   out << "'/></svg>";
 }
 
+// One even-odd path of `squares` squares of side 100 strewn over a page of
+// 1000: each overlaps hundreds of others, and the polygon library would
+// take minutes to join 20,000 of them (half a megabyte).
+inline std::string overlapping_squares_svg(int squares) {
+  std::string d;
+  for (int i = 0; i < squares; ++i) {
+    d += "M" + std::to_string(i * 7919 % 900) + " " + std::to_string(i * 104729 % 900) +
+         "h100v100h-100z";
+  }
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'>"
+         "<path fill-rule='evenodd' d='" + d + "'/></svg>";
+}
+
 }  // namespace morv::testing

@@ -279,6 +279,14 @@ std::vector<Case> cases() {
          import_document_file(*c.app, path, ImportedKind::Svg);
          ASSERT_TRUE(c.app->long_job.job->running());
        }},
+      {"an SVG import of an even-odd path of twenty thousand squares",
+       [](Closing& c) {
+         // Refused before the polygon library's join, which no cancel reaches.
+         const std::string path = c.home / "squares.svg";
+         ASSERT_TRUE(write_file_atomically(path, testing::overlapping_squares_svg(20'000)));
+         import_document_file(*c.app, path, ImportedKind::Svg);
+         ASSERT_TRUE(c.app->long_job.job->running());
+       }},
       {"an export over an older file",
        [](Closing& c) {
          c.open(photo_document(4096, 1));

@@ -42,6 +42,9 @@ std::string_view refusal_reason(BooleanOutcome outcome) {
     case BooleanOutcome::Hole:
       return tr("le résultat contiendrait un trou (non pris en charge).",
                 "the result would contain a hole (not supported).");
+    case BooleanOutcome::TooComplex:
+      return tr("les formes se croisent trop pour être combinées.",
+                "the shapes cross too often to be combined.");
     case BooleanOutcome::Failed:
     case BooleanOutcome::Rings:
       break;

@@ -15,10 +15,11 @@ namespace {
 
 namespace cl = ClipperLib;
 
-cl::Path to_path(const std::vector<DVec2>& polygon) {
+template <class Point>
+cl::Path to_path(const std::vector<Point>& polygon) {
   cl::Path path;
   path.reserve(polygon.size());
-  for (const DVec2& p : polygon) path.push_back({to_boolean_grid(p.x), to_boolean_grid(p.y)});
+  for (const Point& p : polygon) path.push_back({to_boolean_grid(p.x), to_boolean_grid(p.y)});
   return path;
 }
 
@@ -65,10 +66,7 @@ cl::Paths ring_paths(const std::vector<std::vector<Vec2>>& rings) {
   cl::Paths paths;
   paths.reserve(rings.size());
   for (const std::vector<Vec2>& ring : rings) {
-    cl::Path path;
-    path.reserve(ring.size());
-    for (const Vec2& p : ring) path.push_back({to_boolean_grid(p.x), to_boolean_grid(p.y)});
-    if (path.size() >= 3) paths.push_back(std::move(path));
+    if (ring.size() >= 3) paths.push_back(to_path(ring));
   }
   return paths;
 }

@@ -4,7 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <vector>
+#include <optional>
+#include <span>
 
 #include "jobs/cancel_point.hpp"
 
@@ -31,36 +32,26 @@ void add_triangles(const StrokeMesh& mesh, const PathBounds& area, const Contour
   }
 }
 
-// A disc's rim as one contour, turning as add_triangles turns each triangle
-// of its fan. The fan's spokes, each shared by two of its triangles, cancel
-// under the non-zero rule; handed to the rasteriser, they made dense strokes
-// cost it more than twice what the rims do. The coverage may differ from the
-// fan's by a few levels at a rare edge pixel: the rasteriser settles a row
-// that no edge ends in otherwise than one that the spokes end in.
+// A disc's rim as one contour. The fan's spokes, each shared by two of its
+// triangles, cancel under the non-zero rule; handed to the rasteriser, they
+// made dense strokes cost it more than twice what the rims do. push_disc
+// lays the rim at rising angles, so it turns as add_triangles keeps each
+// triangle of the fan. The coverage may differ from the fan's by a few
+// levels at a rare edge pixel: the rasteriser settles a row that no edge
+// ends in otherwise than one that the spokes end in.
 void add_rim(const StrokeMesh& disc, const PathBounds& area, const ContourSource::Add& add) {
   // The first position is the centre.
   if (disc.positions.size() < 4) return;
   const std::span<const Vec2> rim(disc.positions.begin() + 1, disc.positions.end());
-  PathBounds box{rim[0].x, rim[0].y, rim[0].x, rim[0].y};
-  float twice_area = 0.0f;
-  for (size_t i = 0; i < rim.size(); ++i) {
-    const Vec2 p = rim[i], q = rim[(i + 1) % rim.size()];
-    box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x),
-           std::max(box.bottom, p.y)};
-    twice_area += p.x * q.y - q.x * p.y;
-  }
+  std::optional<PathBounds> box;
+  grow_bounds(box, rim);
   // As for a triangle: a NaN coordinate keeps the rim for the rasteriser to
   // decide about.
-  if (box.bottom < area.top || box.top > area.bottom || box.right < area.left ||
-      box.left > area.right) {
+  if (box->bottom < area.top || box->top > area.bottom || box->right < area.left ||
+      box->left > area.right) {
     return;
   }
-  if (twice_area >= 0.0f) {
-    add(rim);
-    return;
-  }
-  std::vector<Vec2> turned(rim.rbegin(), rim.rend());
-  add(turned);
+  add(rim);
 }
 
 // Whether a piece around these samples (every vertex within a half-width of

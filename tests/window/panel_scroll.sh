@@ -16,21 +16,29 @@ wait_for '[[ -n "$(panel_rect layers_scroll)" ]]'
 
 ADD=$(printf '\xee\x8f\x94 Add')
 zones() { awk -F'\t' '$2 ~ /^zone:/' "$TRACE" | wc -l; }
-# The widget lies wholly below the scroll region, inside the window.
+# The widget lies wholly below the scroll region, inside the window. What
+# was compared is kept in PLACED, for a failure's message.
 below_region() {
   local r1 y0 y1 height
   read -r _ _ _ r1 <<< "$(panel_rect layers_scroll)"
   read -r _ y0 _ y1 <<< "$(panel_rect "$1")"
   read -r _ height <<< "$(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { sub("x", " ", $2); print $2 }')"
-  [[ -n $y0 && -n $height ]] && ((${y0%.*} >= ${r1%.*} && ${y1%.*} <= height))
+  PLACED="$1 from ${y0:-?} to ${y1:-?}, the region ends at ${r1:-?}, the window is ${height:-?} high"
+  [[ -n $y0 && -n $r1 && -n $height ]] && ((${y0%.*} >= ${r1%.*} && ${y1%.*} <= height))
+}
+# in_view WIDGET WHAT: waits (bounded) until the widget lies below the region.
+# The first frames of a start or of a resize lay the panel out before the
+# rows above it have their final heights; a settled frame must show it.
+in_view() {
+  poll 60 "below_region '$1'" || fail "$2 ($PLACED)"
 }
 history_open() { [[ -n "$(panel_rect history_list)" ]]; }
 
 # One layer: History is open and in view.
 wait_for '[[ "$(zones)" == 1 ]]'
 wait_for history_open
-below_region "History" || fail "History is not below the scroll region"
-below_region history_list || fail "the History list runs out of the window"
+in_view History "History is not below the scroll region"
+in_view history_list "the History list runs out of the window"
 shot panel_one_layer_1100x760.png
 
 # Ten layers: the list above grows inside its region; History stays in
@@ -38,16 +46,16 @@ shot panel_one_layer_1100x760.png
 for n in $(seq 2 10); do
   click_settled_until "$WIN" "$ADD" "[[ \$(zones) == $n ]]"
 done
-below_region history_list || fail "ten layers pushed History out of view"
+in_view history_list "ten layers pushed History out of view"
 click_settled_until "$WIN" "History" '! history_open'
 click_settled_until "$WIN" "History" history_open
 shot panel_ten_layers_1100x760.png
 
 resize_window 700 500
 wait_for 'read -r _ _ _ b <<< "$(panel_rect layers_scroll)"; [[ -n $b ]] && ((${b%.*} < 500))'
-wait_for 'below_region history_list'
+in_view history_list "the History list is out of view at 700 × 500"
 click_settled_until "$WIN" "History" '! history_open'
-below_region "History" || fail "History is out of view at 700 × 500"
+in_view History "History is out of view at 700 × 500"
 shot panel_ten_layers_700x500.png
 
 "$SEND_CLOSE" "$WIN"

@@ -120,6 +120,39 @@ void translate_layer(Layer& layer, float dx, float dy) {
   if (layer.mask && !layer.mask->empty()) layer.mask = layer.mask->translated(rx, ry);
 }
 
+void scale_layer_elements(Layer& layer, float sx, float sy) {
+  const float s = std::sqrt(std::fabs(sx * sy));
+  const auto map = [&](Vec2 p) { return Vec2{p.x * sx, p.y * sy}; };
+  for (Stroke& stroke : layer.strokes) {
+    map_stroke_geometry(stroke, map);
+    for (StrokePoint& p : stroke.points) p.width *= s;
+    stroke.base_width *= s;
+  }
+  for (TextItem& t : layer.texts) {
+    t.pos = map(t.pos);
+    t.size = nan_max(t.size * s, 1.0f);
+    t.outline_w *= s;
+    t.letter_spacing *= s;
+    if (t.shadow) t.shadow->offset = map(t.shadow->offset);
+    if (t.arc) t.arc->radius *= s;
+  }
+  for (ImageItem& image : layer.images) {
+    image.pos = map(image.pos);
+    image.size = map(image.size);
+  }
+  for (LayerStyle& style : layer.styles) {
+    if (auto* shadow = std::get_if<LayerStyle::DropShadow>(&style.value)) {
+      shadow->offset = map(shadow->offset);
+      shadow->blur *= s;
+    } else if (auto* outline = std::get_if<LayerStyle::Stroke>(&style.value)) {
+      outline->width *= s;
+    } else if (auto* glow = std::get_if<LayerStyle::Glow>(&style.value)) {
+      glow->blur *= s;
+    }
+  }
+  map_fill_gradient(layer, map);
+}
+
 void translate_layers(std::vector<Layer>& layers, float dx, float dy) {
   for (auto& layer : layers) translate_layer(layer, dx, dy);
 }

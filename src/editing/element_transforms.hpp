@@ -29,6 +29,29 @@ void map_stroke_geometry(Stroke& stroke, PointMap&& map) {
   }
 }
 
+template <class PointMap>
+void map_gradient(Gradient& g, PointMap&& map) {
+  g.from = map(g.from);
+  g.to = map(g.to);
+}
+
+// Applies a point map to the end points of a layer's gradient fill.
+template <class PointMap>
+void map_fill_gradient(Layer& layer, PointMap&& map) {
+  if (!layer.fill) return;
+  if (auto* linear = std::get_if<LayerFill::Linear>(&layer.fill->value)) {
+    map_gradient(linear->gradient, map);
+  } else if (auto* radial = std::get_if<LayerFill::Radial>(&layer.fill->value)) {
+    map_gradient(radial->gradient, map);
+  }
+}
+
+// Scales by (sx, sy) about the origin everything of a layer that lies in
+// document space except its raster and mask pixels: element places and
+// sizes, the fill's gradient, style offsets; widths, text sizes and blurs
+// by √|sx·sy|.
+void scale_layer_elements(Layer& layer, float sx, float sy);
+
 // The element ids an operation acts on, one list per kind; an id matches only
 // an element of its own kind.
 struct ElementIds {

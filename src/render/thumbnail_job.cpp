@@ -1,17 +1,30 @@
 #include "render/thumbnail_job.hpp"
 
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "editing/element_transforms.hpp"
 #include "platform/os/font_database.hpp"
 #include "render/compositor.hpp"
 #include "render/text/font_registry.hpp"
 #include "render/text/text_engine.hpp"
 
 namespace morv {
+namespace {
 
-ThumbnailJob::ThumbnailJob(Reduce reduce, std::function<void()> on_done)
+bool drawn_from_elements(const Layer& layer) {
+  return layer.raster.empty() && (!layer.mask || layer.mask->empty()) &&
+         layer.undecoded_raster_png.empty() && layer.undecoded_mask_png.empty();
+}
+
+}  // namespace
+
+ThumbnailJob::ThumbnailJob(Reduce reduce, std::function<void()> on_done, PictureSize picture_size)
     : reduce_(std::move(reduce)),
+      picture_size_(std::move(picture_size)),
       cache_(std::make_unique<CompositorCache>()),
+      small_cache_(std::make_unique<CompositorCache>()),
       engine_(std::make_unique<TextEngine>()),
       fonts_(std::make_unique<FontRegistry>(std::make_unique<NoFonts>())),
       job_(0, std::move(on_done)) {}
@@ -34,20 +47,51 @@ bool ThumbnailJob::start(Document snapshot, uint64_t key) {
   const auto draw = [this](ProgressSpan) {
     Result result;
     result.key = key_;
-    const Document& doc = *snapshot_;
-    const TextContext text{*engine_, *fonts_};
-    if (compose_document(*cache_, text, doc, std::nullopt, std::nullopt)) {
-      for (const Layer& layer : doc.layers) {
-        const auto it = cache_->layer_images.find(layer.id);
-        if (it == cache_->layer_images.end() || it->second.image.pixels.empty()) continue;
-        const PremulImage& image = it->second.image;
-        result.pictures.push_back(LayerPicture{layer.id, it->second.content_hash, image.width,
-                                               image.height, reduce_(image)});
+    Document& page = *snapshot_;
+    const Size2u source = page.size;
+    std::vector<Layer> layers = std::exchange(page.layers, {});
+    Document small = page;
+    small.size = picture_size_ ? picture_size_(source) : Size2u{};
+    const bool shrinks = small.size.width > 0 && small.size.height > 0;
+    const float sx =
+        shrinks ? static_cast<float>(small.size.width) / static_cast<float>(source.width) : 1.0f;
+    const float sy =
+        shrinks ? static_cast<float>(small.size.height) / static_cast<float>(source.height) : 1.0f;
+    // The fingerprints the interface compares are those of the layers as
+    // they are, not as they are drawn here.
+    std::unordered_map<uint64_t, uint64_t> fingerprints;
+    for (Layer& layer : layers) {
+      fingerprints[layer.id] = layer_content_hash(layer, std::nullopt);
+      if (shrinks && drawn_from_elements(layer)) {
+        scale_layer_elements(layer, sx, sy);
+        small.layers.push_back(std::move(layer));
+      } else {
+        page.layers.push_back(std::move(layer));
       }
     }
+    const TextContext text{*engine_, *fonts_};
+    const auto picture_each = [&](CompositorCache& cache, const Document& doc) {
+      // A cache with no layer left to draw lets its images go.
+      if (doc.layers.empty()) {
+        cache = CompositorCache{};
+        return;
+      }
+      if (!compose_document(cache, text, doc, std::nullopt, std::nullopt)) return;
+      for (const Layer& layer : doc.layers) {
+        const auto it = cache.layer_images.find(layer.id);
+        if (it == cache.layer_images.end() || it->second.image.pixels.empty()) continue;
+        result.pictures.push_back(LayerPicture{layer.id, fingerprints.at(layer.id), source.width,
+                                               source.height, reduce_(it->second.image)});
+      }
+    };
+    picture_each(*small_cache_, small);
+    picture_each(*cache_, page);
     return result;
   };
-  return job_.start(draw, [this] { *cache_ = CompositorCache{}; });
+  return job_.start(draw, [this] {
+    *cache_ = CompositorCache{};
+    *small_cache_ = CompositorCache{};
+  });
 }
 
 std::optional<ThumbnailJob::Result> ThumbnailJob::landed(

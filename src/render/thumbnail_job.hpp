@@ -1,7 +1,11 @@
 // Layer pictures made off the interface thread: one job at a time composes
-// a snapshot of a document without text items through a compositor cache of
+// a snapshot of a document without text items through compositor caches of
 // its own (kept from job to job, so a stroke re-renders only its area), then
-// reduces each layer image by the caller's function. The interface thread
+// reduces each layer image by the caller's function. A layer drawn from its
+// elements alone is drawn at the picture's own size, its elements scaled
+// down: drawn at the page's size, the strokes of a vector project took the
+// job seconds of every core after an open. A layer with pixels of its own
+// is drawn at the page's size, as the canvas draws it. The interface thread
 // takes the results in its per-frame step; the live document is never
 // touched by the job.
 #pragma once
@@ -40,9 +44,13 @@ struct LayerPicture {
 class ThumbnailJob {
  public:
   using Reduce = std::function<SmallPicture(const PremulImage&)>;
+  // The size of the picture `reduce` makes of a page of the given size.
+  using PictureSize = std::function<Size2u(Size2u)>;
 
   // `on_done` runs on the job's thread after each job (a repaint request).
-  explicit ThumbnailJob(Reduce reduce, std::function<void()> on_done = {});
+  // Without `picture_size` every layer is drawn at the page's size.
+  explicit ThumbnailJob(Reduce reduce, std::function<void()> on_done = {},
+                        PictureSize picture_size = {});
   ~ThumbnailJob();  // waits for a running job
   ThumbnailJob(const ThumbnailJob&) = delete;
   ThumbnailJob& operator=(const ThumbnailJob&) = delete;
@@ -73,7 +81,7 @@ class ThumbnailJob {
   // cancelled failure. For an owner that takes no result any more (the exit).
   void cancel();
   // Waits for the running job, then hands over the compositor cache kept
-  // for the next one (every layer's image), leaving an empty one: for the
+  // for the next one (every page-sized layer image), leaving an empty one: for the
   // end of the process, which takes it back at once where freeing it image
   // by image took most of a second.
   std::unique_ptr<CompositorCache> take_cache();
@@ -82,10 +90,13 @@ class ThumbnailJob {
   std::optional<Result> landed(std::optional<OneSlotJob<Result>::Outcome> outcome);
 
   Reduce reduce_;
+  PictureSize picture_size_;
   // Touched by the job only while it runs; by the caller otherwise.
   std::unique_ptr<Document> snapshot_;
   uint64_t key_ = 0;
+  // The layers drawn at the page's size, and those drawn scaled down.
   std::unique_ptr<CompositorCache> cache_;
+  std::unique_ptr<CompositorCache> small_cache_;
   std::unique_ptr<TextEngine> engine_;
   std::unique_ptr<FontRegistry> fonts_;
   OneSlotJob<Result> job_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -280,6 +281,65 @@ TEST(ThumbnailJob, DrawsItsSnapshotDuringADrag) {
 
   doc.layers[0].texts.push_back(TextItem{.id = 99, .text = "x"});
   EXPECT_FALSE(ThumbnailJob::can_draw(doc));
+}
+
+// Strokes are drawn at the picture's size, not the page's (an open of
+// thousands of strokes kept every core busy for seconds); a layer with
+// pixels of its own, or a mask, still at the page's size, as the canvas
+// draws it. Either way the picture carries the fingerprint of the layer as
+// the document holds it.
+TEST(ThumbnailJob, LayersOfElementsAloneAreDrawnAtThePicturesSize) {
+  Document doc;
+  doc.size = {400, 300};
+  const auto band = [](uint64_t id) {
+    // Covers x -30 … 230 and y 100 … 200 of the page.
+    return Stroke{.id = id, .points = {{{20, 150}, 100}, {{180, 150}, 100}}};
+  };
+  doc.layers.emplace_back("strokes", 1);
+  doc.layers[0].strokes.push_back(band(10));
+  doc.layers.push_back(painted_layer(2, 60, 90));
+  doc.layers[1].strokes.push_back(band(11));
+  doc.layers.emplace_back("masked", 3);
+  doc.layers[2].strokes.push_back(band(12));
+  doc.layers[2].mask = Raster();
+  doc.layers[2].mask->set_pixel(0, 0, pack_rgba(255, 255, 255, 255));
+  std::map<uint64_t, Size2u> drawn_at;
+  const auto reduce = [](const PremulImage& image) {
+    SmallPicture p{image.width, image.height, {}};
+    for (uint32_t px : image.pixels) p.rgba.push_back(uint8_t(px >> 24));
+    return p;
+  };
+  // As the panel does each frame before it hands a snapshot over.
+  std::map<uint64_t, uint64_t> fingerprints;
+  for (const Layer& layer : doc.layers)
+    fingerprints[layer.id] = layer_content_hash(layer, std::nullopt);
+  ThumbnailJob job(reduce, {}, [](Size2u page) {
+    return Size2u{page.width / 10, page.height / 10};
+  });
+  ASSERT_TRUE(job.start(doc, 7));
+  const auto result = job.finish();
+  ASSERT_TRUE(result);
+  ASSERT_FALSE(result->failure);
+  ASSERT_EQ(result->pictures.size(), 3u);
+  for (const LayerPicture& p : result->pictures) {
+    SCOPED_TRACE(p.layer_id);
+    EXPECT_EQ(p.fingerprint, fingerprints[p.layer_id]);
+    EXPECT_EQ(p.source_width, 400u);
+    EXPECT_EQ(p.source_height, 300u);
+    drawn_at[p.layer_id] = {p.picture.width, p.picture.height};
+  }
+  EXPECT_EQ(drawn_at[1], (Size2u{40, 30}));
+  EXPECT_EQ(drawn_at[2], (Size2u{400, 300}));
+  EXPECT_EQ(drawn_at[3], (Size2u{400, 300}));
+  // The band where it lies at a tenth of its size, whole inside, nothing outside.
+  const auto small = std::find_if(result->pictures.begin(), result->pictures.end(),
+                                  [](const LayerPicture& p) { return p.layer_id == 1; });
+  const auto alpha = [&](uint32_t x, uint32_t y) { return small->picture.rgba[y * 40 + x]; };
+  EXPECT_EQ(alpha(5, 15), 255);
+  EXPECT_EQ(alpha(20, 12), 255);
+  EXPECT_EQ(alpha(30, 15), 0);
+  EXPECT_EQ(alpha(5, 5), 0);
+  EXPECT_EQ(alpha(5, 25), 0);
 }
 
 }  // namespace

@@ -66,6 +66,32 @@ Document layers_document(Size2u size, bool strokes) {
 
 // --- The child's side ---
 
+// The layer thumbnails' job on 8 drawn 8000² layers, with the budget off so
+// that only the address space stops it; a job started again as it is
+// destroyed.
+std::string thumbnails_under_cap(bool masked) {
+  MemoryBudget::set_process_limit_for_tests(0);
+  Document doc = layers_document({8000, 8000}, true);
+  if (masked) {
+    for (Layer& layer : doc.layers) {
+      layer.mask = Raster();
+      layer.mask->set_pixel(0, 0, pack_rgba(255, 255, 255, 255));
+    }
+  }
+  std::string said;
+  {
+    LayerThumbnailJob thumbnails;
+    thumbnails.job->start(doc, 1);
+    const auto result = thumbnails.job->finish();
+    said = !result                            ? "no result"
+           : !result->failure                 ? "drawn " + std::to_string(result->pictures.size())
+           : result->failure->out_of_memory() ? "out of memory"
+                                              : result->failure->text();
+    thumbnails.job->start(doc, 2);
+  }  // destroyed with a job running
+  return said;
+}
+
 // Opens, composes as the canvas does, and says how it went.
 std::string compose_for_canvas(App& app) {
   try {
@@ -134,20 +160,12 @@ const std::map<std::string, ChildCase>& child_cases() {
          finish_long_job(h.app);
          return outcome(h.app, before);
        }},
+      // Layers of strokes alone are drawn at the thumbnail's size; masked
+      // ones at the page's, which cannot fit.
+      {"thumbnails of 8 drawn 8000² layers, budget off",
+       [](testing::ProjectHome&, const std::string&) { return thumbnails_under_cap(false); }},
       {"thumbnails past memory, budget off",
-       [](testing::ProjectHome&, const std::string&) {
-         MemoryBudget::set_process_limit_for_tests(0);
-         std::string said;
-         {
-           LayerThumbnailJob thumbnails;
-           thumbnails.job->start(layers_document({8000, 8000}, true), 1);
-           const auto result = thumbnails.job->finish();
-           said = result && result->failure && result->failure->out_of_memory() ? "out of memory"
-                                                                                : "drawn";
-           thumbnails.job->start(layers_document({8000, 8000}, true), 2);
-         }  // destroyed with a job failing
-         return said;
-       }},
+       [](testing::ProjectHome&, const std::string&) { return thumbnails_under_cap(true); }},
   };
   return cases;
 }
@@ -257,6 +275,7 @@ TEST(AddressCap, EntryPointsEndInAnErrorOrSucceedUnder1_5GB) {
        "768 MB available)"},
       {"export 3 drawn 8000² layers",
        "error (document kept): Export failed : out of memory (1709 MB needed, 768 MB available)"},
+      {"thumbnails of 8 drawn 8000² layers, budget off", "drawn 8"},
       {"thumbnails past memory, budget off", "out of memory"},
   };
   ASSERT_EQ(cases.size(), child_cases().size());

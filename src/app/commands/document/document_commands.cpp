@@ -51,22 +51,6 @@ std::vector<Layer*> every_layer(Document& doc) {
   return out;
 }
 
-template <class F>
-void map_gradient(Gradient& g, F&& map) {
-  g.from = map(g.from);
-  g.to = map(g.to);
-}
-
-template <class F>
-void map_fill_gradient(Layer& layer, F&& map) {
-  if (!layer.fill) return;
-  if (auto* linear = std::get_if<LayerFill::Linear>(&layer.fill->value)) {
-    map_gradient(linear->gradient, map);
-  } else if (auto* radial = std::get_if<LayerFill::Radial>(&layer.fill->value)) {
-    map_gradient(radial->gradient, map);
-  }
-}
-
 // Mirrors an image's pixels in place (a new shared buffer), rows reversed
 // or each row reversed.
 void mirror_image_pixels(ImageItem& image, bool horizontal) {
@@ -216,36 +200,8 @@ Raster resampled_mask(const Raster& mask, float sx, float sy, ProgressSpan progr
   return Raster::from_rgba(box.x, box.y, box.width, box.height, grey);
 }
 
-void scale_layer(Layer& layer, float sx, float sy, float s, ProgressSpan progress) {
-  const auto map = [&](Vec2 p) { return Vec2{p.x * sx, p.y * sy}; };
-  for (Stroke& stroke : layer.strokes) {
-    map_stroke_geometry(stroke, map);
-    for (StrokePoint& p : stroke.points) p.width *= s;
-    stroke.base_width *= s;
-  }
-  for (TextItem& t : layer.texts) {
-    t.pos = map(t.pos);
-    t.size = nan_max(t.size * s, 1.0f);
-    t.outline_w *= s;
-    t.letter_spacing *= s;
-    if (t.shadow) t.shadow->offset = map(t.shadow->offset);
-    if (t.arc) t.arc->radius *= s;
-  }
-  for (ImageItem& image : layer.images) {
-    image.pos = map(image.pos);
-    image.size = map(image.size);
-  }
-  for (LayerStyle& style : layer.styles) {
-    if (auto* shadow = std::get_if<LayerStyle::DropShadow>(&style.value)) {
-      shadow->offset = map(shadow->offset);
-      shadow->blur *= s;
-    } else if (auto* outline = std::get_if<LayerStyle::Stroke>(&style.value)) {
-      outline->width *= s;
-    } else if (auto* glow = std::get_if<LayerStyle::Glow>(&style.value)) {
-      glow->blur *= s;
-    }
-  }
-  map_fill_gradient(layer, map);
+void scale_layer(Layer& layer, float sx, float sy, ProgressSpan progress) {
+  scale_layer_elements(layer, sx, sy);
   const bool has_mask = layer.mask && !layer.mask->empty();
   const double raster_share = has_mask ? 0.5 : 1.0;
   if (!layer.raster.empty()) {
@@ -362,12 +318,11 @@ void resize_image(App& app, uint32_t width, uint32_t height) {
         app,
         {std::string(tr("Redimensionner l'image", "Resize image")), out_of_memory_error(failure),
          [copy = app.document, w, h, sx, sy](ProgressSpan progress) mutable -> JobApply {
-           const float s = std::sqrt(std::fabs(sx * sy));
            const std::vector<Layer*> layers = every_layer(copy);
            // The layers' share of the work; composing the page takes the rest.
            const double count = static_cast<double>(layers.size()) / 0.8;
            for (size_t k = 0; k < layers.size(); ++k) {
-             scale_layer(*layers[k], sx, sy, s,
+             scale_layer(*layers[k], sx, sy,
                          progress.part(static_cast<double>(k) / count,
                                        static_cast<double>(k + 1) / count));
              if (progress.stopped()) return nullptr;

@@ -285,7 +285,11 @@ LayerThumbnailJob::LayerThumbnailJob()
             ThumbnailPixels p = build_layer_thumbnail(image);
             return SmallPicture{p.width, p.height, std::move(p.rgba)};
           },
-          &request_repaint)) {}
+          &request_repaint,
+          [](Size2u page) {
+            const ThumbnailSize small = thumbnail_size(page.width, page.height);
+            return Size2u{small.width, small.height};
+          })) {}
 LayerThumbnailJob::~LayerThumbnailJob() = default;
 
 std::unordered_map<uint64_t, TextureInfo> update_layer_thumbnails(

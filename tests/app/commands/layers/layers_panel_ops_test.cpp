@@ -387,12 +387,12 @@ TEST(LayerThumbnails, PlainDocumentShowsTheNewPictureOnceTheButtonIsUp) {
   EXPECT_EQ(first->height, 20u);
   EXPECT_EQ(first->alpha, SourceAlpha::Premultiplied);
   EXPECT_EQ(first->filtering, TextureFiltering::Linear);
-  const auto opaque_pixels = [](const FakeTextureStore::Upload* u) {
+  const auto inked_pixels = [](const FakeTextureStore::Upload* u) {
     size_t n = 0;
-    for (size_t i = 3; i < u->premultiplied.size(); i += 4) n += u->premultiplied[i] == 255;
+    for (size_t i = 3; i < u->premultiplied.size(); i += 4) n += u->premultiplied[i] != 0;
     return n;
   };
-  EXPECT_EQ(opaque_pixels(first), 0u);
+  EXPECT_EQ(inked_pixels(first), 0u);
 
   // A stroke while the button is held: the old picture is gone, no new one.
   layer.strokes.push_back(stroke_at(7, 100.0f, 100.0f));
@@ -412,7 +412,7 @@ TEST(LayerThumbnails, PlainDocumentShowsTheNewPictureOnceTheButtonIsUp) {
   shown = update_layer_thumbnails(app, false);
   ASSERT_TRUE(shown.contains(1));
   EXPECT_EQ(store->upload_count(name), 2u);
-  EXPECT_GT(opaque_pixels(store->last_upload(name)), 0u);
+  EXPECT_GT(inked_pixels(store->last_upload(name)), 0u);
   EXPECT_EQ(shown.at(1).handle, store->find(name)->handle);
 }
 

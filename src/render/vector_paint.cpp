@@ -399,8 +399,11 @@ constexpr int32_t kRibbonBandRows = 16;
 // thousands of times kept a job's cancel waiting for seconds. Such a band
 // is painted in halves, which gives the same bytes.
 constexpr size_t kRibbonPiecesPerCall = 8192;
-// From this many points on, a ribbon's bands are painted on every core.
+// From this many points on, a ribbon's bands are painted on every core,
 constexpr size_t kRibbonPointsInParallel = 4096;
+// in bands thin enough for a short area to make this many: a long stroke's
+// thumbnail, a score of rows high, made two bands of 16 rows, for two cores.
+constexpr int32_t kRibbonBandsInParallel = 32;
 
 struct RibbonPainting {
   PremulImage& image;
@@ -444,13 +447,17 @@ void draw_ribbon(PremulImage& image, const Stroke& stroke, PixelRect clip) {
   if (!bounds) return;
   const PixelRect area = intersect(bounds_pixels(*bounds, image.bounds()), clip);
   if (area.empty()) return;
+  const bool in_parallel = stroke.points.size() >= kRibbonPointsInParallel;
+  const int32_t band_rows =
+      in_parallel ? std::clamp(area.height() / kRibbonBandsInParallel, 1, kRibbonBandRows)
+                  : kRibbonBandRows;
   const auto paint_band = [&](const Shader& paint, size_t band) {
-    const int32_t y = area.y0 + static_cast<int32_t>(band) * kRibbonBandRows;
+    const int32_t y = area.y0 + static_cast<int32_t>(band) * band_rows;
     const RibbonPainting painting{image, ribbon, *bounds, paint, clip};
-    paint_ribbon_rows(painting, y, std::min(y + kRibbonBandRows, area.y1), nullptr);
+    paint_ribbon_rows(painting, y, std::min(y + band_rows, area.y1), nullptr);
   };
-  const auto bands = static_cast<size_t>((area.height() + kRibbonBandRows - 1) / kRibbonBandRows);
-  if (stroke.points.size() < kRibbonPointsInParallel) {
+  const auto bands = static_cast<size_t>((area.height() + band_rows - 1) / band_rows);
+  if (!in_parallel) {
     const Shader paint = solid_shader(stroke.color);
     if (!paint) return;
     for (size_t band = 0; band < bands; ++band) paint_band(paint, band);

@@ -16,19 +16,22 @@ wait_for '[[ -n "$(panel_rect layers_scroll)" ]]'
 
 ADD=$(printf '\xee\x8f\x94 Add')
 zones() { awk -F'\t' '$2 ~ /^zone:/' "$TRACE" | wc -l; }
-# The widget lies wholly below the scroll region, inside the window. What
-# was compared is kept in PLACED, for a failure's message.
+# The widget lies wholly below the scroll region, inside the window the
+# frame was laid out for. What was compared is kept in PLACED, for a
+# failure's message.
 below_region() {
   local r1 y0 y1 height
   read -r _ _ _ r1 <<< "$(panel_rect layers_scroll)"
   read -r _ y0 _ y1 <<< "$(panel_rect "$1")"
-  read -r _ height <<< "$(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { sub("x", " ", $2); print $2 }')"
+  read -r _ height <<< "$(awk -F'\t' '$1 == "display" { print $2 }' "$TRACE" 2> /dev/null)"
   PLACED="$1 from ${y0:-?} to ${y1:-?}, the region ends at ${r1:-?}, the window is ${height:-?} high"
   [[ -n $y0 && -n $r1 && -n $height ]] && ((${y0%.*} >= ${r1%.*} && ${y1%.*} <= height))
 }
 # in_view WIDGET WHAT: waits (bounded) until the widget lies below the region.
-# The first frames of a start or of a resize lay the panel out before the
-# rows above it have their final heights; a settled frame must show it.
+# The first frames lay the panel out from the heights the frame before
+# measured (the top area's, the status bar's), which a start or a resize
+# has not settled yet, and a loaded machine can trace one of those. A
+# settled frame must show it.
 in_view() {
   poll 60 "below_region '$1'" || fail "$2 ($PLACED)"
 }

@@ -81,9 +81,9 @@ class ThumbnailJob {
   // cancelled failure. For an owner that takes no result any more (the exit).
   void cancel();
   // Waits for the running job, then hands over the compositor cache kept
-  // for the next one (every page-sized layer image), leaving an empty one: for the
-  // end of the process, which takes it back at once where freeing it image
-  // by image took most of a second.
+  // for the next one (every page-sized layer image), leaving an empty one:
+  // for the end of the process, which takes it back at once where freeing
+  // it image by image took most of a second.
   std::unique_ptr<CompositorCache> take_cache();
 
  private:

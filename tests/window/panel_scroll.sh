@@ -24,7 +24,8 @@ below_region() {
   read -r _ _ _ r1 <<< "$(panel_rect layers_scroll)"
   read -r _ y0 _ y1 <<< "$(panel_rect "$1")"
   read -r _ height <<< "$(awk -F'\t' '$1 == "display" { print $2 }' "$TRACE" 2> /dev/null)"
-  PLACED="$1 from ${y0:-?} to ${y1:-?}, the region ends at ${r1:-?}, the window is ${height:-?} high"
+  PLACED="$1 from ${y0:-?} to ${y1:-?}, the region ends at ${r1:-?},"
+  PLACED+=" the window is ${height:-?} high"
   [[ -n $y0 && -n $r1 && -n $height ]] && ((${y0%.*} >= ${r1%.*} && ${y1%.*} <= height))
 }
 # in_view WIDGET WHAT: waits (bounded) until the widget lies below the region.

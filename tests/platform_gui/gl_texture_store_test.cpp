@@ -172,7 +172,12 @@ TEST(GlTextureStore, StorageMadeElsewhereThenWrittenInBandsMatchesAWholeUpload) 
   if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
   GlContext gl;
   ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
-  enum class Before : uint8_t { Nothing, AskedAtAnotherSize, ReleasedAndNamesGiven };
+  enum class Before : uint8_t {
+    Nothing,
+    AskedAtAnotherSize,
+    ReleasedAndNamesGiven,
+    MadeAndReleased
+  };
   struct Case {
     const char* name;
     uint32_t width, height;
@@ -184,6 +189,9 @@ TEST(GlTextureStore, StorageMadeElsewhereThenWrittenInBandsMatchesAWholeUpload) 
       {"odd sides, a last band cut short", 300, 203, 32, Before::Nothing},
       {"asked for at another size first", 512, 256, 64, Before::AskedAtAnotherSize},
       {"released before made, names given again", 128, 96, 8, Before::ReleasedAndNamesGiven},
+      // A picture large enough to be deleted by the worker, whose name the
+      // next texture must not lose.
+      {"made, then released and names given again", 200, 100, 16, Before::MadeAndReleased},
   };
   std::mt19937 rng(17);
   const auto wait_ready = [](GlTextureStore& store, std::string_view name) {
@@ -200,6 +208,14 @@ TEST(GlTextureStore, StorageMadeElsewhereThenWrittenInBandsMatchesAWholeUpload) 
       ASSERT_TRUE(store.allocate_later("queued", 1024, 1024, TextureFiltering::LinearMipmaps));
       store.release("queued");
       store.release("made");
+    } else if (c.before == Before::MadeAndReleased) {
+      ASSERT_TRUE(store.allocate_later("made", 4096, 2048, TextureFiltering::LinearMipmaps));
+      ASSERT_TRUE(wait_ready(store, "made"));
+      store.release("made");
+    }
+    const bool names_again =
+        c.before == Before::ReleasedAndNamesGiven || c.before == Before::MadeAndReleased;
+    if (names_again) {
       fill_noise(other, 64, {0, 0, 64, 64}, rng);
       ASSERT_TRUE(store.upload("other", 64, 64, other, SourceAlpha::Premultiplied,
                                TextureFiltering::LinearMipmaps));
@@ -211,8 +227,10 @@ TEST(GlTextureStore, StorageMadeElsewhereThenWrittenInBandsMatchesAWholeUpload) 
     ASSERT_TRUE(wait_ready(store, "bands")) << "the storage was never made";
     expect_bands_match_whole(store, image, c.width, c.height, c.band);
     if (HasFatalFailure()) return;
-    if (c.before == Before::ReleasedAndNamesGiven) {
-      EXPECT_TRUE(read_levels(store, "other")[0].rgba == other) << "written by the worker";
+    // The worker took its jobs in turn: what it had to delete went before
+    // the storage waited for above.
+    if (names_again) {
+      EXPECT_TRUE(read_levels(store, "other")[0].rgba == other) << "deleted by the worker";
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   }

@@ -102,6 +102,13 @@ struct GlStorageWorker::Impl {
         request_repaint();
         continue;
       }
+      if (job.dispose) {
+        glDeleteTextures(1, &job.id);
+        glFlush();
+        std::lock_guard lock(mutex);
+        running = 0;
+        continue;
+      }
       GLsync sync = make(job);
       {
         std::lock_guard lock(mutex);
@@ -188,6 +195,14 @@ GlStorageWorker::State GlStorageWorker::poll(unsigned int id) {
   impl_->delete_sync(sync);
   impl_->finished.erase(it);
   return waited == GL_WAIT_FAILED ? State::Failed : State::Ready;
+}
+
+void GlStorageWorker::dispose(unsigned int id) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->queue.push_back(Job{.id = id, .dispose = true});
+  }
+  impl_->wake.notify_one();
 }
 
 void GlStorageWorker::cancel(unsigned int id) {

@@ -24,6 +24,9 @@ class GlStorageWorker {
     unsigned int id = 0;
     int levels = 1;
     int width = 0, height = 0;
+    // The texture is deleted there instead: the driver then frees its
+    // memory on that thread.
+    bool dispose = false;
   };
   enum class State : uint8_t { Pending, Ready, Failed };
 
@@ -51,6 +54,11 @@ class GlStorageWorker {
   // touched it or has finished, else by the worker when it has. Never
   // touched by the worker afterwards, whatever name the driver gives next.
   void cancel(unsigned int id);
+  // The caller is done with a texture whose storage is made (by anyone):
+  // deleted on the worker's thread, where the software driver unmaps a
+  // large picture's memory instead of in a frame. Never touched by the
+  // caller afterwards.
+  void dispose(unsigned int id);
   // False once the thread could not make its context current: the next
   // textures are better made where they are asked for.
   bool usable() const;

@@ -502,8 +502,15 @@ void GlTextureStore::release(std::string_view name) {
   const auto it = live_.find(name);
   if (it == live_.end()) return;
   const GLuint id = gl_name(it->second.info.handle);
+  // From a photo layer's size on, the driver's unmapping of the memory
+  // took tens of milliseconds of the frame that let the picture go.
+  constexpr uint64_t kFreedElsewhere = uint64_t{16} << 20;
+  const TextureInfo& info = it->second.info;
   if (it->second.pending) {
     worker_->cancel(id);
+  } else if (worker_ && worker_->usable() &&
+             uint64_t{info.width} * info.height * 4 >= kFreedElsewhere) {
+    worker_->dispose(id);
   } else {
     glDeleteTextures(1, &id);
   }

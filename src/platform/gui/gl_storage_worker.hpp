@@ -1,8 +1,8 @@
 // Texture storage made on a thread of its own, so that no frame waits while
 // the driver reserves and clears a large picture's levels (85 MB for 4096²,
 // about 0.3 s on a software driver), nor while it unmaps one let go. The
-// thread has a GL context sharing
-// objects with the window's, current on a small hidden window of its own.
+// thread has a GL context sharing objects with the window's, current on a
+// small hidden window of its own.
 // It is the one thread the editor starts itself, outside the job runners of
 // src/jobs/: a GL context is bound to one thread for its whole life, and a
 // oneTBB worker that runs a job may be any thread, and other work besides.

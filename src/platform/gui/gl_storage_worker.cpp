@@ -87,26 +87,34 @@ struct GlStorageWorker::Impl {
       {
         std::unique_lock lock(mutex);
         wake.wait(lock, [&] { return stop || !queue.empty(); });
-        // Names still queued belong to their store, which deletes them.
-        if (stop) break;
+        if (stop) {
+          // Names whose storage is still queued belong to their store, which
+          // deletes them; those given up to the worker are its own.
+          for (const Job& left : queue) {
+            if (left.dispose && current) glDeleteTextures(1, &left.id);
+          }
+          break;
+        }
         job = queue.front();
         queue.pop_front();
-        if (current) {
+        // A deletion is nobody's to poll or cancel.
+        if (!job.dispose && current) {
           running = job.id;
           running_cancelled = false;
-        } else {
+        } else if (!job.dispose) {
           finished[job.id] = nullptr;
         }
       }
-      if (!current) {
-        request_repaint();
+      if (job.dispose) {
+        // Without a context the name stays until the end of the process.
+        if (current) {
+          glDeleteTextures(1, &job.id);
+          glFlush();
+        }
         continue;
       }
-      if (job.dispose) {
-        glDeleteTextures(1, &job.id);
-        glFlush();
-        std::lock_guard lock(mutex);
-        running = 0;
+      if (!current) {
+        request_repaint();
         continue;
       }
       GLsync sync = make(job);

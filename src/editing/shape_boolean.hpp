@@ -40,8 +40,7 @@ std::vector<DVec2> shape_to_polygon(const std::vector<StrokePoint>& points);
 
 // Subtract takes the clip from the subject. Both are read with the non-zero
 // rule on a grid of 0.01 px. Shapes that cross themselves thousands of times
-// are refused before the library's call, which no cancel reaches and which
-// runs on the interface thread.
+// are refused before the library's call, which no cancel reaches.
 BooleanResult shape_boolean(const std::vector<DVec2>& subject, const std::vector<DVec2>& clip,
                             BooleanOp op);
 
@@ -56,9 +55,9 @@ float ring_area(const std::vector<Vec2>& ring);
 // The most work the polygon library is let do in one call, in steps of its
 // sweep (a few nanoseconds each, counted before the call from the edges, the
 // edges its sweep walks at each height and the pairs of edges that may
-// cross): about a second. Nothing stops the library once called, so an
-// import that asks it for more could be neither cancelled nor waited for at
-// a close, and a command would hold the interface.
+// cross): about a second. Nothing stops the library once called, so a job
+// that asks it for more (an import, a command) could be neither cancelled
+// nor waited for at a close.
 inline constexpr uint64_t kMaxBooleanWork = 200'000'000;
 
 struct EvenOddJoin {

@@ -13,6 +13,8 @@
 #include "app/commands/command_rules.hpp"
 #include "app/commands/document/document_actions.hpp"
 #include "app/commands/elements/selection_rects.hpp"
+#include "app/jobs/long_job.hpp"
+#include "app/memory_guard.hpp"
 #include "base/i18n.hpp"
 #include "base/labelled.hpp"
 #include "base/num.hpp"
@@ -66,6 +68,41 @@ Stroke piece_of(const Stroke& a, const std::vector<Vec2>& ring, uint64_t id) {
   return s;
 }
 
+// The two shapes a boolean was computed on, where the layer held them.
+struct BooleanShapes {
+  uint64_t layer_id;
+  size_t ia, ib;
+  const Stroke& a;  // the subject
+  const Stroke& b;
+};
+
+void apply_boolean_result(App& app, BooleanOp op, const BooleanShapes& shapes,
+                          const BooleanResult& result) {
+  // An empty result or a refused one leaves both shapes in place: removing
+  // them would lose the user's work on a result the model cannot hold.
+  if (result.outcome != BooleanOutcome::Rings) {
+    app.set_status(labelled(boolean_name(op), refusal_reason(result.outcome)));
+    return;
+  }
+  // The job held the document; a layer that no longer holds both shapes
+  // where they were takes nothing.
+  const Layer* layer = app.document.find_layer(shapes.layer_id);
+  if (!layer || std::max(shapes.ia, shapes.ib) >= layer->strokes.size() ||
+      layer->strokes[shapes.ia].id != shapes.a.id ||
+      layer->strokes[shapes.ib].id != shapes.b.id) {
+    return;
+  }
+  SplitStrokes edit{shapes.layer_id, {{shapes.ia, shapes.a}, {shapes.ib, shapes.b}}, {}};
+  edit.added.reserve(result.rings.size());
+  for (const auto& ring : result.rings)
+    edit.added.push_back(piece_of(shapes.a, ring, app.next_element_id++));
+  app.selection.clear();
+  for (const Stroke& s : edit.added) app.selection.insert(s.id);
+  app.history.push_edit(app.document, std::move(edit));
+  app.stroke_mesh_cache.clear();
+  app.set_status(std::string(boolean_name(op)) + " " + std::string(tr("appliquée.", "applied.")));
+}
+
 }  // namespace
 
 void apply_shape_boolean(App& app, BooleanOp op) {
@@ -91,24 +128,23 @@ void apply_shape_boolean(App& app, BooleanOp op) {
   // The lower shape is the subject; on equal z the earlier one in the list.
   size_t ia = picked[0], ib = picked[1];
   if (std::strong_order(layer->strokes[ib].z, layer->strokes[ia].z) < 0) std::swap(ia, ib);
-  const Stroke& a = layer->strokes[ia];
-  const Stroke& b = layer->strokes[ib];
-  BooleanResult result = shape_boolean(shape_to_polygon(a.points), shape_to_polygon(b.points), op);
-  // An empty result or a refused one leaves both shapes in place: removing
-  // them would lose the user's work on a result the model cannot hold.
-  if (result.outcome != BooleanOutcome::Rings) {
-    app.set_status(labelled(boolean_name(op), refusal_reason(result.outcome)));
-    return;
-  }
-  SplitStrokes edit{layer->id, {{ia, a}, {ib, b}}, {}};
-  edit.added.reserve(result.rings.size());
-  for (const auto& ring : result.rings)
-    edit.added.push_back(piece_of(a, ring, app.next_element_id++));
-  app.selection.clear();
-  for (const Stroke& s : edit.added) app.selection.insert(s.id);
-  app.history.push_edit(app.document, std::move(edit));
-  app.stroke_mesh_cache.clear();
-  app.set_status(std::string(boolean_name(op)) + " " + std::string(tr("appliquée.", "applied.")));
+  // Shapes near the bound on the library's work take it about a second, and
+  // nothing stops it once called: the call runs as a job, which holds the
+  // document meanwhile.
+  const std::string name(boolean_name(op));
+  start_long_job(
+      app, {name, out_of_memory_error(name),
+            [op, layer_id = layer->id, ia, ib, a = layer->strokes[ia],
+             b = layer->strokes[ib]](ProgressSpan progress) mutable -> JobApply {
+              BooleanResult result =
+                  shape_boolean(shape_to_polygon(a.points), shape_to_polygon(b.points), op);
+              if (progress.stopped()) return nullptr;
+              progress.report(1, 1);
+              return [op, layer_id, ia, ib, a = std::move(a), b = std::move(b),
+                      result = std::move(result)](App& app) {
+                apply_boolean_result(app, op, {layer_id, ia, ib, a, b}, result);
+              };
+            }});
 }
 
 // --- Align and distribute ---

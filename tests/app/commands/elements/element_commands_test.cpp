@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 
 #include "app/app.hpp"
+#include "app/jobs/long_job.hpp"
 #include "base/i18n.hpp"
+#include "platform/os/file_io.hpp"
+#include "platform/os/env.hpp"
+#include "support/temp_folder.hpp"
 
 namespace morv {
 namespace {
@@ -44,6 +49,11 @@ struct Fixture {
     for (uint64_t id : ids) app.selection.insert(id);
   }
   std::string status() const { return app.status.message.value_or(""); }
+  // The command and the job it starts, to its end.
+  void boolean(BooleanOp op) {
+    apply_shape_boolean(app, op);
+    finish_long_job(app);
+  }
 };
 
 // --- Boolean operations ---
@@ -63,7 +73,7 @@ TEST(ShapeBooleanCommand, RefusesSelectionsThatAreNotTwoFilledShapes) {
     Fixture f({box(1, 0, 0, 10, 10, 1), box(2, 5, 5, 15, 15, 2), box(3, 5, 5, 15, 15, 3, false)});
     for (uint64_t id : c.selected) f.app.selection.insert(id);
     const Layer before = f.layer();
-    apply_shape_boolean(f.app, BooleanOp::Union);
+    f.boolean(BooleanOp::Union);
     EXPECT_EQ(f.status(), c.message);
     EXPECT_FALSE(f.app.status.error);
     EXPECT_TRUE(f.app.history.undo_list.empty());
@@ -72,7 +82,7 @@ TEST(ShapeBooleanCommand, RefusesSelectionsThatAreNotTwoFilledShapes) {
   set_current_language(Language::Fr);
   Fixture f({box(1, 0, 0, 10, 10, 1), box(2, 5, 5, 15, 15, 2, false)});
   f.select({1, 2});
-  apply_shape_boolean(f.app, BooleanOp::Subtract);
+  f.boolean(BooleanOp::Subtract);
   EXPECT_EQ(f.status(), "Sélectionne exactement 2 formes pleines (option « Rempli »).");
 }
 
@@ -87,7 +97,7 @@ TEST(ShapeBooleanCommand, UnionReplacesBothShapesByOneInTheLowerShapesStyle) {
   f.select({3, 7});
   f.app.stroke_mesh_cache[9] = StrokeMesh{};
   const auto recent = f.app.recent_colors;
-  apply_shape_boolean(f.app, BooleanOp::Union);
+  f.boolean(BooleanOp::Union);
 
   EXPECT_EQ(f.status(), "Union applied.");
   EXPECT_FALSE(f.app.status.error);
@@ -125,6 +135,42 @@ TEST(ShapeBooleanCommand, UnionReplacesBothShapesByOneInTheLowerShapesStyle) {
   EXPECT_EQ(f.layer().strokes[1], lower);
 }
 
+// Shapes near the bound on the library's work hold it for about a second:
+// the command hands the call to a job and returns, and the document is
+// held until the result is applied.
+TEST(ShapeBooleanCommand, TheLibrarysCallRunsAsAJobThatHoldsTheDocument) {
+  LanguageGuard guard;
+  set_current_language(Language::En);
+  testing::TempFolder folder;
+  FakeEnv env;
+  const std::string gate = folder / "gate";
+  ASSERT_TRUE(create_folders(gate));
+  ASSERT_TRUE(write_file_atomically(gate + "/before", ""));
+  env.set("MORV_JOB_GATE", gate);
+  Fixture f({box(1, 0, 0, 10, 10, 1), box(2, 5, 5, 15, 15, 2), box(3, 40, 40, 50, 50, 3)});
+  f.app.env = &env;
+  f.select({1, 2});
+  const Document before = f.app.document;
+  apply_shape_boolean(f.app, BooleanOp::Union);
+  EXPECT_TRUE(long_job_running(f.app));
+  poll_long_job(f.app);
+  EXPECT_EQ(f.app.document, before);
+  EXPECT_TRUE(f.app.history.undo_list.empty());
+  // Meanwhile another command that would change the layer is refused.
+  f.select({2, 3});
+  apply_shape_boolean(f.app, BooleanOp::Union);
+  EXPECT_EQ(f.app.document, before);
+
+  std::filesystem::remove(gate + "/before");
+  finish_long_job(f.app);
+  EXPECT_EQ(f.status(), "Union applied.");
+  ASSERT_EQ(f.layer().strokes.size(), 2u);
+  EXPECT_EQ(f.layer().strokes[0].id, 3u);
+  EXPECT_EQ(f.layer().strokes[1].id, 100u);
+  EXPECT_EQ(f.app.history.undo_list.size(), 1u);
+  EXPECT_FALSE(long_job_running(f.app));
+}
+
 TEST(ShapeBooleanCommand, SeveralPiecesComeLargestFirstAtTheSubjectsZ) {
   struct Case {
     const char* name;
@@ -155,7 +201,7 @@ TEST(ShapeBooleanCommand, SeveralPiecesComeLargestFirstAtTheSubjectsZ) {
     SCOPED_TRACE(c.name);
     Fixture f({c.first, c.second});
     f.select({1, 2});
-    apply_shape_boolean(f.app, c.op);
+    f.boolean(c.op);
     const auto& strokes = f.layer().strokes;
     ASSERT_EQ(strokes.size(), c.widths.size());
     for (size_t i = 0; i < strokes.size(); ++i) {
@@ -207,7 +253,7 @@ TEST(ShapeBooleanCommand, RefusedResultsKeepTheShapesAndTheSelection) {
       f.select({1, 2});
       f.app.stroke_mesh_cache[1] = StrokeMesh{};
       const Document before = f.app.document;
-      apply_shape_boolean(f.app, c.op);
+      f.boolean(c.op);
       EXPECT_EQ(f.status(), lang == Language::Fr ? c.fr : c.en);
       EXPECT_FALSE(f.app.status.error);
       EXPECT_EQ(f.app.document, before);

@@ -182,8 +182,13 @@ struct CompositorCache {
   std::optional<uint64_t> composite_key;
   PixelRect canvas_damage;
   std::optional<CompositeUpload> composite_upload;
-  // The most bytes of the composite written into the texture in one frame.
+  // The most bytes of the composite written into the texture in one band.
   uint64_t upload_piece_bytes = uint64_t{8} << 20;
+  // A frame writes more bands while its bands so far took less than this:
+  // a software driver writes a band of 8 MB with its levels in 2–2.5 ms,
+  // and a photo page's texture filled one band a frame, in eight frames of
+  // a pace the drawing sets (some 45 ms each). 0: one band a frame.
+  double upload_band_seconds = 0.006;
 
   // By layer id.
   std::unordered_map<uint64_t, LayerImageEntry> layer_images;

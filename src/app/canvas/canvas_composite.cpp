@@ -140,7 +140,7 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
   if (!present) cache.composite_upload.reset();
   FramePicture picture = picture_for_frame(app, key, present);
   if (picture.made_for) take_picture(app, std::move(picture), present);
-  if (cache.composite_upload) write_upload_band(textures, cache);
+  if (cache.composite_upload) write_upload_bands(textures, cache, *app.clock);
   if (!cache.composite_upload) app.composite_stamps.writing_done();
   // The texture lags behind the document while its picture is composed in
   // the background or still being written.

@@ -56,12 +56,14 @@ void release_composite_texture(TextureStore& textures, CompositorCache& cache) {
   cache.composite_upload.reset();
 }
 
+namespace {
+
 // Its rows are a power of two, so that over the rows a texture made for the
 // upload holds so far, the mipmap levels up to that size are final (each of
 // their pixels reads written rows alone).
-void write_upload_band(TextureStore& textures, CompositorCache& cache) {
+bool write_upload_band(TextureStore& textures, CompositorCache& cache) {
   // Its storage is still being made elsewhere: nothing of it is drawn yet.
-  if (!textures.storage_ready(kCompositeTexture)) return;
+  if (!textures.storage_ready(kCompositeTexture)) return false;
   CompositeUpload& up = *cache.composite_upload;
   const PremulImage& image = *up.image;
   const uint64_t row_bytes = uint64_t(up.left.width()) * 4;
@@ -73,7 +75,7 @@ void write_upload_band(TextureStore& textures, CompositorCache& cache) {
     // A texture that takes no more writes shows nothing rather than half a
     // picture; the next change of the document makes it again.
     release_composite_texture(textures, cache);
-    return;
+    return false;
   }
   // Brought up to date band by band whatever the zoom: left stale, the
   // levels of the whole page would be rebuilt in one frame on a zoom out.
@@ -84,6 +86,16 @@ void write_upload_band(TextureStore& textures, CompositorCache& cache) {
     cache.composite_upload.reset();
   } else {
     request_repaint();
+  }
+  return true;
+}
+
+}  // namespace
+
+void write_upload_bands(TextureStore& textures, CompositorCache& cache, const Clock& clock) {
+  const double start = clock.monotonic_seconds();
+  while (write_upload_band(textures, cache) && cache.composite_upload &&
+         clock.monotonic_seconds() - start < cache.upload_band_seconds) {
   }
 }
 

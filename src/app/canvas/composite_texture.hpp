@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/gui/texture_store.hpp"
+#include "platform/os/clock.hpp"
 #include "render/compositor.hpp"
 #include "render/painter.hpp"
 #include "render/view_transform.hpp"
@@ -20,8 +21,9 @@ inline constexpr const char* kCompositeTexture = "composite";
 // Lets go of the texture and of what was still to be written into it.
 void release_composite_texture(TextureStore& textures, CompositorCache& cache);
 
-// Writes the next band of the queued picture, if its storage is ready.
-void write_upload_band(TextureStore& textures, CompositorCache& cache);
+// Writes the next bands of the queued picture, if its storage is ready:
+// one, then more while the cache's upload_band_seconds by `clock` last.
+void write_upload_bands(TextureStore& textures, CompositorCache& cache, const Clock& clock);
 
 // Writes `image` into the texture, or queues it to be written in bands:
 // only the cache's canvas damage where the texture holds the rest already

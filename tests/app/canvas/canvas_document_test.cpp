@@ -249,7 +249,8 @@ TEST(CanvasComposite, ALargePageFillsItsTextureInBandsOverFrames) {
   doc.layers[0].blend = BlendMode::Multiply;
   for (int32_t y = 0; y < 48; ++y) doc.layers[0].raster.set_pixel(y, y, 0xff3080c0u);
   CompositorCache& cache = c.app.compositor_cache;
-  cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
+  cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a band
+  cache.upload_band_seconds = 0;        // one band a frame
   c.draw();
   ASSERT_EQ(c.store->upload_count(kCompositeTexture), 1u);
   ASSERT_EQ(c.store->updates.size(), 1u);
@@ -730,6 +731,37 @@ TEST(CanvasComposite, TheActiveLargePhotoLayerHasItsImageMadeAhead) {
   EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied, fresh_composite(c.app));
 }
 
+// A frame writes bands while its bands so far took less than the cache's
+// time for them: at 2 ms a band and 5 ms a frame, three bands a frame.
+TEST(CanvasComposite, AFrameWritesBandsWhileItsTimeForThemLasts) {
+  Canvas c;
+  Document& doc = c.app.document;
+  doc.size = {64, 48};
+  doc.layers[0].blend = BlendMode::Multiply;  // drawn through the compositor
+  for (int32_t y = 0; y < 48; ++y) doc.layers[0].raster.set_pixel(y, y, 0xff3080c0u);
+  struct BandClock final : Clock {
+    const FakeTextureStore* store = nullptr;
+    double monotonic_seconds() const override { return 0.002 * double(store->updates.size()); }
+    double wall_seconds() const override { return 0; }
+  } clock;
+  clock.store = c.store.get();
+  c.app.clock = &clock;
+  CompositorCache& cache = c.app.compositor_cache;
+  cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a band
+  cache.upload_band_seconds = 0.005;
+  c.draw();
+  EXPECT_EQ(c.store->updates.size(), 3u);
+  ASSERT_TRUE(cache.composite_upload);
+  EXPECT_EQ(cache.composite_upload->defined_rows, 24u);
+  c.draw();
+  EXPECT_EQ(c.store->updates.size(), 6u);
+  EXPECT_FALSE(cache.composite_upload);
+  for (const auto& update : c.store->updates) EXPECT_LE(update.bytes, cache.upload_piece_bytes);
+  EXPECT_EQ(c.store->mipmap_refreshes.size(), 6u);
+  EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied, fresh_composite(c.app));
+  c.app.clock = &system_clock();
+}
+
 TEST(CanvasComposite, ALargePageWaitsForItsStorageBeforeItsBands) {
   Canvas c;
   Document& doc = c.app.document;
@@ -737,7 +769,8 @@ TEST(CanvasComposite, ALargePageWaitsForItsStorageBeforeItsBands) {
   doc.layers[0].blend = BlendMode::Multiply;  // drawn through the compositor
   for (int32_t y = 0; y < 48; ++y) doc.layers[0].raster.set_pixel(y, y, 0xff3080c0u);
   CompositorCache& cache = c.app.compositor_cache;
-  cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a frame
+  cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a band
+  cache.upload_band_seconds = 0;        // one band a frame
   c.store->storage_checks_before_ready = 3;
   for (int frame = 0; frame < 3; ++frame) {
     c.draw();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -160,6 +161,10 @@ class App {
   BackgroundSaves background_saves;
   // The long command running in the background, if any (app/jobs/long_job.hpp).
   LongJob long_job;
+  // The page an open job is about to show, told from its thread once the
+  // file is read (width << 32 | height; 0 when none): the canvas has its
+  // texture's storage made meanwhile (app/canvas/composite_texture.hpp).
+  std::shared_ptr<std::atomic<uint64_t>> page_ahead = std::make_shared<std::atomic<uint64_t>>(0);
   // Frees replaced documents and histories away from the interface thread;
   // its end waits for what it still holds, so that nothing outlives the App.
   std::shared_ptr<Disposer> disposer;

@@ -30,7 +30,8 @@ std::string_view default_project_file_name() { return tr("dessin.json", "drawing
 namespace {
 
 Result<Document> read_project(const std::string& path, uint64_t memory_budget,
-                              ProgressSpan progress, bool decode_pixels) {
+                              ProgressSpan progress, bool decode_pixels,
+                              const PageAhead& page_ahead = {}) {
   std::error_code unknown;
   const uintmax_t file_bytes = std::filesystem::file_size(path, unknown);
   if (!unknown) {
@@ -62,6 +63,7 @@ Result<Document> read_project(const std::string& path, uint64_t memory_budget,
   Status fits =
       check_memory_budget_beside(*document, pixels.taken_pixels_bytes(*document), memory_budget);
   if (!fits) return Error{fits.error()};
+  if (page_ahead && pixels.taken_pixels_bytes(*document) > 0) page_ahead(document->size);
   pixels.finish(*document);
   progress.report(1, 1);
   return document;
@@ -81,9 +83,9 @@ Result<Document> open_project(const std::string& path, uint64_t memory_budget,
 }
 
 Result<Document> open_project_with_pixels(const std::string& path, uint64_t memory_budget,
-                                          ProgressSpan progress) {
+                                          ProgressSpan progress, const PageAhead& page_ahead) {
   try {
-    return read_project(path, memory_budget, progress, true);
+    return read_project(path, memory_budget, progress, true, page_ahead);
   } catch (const std::bad_alloc&) {
     return Error{out_of_memory_text()};
   }

@@ -3,6 +3,7 @@
 // the file atomically, so a failed save never damages the previous project.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,15 @@ Result<Document> open_project(const std::string& path,
 // on all cores, their texts emptied, as install_document's decoding would
 // leave them. A picture that does not decode there (or whose origin is off
 // the tiles' corners) keeps its text, byte for byte, for that decoding to
-// try and to word.
+// try and to word. `page_ahead`, when given, is told the page's size once
+// the file is read and its pictures are still decoding, when it has
+// pictures (its page is then composed): the caller can get ready to show
+// it meanwhile.
+using PageAhead = std::function<void(Size2u)>;
 Result<Document> open_project_with_pixels(const std::string& path,
                                           uint64_t memory_budget = default_memory_budget(),
-                                          ProgressSpan progress = {});
+                                          ProgressSpan progress = {},
+                                          const PageAhead& page_ahead = {});
 
 // Writes a copy of the document, its format_version set to the current one,
 // as indented JSON through the atomic write. The document must already hold

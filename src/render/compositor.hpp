@@ -182,6 +182,8 @@ struct CompositorCache {
   std::optional<uint64_t> composite_key;
   PixelRect canvas_damage;
   std::optional<CompositeUpload> composite_upload;
+  // Storage made ahead for the page an open is about to show.
+  std::optional<CompositeTexture> texture_ahead;
   // The most bytes of the composite written into the texture in one band.
   uint64_t upload_piece_bytes = uint64_t{8} << 20;
   // A frame writes more bands while its bands so far took less than this:

@@ -4,6 +4,7 @@
 // in the middle of it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -52,8 +53,22 @@ TEST(ProjectPixels, EveryLayerDecodedOnTheCoresMatchesItsStoredPicture) {
   testing::TempFolder dir;
   const std::string path = write_layered_project(dir);
   auto stored = open_project(path);
-  auto opened = open_project_with_pixels(path);
+  // The page is told before the pictures are handed over, for the caller
+  // to get ready to show it; a page without pictures is not told.
+  std::optional<Size2u> told;
+  auto opened = open_project_with_pixels(path, default_memory_budget(), {},
+                                         [&](Size2u page) { told = page; });
   ASSERT_TRUE(stored && opened);
+  EXPECT_EQ(told, (Size2u{600, 400}));
+  const std::string plain = dir / "plain.json";
+  Document drawn;
+  drawn.size = {300, 200};
+  drawn.layers.emplace_back("Calque", 1);
+  ASSERT_TRUE(write_file_atomically(plain, write_document_json(drawn, Layout::Compact)));
+  told.reset();
+  ASSERT_TRUE(open_project_with_pixels(plain, default_memory_budget(), {},
+                                       [&](Size2u page) { told = page; }));
+  EXPECT_FALSE(told);
   ASSERT_EQ(opened->layers.size(), 8u);
   for (size_t i = 0; i < opened->layers.size(); ++i) {
     SCOPED_TRACE(i);

@@ -79,7 +79,8 @@ void draw_document_content(App& app, Painter& canvas, Painter& content, const Vi
   // Before the draws, so that the frame that finishes a picture shows it.
   write_image_bands(app);
   note_zoom_gesture(app, view, input_clock_seconds);
-  if (!draws_directly(app)) {
+  const bool composed = !draws_directly(app);
+  if (composed) {
     draw_composite(app, content, view);
   } else {
     try {
@@ -91,6 +92,10 @@ void draw_document_content(App& app, Painter& canvas, Painter& content, const Vi
       app.direct_draw_failed_key = canvas_key(app);
       draw_composite(app, content, view);
     }
+  }
+  if (app.textures) {
+    make_storage_ahead(*app.textures, app.compositor_cache, *app.page_ahead,
+                       long_job_running(app), composed ? app.document.size : Size2u{});
   }
   // The neighbouring frames over the current one but under what is being
   // drawn into it.

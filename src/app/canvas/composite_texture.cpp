@@ -7,6 +7,7 @@
 #include <span>
 
 #include "base/num.hpp"
+#include "io/memory_budget.hpp"
 #include "platform/gui/repaint.hpp"
 #include "render/canvas_draw.hpp"
 
@@ -99,6 +100,52 @@ void write_upload_bands(TextureStore& textures, CompositorCache& cache, const Cl
   }
 }
 
+namespace {
+
+void release_storage_ahead(TextureStore& textures, CompositorCache& cache) {
+  if (cache.texture_ahead) textures.release(kTextureAhead);
+  cache.texture_ahead.reset();
+}
+
+// The storage made ahead becomes the composite's texture, when it was made
+// for a page of the picture's size.
+bool take_storage_ahead(TextureStore& textures, CompositorCache& cache,
+                        const CompositeImage& image) {
+  const std::optional<CompositeTexture> ahead = cache.texture_ahead;
+  cache.texture_ahead.reset();
+  if (!ahead || !textures.find(kTextureAhead)) return false;
+  if (ahead->width != image.width || ahead->height != image.height) {
+    textures.release(kTextureAhead);
+    return false;
+  }
+  textures.rename(kTextureAhead, kCompositeTexture);
+  cache.composite_texture = ahead;
+  return true;
+}
+
+}  // namespace
+
+void make_storage_ahead(TextureStore& textures, CompositorCache& cache,
+                        std::atomic<uint64_t>& told, bool job_running, Size2u composed) {
+  if (const uint64_t page = told.exchange(0); page != 0) {
+    const auto width = static_cast<uint32_t>(page >> 32), height = static_cast<uint32_t>(page);
+    release_storage_ahead(textures, cache);
+    // The page's picture makes this storage anyway once it lands; made
+    // ahead, it is held beside the open's decoding: with its levels, it must
+    // fit the budget.
+    const uint64_t bytes = uint64_t{width} * height * 4;
+    if (bytes > cache.upload_piece_bytes && MemoryBudget::process().allows(bytes / 3 * 4)) {
+      const auto info = textures.allocate_later(kTextureAhead, width, height,
+                                                TextureFiltering::LinearMipmaps);
+      if (info) cache.texture_ahead = CompositeTexture{info->handle, width, height};
+    }
+  } else if (cache.texture_ahead && !job_running &&
+             (cache.texture_ahead->width != composed.width ||
+              cache.texture_ahead->height != composed.height)) {
+    release_storage_ahead(textures, cache);
+  }
+}
+
 bool write_composite(TextureStore& textures, CompositorCache& cache, const CompositeImage& image,
                      bool present) {
   const uint64_t piece = cache.upload_piece_bytes;
@@ -118,7 +165,10 @@ bool write_composite(TextureStore& textures, CompositorCache& cache, const Compo
     shown = cache.canvas_damage.empty() ||
             textures.update(kCompositeTexture, cache.canvas_damage, all, image.width);
   }
-  if (!shown && all.size() > piece) {
+  if (!shown && all.size() > piece && take_storage_ahead(textures, cache, image)) {
+    cache.composite_upload = CompositeUpload{image.image, whole, 0};
+    shown = true;
+  } else if (!shown && all.size() > piece) {
     // The storage of a large page (341 MB with its levels for 8192²)
     // would hold a software driver's frame for a second.
     const auto info = textures.allocate_later(kCompositeTexture, image.width, image.height,

@@ -5,6 +5,7 @@
 // upload_piece_bytes it never happens in one frame.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/gui/texture_store.hpp"
@@ -20,6 +21,18 @@ inline constexpr const char* kCompositeTexture = "composite";
 
 // Lets go of the texture and of what was still to be written into it.
 void release_composite_texture(TextureStore& textures, CompositorCache& cache);
+
+// Where storage is made for a page told ahead, until the page lands.
+inline constexpr const char* kTextureAhead = "composite-ahead";
+
+// Each frame, after the composite's writing: makes the storage of a large
+// page told in `told` (width << 32 | height, taken), whose making would
+// otherwise hold up its showing by a software driver's 0.2–0.4 s for a
+// photo page; lets go of storage made ahead that neither a running job nor
+// the `composed` page (0 × 0 when the canvas draws no composite) can still
+// use. write_composite takes it for a picture of its size.
+void make_storage_ahead(TextureStore& textures, CompositorCache& cache,
+                        std::atomic<uint64_t>& told, bool job_running, Size2u composed);
 
 // Writes the next bands of the queued picture, if its storage is ready:
 // one, then more while the cache's upload_band_seconds by `clock` last.

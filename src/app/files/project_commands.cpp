@@ -1,5 +1,7 @@
 #include "app/files/project_commands.hpp"
 
+#include <atomic>
+#include <cstdint>
 #include <utility>
 
 #include "app/app.hpp"
@@ -13,6 +15,7 @@
 #include "io/pixel_encode_cache.hpp"
 #include "io/project_file.hpp"
 #include "io/recovery.hpp"
+#include "platform/gui/repaint.hpp"
 #include "platform/os/file_dialogs.hpp"
 #include "prefs/settings_store.hpp"
 #include "base/text_util.hpp"
@@ -68,9 +71,14 @@ void open_project_at(App& app, const std::string& path, std::vector<std::string>
       app,
       {.name = open_command_name(),
        .out_of_memory = labelled(failure, out_of_memory_text()),
-       .read = [path](ProgressSpan progress) {
-         return open_project_with_pixels(path, default_memory_budget(), progress);
-       },
+       .read =
+           [path, ahead = app.page_ahead](ProgressSpan progress) {
+             return open_project_with_pixels(
+                 path, default_memory_budget(), progress, [&ahead](Size2u page) {
+                   ahead->store(uint64_t{page.width} << 32 | page.height);
+                   request_repaint();
+                 });
+           },
        // The read decodes the layers' pictures too; composing the page is
        // most of what follows.
        .read_share = 0.9,

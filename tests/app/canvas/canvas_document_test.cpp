@@ -762,6 +762,50 @@ TEST(CanvasComposite, AFrameWritesBandsWhileItsTimeForThemLasts) {
   c.app.clock = &system_clock();
 }
 
+// An open tells the page it is about to show while its pictures still
+// decode: the storage of a large page is made meanwhile, under a name of its
+// own (the texture shown stays), and the page's picture is written into it
+// when it lands, with no storage made then. Storage told for a page that
+// does not come goes once no job runs.
+TEST(CanvasComposite, StorageToldAheadIsTakenByItsPageOrLetGo) {
+  for (const bool comes : {true, false}) {
+    SCOPED_TRACE(comes ? "the page comes" : "another page comes");
+    Canvas c;
+    CompositorCache& cache = c.app.compositor_cache;
+    cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a band
+    cache.upload_band_seconds = 0;        // one band a frame
+    c.app.page_ahead->store(uint64_t{64} << 32 | 48);
+    c.draw();
+    EXPECT_EQ(*c.app.page_ahead, 0u) << "taken";
+    const std::optional<TextureInfo> ahead = c.store->find(kTextureAhead);
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(ahead->width, 64u);
+    EXPECT_EQ(ahead->height, 48u);
+
+    Document& doc = c.app.document;
+    doc.size = comes ? Size2u{64, 48} : Size2u{64, 40};
+    doc.layers[0].blend = BlendMode::Multiply;  // drawn through the compositor
+    for (int32_t y = 0; y < 40; ++y) doc.layers[0].raster.set_pixel(y, y, 0xff3080c0u);
+    c.app.history.revision += 1;
+    c.draw();
+    EXPECT_FALSE(c.store->find(kTextureAhead));
+    ASSERT_TRUE(c.store->find(kCompositeTexture));
+    EXPECT_EQ(c.store->find(kCompositeTexture)->handle == ahead->handle, comes);
+    EXPECT_EQ(c.store->upload_count(kCompositeTexture), 1u) << "its storage made once";
+    for (int frame = 0; frame < 10 && cache.composite_upload; ++frame) c.draw();
+    EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied, fresh_composite(c.app));
+  }
+  // Told, then no page comes and no job runs.
+  Canvas c;
+  c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;
+  c.app.page_ahead->store(uint64_t{64} << 32 | 48);
+  c.draw();
+  ASSERT_TRUE(c.store->find(kTextureAhead));
+  c.draw();
+  EXPECT_FALSE(c.store->find(kTextureAhead));
+  EXPECT_FALSE(c.app.compositor_cache.texture_ahead);
+}
+
 TEST(CanvasComposite, ALargePageWaitsForItsStorageBeforeItsBands) {
   Canvas c;
   Document& doc = c.app.document;

@@ -352,28 +352,51 @@ void clear_area(PremulImage& image, PixelRect rect, std::optional<Rgb> backgroun
 // Rows per task of the final composite.
 constexpr int32_t kBandRows = 64;
 
+// Whether the entry leaves nothing of what lies below it visible in
+// `part`: drawn over it at full opacity, opaque all over the part. A stack
+// of photographs then composes its top one alone.
+bool covers(const Handled& h, const PremulImage* image, const PremulImage& composite,
+            PixelRect part) {
+  if (h.adjustment || h.layer->clip || h.layer->blend != BlendMode::Normal || h.opacity < 1.0f) {
+    return false;
+  }
+  // An image of another size draws nothing.
+  if (image) return has_size(*image, {composite.width, composite.height}) &&
+                    image_opaque_in(*image, part);
+  return h.from_tiles && raster_opaque_in(h.layer->raster, part);
+}
+
 // The composite inside `part`: the base there (the background when none),
 // then the entries [from, to) of the stack.
 void compose_part(PremulImage& composite, const std::vector<Handled>& handled,
                   const std::vector<const PremulImage*>& images, PixelRect part,
                   std::optional<Rgb> background, size_t from, size_t to, const PremulImage* base) {
-  if (base) {
+  // An entry that covers the part is drawn over whatever the part holds,
+  // and nothing below it matters: nothing above is clipped to a layer
+  // below it, which is clipped to nothing itself.
+  size_t first = from;
+  bool covered = false;
+  for (size_t i = to; i-- > from && !covered;) {
+    covered = covers(handled[i], images[i], composite, part);
+    if (covered) first = i;
+  }
+  if (!covered && base) {
     for (int32_t y = part.y0; y < part.y1; ++y) {
       const size_t row = size_t(y) * composite.width;
       std::copy(base->pixels.begin() + static_cast<ptrdiff_t>(row + size_t(part.x0)),
                 base->pixels.begin() + static_cast<ptrdiff_t>(row + size_t(part.x1)),
                 composite.pixels.begin() + static_cast<ptrdiff_t>(row + size_t(part.x0)));
     }
-  } else {
+  } else if (!covered) {
     clear_area(composite, part, background);
   }
   const PremulImage* clip_base = nullptr;
   // A layer with nothing to draw has no image: as a clip base it leaves
   // everything clipped to it out, as its transparent image would.
   bool empty_base = false;
-  for (size_t i = 0; i < to; ++i) {
+  for (size_t i = covered ? first : 0; i < to; ++i) {
     const Handled& h = handled[i];
-    if (i >= from && !(h.layer->clip && empty_base)) {
+    if (i >= first && !(h.layer->clip && empty_base)) {
       if (h.adjustment) {
         apply_adjustment_layer(composite, *h.layer, h.opacity, clip_base, part);
         continue;

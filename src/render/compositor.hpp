@@ -287,6 +287,11 @@ PremulImage premultiplied_raster(const Raster& raster, Size2u size);
 void composite_raster_tiles(PremulImage& composite, const Raster& raster, BlendMode mode,
                             float opacity, PixelRect rect);
 
+// Whether every pixel inside rect is opaque: in the raster's tiles (where
+// there is no tile, it is clear), in the premultiplied image.
+bool raster_opaque_in(const Raster& raster, PixelRect rect);
+bool image_opaque_in(const PremulImage& image, PixelRect rect);
+
 // The content of a fill layer on a transparent image: a solid colour, or
 // the fill gradient's shader over the whole image (nothing without one).
 void fill_layer_image(PremulImage& image, const LayerFill& fill);

@@ -144,6 +144,36 @@ void composite_raster_tiles(PremulImage& composite, const Raster& raster, BlendM
   composite_pixels(composite, rect, pixels.get(), w, mode, opacity);
 }
 
+bool raster_opaque_in(const Raster& raster, PixelRect rect) {
+  if (rect.empty()) return true;
+  for (int32_t ty = tile_of(rect.y0); ty <= tile_of(rect.y1 - 1); ++ty) {
+    for (int32_t tx = tile_of(rect.x0); tx <= tile_of(rect.x1 - 1); ++tx) {
+      const Tile* tile = raster.find_tile({tx, ty});
+      if (!tile) return false;
+      const PixelRect r = intersect(tile_rect({tx, ty}), rect);
+      for (int32_t y = r.y0; y < r.y1; ++y) {
+        const uint8_t* px = tile->bytes.data() +
+                            tile_offset(r.x0 - tx * kTileSize, y - ty * kTileSize);
+        uint8_t all = 255;
+        for (int32_t x = r.x0; x < r.x1; ++x, px += 4) all &= px[3];
+        if (all != 255) return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool image_opaque_in(const PremulImage& image, PixelRect rect) {
+  if (intersect(rect, image.bounds()) != rect) return false;
+  for (int32_t y = rect.y0; y < rect.y1; ++y) {
+    const uint32_t* row = image.pixels.data() + size_t(y) * image.width;
+    uint32_t all = 0xff000000u;
+    for (int32_t x = rect.x0; x < rect.x1; ++x) all &= row[x];
+    if ((all >> 24) != 255) return false;
+  }
+  return true;
+}
+
 // --- Fill layers ---
 
 void fill_layer_image(PremulImage& image, const LayerFill& fill) {

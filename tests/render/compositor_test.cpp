@@ -147,6 +147,48 @@ TEST_F(CompositorTest, ClippedLayersFollowTheNearestUnclippedLayerBelow) {
   EXPECT_EQ(pixel_at(image, 1, 7), kBlue);
 }
 
+// What lies under a layer drawn over it at full opacity, opaque all over a
+// band of rows, cannot show there: the page is the one of the stack without
+// it, to the byte, whatever lies below (a blend mode, a stroke) and with
+// what is above (a clipped layer, an adjustment). Where the layer has a
+// clear pixel, what lies below shows through.
+TEST_F(CompositorTest, WhatAnOpaqueLayerCoversIsLeftOutToTheByte) {
+  Layer below = raster_layer(0, 0, 300, 200, Rgba{10, 200, 30, 255});
+  below.blend = BlendMode::Multiply;
+  Layer stroke;
+  stroke.strokes.push_back(Stroke{.id = 5, .points = {{{2, 2}, 9}, {{290, 190}, 9}}});
+  Layer cover = raster_layer(0, 0, 300, 200, Rgba{200, 120, 40, 255});
+  Layer clipped = raster_layer(0, 0, 300, 200, Rgba{0, 0, 255, 100});
+  clipped.clip = true;
+  Layer invert;
+  invert.adjustment = Adjustment::Preset{AdjustmentPreset::Invert};
+  invert.opacity = 0.5f;
+  std::vector<Layer> above = {clipped, invert};
+  for (Layer& l : above) l.id = 10 + (&l - above.data());
+  cover.id = 3;
+
+  Document doc = document_of(300, 200, {below, stroke, cover, above[0], above[1]});
+  Document uncovered = document_of(300, 200, {cover, above[0], above[1]});
+  const PremulImage alone = fresh(uncovered);
+  EXPECT_EQ(*compose(doc), alone);
+
+  // A clear pixel in the third band of 64 rows.
+  doc.layers[2].raster.set_pixel(150, 150, 0);
+  const PremulImage holed = *compose(doc);
+  uncovered.layers[0].raster.set_pixel(150, 150, 0);
+  const PremulImage holed_alone = fresh(uncovered);
+  for (uint32_t y = 0; y < 200; ++y) {
+    for (uint32_t x = 0; x < 300; ++x) {
+      const size_t i = size_t{y} * 300 + x;
+      if (x == 150 && y == 150) {
+        EXPECT_NE(holed.pixels[i], holed_alone.pixels[i]) << "nothing shows through";
+      } else {
+        ASSERT_EQ(holed.pixels[i], alone.pixels[i]) << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST_F(CompositorTest, AdjustmentLayersMixInStraightColourAndRespectTheirClip) {
   Layer base = raster_layer(0, 0, 4, 4, Rgba{200, 100, 0, 255});
   Layer grey;

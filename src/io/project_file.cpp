@@ -60,10 +60,10 @@ Result<Document> read_project(const std::string& path, uint64_t memory_budget,
   Status size = check_image_size(document->size.width, document->size.height);
   if (!size)
     return failed_because(tr("taille de document invalide", "invalid document size"), size.error());
-  Status fits =
-      check_memory_budget_beside(*document, pixels.taken_pixels_bytes(*document), memory_budget);
+  const uint64_t pictures = pixels.taken_pixels_bytes(*document);
+  Status fits = check_memory_budget_beside(*document, pictures, memory_budget);
   if (!fits) return Error{fits.error()};
-  if (page_ahead && pixels.taken_pixels_bytes(*document) > 0) page_ahead(document->size);
+  if (page_ahead && pictures > 0) page_ahead(document->size);
   pixels.finish(*document);
   progress.report(1, 1);
   return document;

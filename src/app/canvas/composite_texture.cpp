@@ -97,6 +97,7 @@ void write_upload_bands(TextureStore& textures, CompositorCache& cache, const Cl
   const double start = clock.monotonic_seconds();
   while (write_upload_band(textures, cache) && cache.composite_upload &&
          clock.monotonic_seconds() - start < cache.upload_band_seconds) {
+    // One more band while the frame's time for them lasts.
   }
 }
 
@@ -127,7 +128,9 @@ bool take_storage_ahead(TextureStore& textures, CompositorCache& cache,
 
 void make_storage_ahead(TextureStore& textures, CompositorCache& cache,
                         std::atomic<uint64_t>& told, bool job_running, Size2u composed) {
-  if (const uint64_t page = told.exchange(0); page != 0) {
+  // Told by a job that has ended since, the page's own storage is made or
+  // being made: nothing is made ahead.
+  if (const uint64_t page = told.exchange(0); page != 0 && job_running) {
     const auto width = static_cast<uint32_t>(page >> 32), height = static_cast<uint32_t>(page);
     release_storage_ahead(textures, cache);
     // The page's picture makes this storage anyway once it lands; made
@@ -141,7 +144,9 @@ void make_storage_ahead(TextureStore& textures, CompositorCache& cache,
     }
   } else if (cache.texture_ahead && !job_running &&
              (cache.texture_ahead->width != composed.width ||
-              cache.texture_ahead->height != composed.height)) {
+              cache.texture_ahead->height != composed.height || cache.composite_texture)) {
+    // The page composed has its own texture, or has none yet and will take
+    // this one.
     release_storage_ahead(textures, cache);
   }
 }

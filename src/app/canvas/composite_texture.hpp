@@ -26,7 +26,8 @@ void release_composite_texture(TextureStore& textures, CompositorCache& cache);
 inline constexpr const char* kTextureAhead = "composite-ahead";
 
 // Each frame, after the composite's writing: makes the storage of a large
-// page told in `told` (width << 32 | height, taken), whose making would
+// page told in `told` (width << 32 | height, taken) by a job still
+// running, whose making would
 // otherwise hold up its showing by a software driver's 0.2–0.4 s for a
 // photo page; lets go of storage made ahead that neither a running job nor
 // the `composed` page (0 × 0 when the canvas draws no composite) can still

@@ -27,6 +27,7 @@
 #include "support/budget_guard.hpp"
 #include "support/deadline.hpp"
 #include "support/fresh_composite.hpp"
+#include "support/held_gate.hpp"
 
 namespace morv {
 namespace {
@@ -762,11 +763,33 @@ TEST(CanvasComposite, AFrameWritesBandsWhileItsTimeForThemLasts) {
   c.app.clock = &system_clock();
 }
 
+// A job held until the test lets it go, as an open whose pictures still
+// decode.
+struct HeldJob {
+  explicit HeldJob(App& app) : app_(app) {
+    EXPECT_TRUE(start_long_job(app, {"Open", "out of memory", [this](ProgressSpan) -> JobApply {
+                                       gate_.pass();
+                                       return [](App&) {};
+                                     }}));
+    EXPECT_TRUE(gate_.wait_until_reached());
+  }
+  ~HeldJob() { end(); }
+  void end() {
+    gate_.open();
+    finish_long_job(app_);
+  }
+
+ private:
+  App& app_;
+  testing::HeldGate gate_;
+};
+
 // An open tells the page it is about to show while its pictures still
 // decode: the storage of a large page is made meanwhile, under a name of its
 // own (the texture shown stays), and the page's picture is written into it
 // when it lands, with no storage made then. Storage told for a page that
-// does not come goes once no job runs.
+// does not come goes once no job runs; a page told by a job that has ended
+// since makes none.
 TEST(CanvasComposite, StorageToldAheadIsTakenByItsPageOrLetGo) {
   for (const bool comes : {true, false}) {
     SCOPED_TRACE(comes ? "the page comes" : "another page comes");
@@ -774,6 +797,7 @@ TEST(CanvasComposite, StorageToldAheadIsTakenByItsPageOrLetGo) {
     CompositorCache& cache = c.app.compositor_cache;
     cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a band
     cache.upload_band_seconds = 0;        // one band a frame
+    HeldJob job(c.app);
     c.app.page_ahead->store(uint64_t{64} << 32 | 48);
     c.draw();
     EXPECT_EQ(*c.app.page_ahead, 0u) << "taken";
@@ -781,7 +805,10 @@ TEST(CanvasComposite, StorageToldAheadIsTakenByItsPageOrLetGo) {
     ASSERT_TRUE(ahead);
     EXPECT_EQ(ahead->width, 64u);
     EXPECT_EQ(ahead->height, 48u);
+    c.draw();
+    EXPECT_TRUE(c.store->find(kTextureAhead)) << "kept while the job runs";
 
+    job.end();
     Document& doc = c.app.document;
     doc.size = comes ? Size2u{64, 48} : Size2u{64, 40};
     doc.layers[0].blend = BlendMode::Multiply;  // drawn through the compositor
@@ -795,15 +822,25 @@ TEST(CanvasComposite, StorageToldAheadIsTakenByItsPageOrLetGo) {
     for (int frame = 0; frame < 10 && cache.composite_upload; ++frame) c.draw();
     EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied, fresh_composite(c.app));
   }
-  // Told, then no page comes and no job runs.
   Canvas c;
   c.app.compositor_cache.upload_piece_bytes = 64 * 4 * 8;
-  c.app.page_ahead->store(uint64_t{64} << 32 | 48);
-  c.draw();
-  ASSERT_TRUE(c.store->find(kTextureAhead));
+  {
+    // Told, then no page comes.
+    HeldJob job(c.app);
+    c.app.page_ahead->store(uint64_t{64} << 32 | 48);
+    c.draw();
+    ASSERT_TRUE(c.store->find(kTextureAhead));
+  }
   c.draw();
   EXPECT_FALSE(c.store->find(kTextureAhead));
   EXPECT_FALSE(c.app.compositor_cache.texture_ahead);
+  // Told by a job that ended before the frame.
+  const size_t made = c.store->upload_count(kTextureAhead);
+  c.app.page_ahead->store(uint64_t{64} << 32 | 48);
+  c.draw();
+  EXPECT_EQ(*c.app.page_ahead, 0u);
+  EXPECT_EQ(c.store->upload_count(kTextureAhead), made);
+  EXPECT_FALSE(c.store->find(kTextureAhead));
 }
 
 TEST(CanvasComposite, ALargePageWaitsForItsStorageBeforeItsBands) {

@@ -593,6 +593,8 @@ TEST(ArrangeMenus, EachItemReachesItsCommandAndClosesTheMenu) {
     menu.app().status = {};
     menu.ui.frame();
     menu.click_through(c.path, c.item);
+    // The booleans run as a job.
+    finish_long_job(menu.app());
     c.check(menu);
     EXPECT_FALSE(menu.open()) << "the item closes the whole menu";
   }

@@ -154,9 +154,11 @@ bool raster_opaque_in(const Raster& raster, PixelRect rect) {
       for (int32_t y = r.y0; y < r.y1; ++y) {
         const uint8_t* px = tile->bytes.data() +
                             tile_offset(r.x0 - tx * kTileSize, y - ty * kTileSize);
-        uint8_t all = 255;
-        for (int32_t x = r.x0; x < r.x1; ++x, px += 4) all &= px[3];
-        if (all != 255) return false;
+        // Most layers are clear somewhere near the start: the look ends
+        // there, as the stack is walked down for every band.
+        for (int32_t x = r.x0; x < r.x1; ++x, px += 4) {
+          if (px[3] != 255) return false;
+        }
       }
     }
   }
@@ -167,9 +169,9 @@ bool image_opaque_in(const PremulImage& image, PixelRect rect) {
   if (intersect(rect, image.bounds()) != rect) return false;
   for (int32_t y = rect.y0; y < rect.y1; ++y) {
     const uint32_t* row = image.pixels.data() + size_t(y) * image.width;
-    uint32_t all = 0xff000000u;
-    for (int32_t x = rect.x0; x < rect.x1; ++x) all &= row[x];
-    if ((all >> 24) != 255) return false;
+    for (int32_t x = rect.x0; x < rect.x1; ++x) {
+      if ((row[x] >> 24) != 255) return false;
+    }
   }
   return true;
 }

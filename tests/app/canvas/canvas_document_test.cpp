@@ -732,14 +732,19 @@ TEST(CanvasComposite, TheActiveLargePhotoLayerHasItsImageMadeAhead) {
   EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied, fresh_composite(c.app));
 }
 
+// A page of `size` drawn through the compositor: a diagonal of pixels on a
+// layer blended by Multiply.
+void diagonal_page(Document& doc, Size2u size) {
+  doc.size = size;
+  doc.layers[0].blend = BlendMode::Multiply;
+  for (int32_t y = 0; y < 40; ++y) doc.layers[0].raster.set_pixel(y, y, 0xff3080c0u);
+}
+
 // A frame writes bands while its bands so far took less than the cache's
 // time for them: at 2 ms a band and 5 ms a frame, three bands a frame.
 TEST(CanvasComposite, AFrameWritesBandsWhileItsTimeForThemLasts) {
   Canvas c;
-  Document& doc = c.app.document;
-  doc.size = {64, 48};
-  doc.layers[0].blend = BlendMode::Multiply;  // drawn through the compositor
-  for (int32_t y = 0; y < 48; ++y) doc.layers[0].raster.set_pixel(y, y, 0xff3080c0u);
+  diagonal_page(c.app.document, {64, 48});
   struct BandClock final : Clock {
     const FakeTextureStore* store = nullptr;
     double monotonic_seconds() const override { return 0.002 * double(store->updates.size()); }
@@ -809,10 +814,7 @@ TEST(CanvasComposite, StorageToldAheadIsTakenByItsPageOrLetGo) {
     EXPECT_TRUE(c.store->find(kTextureAhead)) << "kept while the job runs";
 
     job.end();
-    Document& doc = c.app.document;
-    doc.size = comes ? Size2u{64, 48} : Size2u{64, 40};
-    doc.layers[0].blend = BlendMode::Multiply;  // drawn through the compositor
-    for (int32_t y = 0; y < 40; ++y) doc.layers[0].raster.set_pixel(y, y, 0xff3080c0u);
+    diagonal_page(c.app.document, comes ? Size2u{64, 48} : Size2u{64, 40});
     c.app.history.revision += 1;
     c.draw();
     EXPECT_FALSE(c.store->find(kTextureAhead));
@@ -845,10 +847,7 @@ TEST(CanvasComposite, StorageToldAheadIsTakenByItsPageOrLetGo) {
 
 TEST(CanvasComposite, ALargePageWaitsForItsStorageBeforeItsBands) {
   Canvas c;
-  Document& doc = c.app.document;
-  doc.size = {64, 48};
-  doc.layers[0].blend = BlendMode::Multiply;  // drawn through the compositor
-  for (int32_t y = 0; y < 48; ++y) doc.layers[0].raster.set_pixel(y, y, 0xff3080c0u);
+  diagonal_page(c.app.document, {64, 48});
   CompositorCache& cache = c.app.compositor_cache;
   cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a band
   cache.upload_band_seconds = 0;        // one band a frame

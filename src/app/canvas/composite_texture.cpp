@@ -113,12 +113,12 @@ void release_storage_ahead(TextureStore& textures, CompositorCache& cache) {
 bool take_storage_ahead(TextureStore& textures, CompositorCache& cache,
                         const CompositeImage& image) {
   const std::optional<CompositeTexture> ahead = cache.texture_ahead;
-  cache.texture_ahead.reset();
-  if (!ahead || !textures.find(kTextureAhead)) return false;
-  if (ahead->width != image.width || ahead->height != image.height) {
-    textures.release(kTextureAhead);
+  if (!ahead || ahead->width != image.width || ahead->height != image.height ||
+      !textures.find(kTextureAhead)) {
+    release_storage_ahead(textures, cache);
     return false;
   }
+  cache.texture_ahead.reset();
   textures.rename(kTextureAhead, kCompositeTexture);
   cache.composite_texture = ahead;
   return true;
@@ -126,8 +126,8 @@ bool take_storage_ahead(TextureStore& textures, CompositorCache& cache,
 
 }  // namespace
 
-void make_storage_ahead(TextureStore& textures, CompositorCache& cache,
-                        std::atomic<uint64_t>& told, bool job_running, Size2u composed) {
+void make_storage_ahead(TextureStore& textures, CompositorCache& cache, std::atomic<uint64_t>& told,
+                        bool job_running, Size2u composed) {
   // Told by a job that has ended since, the page's own storage is made or
   // being made: nothing is made ahead.
   if (const uint64_t page = told.exchange(0); page != 0 && job_running) {
@@ -138,8 +138,8 @@ void make_storage_ahead(TextureStore& textures, CompositorCache& cache,
     // fit the budget.
     const uint64_t bytes = uint64_t{width} * height * 4;
     if (bytes > cache.upload_piece_bytes && MemoryBudget::process().allows(bytes / 3 * 4)) {
-      const auto info = textures.allocate_later(kTextureAhead, width, height,
-                                                TextureFiltering::LinearMipmaps);
+      const auto info =
+          textures.allocate_later(kTextureAhead, width, height, TextureFiltering::LinearMipmaps);
       if (info) cache.texture_ahead = CompositeTexture{info->handle, width, height};
     }
   } else if (cache.texture_ahead && !job_running &&

@@ -68,12 +68,12 @@ Stroke piece_of(const Stroke& a, const std::vector<Vec2>& ring, uint64_t id) {
   return s;
 }
 
-// The two shapes a boolean was computed on, where the layer held them.
+// The two shapes a boolean is computed on, and where the layer held them.
 struct BooleanShapes {
   uint64_t layer_id;
   size_t ia, ib;
-  const Stroke& a;  // the subject
-  const Stroke& b;
+  Stroke a;  // the subject
+  Stroke b;
 };
 
 void apply_boolean_result(App& app, BooleanOp op, const BooleanShapes& shapes,
@@ -88,8 +88,7 @@ void apply_boolean_result(App& app, BooleanOp op, const BooleanShapes& shapes,
   // where they were takes nothing.
   const Layer* layer = app.document.find_layer(shapes.layer_id);
   if (!layer || std::max(shapes.ia, shapes.ib) >= layer->strokes.size() ||
-      layer->strokes[shapes.ia].id != shapes.a.id ||
-      layer->strokes[shapes.ib].id != shapes.b.id) {
+      layer->strokes[shapes.ia].id != shapes.a.id || layer->strokes[shapes.ib].id != shapes.b.id) {
     return;
   }
   SplitStrokes edit{shapes.layer_id, {{shapes.ia, shapes.a}, {shapes.ib, shapes.b}}, {}};
@@ -134,15 +133,14 @@ void apply_shape_boolean(App& app, BooleanOp op) {
   const std::string name(boolean_name(op));
   start_long_job(
       app, {name, out_of_memory_error(name),
-            [op, layer_id = layer->id, ia, ib, a = layer->strokes[ia],
-             b = layer->strokes[ib]](ProgressSpan progress) mutable -> JobApply {
-              BooleanResult result =
-                  shape_boolean(shape_to_polygon(a.points), shape_to_polygon(b.points), op);
+            [op, shapes = BooleanShapes{layer->id, ia, ib, layer->strokes[ia], layer->strokes[ib]}](
+                ProgressSpan progress) mutable -> JobApply {
+              BooleanResult result = shape_boolean(shape_to_polygon(shapes.a.points),
+                                                   shape_to_polygon(shapes.b.points), op);
               if (progress.stopped()) return nullptr;
               progress.report(1, 1);
-              return [op, layer_id, ia, ib, a = std::move(a), b = std::move(b),
-                      result = std::move(result)](App& app) {
-                apply_boolean_result(app, op, {layer_id, ia, ib, a, b}, result);
+              return [op, shapes = std::move(shapes), result = std::move(result)](App& app) {
+                apply_boolean_result(app, op, shapes, result);
               };
             }});
 }

@@ -115,6 +115,8 @@ PY
 }
 
 now_ns() { python3 -c 'import time; print(time.monotonic_ns())'; }
+# The editor's processor time so far, every thread, in clock ticks.
+process_ticks() { awk '{print $14 + $15}' "/proc/$PID/stat"; }
 
 measure() {
   local mode=${1%:*} frames=$WORK/frames-${1/:/-}.txt strokes=1000 textures=${1#*:}
@@ -141,22 +143,26 @@ measure() {
   xdotool mousemove "$x0" "$cy"
   wait_idle
   xdotool mousedown 1
-  local down up
+  local down up cpu0 cpu1
+  cpu0=$(process_ticks)
   down=$(now_ns)
   for ((i = 1; i <= 90; i++)); do
     xdotool mousemove $((x0 + (x1 - x0) * i / 90)) $((cy + (i % 20) * 3))
     sleep 0.012
   done
   up=$(now_ns)
+  cpu1=$(process_ticks)
   xdotool mouseup 1
   wait_for 'grep -q "Strokes : $((strokes + 1))" "$TRACE"'
   wait_idle
   sleep 0.5
   kill -KILL "$PID"
   wait "$PID" 2> /dev/null || true
-  python3 - "$frames" "$down" "$up" "$1" << 'PY'
+  python3 - "$frames" "$down" "$up" "$1" "$((cpu1 - cpu0))" "$(getconf CLK_TCK)" \
+    "$(cut -d' ' -f1 /proc/loadavg)" << 'PY'
 import sys
 path, down, up, mode = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+cpu_ms = int(sys.argv[5]) * 1000 / int(sys.argv[6])
 frames = [tuple(map(int, l.split()[:2])) for l in open(path) if l.strip()]
 drawing = sorted((e - s) / 1e6 for s, e in frames if down <= s < up)
 after = [(e - s) / 1e6 for s, e in frames if s >= up]
@@ -164,8 +170,9 @@ mean = sum(drawing) / len(drawing)
 p95 = drawing[int(0.95 * (len(drawing) - 1))]
 name = {"1": "texture", "0": "chunks", "photos:0": "photos (chunks)"}.get(mode, mode)
 print("%-8s drawing: %d frames, mean %.1f ms, p95 %.1f ms, longest %.1f ms (%.0f fps); "
-      "pen-up: longest frame %.1f ms" % (name, len(drawing), mean, p95, drawing[-1], 1000 / mean,
-                                        max(after)))
+      "pen-up: longest frame %.1f ms; processor %.0f ms a frame; load %s"
+      % (name, len(drawing), mean, p95, drawing[-1], 1000 / mean, max(after),
+         cpu_ms / len(drawing), sys.argv[7]))
 PY
   PID=
 }

@@ -10,7 +10,6 @@
 // driver loaded for the whole run so that the sanitizer build's leak checker
 // can tell the driver's allocations from ours.
 #include "platform/gui/gl_stroke_buffers.hpp"
-#include "platform/gui/gl_stroke_textures.hpp"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -22,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/app.hpp"
@@ -30,6 +30,7 @@
 #include "backends/imgui_impl_opengl3.h"
 #include "gl_context.hpp"
 #include "imgui.h"
+#include "platform/gui/gl_stroke_textures.hpp"
 
 namespace morv {
 namespace {
@@ -61,6 +62,24 @@ Document many_strokes() {
   return doc;
 }
 
+// Three short strokes apart, one translucent, each seen in every view of the tests.
+Document few_strokes() {
+  Document doc;
+  doc.size = {2000, 1500};
+  doc.layers = {Layer("a", 1)};
+  const std::array<Vec2, 3> starts = {Vec2{350, 240}, Vec2{800, 600}, Vec2{600, 400}};
+  for (uint64_t id = 1; id <= starts.size(); ++id) {
+    Stroke s{.id = id,
+             .color = {uint8_t(40 * id), 30, 200, uint8_t(id == 2 ? 140 : 255)},
+             .z = double(id)};
+    for (int i = 0; i < 12; ++i) {
+      s.points.push_back({starts[id - 1] + Vec2{17.0f * i, 9.0f * float(i % 4)}, 4.0f + 2.0f * i});
+    }
+    doc.layers[0].strokes.push_back(std::move(s));
+  }
+  return doc;
+}
+
 // What a frame draws after the document.
 enum class Over {
   // A straight-alpha rectangle on the same list and a triangle on a later
@@ -74,8 +93,8 @@ enum class Over {
 // `over` says. The App's stroke textures, if any, draw its strokes. Without
 // the device, the painter draws every mesh mapped on the CPU straight onto
 // the window, unsmoothed.
-std::vector<uint8_t> draw(const GlContext& gl, App& app, const ViewTransform& view,
-                          bool on_device, Over over = Over::Shapes) {
+std::vector<uint8_t> draw(const GlContext& gl, App& app, const ViewTransform& view, bool on_device,
+                          Over over = Over::Shapes) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(kWidth, kHeight);
   io.DeltaTime = 1.0f / 60.0f;
@@ -237,13 +256,15 @@ TEST(GlStrokeTextures, TexturesDrawTheSamePictureAsChunks) {
       {"zoom 0.25", {{30.3f, 20.7f}, 0.25f, 0.0f}, none},
       {"zoom 1", unit, none},
       {"zoom 1 panned", {{-337.0f, -151.5f}, 1.0f, 0.0f}, none},
-      {"a stroke added on top", {{-337.0f, -151.5f}, 1.0f, 0.0f},
+      {"a stroke added on top",
+       {{-337.0f, -151.5f}, 1.0f, 0.0f},
        [](Document& d) {
          Stroke s{.id = 900, .color = {20, 200, 90, 200}, .z = 1000.0};
          s.points = {{{400, 300}, 12}, {{700, 500}, 20}, {{900, 320}, 6}};
          d.layers[0].strokes.push_back(s);
        }},
-      {"strokes removed and recoloured", {{-337.0f, -151.5f}, 1.0f, 0.0f},
+      {"strokes removed and recoloured",
+       {{-337.0f, -151.5f}, 1.0f, 0.0f},
        [](Document& d) {
          std::erase_if(d.layers[0].strokes, [](const Stroke& s) { return s.id % 5 == 0; });
          for (Stroke& s : d.layers[0].strokes) {
@@ -320,8 +341,8 @@ TEST(GlStrokeTextures, BatchesEndAsOneDraw) {
       device = std::make_shared<GlStrokeTextures>(buffers);
       ASSERT_TRUE(device->ready());
     }
-    app.stroke_textures = std::make_unique<StrokeTextureCache>(
-        device, StrokeTextureShare{15000, 64});
+    app.stroke_textures =
+        std::make_unique<StrokeTextureCache>(device, StrokeTextureShare{15000, 64});
     if (c.prepared) app.stroke_textures->prepare({kCanvasX0, kCanvasY0, kCanvasX1, kCanvasY1});
     std::vector<uint8_t> batched;
     int frames = 0;
@@ -336,8 +357,8 @@ TEST(GlStrokeTextures, BatchesEndAsOneDraw) {
       ++frames;
     }
     EXPECT_GT(frames, int(c.views.size()) + 1) << "drawn in batches";
-    app.stroke_textures = std::make_unique<StrokeTextureCache>(
-        device, StrokeTextureShare{SIZE_MAX / 2, 64});
+    app.stroke_textures =
+        std::make_unique<StrokeTextureCache>(device, StrokeTextureShare{SIZE_MAX / 2, 64});
     const std::vector<uint8_t> at_once = draw(gl, app, last, true);
     EXPECT_FALSE(app.stroke_textures->drawing());
     const Difference d = compare(at_once, batched);
@@ -364,10 +385,15 @@ TEST(GlSmoothedDraws, StrokesLookAsOnAMultisampledWindow) {
   const std::vector<Case> cases = {{"zoom 0.25", {{30.3f, 20.7f}, 0.25f, 0.0f}},
                                    {"zoom 1", {{-300.25f, -200.5f}, 1.0f, 0.0f}},
                                    {"zoom 0.6 turned", {{300.0f, -100.0f}, 0.6f, 0.4f}}};
-  const auto make_app = [](App& app, const std::shared_ptr<GlStrokeBuffers>& device) {
+  // Strokes over the whole page, and a few apart, whose runs hold only
+  // their own pixels: a rectangle that missed a stroke's edge would leave
+  // that edge out.
+  const std::vector<Document> documents = {many_strokes(), few_strokes()};
+  const auto make_app = [](App& app, const std::shared_ptr<GlStrokeBuffers>& device,
+                           const Document& doc) {
     app.textures = std::make_shared<FakeTextureStore>();
     app.stroke_drawer = device.get();
-    app.document = many_strokes();
+    app.document = doc;
   };
   std::vector<std::vector<uint8_t>> former;
   {
@@ -376,27 +402,90 @@ TEST(GlSmoothedDraws, StrokesLookAsOnAMultisampledWindow) {
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     ASSERT_EQ(samples, 4);
-    App app;
-    make_app(app, nullptr);
-    for (const Case& c : cases) former.push_back(draw(gl, app, c.view, false, Over::Text));
+    for (const Document& doc : documents) {
+      App app;
+      make_app(app, nullptr, doc);
+      for (const Case& c : cases) former.push_back(draw(gl, app, c.view, false, Over::Text));
+    }
   }
   GlContext gl;
   ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
   auto device = std::make_shared<GlStrokeBuffers>();
   ASSERT_TRUE(device->ready());
-  App app;
-  make_app(app, device);
-  for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    const Difference smoothed = compare(former[i], draw(gl, app, cases[i].view, true, Over::Text));
-    const Difference plain = compare(former[i], draw(gl, app, cases[i].view, false, Over::Text));
-    std::printf("%s: smoothed %zu of %zu values differ, %zu by more than 2, largest %d; "
-                "unsmoothed %zu, %zu, largest %d\n",
-                cases[i].name, smoothed.differing, smoothed.compared, smoothed.beyond_rounding,
-                smoothed.largest, plain.differing, plain.beyond_rounding, plain.largest);
-    const auto within = [](const Difference& d) { return d.largest <= 2; };
-    EXPECT_TRUE(within(smoothed));
-    EXPECT_FALSE(within(plain)) << "the bound does not tell unsmoothed edges";
+  for (size_t d = 0; d < documents.size(); ++d) {
+    App app;
+    make_app(app, device, documents[d]);
+    for (size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(std::string(cases[i].name) + (d == 0 ? ", many strokes" : ", few strokes"));
+      const std::vector<uint8_t>& before = former[d * cases.size() + i];
+      app.stroke_chunks.reset();
+      const Difference smoothed = compare(before, draw(gl, app, cases[i].view, true, Over::Text));
+      const Difference plain = compare(before, draw(gl, app, cases[i].view, false, Over::Text));
+      app.stroke_chunks = std::make_unique<StrokeChunkCache>(device);
+      const Difference chunked = compare(before, draw(gl, app, cases[i].view, true, Over::Text));
+      ASSERT_GT(app.stroke_chunks->chunk_count(), 0u);
+      std::printf(
+          "%s, %s: smoothed %zu of %zu values differ, %zu by more than 2, largest %d; "
+          "as chunks largest %d; unsmoothed %zu, %zu, largest %d\n",
+          cases[i].name, d == 0 ? "many" : "few", smoothed.differing, smoothed.compared,
+          smoothed.beyond_rounding, smoothed.largest, chunked.largest, plain.differing,
+          plain.beyond_rounding, plain.largest);
+      const auto within = [](const Difference& diff) { return diff.largest <= 2; };
+      EXPECT_TRUE(within(smoothed));
+      EXPECT_TRUE(within(chunked));
+      EXPECT_FALSE(within(plain)) << "the bound does not tell unsmoothed edges";
+    }
+  }
+}
+
+// A run's rectangles hold every draw added to it, however they are joined,
+// and no more than kMaxRects of them; a short stroke and the page's thin
+// outline stay a patch and four strips (their box, the whole page, cost
+// every frame the fill and average of the page's pixels).
+TEST(GlSmoothedDraws, ARunsRectanglesHoldItsDrawsAndLittleMore) {
+  using Rect = GlSmoothedDraws::Rect;
+  const auto inside = [](const Rect& a, const Rect& b) {
+    return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1;
+  };
+  const auto area = [](const std::vector<Rect>& rects) {
+    float sum = 0.0f;
+    for (const Rect& r : rects) sum += (r.x1 - r.x0) * (r.y1 - r.y0);
+    return sum;
+  };
+  {
+    GlSmoothedDraws::Bounds outline;
+    const std::vector<Rect> added = {{205, 421, 624, 483},
+                                     {19, 175, 811, 177},
+                                     {19, 669, 811, 671},
+                                     {19, 176, 21, 670},
+                                     {809, 176, 811, 670}};
+    for (const Rect& r : added) outline.add(r);
+    EXPECT_EQ(outline.rects().size(), 5u);
+    EXPECT_LT(area(outline.rects()), 0.1f * 792.0f * 496.0f) << "a tenth of their box";
+  }
+  {
+    // A stroke's pieces overlap along its path: they join.
+    GlSmoothedDraws::Bounds path;
+    for (int i = 0; i < 40; ++i) path.add({100.0f + 5.0f * i, 100, 112.0f + 5.0f * i, 112});
+    ASSERT_EQ(path.rects().size(), 1u);
+    EXPECT_FLOAT_EQ(area(path.rects()), 207.0f * 12.0f);
+  }
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> at(0.0f, 1000.0f), size(0.5f, 150.0f);
+  for (int trial = 0; trial < 50; ++trial) {
+    GlSmoothedDraws::Bounds bounds;
+    std::vector<Rect> added;
+    for (int i = 0; i < 1 + trial; ++i) {
+      const float x = at(rng), y = at(rng);
+      added.push_back({x, y, x + size(rng), y + size(rng)});
+      bounds.add(added.back());
+    }
+    ASSERT_LE(bounds.rects().size(), GlSmoothedDraws::Bounds::kMaxRects);
+    for (const Rect& r : added) {
+      EXPECT_TRUE(std::any_of(bounds.rects().begin(), bounds.rects().end(),
+                              [&](const Rect& k) { return inside(r, k); }))
+          << "trial " << trial << ": a draw lies outside the run's rectangles";
+    }
   }
 }
 

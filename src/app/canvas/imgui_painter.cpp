@@ -36,7 +36,8 @@ bool list_has_room(const ImDrawList& list, uint64_t vertices, uint64_t indices) 
       static_cast<uint64_t>(list.IdxBuffer.Size) + indices > kMaxCount) {
     return false;
   }
-  const uint64_t grown = growth_bytes(list.VtxBuffer, vertices) + growth_bytes(list.IdxBuffer, indices);
+  const uint64_t grown =
+      growth_bytes(list.VtxBuffer, vertices) + growth_bytes(list.IdxBuffer, indices);
   return grown == 0 || MemoryBudget::process().allows(grown);
 }
 
@@ -64,13 +65,8 @@ void ImGuiPainter::smooth(float x0, float y0, float x1, float y1) {
   x1 = std::min(x1 + 1.0f, clip_max.x);
   y1 = std::min(y1 + 1.0f, clip_max.y);
   if (!(x0 < x1 && y0 < y1)) return;
-  if (smoothed_ == nullptr) {
-    smoothed_ = drawer_->begin_smoothed(list_);
-    if (smoothed_ != nullptr) *smoothed_ = {x0, y0, x1, y1};
-    return;
-  }
-  GlSmoothedDraws::Bounds& b = *smoothed_;
-  b = {std::min(b.x0, x0), std::min(b.y0, y0), std::max(b.x1, x1), std::max(b.y1, y1)};
+  if (smoothed_ == nullptr) smoothed_ = drawer_->begin_smoothed(list_);
+  if (smoothed_ != nullptr) smoothed_->add({x0, y0, x1, y1});
 }
 
 void ImGuiPainter::end_smoothing() {
@@ -173,9 +169,15 @@ void ImGuiPainter::add_stroke_buffers(std::span<const StrokeBufferHandle> buffer
                                       const ViewTransform& view) {
   if (drawer_ == nullptr || buffers.empty()) return;
   open_bracket();
-  // The chunks' screen extent is known only to the device: the clip bounds it.
-  const ImVec2 clip_min = list_->GetClipRectMin(), clip_max = list_->GetClipRectMax();
-  smooth(clip_min.x + 1.0f, clip_min.y + 1.0f, clip_max.x - 1.0f, clip_max.y - 1.0f);
+  // Smoothed over what the chunks cover: a run costs every frame in
+  // proportion to its area, and a stroke being drawn covers a small part of
+  // the page. A device that cannot tell leaves the clip as the bound.
+  if (const auto b = drawer_->screen_bounds(buffers, view)) {
+    smooth(b->x0, b->y0, b->x1, b->y1);
+  } else {
+    const ImVec2 clip_min = list_->GetClipRectMin(), clip_max = list_->GetClipRectMax();
+    smooth(clip_min.x + 1.0f, clip_min.y + 1.0f, clip_max.x - 1.0f, clip_max.y - 1.0f);
+  }
   drawer_->add_draw(list_, buffers, view);
 }
 

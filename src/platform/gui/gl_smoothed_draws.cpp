@@ -14,15 +14,45 @@
 namespace morv {
 
 struct GlSmoothedDraws::Run : Bounds {
+  // Framebuffer pixels, rows from the bottom.
+  struct Pixels {
+    GLint x = 0, y = 0, width = 0, height = 0;
+  };
   GlSmoothedDraws* owner = nullptr;
-  // Set when the run is drawn: the framebuffer pixels it covers (rows from
-  // the bottom), the framebuffer it was drawn over, and whether the scratch
-  // took it.
-  GLint x = 0, y = 0, width = 0, height = 0, framebuffer = 0, framebuffer_height = 0;
+  // Set when the run is drawn: the framebuffer pixels its rectangles cover,
+  // the framebuffer it was drawn over, and whether the scratch took it.
+  std::vector<Pixels> pixels;
+  GLint framebuffer = 0, framebuffer_height = 0;
   bool on_scratch = false;
 };
 
 namespace {
+
+using Rect = GlSmoothedDraws::Rect;
+
+float area(const Rect& r) { return (r.x1 - r.x0) * (r.y1 - r.y0); }
+
+Rect box(const Rect& a, const Rect& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// What joining two rectangles into their box adds to the pixels filled.
+float waste(const Rect& a, const Rect& b) { return area(box(a, b)) - area(a) - area(b); }
+
+// Calls `draw` within the scissor of each of a run's pixel rectangles.
+template <typename Pixels, typename Draw>
+void in_each_rectangle(const Pixels& pixels, Draw draw) {
+  GLint scissor[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_SCISSOR_BOX, scissor);
+  const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  for (const auto& p : pixels) {
+    glScissor(p.x, p.y, p.width, p.height);
+    draw();
+  }
+  glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+  if (scissored == GL_FALSE) glDisable(GL_SCISSOR_TEST);
+}
 
 using BindFramebuffer = void (*)(GLenum, GLuint);
 
@@ -33,6 +63,39 @@ BindFramebuffer bind_framebuffer() {
 }
 
 }  // namespace
+
+void GlSmoothedDraws::Bounds::add(Rect r) {
+  // A rectangle joins another when their box covers no more than the two
+  // do (they overlap at least as much as the box adds); the box may then
+  // join a third.
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (auto it = rects_.begin(); it != rects_.end(); ++it) {
+      if (waste(*it, r) <= 0.0f) {
+        r = box(*it, r);
+        rects_.erase(it);
+        joined = true;
+        break;
+      }
+    }
+  }
+  rects_.push_back(r);
+  if (rects_.size() <= kMaxRects) return;
+  // Too many: the two whose box adds the least become one.
+  size_t best_a = 0, best_b = 1;
+  for (size_t a = 0; a < rects_.size(); ++a) {
+    for (size_t b = a + 1; b < rects_.size(); ++b) {
+      if (waste(rects_[a], rects_[b]) < waste(rects_[best_a], rects_[best_b])) {
+        best_a = a;
+        best_b = b;
+      }
+    }
+  }
+  const Rect joined = box(rects_[best_a], rects_[best_b]);
+  rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best_b));
+  rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best_a));
+  add(joined);
+}
 
 GlSmoothedDraws::GlSmoothedDraws() = default;
 
@@ -79,23 +142,23 @@ void GlSmoothedDraws::start_run(const ImDrawList*, const ImDrawCmd* command) {
   const auto pixel = [](float v, float o, float k, GLint limit) {
     return static_cast<GLint>(std::clamp((v - o) * k, 0.0f, static_cast<float>(limit)));
   };
-  const Bounds& b = run;
-  const GLint x0 = pixel(std::floor(b.x0), off.x, scale.x, fb_w);
-  const GLint y0 = pixel(std::floor(b.y0), off.y, scale.y, fb_h);
-  const GLint x1 = pixel(std::ceil(b.x1), off.x, scale.x, fb_w);
-  const GLint y1 = pixel(std::ceil(b.y1), off.y, scale.y, fb_h);
-  if (x1 <= x0 || y1 <= y0) return;
+  run.pixels.clear();
+  for (const Rect& b : run.rects()) {
+    const GLint x0 = pixel(std::floor(b.x0), off.x, scale.x, fb_w);
+    const GLint y0 = pixel(std::floor(b.y0), off.y, scale.y, fb_h);
+    const GLint x1 = pixel(std::ceil(b.x1), off.x, scale.x, fb_w);
+    const GLint y1 = pixel(std::ceil(b.y1), off.y, scale.y, fb_h);
+    if (x1 > x0 && y1 > y0) run.pixels.push_back({x0, fb_h - y1, x1 - x0, y1 - y0});
+  }
+  if (run.pixels.empty()) return;
 
   GlSmoothedDraws& owner = *run.owner;
   GlStrokeScratch& scratch = *owner.scratch_;
-  const uint64_t bytes = budget_mul(rgba_bytes(static_cast<uint32_t>(fb_w), static_cast<uint32_t>(fb_h)),
-                                    static_cast<uint64_t>(scratch.samples() + 1));
+  const uint64_t bytes =
+      budget_mul(rgba_bytes(static_cast<uint32_t>(fb_w), static_cast<uint32_t>(fb_h)),
+                 static_cast<uint64_t>(scratch.samples() + 1));
   if (!MemoryBudget::process().allows(bytes)) return;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &run.framebuffer);
-  run.x = x0;
-  run.y = fb_h - y1;
-  run.width = x1 - x0;
-  run.height = y1 - y0;
   run.framebuffer_height = fb_h;
   // The window's pixels within the run, copied to every sample: the run's
   // draws then blend sample by sample over what lies beneath, as on a
@@ -106,14 +169,8 @@ void GlSmoothedDraws::start_run(const ImDrawList*, const ImDrawCmd* command) {
     bind_framebuffer()(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(run.framebuffer));
     return;
   }
-  GLint scissor[4] = {0, 0, 0, 0};
-  glGetIntegerv(GL_SCISSOR_BOX, scissor);
-  const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(run.x, run.y, run.width, run.height);
-  scratch.fill_from(owner.copy_, static_cast<uint32_t>(fb_h));
-  glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-  if (scissored == GL_FALSE) glDisable(GL_SCISSOR_TEST);
+  in_each_rectangle(run.pixels,
+                    [&] { scratch.fill_from(owner.copy_, static_cast<uint32_t>(fb_h)); });
   run.on_scratch = true;
 }
 
@@ -134,7 +191,9 @@ bool GlSmoothedDraws::copy_window(const Run& run, int width, int height) {
                  GL_UNSIGNED_BYTE, nullptr);
   }
   bind_framebuffer()(GL_READ_FRAMEBUFFER, static_cast<GLuint>(run.framebuffer));
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, run.x, run.y, run.x, run.y, run.width, run.height);
+  for (const Run::Pixels& p : run.pixels) {
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.x, p.y, p.width, p.height);
+  }
   bind_framebuffer()(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   if (glGetError() == GL_NO_ERROR) return true;
@@ -147,14 +206,9 @@ void GlSmoothedDraws::finish_run(const ImDrawList*, const ImDrawCmd* command) {
   if (!run.on_scratch) return;
   run.on_scratch = false;
   bind_framebuffer()(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(run.framebuffer));
-  GLint scissor[4] = {0, 0, 0, 0};
-  glGetIntegerv(GL_SCISSOR_BOX, scissor);
-  const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(run.x, run.y, run.width, run.height);
-  run.owner->scratch_->resolve_into(static_cast<uint32_t>(run.framebuffer_height));
-  glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-  if (scissored == GL_FALSE) glDisable(GL_SCISSOR_TEST);
+  GlStrokeScratch& scratch = *run.owner->scratch_;
+  in_each_rectangle(run.pixels,
+                    [&] { scratch.resolve_into(static_cast<uint32_t>(run.framebuffer_height)); });
 }
 
 }  // namespace morv

@@ -8,6 +8,7 @@
 // window, its edges unsmoothed.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -20,9 +21,26 @@ class GlStrokeScratch;
 
 class GlSmoothedDraws {
  public:
-  // The screen rectangle a run draws within, in the toolkit's coordinates.
-  struct Bounds {
+  // A screen rectangle, in the toolkit's coordinates.
+  struct Rect {
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+  };
+  // Where a run draws: a few rectangles, each draw of the run within one of
+  // them. Only their pixels are filled and averaged, which costs every frame
+  // in proportion to their area: a short stroke and the page's outline make
+  // a run of a few strips and a patch, not of the whole page. They may
+  // overlap (a pixel filled twice takes the same value, and averaged twice
+  // the same mean).
+  class Bounds {
+   public:
+    static constexpr size_t kMaxRects = 8;
+    // Adds a draw's rectangle: kept apart where its box with the others
+    // would cover more than they do, else joined to them.
+    void add(Rect r);
+    const std::vector<Rect>& rects() const { return rects_; }
+
+   private:
+    std::vector<Rect> rects_;
   };
   // The scratch is made on the first run, on the current context, and
   // only where the window's own framebuffer is single-sampled (a
@@ -46,8 +64,8 @@ class GlSmoothedDraws {
   static void finish_run(const ImDrawList* list, const ImDrawCmd* command);
 
   void make_scratch();
-  // Copies the window's pixels within the run to copy_ (grown to width ×
-  // height), at the same place; false when the driver refuses.
+  // Copies the window's pixels within the run's rectangles to copy_ (grown
+  // to width × height), at the same places; false when the driver refuses.
   bool copy_window(const Run& run, int width, int height);
 
   bool made_ = false;

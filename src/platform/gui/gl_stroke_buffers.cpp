@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <new>
@@ -122,6 +124,13 @@ StrokeBufferHandle GlStrokeBuffers::create(std::span<const ChunkVertex> vertices
   clear_gl_errors();
   Buffer b;
   b.index_count = static_cast<int>(indices.size());
+  b.bounded = !vertices.empty();
+  if (b.bounded) b.low = b.high = vertices.front().pos;
+  for (const ChunkVertex& v : vertices) {
+    b.bounded = b.bounded && std::isfinite(v.pos.x) && std::isfinite(v.pos.y);
+    b.low = {std::min(b.low.x, v.pos.x), std::min(b.low.y, v.pos.y)};
+    b.high = {std::max(b.high.x, v.pos.x), std::max(b.high.y, v.pos.y)};
+  }
   GLint previous_array = 0, previous_buffer = 0;
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previous_array);
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous_buffer);
@@ -181,6 +190,34 @@ void GlStrokeBuffers::add_draw(ImDrawList* list, std::span<const StrokeBufferHan
   }
   batches_.push_back(std::make_unique<Batch>(Batch{this, {buffers.begin(), buffers.end()}, view}));
   list->AddCallback(&GlStrokeBuffers::run_batch, batches_.back().get());
+}
+
+std::optional<GlSmoothedDraws::Rect> GlStrokeBuffers::screen_bounds(
+    std::span<const StrokeBufferHandle> buffers, const ViewTransform& view) const {
+  bool any = false;
+  Vec2 low, high;
+  for (const StrokeBufferHandle h : buffers) {
+    const auto it = live_.find(h);
+    if (it == live_.end() || it->second.index_count == 0) continue;
+    const Buffer& b = it->second;
+    if (!b.bounded) return std::nullopt;
+    low = any ? Vec2{std::min(low.x, b.low.x), std::min(low.y, b.low.y)} : b.low;
+    high = any ? Vec2{std::max(high.x, b.high.x), std::max(high.y, b.high.y)} : b.high;
+    any = true;
+  }
+  if (!any) return GlSmoothedDraws::Rect{};
+  // The mapping is affine: the box's corners hold every point's image.
+  GlSmoothedDraws::Rect out{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+  for (const Vec2 corner : {low, Vec2{high.x, low.y}, high, Vec2{low.x, high.y}}) {
+    const Vec2 p = view.doc_to_screen(corner);
+    out = {std::min(out.x0, p.x), std::min(out.y0, p.y), std::max(out.x1, p.x),
+           std::max(out.y1, p.y)};
+  }
+  if (!(std::isfinite(out.x0) && std::isfinite(out.y0) && std::isfinite(out.x1) &&
+        std::isfinite(out.y1))) {
+    return std::nullopt;
+  }
+  return out;
 }
 
 void GlStrokeBuffers::set_uniforms(const ViewTransform& v, float left, float top, float width,

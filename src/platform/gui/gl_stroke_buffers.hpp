@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,13 @@ class StrokeBufferDrawer {
   // they are drawn as they are.
   virtual GlSmoothedDraws::Bounds* begin_smoothed(ImDrawList* /*list*/) { return nullptr; }
   virtual void end_smoothed(ImDrawList* /*list*/, GlSmoothedDraws::Bounds* /*bounds*/) {}
+  // The screen rectangle, in the toolkit's coordinates, that holds every
+  // triangle of `buffers` drawn through `view` (empty when none has one);
+  // nullopt where the device cannot tell.
+  virtual std::optional<GlSmoothedDraws::Rect> screen_bounds(
+      std::span<const StrokeBufferHandle> /*buffers*/, const ViewTransform& /*view*/) const {
+    return std::nullopt;
+  }
 };
 
 class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDrawer {
@@ -56,6 +64,8 @@ class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDraw
   void end_smoothed(ImDrawList* list, GlSmoothedDraws::Bounds* bounds) override {
     smoothed_.end(list, bounds);
   }
+  std::optional<GlSmoothedDraws::Rect> screen_bounds(std::span<const StrokeBufferHandle> buffers,
+                                                     const ViewTransform& view) const override;
   // Draws `buffers` at once into the bound framebuffer, through `view` and
   // the toolkit's projection of a display of `display_width` ×
   // `display_height` points, with the viewport, scissor and blending as the
@@ -71,6 +81,9 @@ class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDraw
     unsigned vertices = 0;
     unsigned indices = 0;
     int index_count = 0;
+    // The vertices' box in document points; unknown when one is not finite.
+    Vec2 low, high;
+    bool bounded = false;
   };
   // One callback's data, alive until the frame's draw list has been drawn.
   struct Batch {

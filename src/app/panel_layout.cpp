@@ -66,11 +66,10 @@ float show_panels(PanelLayout& layout, float start_width, const PanelBodies& bod
   // height of its content, so it never scrolls; a change of that height
   // (a row that wraps, a tool with more options) shows in the next frame,
   // which is asked for even without input.
-  const float top_height =
-      std::max(panel("##morv_top", r.top, bar_padding, false, bodies.top,
-                     ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
-                         ImGuiWindowFlags_NoScrollWithMouse),
-               20.0f);
+  const float top_height = std::max(panel("##morv_top", r.top, bar_padding, false, bodies.top,
+                                          ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
+                                              ImGuiWindowFlags_NoScrollWithMouse),
+                                    20.0f);
   if (top_height != layout.top_height) request_repaint();
   layout.top_height = top_height;
 
@@ -103,8 +102,11 @@ float show_panels(PanelLayout& layout, float start_width, const PanelBodies& bod
 
   layout.bottom_height =
       std::max(panel("##morv_bottom", r.bottom, bar_padding, false, bodies.bottom), 20.0f);
+  // The canvas's backdrop covers the whole centre: a background under it
+  // would be filled every frame and never seen.
   panel("##morv_centre", r.centre, ImVec2(0, 0), false, bodies.centre,
-        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+            ImGuiWindowFlags_NoBackground);
   return r.side.w;
 }
 

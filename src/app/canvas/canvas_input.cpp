@@ -8,6 +8,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_document.hpp"
@@ -61,16 +62,9 @@ CanvasResponse allocate_canvas(App& app, const FrameInput& input) {
 
 // Steps 3, 5, 6 and 7: backdrop, document box, shadow and page.
 void paint_backdrop_and_page(App& app, const ViewTransform& view) {
-  ImDrawList* list = ImGui::GetWindowDrawList();
-  list->AddRectFilled(im(app.canvas_rect.min), im(app.canvas_rect.max), packed(kCanvasBackdrop));
   app.document_screen_box = document_box(view, app.document.size);
-  const std::array<Vec2, 4> corners = document_corners(view, app.document.size);
-  std::array<ImVec2, 4> page;
-  for (size_t i = 0; i < 4; ++i) page[i] = im(corners[i]);
-  std::array<ImVec2, 4> shadow = page;
-  for (ImVec2& p : shadow) p = ImVec2(p.x + kPageShadowOffset, p.y + kPageShadowOffset);
-  list->AddConvexPolyFilled(shadow.data(), 4, packed(kPageShadow));
-  list->AddConvexPolyFilled(page.data(), 4, packed(app.document_background));
+  paint_backdrop_and_page(ImGui::GetWindowDrawList(), app.canvas_rect,
+                          document_corners(view, app.document.size), app.document_background);
 }
 
 // The page's box widened to whole points: the renderer's scissor drops a
@@ -126,6 +120,74 @@ const FrameInput& keys_for_tools(const App& app, const FrameInput& input, FrameI
 
 }  // namespace
 
+void paint_backdrop_and_page(ImDrawList* list, const ScreenRect& canvas,
+                             const std::array<Vec2, 4>& corners, Rgba background,
+                             bool leave_hidden) {
+  std::array<ImVec2, 4> page;
+  for (size_t i = 0; i < 4; ++i) page[i] = im(corners[i]);
+  std::array<ImVec2, 4> shadow = page;
+  for (ImVec2& p : shadow) p = ImVec2(p.x + kPageShadowOffset, p.y + kPageShadowOffset);
+  // The shadow is cut by clip rectangles, which the renderer truncates to
+  // whole pixels: exact only where points are pixels.
+  const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+  const std::optional<ScreenRect> hole = leave_hidden && scale.x == 1.0f && scale.y == 1.0f
+                                             ? hidden_under_page(canvas, corners, background)
+                                             : std::nullopt;
+  if (!hole) {
+    list->AddRectFilled(im(canvas.min), im(canvas.max), packed(kCanvasBackdrop));
+    list->AddConvexPolyFilled(shadow.data(), 4, packed(kPageShadow));
+    list->AddConvexPolyFilled(page.data(), 4, packed(background));
+    return;
+  }
+  // The backdrop as four bands round the hole; the shadow, offset down and
+  // right, shows beside the hole and below it alone.
+  const auto band = [&](Vec2 a, Vec2 b) {
+    if (a.x < b.x && a.y < b.y) list->AddRectFilled(im(a), im(b), packed(kCanvasBackdrop));
+  };
+  band(canvas.min, {canvas.max.x, hole->min.y});
+  band({canvas.min.x, hole->max.y}, canvas.max);
+  band({canvas.min.x, hole->min.y}, {hole->min.x, hole->max.y});
+  band({hole->max.x, hole->min.y}, {canvas.max.x, hole->max.y});
+  const auto shadow_within = [&](Vec2 a, Vec2 b) {
+    if (!(a.x < b.x && a.y < b.y)) return;
+    list->PushClipRect(im(a), im(b), true);
+    list->AddConvexPolyFilled(shadow.data(), 4, packed(kPageShadow));
+    list->PopClipRect();
+  };
+  shadow_within({hole->max.x, canvas.min.y}, canvas.max);
+  shadow_within({canvas.min.x, hole->max.y}, {hole->max.x, canvas.max.y});
+  list->AddConvexPolyFilled(page.data(), 4, packed(background));
+}
+
+std::optional<ScreenRect> hidden_under_page(const ScreenRect& canvas,
+                                            const std::array<Vec2, 4>& corners, Rgba background) {
+  // Whole pixels, or the renderer's truncation of the cut shadow's clip
+  // would move its edge.
+  const auto whole = [](float v) { return v == std::floor(v); };
+  if (background[3] != 255 || !whole(canvas.min.x) || !whole(canvas.min.y) ||
+      !whole(canvas.max.x) || !whole(canvas.max.y)) {
+    return std::nullopt;
+  }
+  Vec2 lo = corners[0], hi = corners[0];
+  for (const Vec2& c : corners) {
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+  }
+  // Upright: every corner on the box's edges.
+  for (const Vec2& c : corners) {
+    if ((c.x != lo.x && c.x != hi.x) || (c.y != lo.y && c.y != hi.y)) return std::nullopt;
+  }
+  // The page's smoothed edge reaches half a point in; a whole point in, on
+  // whole points (the renderer's scissor keeps whole pixels), the page's
+  // colour alone shows.
+  const ScreenRect hole{{std::max(std::ceil(lo.x + 1.0f), canvas.min.x),
+                         std::max(std::ceil(lo.y + 1.0f), canvas.min.y)},
+                        {std::min(std::floor(hi.x - 1.0f), canvas.max.x),
+                         std::min(std::floor(hi.y - 1.0f), canvas.max.y)}};
+  if (!(hole.min.x < hole.max.x && hole.min.y < hole.max.y)) return std::nullopt;
+  return hole;
+}
+
 bool space_pan_requested(const FrameInput& input) {
   // A text field with the keyboard takes the Space itself.
   return input.space_down && !input.keys.focus;
@@ -142,8 +204,8 @@ void show_canvas_panel(App& app, const FrameInput& frame_input) {
   const ScreenRect& rect = app.canvas_rect;
   bool refit = false;
   if (app.view_centred && app.auto_fit_open) {
-    const bool same_size = rect.width() == app.auto_fit_rect.width() &&
-                           rect.height() == app.auto_fit_rect.height();
+    const bool same_size =
+        rect.width() == app.auto_fit_rect.width() && rect.height() == app.auto_fit_rect.height();
     if (!(app.view == app.auto_fit_view) || (same_size && ++app.auto_fit_steady_frames >= 2)) {
       app.auto_fit_open = false;
     } else {

@@ -3,9 +3,15 @@
 // the tool's pointer routing, the document and its overlays).
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include "app/canvas/canvas_response.hpp"
+#include "app/canvas/canvas_view.hpp"
 #include "platform/gui/frame_input.hpp"
 #include "render/view_transform.hpp"
+
+struct ImDrawList;
 
 namespace morv {
 
@@ -27,6 +33,19 @@ struct CanvasFrame {
 
 // Whether the frame's input makes it a Space-pan frame.
 bool space_pan_requested(const FrameInput& input);
+
+// Draws the backdrop over `canvas`, then the page's shadow and the page at
+// `corners` (the page's corners on the screen). What an upright opaque page
+// hides of the backdrop and the shadow is left out where `leave_hidden`
+// (every frame filled it again, and the page is most of the canvas): the
+// pixels are the same either way.
+void paint_backdrop_and_page(ImDrawList* list, const ScreenRect& canvas,
+                             const std::array<Vec2, 4>& corners, Rgba background,
+                             bool leave_hidden = true);
+// The whole pixels of `canvas` that only the page's own colour shows: none
+// unless the page is upright and opaque and the canvas on whole points.
+std::optional<ScreenRect> hidden_under_page(const ScreenRect& canvas,
+                                            const std::array<Vec2, 4>& corners, Rgba background);
 
 // Draws the canvas into the current toolkit window, using all of the space
 // left in it.

@@ -1,0 +1,86 @@
+// The canvas's backdrop, page shadow and page give the same pixels when
+// what an upright opaque page hides of the first two is left out, on a real
+// OpenGL context: pages inside the canvas, past its edges, at fractional
+// places and zooms, a page of a few pixels, and those that keep the whole
+// backdrop (turned, translucent, on a canvas between pixels). Runs
+// only when MORV_GL_TEST is set: the window test runs it under Xvfb.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/canvas/canvas_input.hpp"
+#include "gl_context.hpp"
+#include "imgui.h"
+
+namespace morv {
+namespace {
+
+constexpr int kWidth = 400, kHeight = 300;
+
+std::vector<uint8_t> draw(const GlContext& gl, const ScreenRect& canvas,
+                          const std::array<Vec2, 4>& corners, Rgba background, bool leave_hidden) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(kWidth, kHeight);
+  io.DeltaTime = 1.0f / 60.0f;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  list->PushClipRect(ImVec2(canvas.min.x, canvas.min.y), ImVec2(canvas.max.x, canvas.max.y));
+  paint_backdrop_and_page(list, canvas, corners, background, leave_hidden);
+  list->PopClipRect();
+  return gl.render_frame(kWidth, kHeight, {0.05f, 0.05f, 0.05f, 1.0f});
+}
+
+std::array<Vec2, 4> page_at(Vec2 origin, float zoom, float rotation, Vec2 size) {
+  const ViewTransform view{origin, zoom, rotation};
+  return {view.doc_to_screen({0, 0}), view.doc_to_screen({size.x, 0}), view.doc_to_screen(size),
+          view.doc_to_screen({0, size.y})};
+}
+
+TEST(CanvasBackdrop, LeavingOutWhatThePageHidesChangesNoPixel) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
+  GlContext gl(kWidth, kHeight);
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+  const ScreenRect whole{{0, 20}, {330, 290}};
+  const ScreenRect fractional{{10.5f, 20.25f}, {329.6f, 287.4f}};
+  const Rgba white{250, 250, 252, 255};
+  struct Case {
+    const char* name;
+    ScreenRect canvas;
+    std::array<Vec2, 4> page;
+    Rgba background;
+    bool hole;  // whether anything is left out
+  };
+  const std::vector<Case> cases = {
+      {"inside", whole, page_at({20, 40}, 0.5f, 0.0f, {500, 400}), white, true},
+      {"fractional place and zoom", whole, page_at({20.3f, 41.7f}, 0.37f, 0.0f, {601, 411}), white,
+       true},
+      {"past every edge", whole, page_at({-200.4f, -150.6f}, 2.0f, 0.0f, {400, 300}), white, true},
+      {"past the left and top", whole, page_at({-30.5f, -10.2f}, 1.0f, 0.0f, {200, 150}), white,
+       true},
+      {"past the right and bottom", whole, page_at({250.2f, 230.7f}, 1.0f, 0.0f, {200, 150}), white,
+       true},
+      {"a few pixels", whole, page_at({100.4f, 100.6f}, 1.0f, 0.0f, {6, 5}), white, true},
+      {"turned", whole, page_at({120, 30}, 0.5f, 0.3f, {400, 300}), white, false},
+      {"translucent", whole, page_at({20, 40}, 0.5f, 0.0f, {500, 400}), Rgba{250, 250, 252, 128},
+       false},
+      {"canvas between pixels", fractional, page_at({15.6f, 22.2f}, 0.61f, 0.0f, {500, 410}), white,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hidden_under_page(c.canvas, c.page, c.background).has_value(), c.hole);
+    const std::vector<uint8_t> all = draw(gl, c.canvas, c.page, c.background, false);
+    const std::vector<uint8_t> left_out = draw(gl, c.canvas, c.page, c.background, true);
+    size_t differing = 0;
+    for (size_t i = 0; i < all.size(); ++i) differing += all[i] != left_out[i] ? 1 : 0;
+    std::printf("%s: %zu of %zu values differ\n", c.name, differing, all.size());
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+}  // namespace
+}  // namespace morv

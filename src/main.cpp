@@ -17,7 +17,7 @@
 #include "app/cli.hpp"
 #include "app/jobs/exit_jobs.hpp"
 #include "app/jobs/long_job.hpp"
-#include "platform/os/icon.hpp"
+#include "app/panel_layout.hpp"
 #include "imgui.h"
 #include "jobs/one_slot_job.hpp"
 #include "platform/gui/repaint.hpp"
@@ -26,6 +26,7 @@
 #include "platform/os/desktop_theme.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/font_database_fc.hpp"
+#include "platform/os/icon.hpp"
 #include "platform/os/memory.hpp"
 #include "platform/os/process_runner.hpp"
 #include "prefs/language_choice.hpp"
@@ -67,10 +68,7 @@ class EditorWindow final : public morv::platform::RunnerApp {
   }
   bool on_exit() override { return app_->on_exit(); }
   void frame_out_of_memory() override { app_->set_error(morv::platform::last_picture_kept_text()); }
-  void clear_color(float rgba[4]) const override {
-    const float c[4] = {12 / 255.0f, 12 / 255.0f, 12 / 255.0f, 180 / 255.0f};
-    for (int i = 0; i < 4; ++i) rgba[i] = c[i];
-  }
+  void clear_color(float rgba[4]) const override { morv::window_clear_colour(rgba); }
 
  private:
   std::unique_ptr<morv::App> app_;

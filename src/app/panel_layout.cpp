@@ -15,10 +15,14 @@ constexpr ImGuiWindowFlags kFixedFlags =
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse |
     ImGuiWindowFlags_NoBringToFrontOnFocus;
 
+bool opaque_panels() { return ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w >= 1.0f; }
+
 // Runs one panel window; returns the height its content took, with the
 // padding and any menu bar.
 float panel(const char* id, const PanelRect& r, ImVec2 padding, bool framed,
             const std::function<void()>& body, ImGuiWindowFlags extra = 0) {
+  // A framed panel keeps its background: the toolkit draws the frame with it.
+  if (!framed && opaque_panels()) extra |= ImGuiWindowFlags_NoBackground;
   ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
   ImGui::SetNextWindowSize(ImVec2(std::max(r.w, 1.0f), std::max(r.h, 1.0f)));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
@@ -36,6 +40,18 @@ float panel(const char* id, const PanelRect& r, ImVec2 padding, bool framed,
 }
 
 }  // namespace
+
+void window_clear_colour(float rgba[4]) {
+  // Packed as the toolkit packs the panels' colour, so that the clear gives
+  // the very bytes the panels' background did.
+  const ImU32 c = ImGui::GetColorU32(ImGuiCol_WindowBg);
+  const float panel_colour[4] = {static_cast<float>(c & 0xFF) / 255.0f,
+                                 static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+                                 static_cast<float>((c >> 16) & 0xFF) / 255.0f, 1.0f};
+  const float dark[4] = {12 / 255.0f, 12 / 255.0f, 12 / 255.0f, 180 / 255.0f};
+  const float* chosen = opaque_panels() ? panel_colour : dark;
+  for (int i = 0; i < 4; ++i) rgba[i] = chosen[i];
+}
 
 PanelRects layout_panels(const PanelLayout& layout, float display_w, float display_h) {
   PanelRects r;

@@ -31,6 +31,12 @@ struct PanelBodies {
   std::function<void()> centre;
 };
 
+// The colour the window is cleared to before the panels are drawn (RGBA,
+// 0..1): their background where the theme makes it opaque, which the top
+// and bottom panels then leave to the clear rather than fill again every
+// frame.
+void window_clear_colour(float rgba[4]);
+
 // Shows the panels in the order top, side, bottom, centre over the display
 // and returns the side panel's width as laid out in this frame. The side
 // panel starts at clamp(max(140, start_width), 140, 320); afterwards it keeps

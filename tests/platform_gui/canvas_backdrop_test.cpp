@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/canvas/canvas_input.hpp"
+#include "app/panel_layout.hpp"
 #include "gl_context.hpp"
 #include "imgui.h"
 
@@ -80,6 +81,42 @@ TEST(CanvasBackdrop, LeavingOutWhatThePageHidesChangesNoPixel) {
     std::printf("%s: %zu of %zu values differ\n", c.name, differing, all.size());
     EXPECT_EQ(differing, 0u);
   }
+}
+
+// The top and bottom panels leave their opaque background to the window's
+// clear: the clear must give the bytes the toolkit's own fill of that colour
+// gives, in either theme whose panels are opaque.
+TEST(CanvasBackdrop, TheClearGivesThePanelsBackgroundBytes) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
+  GlContext gl(kWidth, kHeight);
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+  const auto frame = [&](bool filled) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(kWidth, kHeight);
+    io.DeltaTime = 1.0f / 60.0f;
+    float clear[4];
+    window_clear_colour(clear);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    if (filled) {
+      ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(kWidth, kHeight),
+                                                    ImGui::GetColorU32(ImGuiCol_WindowBg));
+      clear[0] = clear[1] = clear[2] = 0.0f;
+    }
+    return gl.render_frame(kWidth, kHeight, {clear[0], clear[1], clear[2], clear[3]});
+  };
+  int opaque_themes = 0;
+  for (const bool dark : {false, true}) {
+    if (dark) {
+      ImGui::StyleColorsDark();
+    } else {
+      ImGui::StyleColorsLight();
+    }
+    if (ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w < 1.0f) continue;
+    ++opaque_themes;
+    EXPECT_EQ(frame(false), frame(true)) << (dark ? "dark" : "light");
+  }
+  EXPECT_GT(opaque_themes, 0);
 }
 
 }  // namespace

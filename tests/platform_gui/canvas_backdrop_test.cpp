@@ -23,11 +23,7 @@ constexpr int kWidth = 400, kHeight = 300;
 
 std::vector<uint8_t> draw(const GlContext& gl, const ScreenRect& canvas,
                           const std::array<Vec2, 4>& corners, Rgba background, bool leave_hidden) {
-  ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(kWidth, kHeight);
-  io.DeltaTime = 1.0f / 60.0f;
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui::NewFrame();
+  gl.begin_frame(kWidth, kHeight);
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   list->PushClipRect(ImVec2(canvas.min.x, canvas.min.y), ImVec2(canvas.max.x, canvas.max.y));
   paint_backdrop_and_page(list, canvas, corners, background, leave_hidden);
@@ -91,13 +87,9 @@ TEST(CanvasBackdrop, TheClearGivesThePanelsBackgroundBytes) {
   GlContext gl(kWidth, kHeight);
   ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
   const auto frame = [&](bool filled) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(kWidth, kHeight);
-    io.DeltaTime = 1.0f / 60.0f;
     float clear[4];
     window_clear_colour(clear);
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui::NewFrame();
+    gl.begin_frame(kWidth, kHeight);
     if (filled) {
       ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(kWidth, kHeight),
                                                     ImGui::GetColorU32(ImGuiCol_WindowBg));

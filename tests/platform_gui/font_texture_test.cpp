@@ -20,15 +20,11 @@ namespace {
 constexpr int kWidth = 320, kHeight = 120;
 
 std::vector<uint8_t> draw_text(const GlContext& gl) {
-  ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(kWidth, kHeight);
-  io.DeltaTime = 1.0f / 60.0f;
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui::NewFrame();
+  gl.begin_frame(kWidth, kHeight);
   ImDrawList* list = ImGui::GetForegroundDrawList();
   list->AddText(ImVec2(3, 5), IM_COL32(255, 255, 255, 255), "Morvantine 0123 #@&");
-  list->AddText(io.Fonts->Fonts[0], 23.37f, ImVec2(7.3f, 40.6f), IM_COL32(200, 120, 40, 230),
-                "Scaled glyphs, mixed");
+  list->AddText(ImGui::GetIO().Fonts->Fonts[0], 23.37f, ImVec2(7.3f, 40.6f),
+                IM_COL32(200, 120, 40, 230), "Scaled glyphs, mixed");
   list->AddRectFilled(ImVec2(10, 90), ImVec2(60.5f, 110.25f), IM_COL32(30, 200, 90, 180), 6.0f);
   return gl.render_frame(kWidth, kHeight, {0.1f, 0.2f, 0.3f, 1.0f});
 }

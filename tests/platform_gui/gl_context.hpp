@@ -50,17 +50,17 @@ class GlContext {
   // plain read of a multisampled window may return one sample instead).
   std::vector<uint8_t> read_pixels(int width, int height) const {
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    const auto gen = reinterpret_cast<void (*)(GLsizei, GLuint*)>(
-        SDL_GL_GetProcAddress("glGenFramebuffers"));
+    const auto gen =
+        reinterpret_cast<void (*)(GLsizei, GLuint*)>(SDL_GL_GetProcAddress("glGenFramebuffers"));
     const auto remove = reinterpret_cast<void (*)(GLsizei, const GLuint*)>(
         SDL_GL_GetProcAddress("glDeleteFramebuffers"));
     const auto bind =
         reinterpret_cast<void (*)(GLenum, GLuint)>(SDL_GL_GetProcAddress("glBindFramebuffer"));
     const auto attach = reinterpret_cast<void (*)(GLenum, GLenum, GLenum, GLuint, GLint)>(
         SDL_GL_GetProcAddress("glFramebufferTexture2D"));
-    const auto blit = reinterpret_cast<void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint,
-                                                GLint, GLbitfield, GLenum)>(
-        SDL_GL_GetProcAddress("glBlitFramebuffer"));
+    const auto blit =
+        reinterpret_cast<void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint,
+                                  GLbitfield, GLenum)>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
     GLuint framebuffer = 0, texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -77,6 +77,15 @@ class GlContext {
     remove(1, &framebuffer);
     glDeleteTextures(1, &texture);
     return pixels;
+  }
+
+  // Begins a toolkit frame on a display of width × height.
+  void begin_frame(int width, int height) const {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
   }
 
   // The toolkit's frame, begun by the caller, rendered over `clear` (RGBA)

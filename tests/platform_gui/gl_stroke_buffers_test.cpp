@@ -95,11 +95,7 @@ enum class Over {
 // the window, unsmoothed.
 std::vector<uint8_t> draw(const GlContext& gl, App& app, const ViewTransform& view, bool on_device,
                           Over over = Over::Shapes) {
-  ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(kWidth, kHeight);
-  io.DeltaTime = 1.0f / 60.0f;
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui::NewFrame();
+  gl.begin_frame(kWidth, kHeight);
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   {
     ImGuiPainter painter(list, on_device ? app.stroke_drawer : nullptr);

@@ -62,15 +62,18 @@ Document many_strokes() {
   return doc;
 }
 
-// Three short strokes apart, one translucent, each seen in every view of the tests.
-Document few_strokes() {
+// Three short strokes apart, one translucent (bright, its colour beyond its
+// alpha once premultiplied, or dark), each seen in every view of the tests.
+Document few_strokes(bool bright) {
   Document doc;
   doc.size = {2000, 1500};
   doc.layers = {Layer("a", 1)};
   const std::array<Vec2, 3> starts = {Vec2{350, 240}, Vec2{800, 600}, Vec2{600, 400}};
   for (uint64_t id = 1; id <= starts.size(); ++id) {
     Stroke s{.id = id,
-             .color = {uint8_t(40 * id), 30, 200, uint8_t(id == 2 ? 140 : 255)},
+             .color = id != 2  ? Rgba{uint8_t(40 * id), 30, 200, 255}
+                      : bright ? Rgba{80, 30, 200, 140}
+                               : Rgba{10, 0, 40, 140},
              .z = double(id)};
     for (int i = 0; i < 12; ++i) {
       s.points.push_back({starts[id - 1] + Vec2{17.0f * i, 9.0f * float(i % 4)}, 4.0f + 2.0f * i});
@@ -383,8 +386,11 @@ TEST(GlSmoothedDraws, StrokesLookAsOnAMultisampledWindow) {
                                    {"zoom 0.6 turned", {{300.0f, -100.0f}, 0.6f, 0.4f}}};
   // Strokes over the whole page, and a few apart, whose runs hold only
   // their own pixels: a rectangle that missed a stroke's edge would leave
-  // that edge out.
-  const std::vector<Document> documents = {many_strokes(), few_strokes()};
+  // that edge out. Without a bright translucent stroke a run starts from
+  // transparent samples, its mean blended over the window, rather than from
+  // a copy of the window.
+  const std::vector<Document> documents = {many_strokes(), few_strokes(true), few_strokes(false)};
+  const char* const names[] = {"many", "few", "few, none bright"};
   const auto make_app = [](App& app, const std::shared_ptr<GlStrokeBuffers>& device,
                            const Document& doc) {
     app.textures = std::make_shared<FakeTextureStore>();
@@ -412,7 +418,7 @@ TEST(GlSmoothedDraws, StrokesLookAsOnAMultisampledWindow) {
     App app;
     make_app(app, device, documents[d]);
     for (size_t i = 0; i < cases.size(); ++i) {
-      SCOPED_TRACE(std::string(cases[i].name) + (d == 0 ? ", many strokes" : ", few strokes"));
+      SCOPED_TRACE(std::string(cases[i].name) + ", " + names[d]);
       const std::vector<uint8_t>& before = former[d * cases.size() + i];
       app.stroke_chunks.reset();
       const Difference smoothed = compare(before, draw(gl, app, cases[i].view, true, Over::Text));
@@ -423,9 +429,8 @@ TEST(GlSmoothedDraws, StrokesLookAsOnAMultisampledWindow) {
       std::printf(
           "%s, %s: smoothed %zu of %zu values differ, %zu by more than 2, largest %d; "
           "as chunks largest %d; unsmoothed %zu, %zu, largest %d\n",
-          cases[i].name, d == 0 ? "many" : "few", smoothed.differing, smoothed.compared,
-          smoothed.beyond_rounding, smoothed.largest, chunked.largest, plain.differing,
-          plain.beyond_rounding, plain.largest);
+          cases[i].name, names[d], smoothed.differing, smoothed.compared, smoothed.beyond_rounding,
+          smoothed.largest, chunked.largest, plain.differing, plain.beyond_rounding, plain.largest);
       const auto within = [](const Difference& diff) { return diff.largest <= 2; };
       EXPECT_TRUE(within(smoothed));
       EXPECT_TRUE(within(chunked));

@@ -41,6 +41,9 @@ bool list_has_room(const ImDrawList& list, uint64_t vertices, uint64_t indices) 
   return grown == 0 || MemoryBudget::process().allows(grown);
 }
 
+// A premultiplied colour within its alpha blends the same in any order.
+bool within_alpha(const Rgba& c) { return c[0] <= c[3] && c[1] <= c[3] && c[2] <= c[3]; }
+
 }  // namespace
 
 void ImGuiPainter::open_bracket() {
@@ -56,7 +59,7 @@ void ImGuiPainter::close_bracket() {
   bracket_open_ = false;
 }
 
-void ImGuiPainter::smooth(float x0, float y0, float x1, float y1) {
+void ImGuiPainter::smooth(float x0, float y0, float x1, float y1, bool any_order) {
   if (drawer_ == nullptr) return;
   // A pixel more each way: an edge's samples reach into the next pixel.
   const ImVec2 clip_min = list_->GetClipRectMin(), clip_max = list_->GetClipRectMax();
@@ -66,7 +69,9 @@ void ImGuiPainter::smooth(float x0, float y0, float x1, float y1) {
   y1 = std::min(y1 + 1.0f, clip_max.y);
   if (!(x0 < x1 && y0 < y1)) return;
   if (smoothed_ == nullptr) smoothed_ = drawer_->begin_smoothed(list_);
-  if (smoothed_ != nullptr) smoothed_->add({x0, y0, x1, y1});
+  if (smoothed_ == nullptr) return;
+  smoothed_->add({x0, y0, x1, y1});
+  if (!any_order) smoothed_->blend_in_order();
 }
 
 void ImGuiPainter::end_smoothing() {
@@ -91,13 +96,15 @@ void ImGuiPainter::add_mesh(std::span<const PaintVertex> vertices,
     end_smoothing();
   } else {
     float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
+    bool any_order = true;
     for (const PaintVertex& v : vertices) {
       x0 = std::min(x0, v.pos.x);
       y0 = std::min(y0, v.pos.y);
       x1 = std::max(x1, v.pos.x);
       y1 = std::max(y1, v.pos.y);
+      any_order = any_order && within_alpha(v.color);
     }
-    smooth(x0, y0, x1, y1);
+    smooth(x0, y0, x1, y1, any_order);
   }
   if (textured) list_->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
   const ImVec2 white = list_->_Data->TexUvWhitePixel;
@@ -172,11 +179,12 @@ void ImGuiPainter::add_stroke_buffers(std::span<const StrokeBufferHandle> buffer
   // Smoothed over what the chunks cover: a run costs every frame in
   // proportion to its area, and a stroke being drawn covers a small part of
   // the page. A device that cannot tell leaves the clip as the bound.
+  const bool any_order = drawer_->blend_in_any_order(buffers);
   if (const auto b = drawer_->screen_bounds(buffers, view)) {
-    smooth(b->x0, b->y0, b->x1, b->y1);
+    smooth(b->x0, b->y0, b->x1, b->y1, any_order);
   } else {
     const ImVec2 clip_min = list_->GetClipRectMin(), clip_max = list_->GetClipRectMax();
-    smooth(clip_min.x + 1.0f, clip_min.y + 1.0f, clip_max.x - 1.0f, clip_max.y - 1.0f);
+    smooth(clip_min.x + 1.0f, clip_min.y + 1.0f, clip_max.x - 1.0f, clip_max.y - 1.0f, any_order);
   }
   drawer_->add_draw(list_, buffers, view);
 }

@@ -49,8 +49,9 @@ class ImGuiPainter final : public Painter {
 
  private:
   // Grows the smoothed run, begun if none is, by the screen rectangle
-  // given, cut to the list's clip.
-  void smooth(float x0, float y0, float x1, float y1);
+  // given, cut to the list's clip, for draws that blend in any order or not
+  // (GlSmoothedDraws::Bounds::any_order).
+  void smooth(float x0, float y0, float x1, float y1, bool any_order);
   void end_smoothing();
 
   ImDrawList* list_;

@@ -24,6 +24,7 @@ struct GlSmoothedDraws::Run : Bounds {
   std::vector<Pixels> pixels;
   GLint framebuffer = 0, framebuffer_height = 0;
   bool on_scratch = false;
+  bool over = false;  // its mean blended over the window, not copied from it
 };
 
 namespace {
@@ -160,17 +161,28 @@ void GlSmoothedDraws::start_run(const ImDrawList*, const ImDrawCmd* command) {
   if (!MemoryBudget::process().allows(bytes)) return;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &run.framebuffer);
   run.framebuffer_height = fb_h;
-  // The window's pixels within the run, copied to every sample: the run's
-  // draws then blend sample by sample over what lies beneath, as on a
-  // multisampled window (blending among themselves first would not give
-  // the same colours where a bright translucent stroke saturates).
-  if (!owner.copy_window(run, fb_w, fb_h)) return;
+  // The run's draws start over transparent samples and their mean is
+  // blended over the window; else over the window's pixels within the run,
+  // copied to every sample, so that they blend sample by sample over what
+  // lies beneath, as on a multisampled window (blending among themselves
+  // first would not give the same colours where a bright translucent
+  // stroke saturates).
+  run.over = run.any_order();
+  if (!run.over && !owner.copy_window(run, fb_w, fb_h)) return;
   if (!scratch.bind(static_cast<uint32_t>(fb_w), static_cast<uint32_t>(fb_h))) {
     bind_framebuffer()(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(run.framebuffer));
     return;
   }
-  in_each_rectangle(run.pixels,
-                    [&] { scratch.fill_from(owner.copy_, static_cast<uint32_t>(fb_h)); });
+  if (run.over) {
+    GLfloat clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    in_each_rectangle(run.pixels, [] { glClear(GL_COLOR_BUFFER_BIT); });
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  } else {
+    in_each_rectangle(run.pixels,
+                      [&] { scratch.fill_from(owner.copy_, static_cast<uint32_t>(fb_h)); });
+  }
   run.on_scratch = true;
 }
 
@@ -207,8 +219,9 @@ void GlSmoothedDraws::finish_run(const ImDrawList*, const ImDrawCmd* command) {
   run.on_scratch = false;
   bind_framebuffer()(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(run.framebuffer));
   GlStrokeScratch& scratch = *run.owner->scratch_;
-  in_each_rectangle(run.pixels,
-                    [&] { scratch.resolve_into(static_cast<uint32_t>(run.framebuffer_height)); });
+  in_each_rectangle(run.pixels, [&] {
+    scratch.resolve_into(static_cast<uint32_t>(run.framebuffer_height), run.over);
+  });
 }
 
 }  // namespace morv

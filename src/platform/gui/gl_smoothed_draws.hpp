@@ -38,9 +38,18 @@ class GlSmoothedDraws {
     // would cover more than they do, else joined to them.
     void add(Rect r);
     const std::vector<Rect>& rects() const { return rects_; }
+    // Whether the run's draws, blended first among themselves and then over
+    // the window, give what they give blended one by one over it (every
+    // colour within its alpha, premultiplied). A run that holds one that
+    // does not is told so: its draws start over the window's own pixels,
+    // copied to the scratch, where the others start over transparent ones
+    // and need no copy (which waits for all the frame drew before).
+    void blend_in_order() { any_order_ = false; }
+    bool any_order() const { return any_order_; }
 
    private:
     std::vector<Rect> rects_;
+    bool any_order_ = true;
   };
   // The scratch is made on the first run, on the current context, and
   // only where the window's own framebuffer is single-sampled (a

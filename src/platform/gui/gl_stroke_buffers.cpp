@@ -128,6 +128,8 @@ StrokeBufferHandle GlStrokeBuffers::create(std::span<const ChunkVertex> vertices
   if (b.bounded) b.low = b.high = vertices.front().pos;
   for (const ChunkVertex& v : vertices) {
     b.bounded = b.bounded && std::isfinite(v.pos.x) && std::isfinite(v.pos.y);
+    b.within_alpha = b.within_alpha && v.color[0] <= v.color[3] && v.color[1] <= v.color[3] &&
+                     v.color[2] <= v.color[3];
     b.low = {std::min(b.low.x, v.pos.x), std::min(b.low.y, v.pos.y)};
     b.high = {std::max(b.high.x, v.pos.x), std::max(b.high.y, v.pos.y)};
   }
@@ -218,6 +220,13 @@ std::optional<GlSmoothedDraws::Rect> GlStrokeBuffers::screen_bounds(
     return std::nullopt;
   }
   return out;
+}
+
+bool GlStrokeBuffers::blend_in_any_order(std::span<const StrokeBufferHandle> buffers) const {
+  return std::all_of(buffers.begin(), buffers.end(), [&](StrokeBufferHandle h) {
+    const auto it = live_.find(h);
+    return it == live_.end() || it->second.within_alpha;
+  });
 }
 
 void GlStrokeBuffers::set_uniforms(const ViewTransform& v, float left, float top, float width,

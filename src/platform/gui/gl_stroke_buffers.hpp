@@ -39,6 +39,11 @@ class StrokeBufferDrawer {
       std::span<const StrokeBufferHandle> /*buffers*/, const ViewTransform& /*view*/) const {
     return std::nullopt;
   }
+  // Whether every colour of `buffers` lies within its alpha (they blend the
+  // same in any order); false where the device cannot tell.
+  virtual bool blend_in_any_order(std::span<const StrokeBufferHandle> /*buffers*/) const {
+    return false;
+  }
 };
 
 class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDrawer {
@@ -66,6 +71,7 @@ class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDraw
   }
   std::optional<GlSmoothedDraws::Rect> screen_bounds(std::span<const StrokeBufferHandle> buffers,
                                                      const ViewTransform& view) const override;
+  bool blend_in_any_order(std::span<const StrokeBufferHandle> buffers) const override;
   // Draws `buffers` at once into the bound framebuffer, through `view` and
   // the toolkit's projection of a display of `display_width` ×
   // `display_height` points, with the viewport, scissor and blending as the
@@ -84,6 +90,7 @@ class GlStrokeBuffers final : public StrokeBufferDevice, public StrokeBufferDraw
     // The vertices' box in document points; unknown when one is not finite.
     Vec2 low, high;
     bool bounded = false;
+    bool within_alpha = true;  // every colour's channels at most its alpha
   };
   // One callback's data, alive until the frame's draw list has been drawn.
   struct Batch {

@@ -68,6 +68,7 @@ struct GlStrokeScratch::Gl {
   void (*use_program)(GLuint) = nullptr;
   GLint (*get_uniform_location)(GLuint, const char*) = nullptr;
   void (*uniform1i)(GLint, GLint) = nullptr;
+  void (*blend_func_separate)(GLenum, GLenum, GLenum, GLenum) = nullptr;
   // Where the driver can keep a framebuffer's rows as it keeps a window's.
   void (*framebuffer_parameter)(GLenum, GLenum, GLint) = nullptr;
 
@@ -94,7 +95,8 @@ struct GlStrokeScratch::Gl {
            load_gl_function(delete_program, "glDeleteProgram") &&
            load_gl_function(use_program, "glUseProgram") &&
            load_gl_function(get_uniform_location, "glGetUniformLocation") &&
-           load_gl_function(uniform1i, "glUniform1i");
+           load_gl_function(uniform1i, "glUniform1i") &&
+           load_gl_function(blend_func_separate, "glBlendFuncSeparate");
   }
 
   GLuint build(const char* fragment_source) {
@@ -204,7 +206,7 @@ bool GlStrokeScratch::bind(uint32_t width, uint32_t height) {
 }
 
 void GlStrokeScratch::draw_quad(unsigned program, unsigned target, unsigned texture,
-                                uint32_t height, uint32_t flip_rows) {
+                                uint32_t height, uint32_t flip_rows, bool over) {
   const GLenum binding =
       target == GL_TEXTURE_2D ? GL_TEXTURE_BINDING_2D : GL_TEXTURE_BINDING_2D_MULTISAMPLE;
   GLint previous_program = 0, vertex_array = 0, unit = 0, bound = 0, viewport[4] = {0, 0, 0, 0};
@@ -213,11 +215,22 @@ void GlStrokeScratch::draw_quad(unsigned program, unsigned target, unsigned text
   glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
   glGetIntegerv(GL_VIEWPORT, viewport);
   const GLboolean blend = glIsEnabled(GL_BLEND);
+  GLint blend_src = GL_ONE, blend_dst = GL_ZERO, blend_src_alpha = GL_ONE,
+        blend_dst_alpha = GL_ZERO;
+  glGetIntegerv(GL_BLEND_SRC_RGB, &blend_src);
+  glGetIntegerv(GL_BLEND_DST_RGB, &blend_dst);
+  glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend_src_alpha);
+  glGetIntegerv(GL_BLEND_DST_ALPHA, &blend_dst_alpha);
   // The programs' samplers read unit 0.
   gl_->active_texture(GL_TEXTURE0);
   glGetIntegerv(binding, &bound);
   glBindTexture(target, texture);
-  glDisable(GL_BLEND);
+  if (over) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
   glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(std::max(height_, height)));
   gl_->use_program(program);
   if (program == gl_->resolve) {
@@ -231,16 +244,23 @@ void GlStrokeScratch::draw_quad(unsigned program, unsigned target, unsigned text
   glBindTexture(target, static_cast<GLuint>(bound));
   gl_->active_texture(static_cast<GLenum>(unit));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  if (blend == GL_TRUE) glEnable(GL_BLEND);
+  if (blend == GL_TRUE) {
+    glEnable(GL_BLEND);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  gl_->blend_func_separate(static_cast<GLenum>(blend_src), static_cast<GLenum>(blend_dst),
+                           static_cast<GLenum>(blend_src_alpha),
+                           static_cast<GLenum>(blend_dst_alpha));
 }
 
 void GlStrokeScratch::fill_from(unsigned texture, uint32_t height) {
   draw_quad(gl_->fill, GL_TEXTURE_2D, texture, height, 0);
 }
 
-void GlStrokeScratch::resolve_into(uint32_t height) {
-  draw_quad(gl_->resolve, GL_TEXTURE_2D_MULTISAMPLE, texture_, height,
-            window_rows_ ? height_ : 0);
+void GlStrokeScratch::resolve_into(uint32_t height, bool over) {
+  draw_quad(gl_->resolve, GL_TEXTURE_2D_MULTISAMPLE, texture_, height, window_rows_ ? height_ : 0,
+            over);
 }
 
 }  // namespace morv

@@ -39,8 +39,8 @@ class GlStrokeScratch {
   void fill_from(unsigned texture, uint32_t height);
   // With a framebuffer of `height` rows bound: every pixel within the
   // scissor takes the mean of the samples of the scratch pixel at the same
-  // place.
-  void resolve_into(uint32_t height);
+  // place, or with `over`, has that mean (premultiplied) blended over it.
+  void resolve_into(uint32_t height, bool over = false);
 
  private:
   struct Gl;  // the entry points and programs
@@ -49,7 +49,7 @@ class GlStrokeScratch {
   // texture `texture` bound to `target` on unit 0, its rows turned over
   // when `flip_rows` (the texture's height) is not 0.
   void draw_quad(unsigned program, unsigned target, unsigned texture, uint32_t height,
-                 uint32_t flip_rows);
+                 uint32_t flip_rows, bool over = false);
   // Keeps the bound framebuffer's rows top to bottom, or not.
   void keep_window_rows(bool on) const;
 

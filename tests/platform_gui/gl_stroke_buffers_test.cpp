@@ -63,7 +63,8 @@ Document many_strokes() {
 }
 
 // Three short strokes apart, one translucent (bright, its colour beyond its
-// alpha once premultiplied, or dark), each seen in every view of the tests.
+// alpha once premultiplied, or dark), and a translucent L of two strokes
+// whose boxes cross at its corner, each seen in every view of the tests.
 Document few_strokes(bool bright) {
   Document doc;
   doc.size = {2000, 1500};
@@ -78,6 +79,13 @@ Document few_strokes(bool bright) {
     for (int i = 0; i < 12; ++i) {
       s.points.push_back({starts[id - 1] + Vec2{17.0f * i, 9.0f * float(i % 4)}, 4.0f + 2.0f * i});
     }
+    doc.layers[0].strokes.push_back(std::move(s));
+  }
+  const std::array<std::array<Vec2, 2>, 2> l_sides = {
+      {{Vec2{420, 520}, Vec2{560, 520}}, {Vec2{560, 520}, Vec2{560, 640}}}};
+  for (const auto& [a, b] : l_sides) {
+    Stroke s{.id = doc.layers[0].strokes.size() + 1, .color = Rgba{0, 20, 10, 120}, .z = 10.0};
+    for (int i = 0; i <= 8; ++i) s.points.push_back({a + (b - a) * (float(i) / 8.0f), 8.0f});
     doc.layers[0].strokes.push_back(std::move(s));
   }
   return doc;

@@ -19,8 +19,9 @@ struct GlSmoothedDraws::Run : Bounds {
     GLint x = 0, y = 0, width = 0, height = 0;
   };
   GlSmoothedDraws* owner = nullptr;
-  // Set when the run is drawn: the framebuffer pixels its rectangles cover,
-  // the framebuffer it was drawn over, and whether the scratch took it.
+  // Set when the run is drawn: the framebuffer pixels its rectangles cover
+  // (in rectangles that share none), the framebuffer it was drawn over, and
+  // whether the scratch took it.
   std::vector<Pixels> pixels;
   GLint framebuffer = 0, framebuffer_height = 0;
   bool on_scratch = false;
@@ -39,6 +40,31 @@ Rect box(const Rect& a, const Rect& b) {
 
 // What joining two rectangles into their box adds to the pixels filled.
 float waste(const Rect& a, const Rect& b) { return area(box(a, b)) - area(a) - area(b); }
+
+// Adds to `apart` (rectangles that share no pixel) the pixels of `r` that
+// none of them holds: a mean blended over the window must be blended once.
+template <typename Pixels>
+void add_apart(std::vector<Pixels>& apart, Pixels r) {
+  std::vector<Pixels> pieces = {r}, rest;
+  for (const Pixels& k : apart) {
+    rest.clear();
+    for (const Pixels& p : pieces) {
+      const GLint x0 = std::max(p.x, k.x), x1 = std::min(p.x + p.width, k.x + k.width);
+      const GLint y0 = std::max(p.y, k.y), y1 = std::min(p.y + p.height, k.y + k.height);
+      if (x0 >= x1 || y0 >= y1) {
+        rest.push_back(p);
+        continue;
+      }
+      // What lies below, above, left and right of the shared part.
+      if (p.y < y0) rest.push_back({p.x, p.y, p.width, y0 - p.y});
+      if (y1 < p.y + p.height) rest.push_back({p.x, y1, p.width, p.y + p.height - y1});
+      if (p.x < x0) rest.push_back({p.x, y0, x0 - p.x, y1 - y0});
+      if (x1 < p.x + p.width) rest.push_back({x1, y0, p.x + p.width - x1, y1 - y0});
+    }
+    pieces.swap(rest);
+  }
+  apart.insert(apart.end(), pieces.begin(), pieces.end());
+}
 
 // Calls `draw` within the scissor of each of a run's pixel rectangles.
 template <typename Pixels, typename Draw>
@@ -149,7 +175,7 @@ void GlSmoothedDraws::start_run(const ImDrawList*, const ImDrawCmd* command) {
     const GLint y0 = pixel(std::floor(b.y0), off.y, scale.y, fb_h);
     const GLint x1 = pixel(std::ceil(b.x1), off.x, scale.x, fb_w);
     const GLint y1 = pixel(std::ceil(b.y1), off.y, scale.y, fb_h);
-    if (x1 > x0 && y1 > y0) run.pixels.push_back({x0, fb_h - y1, x1 - x0, y1 - y0});
+    if (x1 > x0 && y1 > y0) add_apart(run.pixels, {x0, fb_h - y1, x1 - x0, y1 - y0});
   }
   if (run.pixels.empty()) return;
 

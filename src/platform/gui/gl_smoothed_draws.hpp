@@ -3,9 +3,12 @@
 // sent to a 4× multisampled scratch whose samples start, within the run's
 // bounds, as the window's pixels there, and the mean of each pixel's samples
 // replaces the window's pixel at the run's end: the picture a multisampled
-// window gives, each sample blended as it blended them. Without the scratch
-// (the driver lacks it, or memory for it) a run is drawn straight onto the
-// window, its edges unsmoothed.
+// window gives, each sample blended as it blended them. A run whose colours
+// blend the same in any order starts from transparent samples instead, and
+// its mean is blended over the window: the same picture to the rounding,
+// without reading the window back. Without the scratch (the driver lacks
+// it, or memory for it) a run is drawn straight onto the window, its edges
+// unsmoothed.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +32,8 @@ class GlSmoothedDraws {
   // them. Only their pixels are filled and averaged, which costs every frame
   // in proportion to their area: a short stroke and the page's outline make
   // a run of a few strips and a patch, not of the whole page. They may
-  // overlap (a pixel filled twice takes the same value, and averaged twice
-  // the same mean).
+  // overlap: the run fills and averages their pixels in rectangles that
+  // share none.
   class Bounds {
    public:
     static constexpr size_t kMaxRects = 8;

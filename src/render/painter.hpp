@@ -27,6 +27,16 @@ struct PaintVertex {
   friend bool operator==(const PaintVertex&, const PaintVertex&) = default;
 };
 
+// Whether draws of a premultiplied colour blended first among themselves,
+// then over what lies beneath, give what they give blended one by one over
+// it. A colour premultiplied in linear light may exceed its alpha (a bright
+// translucent stroke); blended over a light page it then saturates at every
+// draw, where among transparent pixels it does not.
+inline bool blends_in_any_order(const Rgba& premultiplied) {
+  const Rgba& c = premultiplied;
+  return c[0] <= c[3] && c[1] <= c[3] && c[2] <= c[3];
+}
+
 class Painter {
  public:
   virtual ~Painter() = default;

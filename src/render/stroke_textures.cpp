@@ -44,8 +44,8 @@ bool MemoryStrokeTextures::begin_batches(uint64_t, const StrokeTextureTile& tile
 }
 
 void MemoryStrokeTextures::draw_batch(uint64_t, const StrokeTextureTile& tile,
-                                      std::span<const RunStroke> strokes,
-                                      const ViewTransform& view, PixelRect show) {
+                                      std::span<const RunStroke> strokes, const ViewTransform& view,
+                                      PixelRect show) {
   Draw d{show, false, {}, tile.texture, view, true};
   record(d, strokes);
   draws.push_back(std::move(d));
@@ -77,20 +77,11 @@ int32_t floor_div(int32_t a, int32_t b) {
 // no edge.
 bool whole_pixels(float d) { return std::fabs(d - std::round(d)) < 1.0f / 512.0f; }
 
-// Whether strokes blended first among themselves, then over what lies
-// beneath, give what they give blended one by one over it. A colour
-// premultiplied in linear light may exceed its alpha (a bright translucent
-// stroke); blended over a light page it then saturates at every stroke,
-// where among transparent pixels it does not, and a texture of the run would
-// show overlaps brighter than the screen does. Such runs are not kept in a
-// texture.
+// A run with a stroke that does not blend in any order is not kept in a
+// texture: the texture would show its overlaps brighter than the screen does.
 bool blends_in_any_order(std::span<const RunStroke> run) {
-  for (const RunStroke& s : run) {
-    if (s.color[0] > s.color[3] || s.color[1] > s.color[3] || s.color[2] > s.color[3]) {
-      return false;
-    }
-  }
-  return true;
+  return std::all_of(run.begin(), run.end(),
+                     [](const RunStroke& s) { return morv::blends_in_any_order(s.color); });
 }
 
 }  // namespace
@@ -179,15 +170,17 @@ bool StrokeTextureCache::add_run(uint64_t layer_id, std::span<const RunStroke> r
 
 StrokeTextureCache::KeyStroke StrokeTextureCache::key_of(const RunStroke& s) {
   const StrokeMeshMeasures& m = s.mesh->measures;
-  return {s.stroke_id, s.mesh->generation, s.color, {m.x0, m.y0, m.x1, m.y1},
-          s.mesh->positions.size(), m.area};
+  return {
+      s.stroke_id, s.mesh->generation, s.color, {m.x0, m.y0, m.x1, m.y1}, s.mesh->positions.size(),
+      m.area};
 }
 
 PixelRect StrokeTextureCache::screen_box(const Bounds& b, const ViewTransform& view,
                                          PixelRect canvas) {
   if (!(b.x0 <= b.x1 && b.y0 <= b.y1)) return {};
   float x0 = std::numeric_limits<float>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-  for (const Vec2 corner : {Vec2{b.x0, b.y0}, Vec2{b.x1, b.y0}, Vec2{b.x1, b.y1}, Vec2{b.x0, b.y1}}) {
+  for (const Vec2 corner :
+       {Vec2{b.x0, b.y0}, Vec2{b.x1, b.y0}, Vec2{b.x1, b.y1}, Vec2{b.x0, b.y1}}) {
     const Vec2 s = view.doc_to_screen(corner);
     x0 = std::fmin(x0, s.x);
     y0 = std::fmin(y0, s.y);
@@ -217,8 +210,10 @@ void StrokeTextureCache::draw_area(const Picture& p, PixelRect area, bool clear,
   const auto w = static_cast<int32_t>(p.width), h = static_cast<int32_t>(p.height);
   // The area lies within the canvas, which is one texture wide and high: it
   // crosses at most two tiles each way.
-  const int32_t kx0 = floor_div(area.x0 - p.anchor_x, w), kx1 = floor_div(area.x1 - 1 - p.anchor_x, w);
-  const int32_t ky0 = floor_div(area.y0 - p.anchor_y, h), ky1 = floor_div(area.y1 - 1 - p.anchor_y, h);
+  const int32_t kx0 = floor_div(area.x0 - p.anchor_x, w),
+                kx1 = floor_div(area.x1 - 1 - p.anchor_x, w);
+  const int32_t ky0 = floor_div(area.y0 - p.anchor_y, h),
+                ky1 = floor_div(area.y1 - 1 - p.anchor_y, h);
   for (int32_t ky = ky0; ky <= ky1; ++ky) {
     for (int32_t kx = kx0; kx <= kx1; ++kx) {
       const StrokeTextureTile tile{p.texture, p.width, p.height, p.anchor_x + kx * w,
@@ -325,8 +320,8 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
         std::fabs(d.y) < limit) {
       dx = static_cast<int32_t>(std::round(d.x));
       dy = static_cast<int32_t>(std::round(d.y));
-      kept_area = intersect({e.valid.x0 + dx, e.valid.y0 + dy, e.valid.x1 + dx, e.valid.y1 + dy},
-                            canvas_);
+      kept_area =
+          intersect({e.valid.x0 + dx, e.valid.y0 + dy, e.valid.x1 + dx, e.valid.y1 + dy}, canvas_);
     }
   }
 
@@ -369,7 +364,8 @@ void StrokeTextureCache::update(Entry& e, std::span<const RunStroke> run) {
   // the texture holds there before drawing on it.
   PixelRect reach;
   if (appended) {
-    for (size_t i = prefix; i < e.key.size(); ++i) reach = unite(reach, screen_box(e.key[i].bounds));
+    for (size_t i = prefix; i < e.key.size(); ++i)
+      reach = unite(reach, screen_box(e.key[i].bounds));
     reach = intersect(reach, kept_area);
   }
   // Past the frame's share, all of it goes in batches, the picture of
@@ -509,9 +505,9 @@ void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
   const auto start = std::chrono::steady_clock::now();
   device_->draw_batch(e.id, {e.texture, e.width, e.height, e.anchor_x, e.anchor_y}, batch_, view_,
                       show);
-  follow(spent + cost(show), std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - start)
-                                 .count());
+  follow(
+      spent + cost(show),
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   frame_used_ += spent + cost(show);
   e.next = end;
   e.next_triangle = end_triangle;
@@ -572,10 +568,10 @@ void StrokeTextureCache::paint(const Picture& e, Painter& painter) const {
   for (size_t i = 0; i < 4; ++i) {
     const auto x = static_cast<float>(corners[i][0]), y = static_cast<float>(corners[i][1]);
     // Rows are kept bottom-up, as the device's framebuffer writes them.
-    quad[i] = PaintVertex{place(x, y),
-                          {(x - static_cast<float>(e.anchor_x)) / w,
-                           1.0f - (y - static_cast<float>(e.anchor_y)) / h},
-                          Rgba{255, 255, 255, 255}};
+    quad[i] = PaintVertex{
+        place(x, y),
+        {(x - static_cast<float>(e.anchor_x)) / w, 1.0f - (y - static_cast<float>(e.anchor_y)) / h},
+        Rgba{255, 255, 255, 255}};
   }
   const std::array<uint32_t, 6> indices{0, 1, 2, 0, 2, 3};
   painter.add_mesh(quad, indices, e.texture);

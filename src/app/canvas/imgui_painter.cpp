@@ -41,9 +41,6 @@ bool list_has_room(const ImDrawList& list, uint64_t vertices, uint64_t indices) 
   return grown == 0 || MemoryBudget::process().allows(grown);
 }
 
-// A premultiplied colour within its alpha blends the same in any order.
-bool within_alpha(const Rgba& c) { return c[0] <= c[3] && c[1] <= c[3] && c[2] <= c[3]; }
-
 }  // namespace
 
 void ImGuiPainter::open_bracket() {
@@ -102,7 +99,7 @@ void ImGuiPainter::add_mesh(std::span<const PaintVertex> vertices,
       y0 = std::min(y0, v.pos.y);
       x1 = std::max(x1, v.pos.x);
       y1 = std::max(y1, v.pos.y);
-      any_order = any_order && within_alpha(v.color);
+      any_order = any_order && blends_in_any_order(v.color);
     }
     smooth(x0, y0, x1, y1, any_order);
   }

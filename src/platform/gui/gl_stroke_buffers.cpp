@@ -128,8 +128,7 @@ StrokeBufferHandle GlStrokeBuffers::create(std::span<const ChunkVertex> vertices
   if (b.bounded) b.low = b.high = vertices.front().pos;
   for (const ChunkVertex& v : vertices) {
     b.bounded = b.bounded && std::isfinite(v.pos.x) && std::isfinite(v.pos.y);
-    b.within_alpha = b.within_alpha && v.color[0] <= v.color[3] && v.color[1] <= v.color[3] &&
-                     v.color[2] <= v.color[3];
+    b.within_alpha = b.within_alpha && blends_in_any_order(v.color);
     b.low = {std::min(b.low.x, v.pos.x), std::min(b.low.y, v.pos.y)};
     b.high = {std::max(b.high.x, v.pos.x), std::max(b.high.y, v.pos.y)};
   }

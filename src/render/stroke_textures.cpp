@@ -72,6 +72,13 @@ int32_t floor_div(int32_t a, int32_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// Batches shown as they land show, after the first, only once they drew
+// this many times the cost of showing: a show averages every sample of its
+// box, which for strokes spread over the page is the page, and on a busy
+// machine, whose batches are smaller, showing after each one took a third
+// of the redraw.
+constexpr size_t kDrawnPerShow = 8;
+
 // A pan moves the picture by whole pixels only when the origin moved by
 // them; a smaller remainder than a sub-pixel step of the rasteriser moves
 // no edge.
@@ -111,6 +118,8 @@ void StrokeTextureCache::end_batches(Entry& e) {
   e.next = 0;
   e.next_triangle = 0;
   e.show = {};
+  e.showed = false;
+  e.unshown = 0;
 }
 
 void StrokeTextureCache::end_frame() {
@@ -444,6 +453,8 @@ void StrokeTextureCache::redraw(Entry& e, std::span<const RunStroke> run) {
   e.next = 0;
   e.next_triangle = 0;
   e.show = {};
+  e.showed = false;
+  e.unshown = 0;
   draw_batch(e, run);
 }
 
@@ -497,11 +508,14 @@ void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
   }
   const bool last = end == run.size();
   if (batch_.empty() && !last) return;
-  // What the batches reach is shown: at once when nothing else is shown,
-  // so that they show as they land, and with the last batch, so that every
-  // pixel holds what the last batch reaching it left.
+  // What the batches reach is shown: as they land when nothing else is
+  // shown (the first at once, then when enough was drawn since), and with
+  // the last batch, so that every pixel holds what the last batch reaching
+  // it left.
   const PixelRect reach = intersect(box, canvas_);
-  const PixelRect show = hidden && !last ? PixelRect{} : reach;
+  const size_t unshown = e.unshown + spent;
+  const bool due = !hidden && (!e.showed || unshown / kDrawnPerShow >= cost(reach));
+  const PixelRect show = last || due ? reach : PixelRect{};
   const auto start = std::chrono::steady_clock::now();
   device_->draw_batch(e.id, {e.texture, e.width, e.height, e.anchor_x, e.anchor_y}, batch_, view_,
                       show);
@@ -511,7 +525,9 @@ void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
   frame_used_ += spent + cost(show);
   e.next = end;
   e.next_triangle = end_triangle;
-  e.show = hidden && !last ? reach : PixelRect{};
+  e.show = show.empty() && !last ? reach : PixelRect{};
+  e.showed = e.showed || !show.empty();
+  e.unshown = show.empty() ? unshown : 0;
   if (last) {
     end_batches(e);
     destroy_shown(e);

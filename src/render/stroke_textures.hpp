@@ -202,8 +202,12 @@ class StrokeTextureCache {
     size_t next = 0;
     size_t next_triangle = 0;
     // Shown with the next batch besides what it draws: the batches drawn
-    // before it into another texture.
+    // before it into another texture, or not shown yet.
     PixelRect show;
+    // Of the batches shown as they land: whether one was, and the cost of
+    // the strokes drawn since.
+    bool showed = false;
+    size_t unshown = 0;
     // The last whole picture (or a picture in batches), of another view.
     Picture shown;
   };

@@ -324,6 +324,51 @@ TEST(StrokeTextures, FirstPictureShownAsItsBatchesLand) {
   EXPECT_NE(s.painter.meshes.at(0).texture, first);
 }
 
+// Shown as they land, batches do not each show their box: a show averages
+// every sample of it (the whole page for strokes spread over it), which
+// would cost more than the strokes. The first shows at once, later ones once
+// enough was drawn since, the last whatever is left; every stroke drawn
+// lands in the next show.
+TEST(StrokeTextures, BatchesShownAsTheyLandShowOnceEnoughWasDrawn) {
+  Session s(StrokeTextureShare{100, 256});
+  for (uint64_t id = 1; id <= 300; ++id) {
+    s.add(id, float(id * 37 % 170), float(id * 53 % 70), 28.0f);
+  }
+  std::vector<MemoryStrokeTextures::Draw> batches;
+  do {
+    s.frame();
+    for (const auto& d : s.device->draws) {
+      if (d.batch && !d.clear) batches.push_back(d);
+    }
+  } while (s.cache.drawing());
+  ASSERT_GT(batches.size(), 20u);
+  EXPECT_FALSE(batches.front().area.empty()) << "the first batch shows at once";
+  EXPECT_FALSE(batches.back().area.empty()) << "the last batch shows";
+  const auto shows =
+      std::count_if(batches.begin(), batches.end(), [](const auto& d) { return !d.area.empty(); });
+  EXPECT_GE(shows, 3) << "shown as they land, not only at the end";
+  EXPECT_LE(size_t(shows) * 4, batches.size());
+
+  std::vector<uint64_t> drawn;
+  PixelRect unshown;
+  for (const auto& d : batches) {
+    for (uint64_t id : d.stroke_ids) {
+      drawn.push_back(id);
+      const StrokeMesh& m = s.meshes.at(id);
+      const PixelRect box{int32_t(m.positions[0].x), int32_t(m.positions[0].y),
+                          int32_t(m.positions[2].x) + 1, int32_t(m.positions[2].y) + 1};
+      unshown = unite(unshown, intersect(box, s.canvas));
+    }
+    if (d.area.empty()) continue;
+    EXPECT_EQ(intersect(unshown, d.area), unshown) << "a stroke drawn was never shown";
+    unshown = {};
+  }
+  std::vector<uint64_t> all = s.order;
+  std::sort(drawn.begin(), drawn.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(drawn, all);
+}
+
 TEST(StrokeTextures, TexturesGoWithTheirLayersAndWhenRefused) {
   auto device = std::make_shared<MemoryStrokeTextures>();
   StrokeTextureCache cache(device);

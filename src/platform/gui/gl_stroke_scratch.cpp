@@ -35,18 +35,22 @@ void main() { Out_Color = texelFetch(Source, ivec2(gl_FragCoord.xy), 0); }
 
 // The mean the driver's own resolve takes: the sum of the samples over
 // their count, in floating point, rounded once when written. FlipRows (the
-// scratch's height) reads a scratch whose rows are kept top to bottom.
+// scratch's height) reads a scratch whose rows are kept top to bottom. The
+// samples are summed unrolled: a software driver runs a loop of a count
+// known only when drawing lane by lane.
+static_assert(GlStrokeScratch::kSamples == 4, "the resolve sums four samples");
 constexpr const char* kResolveShader = R"(#version 330 core
 uniform sampler2DMS Source;
-uniform int Samples;
 uniform int FlipRows;
 layout (location = 0) out vec4 Out_Color;
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
   if (FlipRows > 0) p.y = FlipRows - 1 - p.y;
-  vec4 sum = vec4(0.0);
-  for (int i = 0; i < Samples; ++i) sum += texelFetch(Source, p, i);
-  Out_Color = sum / float(Samples);
+  vec4 sum = texelFetch(Source, p, 0);
+  sum += texelFetch(Source, p, 1);
+  sum += texelFetch(Source, p, 2);
+  sum += texelFetch(Source, p, 3);
+  Out_Color = sum / 4.0;
 }
 )";
 
@@ -234,7 +238,6 @@ void GlStrokeScratch::draw_quad(unsigned program, unsigned target, unsigned text
   glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(std::max(height_, height)));
   gl_->use_program(program);
   if (program == gl_->resolve) {
-    gl_->uniform1i(gl_->get_uniform_location(program, "Samples"), samples_);
     gl_->uniform1i(gl_->get_uniform_location(program, "FlipRows"), static_cast<GLint>(flip_rows));
   }
   gl_->bind_vertex_array(vertex_array_);

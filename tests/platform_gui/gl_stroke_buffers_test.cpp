@@ -30,6 +30,7 @@
 #include "backends/imgui_impl_opengl3.h"
 #include "gl_context.hpp"
 #include "imgui.h"
+#include "platform/gui/frame_look.hpp"
 #include "platform/gui/gl_stroke_textures.hpp"
 
 namespace morv {
@@ -374,6 +375,44 @@ TEST(GlStrokeTextures, BatchesEndAsOneDraw) {
   }
 }
 
+// The window keeps its last picture while a frame would show the same:
+// every write to a texture's pixels is counted, and a batch that only adds
+// to its scratch writes none (the frames meanwhile need not be drawn).
+TEST(GlStrokeTextures, WritesToTexturesAreCounted) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
+  GlContext gl;
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+  ImGui::GetIO().DisplaySize = ImVec2(640.0f, 480.0f);
+  auto buffers = std::make_shared<GlStrokeBuffers>();
+  auto device = std::make_shared<GlStrokeTextures>(buffers);
+  ASSERT_TRUE(device->ready());
+  const CachedStrokeMesh mesh(StrokeMesh{{{10, 10}, {60, 12}, {20, 50}}, {0, 1, 2}});
+  const RunStroke stroke{1, &mesh, Rgba{20, 20, 30, 255}};
+  const PixelRect all{0, 0, 64, 64};
+  const ViewTransform view{};
+  uint64_t before = textures_written();
+  const auto wrote = [&](const char* what) {
+    const uint64_t now = textures_written();
+    EXPECT_GT(now, before) << what;
+    before = now;
+  };
+  const TextureHandle texture = device->create(64, 64);
+  ASSERT_NE(texture, kNoTexture);
+  wrote("made");
+  const StrokeTextureTile tile{texture, 64, 64, 0, 0};
+  device->draw(tile, all, true, {&stroke, 1}, view);
+  wrote("drawn into");
+  ASSERT_TRUE(device->begin_batches(5, tile));
+  wrote("cleared for batches");
+  device->draw_batch(5, tile, {&stroke, 1}, view, PixelRect{});
+  EXPECT_EQ(textures_written(), before) << "a batch shown later";
+  device->draw_batch(5, tile, {&stroke, 1}, view, all);
+  wrote("a batch shown");
+  device->end_batches(5);
+  device->destroy(texture);
+  wrote("freed");
+}
+
 // The strokes smoothed where they are drawn, and the toolkit's text over
 // them, on the editor's single-sampled window, give the picture the
 // editor's former 4× multisampled window gave to the same strokes drawn
@@ -445,6 +484,32 @@ TEST(GlSmoothedDraws, StrokesLookAsOnAMultisampledWindow) {
       EXPECT_FALSE(within(plain)) << "the bound does not tell unsmoothed edges";
     }
   }
+}
+
+// What a smoothed run covers is not in its commands: two frames whose runs
+// cover other rectangles show other pixels, and do not look alike.
+TEST(GlSmoothedDraws, RunsRectanglesTellFramesApart) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
+  GlContext gl(kWidth, kHeight);
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+  GlSmoothedDraws smoothed;
+  const float clear[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const auto look = [&](float right) {
+    gl.begin_frame(kWidth, kHeight);
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    GlSmoothedDraws::Bounds* run = smoothed.begin(list);
+    EXPECT_NE(run, nullptr);
+    if (run != nullptr) run->add({10.0f, 10.0f, right, 50.0f});
+    list->AddTriangleFilled({12.0f, 12.0f}, {48.0f, 20.0f}, {20.0f, 48.0f},
+                            IM_COL32(20, 20, 30, 255));
+    smoothed.end(list, run);
+    ImGui::Render();
+    return look_of(*ImGui::GetDrawData(), clear);
+  };
+  const FrameLook narrow = look(50.0f);
+  EXPECT_TRUE(narrow.comparable);
+  EXPECT_TRUE(narrow.same_as(look(50.0f)));
+  EXPECT_FALSE(narrow.same_as(look(60.0f)));
 }
 
 // A run's rectangles hold every draw added to it, however they are joined,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gl_context.hpp"
+#include "platform/gui/frame_look.hpp"
 #include "support/deadline.hpp"
 
 namespace morv {
@@ -122,6 +123,36 @@ TEST(GlTextureStore, MipmapsRebuiltOverChangedRectanglesMatchAWholeRebuild) {
     store.refresh_mipmaps("partial");
     expect_levels_of_whole_upload(store, "partial", image, c.width, c.height);
   }
+}
+
+// The window keeps its last picture while a frame would show the same:
+// every change to a texture's pixels, or to which texture a name holds, is
+// counted.
+TEST(GlTextureStore, WritesAreCounted) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
+  GlContext gl;
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+  GlTextureStore store;
+  std::vector<uint8_t> image(size_t(32) * 32 * 4, 200);
+  uint64_t before = textures_written();
+  const auto wrote = [&](const char* what) {
+    const uint64_t now = textures_written();
+    EXPECT_GT(now, before) << what;
+    before = now;
+  };
+  ASSERT_TRUE(store.upload("a", 32, 32, image, SourceAlpha::Premultiplied,
+                           TextureFiltering::LinearMipmaps));
+  wrote("uploaded");
+  ASSERT_TRUE(store.update("a", {0, 0, 8, 8}, image, 32));
+  wrote("updated");
+  store.refresh_mipmaps("a");
+  wrote("levels refreshed");
+  ASSERT_TRUE(store.allocate("b", 16, 16, TextureFiltering::Linear));
+  wrote("made empty");
+  store.rename("b", "a");
+  wrote("renamed over another");
+  store.release("a");
+  wrote("released");
 }
 
 // A texture made empty and written in bands of rows, its levels brought up

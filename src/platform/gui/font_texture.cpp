@@ -5,6 +5,7 @@
 
 #include "backends/imgui_impl_opengl3.h"
 #include "imgui.h"
+#include "platform/gui/frame_look.hpp"
 
 namespace morv::platform {
 
@@ -18,6 +19,7 @@ void FontTexture::release() {
 }
 
 bool FontTexture::upload(ImFontAtlas& atlas) {
+  note_texture_written();
   release();
   unsigned char* alpha = nullptr;
   int width = 0, height = 0;

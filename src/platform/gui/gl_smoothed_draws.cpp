@@ -8,6 +8,7 @@
 
 #include "imgui.h"
 #include "io/memory_budget.hpp"
+#include "platform/gui/frame_look.hpp"
 #include "platform/gui/gl_program.hpp"
 #include "platform/gui/gl_stroke_scratch.hpp"
 
@@ -156,6 +157,14 @@ GlSmoothedDraws::Bounds* GlSmoothedDraws::begin(ImDrawList* list) {
 
 void GlSmoothedDraws::end(ImDrawList* list, Bounds* bounds) {
   if (bounds != nullptr) list->AddCallback(&GlSmoothedDraws::finish_run, static_cast<Run*>(bounds));
+}
+
+bool GlSmoothedDraws::add_to_digest(const ImDrawCmd& command, FrameDigest& digest) {
+  if (command.UserCallback != &start_run && command.UserCallback != &finish_run) return false;
+  const Run& run = *static_cast<const Run*>(command.UserCallbackData);
+  for (const Rect& r : run.rects()) digest.add_value(r);
+  digest.add_value(run.any_order());
+  return true;
 }
 
 void GlSmoothedDraws::start_run(const ImDrawList*, const ImDrawCmd* command) {

@@ -20,6 +20,7 @@ struct ImDrawCmd;
 
 namespace morv {
 
+class FrameDigest;
 class GlStrokeScratch;
 
 class GlSmoothedDraws {
@@ -69,6 +70,9 @@ class GlSmoothedDraws {
   Bounds* begin(ImDrawList* list);
   // Adds the end of the run begun with `bounds`: its mean over the window.
   void end(ImDrawList* list, Bounds* bounds);
+  // When `command` starts or ends a run: adds what the run covers, which
+  // its commands do not tell, to `digest`, and says so.
+  static bool add_to_digest(const ImDrawCmd& command, FrameDigest& digest);
 
  private:
   struct Run;

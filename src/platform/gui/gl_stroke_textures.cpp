@@ -9,6 +9,7 @@
 
 #include "imgui.h"
 #include "io/memory_budget.hpp"
+#include "platform/gui/frame_look.hpp"
 #include "platform/gui/gl_program.hpp"
 
 namespace morv {
@@ -140,6 +141,7 @@ TextureHandle GlStrokeTextures::create(uint32_t width, uint32_t height) {
   // Texture pixels are screen pixels only at a framebuffer scale of 1.
   const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
   if (framebuffer_ == 0 || scale.x != 1.0f || scale.y != 1.0f) return kNoTexture;
+  note_texture_written();
   clear_gl_errors();
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
@@ -167,6 +169,7 @@ TextureHandle GlStrokeTextures::create(uint32_t width, uint32_t height) {
 void GlStrokeTextures::destroy(TextureHandle texture) {
   const GLuint id = gl_name(texture);
   if (live_.erase(id) == 0) return;
+  note_texture_written();
   if (SDL_GL_GetCurrentContext() != nullptr) glDeleteTextures(1, &id);
 }
 
@@ -276,6 +279,7 @@ bool GlStrokeTextures::draw_through_scratch(const StrokeTextureTile& tile, Pixel
 void GlStrokeTextures::draw(const StrokeTextureTile& tile, PixelRect area, bool clear,
                             std::span<const RunStroke> strokes, const ViewTransform& view) {
   if (framebuffer_ == 0 || !live_.contains(gl_name(tile.texture)) || area.empty()) return;
+  note_texture_written();
   const ImGuiIO& io = ImGui::GetIO();
   const float display_w = io.DisplaySize.x, display_h = io.DisplaySize.y;
   const auto th = static_cast<GLint>(tile.height);
@@ -329,6 +333,7 @@ bool GlStrokeTextures::begin_batches(uint64_t batch, const StrokeTextureTile& ti
     kept = spare_ ? std::move(spare_) : scratch_->another();
     if (!kept) return false;
   }
+  note_texture_written();
   const Saved saved(*this);
   if (!attach(tile.texture)) return false;
   glDisable(GL_SCISSOR_TEST);
@@ -369,6 +374,7 @@ void GlStrokeTextures::draw_batch(uint64_t batch, const StrokeTextureTile& tile,
     draw_strokes(strokes, view, io.DisplaySize.x, io.DisplaySize.y);
     const PixelRect area = intersect(show, all);
     if (!area.empty()) {
+      note_texture_written();
       fns_->bind(GL_DRAW_FRAMEBUFFER, framebuffer_);
       glScissor(area.x0 - tile.x0, h - (area.y1 - tile.y0), area.width(), area.height());
       kept.resolve_into(tile.height);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/i18n.hpp"
+#include "platform/gui/frame_look.hpp"
 #include "platform/gui/gl_program.hpp"
 
 namespace morv {
@@ -238,6 +239,7 @@ Result<GlTextureStore::Bound> GlTextureStore::bind_named(std::string_view name,
 Result<TextureInfo> GlTextureStore::upload(std::string_view name, uint32_t width, uint32_t height,
                                            std::span<const uint8_t> rgba, SourceAlpha alpha,
                                            TextureFiltering filtering) {
+  note_texture_written();
   if (max_side_ == 0)
     return Error{std::string(tr("pas de contexte graphique", "no graphics context"))};
   if (auto ok = check_texture_upload(width, height, rgba.size(), max_side_); !ok) {
@@ -280,6 +282,7 @@ Result<TextureInfo> GlTextureStore::upload(std::string_view name, uint32_t width
 
 Result<void> GlTextureStore::update(std::string_view name, PixelRect rect,
                                     std::span<const uint8_t> image, uint32_t image_width) {
+  note_texture_written();
   const auto it = live_.find(name);
   if (it == live_.end()) return Error{std::string(tr("texture inconnue", "unknown texture"))};
   if (it->second.pending) {
@@ -304,6 +307,7 @@ Result<void> GlTextureStore::update(std::string_view name, PixelRect rect,
 
 Result<TextureInfo> GlTextureStore::allocate(std::string_view name, uint32_t width, uint32_t height,
                                              TextureFiltering filtering) {
+  note_texture_written();
   if (max_side_ == 0)
     return Error{std::string(tr("pas de contexte graphique", "no graphics context"))};
   if (auto ok = check_texture_upload(width, height, size_t{width} * height * 4, max_side_); !ok) {
@@ -340,6 +344,7 @@ void GlTextureStore::make_storage(uint32_t width, uint32_t height, int levels) {
 
 Result<TextureInfo> GlTextureStore::allocate_later(std::string_view name, uint32_t width,
                                                    uint32_t height, TextureFiltering filtering) {
+  note_texture_written();
   open_worker();
   if (!worker_ || !worker_->usable()) return allocate(name, width, height, filtering);
   if (auto ok = check_texture_upload(width, height, size_t{width} * height * 4, max_side_); !ok) {
@@ -382,6 +387,7 @@ bool GlTextureStore::storage_ready(std::string_view name) {
   if (!held.pending) return true;
   const GlStorageWorker::State state = worker_->poll(gl_name(held.info.handle));
   if (state == GlStorageWorker::State::Pending) return false;
+  note_texture_written();
   held.pending = false;
   if (state == GlStorageWorker::State::Failed) {
     // As allocate would have: the storage made here, once.
@@ -399,6 +405,7 @@ bool GlTextureStore::storage_ready(std::string_view name) {
 void GlTextureStore::refresh_mipmaps(std::string_view name) {
   const auto it = live_.find(name);
   if (it == live_.end() || it->second.stale.empty()) return;
+  note_texture_written();
   Held& held = it->second;
   const PixelRect whole{0, 0, static_cast<int32_t>(held.info.width),
                         static_cast<int32_t>(held.info.height)};
@@ -486,6 +493,7 @@ bool GlTextureStore::refresh_mipmaps_over(const Held& held) {
 void GlTextureStore::rename(std::string_view from, std::string_view to) {
   const auto it = live_.find(from);
   if (it == live_.end()) return;
+  note_texture_written();
   Held held = it->second;
   live_.erase(it);
   release(to);
@@ -501,6 +509,7 @@ std::optional<TextureInfo> GlTextureStore::find(std::string_view name) const {
 void GlTextureStore::release(std::string_view name) {
   const auto it = live_.find(name);
   if (it == live_.end()) return;
+  note_texture_written();
   const GLuint id = gl_name(it->second.info.handle);
   // From a photo layer's size on, the driver's unmapping of the memory
   // took tens of milliseconds of the frame that let the picture go.

@@ -22,6 +22,7 @@
 #include "imgui.h"
 #include "platform/gui/event_batch.hpp"
 #include "platform/gui/font_texture.hpp"
+#include "platform/gui/frame_look.hpp"
 #include "platform/gui/frame_pace.hpp"
 #include "platform/gui/guarded_frame.hpp"
 #include "platform/gui/repaint.hpp"
@@ -518,6 +519,9 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   std::optional<std::string> first_frame_stamp = process_env().get("MORV_FIRST_FRAME_STAMP");
   std::unique_ptr<FrameTimes> frame_times = FrameTimes::from_environment();
   bool icon_set = false;
+  // The look of the last frame drawn: a frame that would show the same is
+  // not drawn again, the window keeping its pixels.
+  FrameLook shown;
   int frames_due = 1;
   bool progress_only = false;
   long long last_frame_start = 0;
@@ -584,6 +588,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
 
     app->between_frames();
     if (g_rebuild_fonts.exchange(false) && !font_texture.upload(*ImGui::GetIO().Fonts)) {
+      note_texture_written();
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       ImGui_ImplOpenGL3_CreateFontsTexture();
     }
@@ -615,7 +620,15 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     title.show(end);
     std::optional<ScreenCapture> screenshot;
     if (end == FrameEnd::Drawn) {
-      screenshot = draw_frame(win.window, *app);
+      float clear[4];
+      app->clear_color(clear);
+      const ImDrawData* data = ImGui::GetDrawData();
+      const FrameLook look = data != nullptr ? look_of(*data, clear) : FrameLook{};
+      // Input may have uncovered the window, or want its pixels anew.
+      if (had_input || app->frame_output().screenshot_wanted || !look.same_as(shown)) {
+        screenshot = draw_frame(win.window, *app);
+        shown = look;
+      }
       // The picture of this frame goes to the next one, which runs for it.
       if (screenshot) frames_due = std::max(frames_due, 1);
     } else {

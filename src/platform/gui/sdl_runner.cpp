@@ -354,11 +354,12 @@ void write_first_frame_stamp(const std::string& path) {
 
 // The frame-time seam of the measuring scripts: with MORV_FRAME_TIMES naming
 // a file, the start and end of every frame (monotonic nanoseconds, from the
-// end of the wait for input to the end of the swap) and whether a long job
-// still ran after it (1 or 0) are handed to the file's writer, one frame a
-// line, whenever the loop goes back to waiting, and every quarter second
-// while it does not: a slow renderer fed by a held key's repeats can draw for
-// as long as the key is held.
+// end of the wait for input to the end of the swap, or of the frame's work
+// when it would show what the window shows and is not drawn) and whether a
+// long job still ran after it (1 or 0) are handed to the file's writer, one
+// frame a line, whenever the loop goes back to waiting, and every quarter
+// second while it does not: a slow renderer fed by a held key's repeats can
+// draw for as long as the key is held.
 class FrameTimes {
  public:
   static std::unique_ptr<FrameTimes> from_environment() {

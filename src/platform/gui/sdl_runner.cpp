@@ -24,6 +24,7 @@
 #include "platform/gui/font_texture.hpp"
 #include "platform/gui/frame_look.hpp"
 #include "platform/gui/frame_pace.hpp"
+#include "platform/gui/gl_texture_store.hpp"
 #include "platform/gui/guarded_frame.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/gui/screenshot.hpp"
@@ -521,8 +522,11 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
   std::unique_ptr<FrameTimes> frame_times = FrameTimes::from_environment();
   bool icon_set = false;
   // The look of the last frame drawn: a frame that would show the same is
-  // not drawn again, the window keeping its pixels.
+  // not drawn again, the window keeping its pixels. Only where the window is
+  // drawn on the processor: a GPU draws it for next to nothing, and its
+  // swap may be what paces frames asked for back to back.
   FrameLook shown;
+  const bool keeps_unchanged_frames = gl_renderer_is_software();
   int frames_due = 1;
   bool progress_only = false;
   long long last_frame_start = 0;
@@ -624,7 +628,8 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
       float clear[4];
       app->clear_color(clear);
       const ImDrawData* data = ImGui::GetDrawData();
-      const FrameLook look = data != nullptr ? look_of(*data, clear) : FrameLook{};
+      const FrameLook look =
+          keeps_unchanged_frames && data != nullptr ? look_of(*data, clear) : FrameLook{};
       // Input may have uncovered the window, or want its pixels anew.
       if (had_input || app->frame_output().screenshot_wanted || !look.same_as(shown)) {
         screenshot = draw_frame(win.window, *app);

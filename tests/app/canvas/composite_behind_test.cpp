@@ -31,6 +31,10 @@ struct Canvas {
   Canvas() {
     Document& doc = app.document;
     doc.size = {kSide, kSide};
+    // Not over the blank document's own first layer: two layers of one id
+    // would share the compositor's entry, which its layers drawn side by
+    // side then write at once.
+    doc.layers.clear();
     for (uint64_t id = 1; id <= 4; ++id) {
       Layer& layer = doc.layers.emplace_back("photo", id);
       for (int32_t y = 0; y < kSide; y += 7) {

@@ -118,7 +118,6 @@ void StrokeTextureCache::end_batches(Entry& e) {
   e.next = 0;
   e.next_triangle = 0;
   e.show = {};
-  e.showed = false;
   e.unshown = 0;
 }
 
@@ -453,7 +452,6 @@ void StrokeTextureCache::redraw(Entry& e, std::span<const RunStroke> run) {
   e.next = 0;
   e.next_triangle = 0;
   e.show = {};
-  e.showed = false;
   e.unshown = 0;
   draw_batch(e, run);
 }
@@ -514,7 +512,8 @@ void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
   // it left.
   const PixelRect reach = intersect(box, canvas_);
   const size_t unshown = e.unshown + spent;
-  const bool due = !hidden && (!e.showed || unshown / kDrawnPerShow >= cost(reach));
+  const bool first = e.next == 0 && e.next_triangle == 0;
+  const bool due = !hidden && (first || unshown / kDrawnPerShow >= cost(reach));
   const PixelRect show = last || due ? reach : PixelRect{};
   const auto start = std::chrono::steady_clock::now();
   device_->draw_batch(e.id, {e.texture, e.width, e.height, e.anchor_x, e.anchor_y}, batch_, view_,
@@ -526,7 +525,6 @@ void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
   e.next = end;
   e.next_triangle = end_triangle;
   e.show = show.empty() && !last ? reach : PixelRect{};
-  e.showed = e.showed || !show.empty();
   e.unshown = show.empty() ? unshown : 0;
   if (last) {
     end_batches(e);

@@ -204,9 +204,8 @@ class StrokeTextureCache {
     // Shown with the next batch besides what it draws: the batches drawn
     // before it into another texture, or not shown yet.
     PixelRect show;
-    // Of the batches shown as they land: whether one was, and the cost of
-    // the strokes drawn since.
-    bool showed = false;
+    // Of the batches shown as they land, the cost of the strokes drawn since
+    // the last show.
     size_t unshown = 0;
     // The last whole picture (or a picture in batches), of another view.
     Picture shown;

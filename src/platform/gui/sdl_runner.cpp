@@ -411,14 +411,12 @@ Status end_run(std::unique_ptr<RunnerApp>& app) {
   return Status::success();
 }
 
-// Draws the frame's draw data and shows it; the back buffer's pixels when
-// the app asked for a screenshot.
-std::optional<ScreenCapture> draw_frame(SDL_Window* window, RunnerApp& app) {
+// Draws the frame's draw data over `clear` and shows it; the back buffer's
+// pixels when the app asked for a screenshot.
+std::optional<ScreenCapture> draw_frame(SDL_Window* window, RunnerApp& app, const float clear[4]) {
   const ImGuiIO& io = ImGui::GetIO();
   glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
              static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
-  float clear[4];
-  app.clear_color(clear);
   glClearColor(clear[0], clear[1], clear[2], clear[3]);
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -632,7 +630,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
           keeps_unchanged_frames && data != nullptr ? look_of(*data, clear) : FrameLook{};
       // Input may have uncovered the window, or want its pixels anew.
       if (had_input || app->frame_output().screenshot_wanted || !look.same_as(shown)) {
-        screenshot = draw_frame(win.window, *app);
+        screenshot = draw_frame(win.window, *app, clear);
         shown = look;
       }
       // The picture of this frame goes to the next one, which runs for it.

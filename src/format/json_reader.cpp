@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "format/json_errors.hpp"
-#include "platform/os/huge_pages.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -352,11 +351,6 @@ bool JsonReader::read_string(std::string& out) {
   std::string_view view;
   if (!scan_string(out, view, true)) return false;
   if (view.data() == out.data()) return true;
-  // Embedded pictures make strings of tens of megabytes, copied into memory
-  // never touched before: huge pages fault once per 2 MiB instead of once
-  // per 4 KiB.
-  out.reserve(view.size());
-  advise_huge_pages(out.data(), view.size());
   out.assign(view);
   return true;
 }

@@ -7,7 +7,6 @@
 
 #include "base/i18n.hpp"
 #include "base/labelled.hpp"
-#include "platform/os/huge_pages.hpp"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -237,7 +236,6 @@ Result<std::vector<uint8_t>> base64_decode(std::string_view text) {
   const size_t decoded = groups * 3 - last.padding;
   std::vector<uint8_t> out;
   out.reserve(decoded);
-  advise_huge_pages(out.data(), decoded);
   out.resize(decoded);
   // One pass: the bytes of a refused text are dropped with it.
   if (!decode_full_groups(reinterpret_cast<const unsigned char*>(text.data()), groups - 1,

@@ -121,7 +121,8 @@ class RasterSink final : public PixelRowSink {
   uint64_t seen_ = 0;
   uint64_t told_ = 0;
   // A picture's tiles are made together, hundreds of megabytes for a photo
-  // document: cut from huge pages, they cost a fault per 2 MiB, not 4 KiB.
+  // document: cut in order from blocks of their own, which the end of the
+  // process takes back whole rather than tile by tile.
   SlotBlocks slots_;
   Raster raster_;
   Tile* tile_ = nullptr;

@@ -16,7 +16,6 @@
 #include <set>
 
 #include "base/i18n.hpp"
-#include "platform/os/huge_pages.hpp"
 
 namespace morv {
 namespace {
@@ -185,8 +184,6 @@ Result<std::string> read_whole_file(const std::string& path, uint64_t max_bytes,
   if (size > max_bytes) return too_large(size);
   std::string out;
   out.reserve(static_cast<size_t>(size));
-  // A project of hundreds of megabytes lands in memory never touched before.
-  advise_huge_pages(out.data(), static_cast<size_t>(size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

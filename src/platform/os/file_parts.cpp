@@ -12,7 +12,6 @@
 #include "base/i18n.hpp"
 #include "jobs/parallel.hpp"
 #include "platform/os/file_io.hpp"
-#include "platform/os/huge_pages.hpp"
 
 namespace morv {
 namespace {
@@ -89,7 +88,6 @@ Result<FileBytes> read_file_in_parts(const std::string& path, uint64_t max_bytes
   }
   const auto size = static_cast<size_t>(st.st_size);
   FileBytes bytes{std::unique_ptr<char[]>(new char[size]), size};
-  advise_huge_pages(bytes.data.get(), size);
   const size_t parts = (size + kPartBytes - 1) / kPartBytes;
   std::atomic<uint64_t> done{0};
   std::atomic<bool> whole{true};

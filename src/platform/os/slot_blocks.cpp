@@ -12,7 +12,6 @@ namespace morv {
 namespace {
 
 constexpr size_t kPage = 4096;
-constexpr size_t kHugePage = size_t{2} << 20;
 // A whole block: what a cutter that was told nothing maps at once.
 constexpr size_t kBlockBytes = size_t{32} << 20;
 constexpr size_t kAlign = 64;
@@ -25,25 +24,10 @@ std::atomic<bool> g_kept_until_exit{false};
 
 constexpr uintptr_t round_up(uintptr_t v, size_t to) { return (v + to - 1) & ~(uintptr_t{to} - 1); }
 
-// `bytes` (whole pages) of fresh memory; from a huge-page boundary, as huge
-// pages, when it holds one.
+// `bytes` (whole pages) of fresh memory.
 void* map_block(size_t bytes) noexcept {
-  if (bytes < kHugePage) {
-    void* raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return raw == MAP_FAILED ? nullptr : raw;
-  }
-  // A huge page more than the size mapped, then the unaligned head and tail
-  // given back.
-  void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t aligned = round_up(start, kHugePage);
-  if (aligned > start) munmap(raw, aligned - start);
-  const uintptr_t end = start + bytes + kHugePage;
-  if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
-  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(aligned);
+  void* raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return raw == MAP_FAILED ? nullptr : raw;
 }
 
 }  // namespace

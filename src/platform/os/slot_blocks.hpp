@@ -1,11 +1,10 @@
 // Memory for many large objects of one size made together and freed one by
 // one, such as the tiles of a decoded picture: slots cut in order from
-// blocks mapped as transparent huge pages, so that filling hundreds of
-// megabytes faults once per 2 MiB instead of once per 4 KiB (on a virtual
-// machine each fault costs as much as copying its page many times over).
+// blocks of fresh pages mapped for them, counted apart from the allocator's
+// heap, and left for the system to take back whole at the end of the
+// process.
 // A cutter told how much it will cut maps no more than that: thousands of
-// small pictures decoded side by side must not each hold a whole block, nor
-// fault (and zero) a whole huge page for one tile.
+// small pictures decoded side by side must not each hold a whole block.
 //
 // Invariants: a slot outlives the SlotBlocks that cut it and may be given
 // back on any thread; its pages go back to the system when it is given

@@ -1,7 +1,6 @@
 // Zero-filled memory for whole-image buffers. Large blocks come straight
-// from the system as fresh (already zero) pages, asked for as transparent
-// huge pages, so that a new image of tens of megabytes costs neither a
-// clearing pass nor a page fault per 4 KiB.
+// from the system as fresh (already zero) pages, so that a new image of tens
+// of megabytes costs no clearing pass of its own.
 #pragma once
 
 #include <cstddef>

@@ -89,6 +89,17 @@ void remove_recovery_file(const Env& env, std::string_view name) {
   if (auto path = recovery_path(env, name)) std::remove(path->c_str());
 }
 
+void remove_recovery_file_later(const Env& env, std::string_view name,
+                                const std::function<void(std::function<void()>)>& later) {
+  const auto path = recovery_path(env, name);
+  if (!path) return;
+  if (auto aside = rename_to_temporary(*path)) {
+    later([aside = std::move(*aside)] { std::remove(aside.c_str()); });
+  } else {
+    std::remove(path->c_str());
+  }
+}
+
 Status write_recovery_file(const Env& env, std::string_view name, const Document& document) {
   const auto folder = env.user_folder(Env::Folder::State);
   if (!folder) return no_home_error();

@@ -7,15 +7,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "model/document.hpp"
 #include "platform/os/env.hpp"
 #include "platform/os/file_lock.hpp"
-#include "base/result.hpp"
 
 namespace morv {
 
@@ -36,6 +37,14 @@ bool recovery_file_present(const Env& env, std::string_view name);
 
 // Deletes the copy; every failure (no HOME, no file) is ignored.
 void remove_recovery_file(const Env& env, std::string_view name);
+
+// Deletes the copy without the caller waiting for the file system: removing
+// a copy of hundreds of megabytes takes tens of milliseconds. Its name is
+// free at once, so a later autosave writes a new copy there; the old one,
+// renamed to a temporary, is removed by the task handed to `later`. A copy
+// that cannot be renamed is removed at once.
+void remove_recovery_file_later(const Env& env, std::string_view name,
+                                const std::function<void(std::function<void()>)>& later);
 
 // Writes the document as compact JSON, format_version as held, creating the
 // per-user folder when missing. The document must already hold its encoded

@@ -13,9 +13,10 @@ namespace morv {
 
 // Values dropped here are freed, and tasks run, one at a time in the order
 // handed over, on the disposer's job; nothing handed over waits. What runs
-// here only frees or touches memory nobody else holds, so that the
-// destructor, which waits for all of it, waits for no file or lock. Every
-// member belongs to the owner's thread.
+// here only frees or touches memory nobody else holds, or removes a file
+// nobody else knows by its name (renamed to a temporary first), so that the
+// destructor, which waits for all of it, waits for no lock and no other
+// writer. Every member belongs to the owner's thread.
 class Disposer {
  public:
   // Frees `value` (its last owner: a shared pointer still held elsewhere

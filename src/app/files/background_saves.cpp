@@ -1,19 +1,21 @@
 #include "app/files/background_saves.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "app/app.hpp"
 #include "app/app_settings.hpp"
 #include "base/i18n.hpp"
 #include "base/labelled.hpp"
+#include "base/text_util.hpp"
 #include "io/project_file.hpp"
 #include "io/recovery.hpp"
 #include "io/snapshot_writer.hpp"
+#include "jobs/disposer.hpp"
 #include "platform/gui/repaint.hpp"
 #include "platform/os/file_io.hpp"
 #include "prefs/settings_store.hpp"
-#include "base/text_util.hpp"
 
 namespace morv {
 namespace {
@@ -54,7 +56,11 @@ void project_save_done(App& app, const WriteOutcome& outcome, bool same_document
   // The file holds the snapshot's revision: with no change since, there is
   // nothing to autosave and nothing unsaved at exit.
   if (outcome.revision == app.history.revision) {
-    remove_recovery_file(*app.env, app.recovery.own_name);
+    // The copy may be as large as the project: the frame does not wait for
+    // its removal.
+    remove_recovery_file_later(*app.env, app.recovery.own_name, [&app](std::function<void()> task) {
+      app.disposer->run(std::move(task));
+    });
   }
   app.last_autosaved_revision = outcome.revision;
   app.saved_revision = outcome.revision;

@@ -290,6 +290,19 @@ bool temporary_beside(const std::string& file) {
   });
 }
 
+std::optional<std::string> rename_to_temporary(const std::string& path) {
+  const std::string folder = folder_of(path);
+  // Never over another file: a clash of random names only costs a retry.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    std::string aside = folder + '/' + temporary_name();
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      return aside;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 size_t remove_stale_temporary_files(const std::string& folder) {
   // Long enough that a write in progress (which keeps touching its file) is
   // never taken for a left-over one.

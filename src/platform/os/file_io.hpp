@@ -3,13 +3,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "model/image_size.hpp"
 #include "base/result.hpp"
 #include "jobs/work_progress.hpp"
+#include "model/image_size.hpp"
 
 namespace morv {
 
@@ -85,6 +86,14 @@ size_t remove_stale_temporary_files(const std::string& folder);
 // its temporary (beside the end of the file's links), each folder once: what
 // a killed save left beside a project. Returns how many files went.
 size_t remove_stale_temporaries_beside(const std::vector<std::string>& files);
+
+// Gives the file at `path` (not what a link there points to) a new
+// temporary's name in its folder, as write_file_atomically names its
+// temporaries: its own name is free at once, and the file can be removed
+// later, on any thread; if that never happens, the start's removal of stale
+// temporaries takes it. The new path; none when nothing moved (no such file,
+// or a file system that cannot rename without replacing).
+std::optional<std::string> rename_to_temporary(const std::string& path);
 
 // Whether the folder where a write of `file` puts its temporary holds one,
 // however young: a write there may be running or may have been killed

@@ -2,18 +2,21 @@
 // temporary HOME.
 #include "app/files/project_commands.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
+#include <future>
+#include <string>
+#include <vector>
 
 #include "app/commands/document/document_actions.hpp"
 #include "format/document_json.hpp"
 #include "io/embedded_pixels.hpp"
 #include "io/project_file.hpp"
 #include "io/snapshot_writer.hpp"
+#include "jobs/disposer.hpp"
 #include "prefs/settings_store.hpp"
 #include "support/document_diff.hpp"
 #include "support/project_home.hpp"
@@ -77,6 +80,44 @@ TEST(SaveProject, WritesAnIndentedCopyWithVersionOne) {
     h.autosave_after(31);
     EXPECT_TRUE(file_exists(h.recovery()));
   }
+}
+
+// The saved document's recovery copy goes without the frame removing it: it
+// is renamed aside at once and removed by the disposer. A copy autosaved
+// before that removal ran is a new file and stays.
+TEST(SaveProject, TheRecoveryCopyIsRemovedAwayFromTheFrame) {
+  ProjectHome h;
+  draw_something(h.app);
+  h.autosave_after(30);
+  const std::string old_copy = ProjectHome::bytes(h.recovery());
+  ASSERT_NE(old_copy, "<missing>");
+  const std::string state = *h.env.user_folder(Env::Folder::State);
+  const auto temporaries = [&] {
+    std::vector<std::string> held;
+    for (const FolderFile& f : regular_files_in(state)) {
+      if (f.name.starts_with(".morvtmp-")) held.push_back(ProjectHome::bytes(state + "/" + f.name));
+    }
+    return held;
+  };
+
+  // The disposer is held up until the next copy has been written.
+  std::promise<void> go;
+  std::shared_future<void> gone_ahead = go.get_future().share();
+  h.app.disposer->run([gone_ahead] { gone_ahead.wait(); });
+  h.dialogs->script(h.home / "p.json");
+  save_project(h.app);
+  finish_background_save(h.app);
+  EXPECT_FALSE(file_exists(h.recovery()));
+  EXPECT_EQ(temporaries(), std::vector<std::string>{old_copy}) << "set aside, not yet removed";
+
+  add_layer(h.app);
+  h.autosave_after(31);
+  const std::string new_copy = ProjectHome::bytes(h.recovery());
+  ASSERT_NE(new_copy, "<missing>");
+  go.set_value();
+  h.app.disposer->wait();
+  EXPECT_TRUE(temporaries().empty());
+  EXPECT_EQ(ProjectHome::bytes(h.recovery()), new_copy);
 }
 
 TEST(SaveProject, ProposesTheDocumentsOwnFile) {

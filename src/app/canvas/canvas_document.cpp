@@ -2,6 +2,7 @@
 #include "app/canvas/canvas_document.hpp"
 
 #include <new>
+#include <utility>
 
 #include "app/app.hpp"
 #include "app/canvas/canvas_composite.hpp"
@@ -15,6 +16,7 @@
 #include "app/canvas/moving_preview.hpp"
 #include "app/canvas/onion_skin.hpp"
 #include "app/gestures/stroke_capture.hpp"
+#include "jobs/disposer.hpp"
 #include "platform/gui/repaint.hpp"
 #include "render/canvas_draw.hpp"
 #include "render/ribbon.hpp"
@@ -45,11 +47,13 @@ void drop_document_pictures(App& app) {
   cache.composite_upload.reset();
   cache.canvas_damage = {};
   // The pictures composed for the document replaced: a page of 8000² alone
-  // holds 256 MB, which the new document may need to be drawn at all.
-  cache.layer_images.clear();
+  // holds 256 MB, which the new document may need to be drawn at all. They
+  // are freed away from the interface thread, as the document is: giving
+  // back a photo page's pictures took the frame tens of milliseconds.
+  app.disposer->drop(std::exchange(cache.layer_images, {}));
+  app.disposer->drop(std::exchange(cache.last, {}));
+  app.disposer->drop(std::exchange(cache.spatial, {}));
   cache.raster_stamps.clear();
-  cache.last = {};
-  cache.spatial = {};
   app.composite_stamps = {};
 }
 

@@ -188,7 +188,7 @@ InstallReport install_prepared_document(App& app, PreparedDocument prepared) {
   // of a recovery file clears this again.
   app.saved_revision = app.history.revision;
   app.document_path.reset();
-  app.stroke_mesh_cache = std::move(prepared.meshes);
+  app.disposer->drop(std::exchange(app.stroke_mesh_cache, std::move(prepared.meshes)));
   app.selection.clear();
   app.pixel_selection_mask.reset();
   // Layer ids start again from 1: picks, anchors and a rename of the old

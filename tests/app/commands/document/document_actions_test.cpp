@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
+#include <memory>
 
 #include "app/app.hpp"
 #include "base/i18n.hpp"
 #include "io/embedded_pixels.hpp"
+#include "jobs/disposer.hpp"
 
 namespace morv {
 namespace {
@@ -144,6 +147,29 @@ TEST(InstallDocument, ResetsHistorySelectionsCachesAndFitsTheView) {
   EXPECT_NEAR(app.view.pan.y, (800.0f - 1.5833334f * 400.0f) / 2.0f, 1e-3f);
   EXPECT_EQ(app.view.rotation, 0.5f) << "rotation kept";
   EXPECT_FALSE(app.view_centred);
+}
+
+// What was built for the replaced document (its composed pictures, its
+// stroke meshes) is freed by the disposer, as the document is: a photo
+// page's pictures are tens of megabytes each.
+TEST(InstallDocument, WhatWasBuiltForTheOldDocumentIsFreedAwayFromTheFrame) {
+  App app;
+  auto page = std::make_shared<PremulImage>(64, 64);
+  std::weak_ptr<PremulImage> last_page = page;
+  app.compositor_cache.last.image = std::move(page);
+  app.compositor_cache.layer_images[1].image = PremulImage(64, 64);
+  app.stroke_mesh_cache[3] = StrokeMesh{};
+  std::promise<void> go;
+  app.disposer->run([held = go.get_future().share()] { held.wait(); });
+
+  EXPECT_TRUE(install_document(app, layered({1})).clean());
+  EXPECT_TRUE(app.compositor_cache.layer_images.empty());
+  EXPECT_FALSE(app.compositor_cache.last.image);
+  EXPECT_TRUE(app.stroke_mesh_cache.empty());
+  EXPECT_FALSE(last_page.expired()) << "freed by the frame";
+  go.set_value();
+  app.disposer->wait();
+  EXPECT_TRUE(last_page.expired());
 }
 
 TEST(InstallDocument, DecodesStoredPixelsAndKeepsWhatDoesNotDecode) {

@@ -9,17 +9,14 @@ namespace {
 
 // Below this, calloc serves (and may reuse freed memory, zeroing it itself).
 constexpr size_t kLargeBlock = size_t{4} << 20;
-constexpr size_t kPage = 4096;
-
-size_t mapped_size(size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
 
 }  // namespace
 
 void* allocate_zeroed(size_t bytes) noexcept {
   if (bytes == 0) return nullptr;
   if (bytes < kLargeBlock) return std::calloc(1, bytes);
-  void* block =
-      mmap(nullptr, mapped_size(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // The system rounds the length up to whole pages, here and in munmap.
+  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return block == MAP_FAILED ? nullptr : block;
 }
 
@@ -29,7 +26,7 @@ void release_zeroed(void* block, size_t bytes) noexcept {
     std::free(block);
     return;
   }
-  munmap(block, mapped_size(bytes));
+  munmap(block, bytes);
 }
 
 }  // namespace morv

@@ -21,15 +21,22 @@ bool opaque_panels() { return ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w >= 1
 // padding and any menu bar.
 float panel(const char* id, const PanelRect& r, ImVec2 padding, bool framed,
             const std::function<void()>& body, ImGuiWindowFlags extra = 0) {
-  // A framed panel keeps its background: the toolkit draws the frame with it.
-  if (!framed && opaque_panels()) extra |= ImGuiWindowFlags_NoBackground;
+  // The window's clear fills an opaque panel's background. A framed panel
+  // keeps its background, since the toolkit draws the frame only with one,
+  // but a transparent one, which the toolkit leaves out.
+  const bool opaque = opaque_panels();
+  if (!framed && opaque) extra |= ImGuiWindowFlags_NoBackground;
+  const bool transparent_fill = framed && opaque;
+  if (transparent_fill) ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
   ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
   ImGui::SetNextWindowSize(ImVec2(std::max(r.w, 1.0f), std::max(r.h, 1.0f)));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, framed ? 1.0f : 0.0f);
   float height = 0.0f;
-  if (ImGui::Begin(id, nullptr, kFixedFlags | extra)) {
+  const bool shown = ImGui::Begin(id, nullptr, kFixedFlags | extra);
+  if (transparent_fill) ImGui::PopStyleColor();
+  if (shown) {
     if (body) body();
     // The cursor's window position counts the menu bar and the top padding.
     height = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + padding.y;

@@ -32,9 +32,8 @@ struct PanelBodies {
 };
 
 // The colour the window is cleared to before the panels are drawn (RGBA,
-// 0..1): their background where the theme makes it opaque, which the top
-// and bottom panels then leave to the clear rather than fill again every
-// frame.
+// 0..1): their background where the theme makes it opaque, which the
+// panels then leave to the clear rather than fill again every frame.
 void window_clear_colour(float rgba[4]);
 
 // Shows the panels in the order top, side, bottom, centre over the display

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "app/canvas/canvas_input.hpp"
@@ -109,6 +110,40 @@ TEST(CanvasBackdrop, TheClearGivesThePanelsBackgroundBytes) {
     EXPECT_EQ(frame(false), frame(true)) << (dark ? "dark" : "light");
   }
   EXPECT_GT(opaque_themes, 0);
+}
+
+// The side panel leaves its fill to the clear too, and keeps the frame the
+// toolkit draws with a background: inside, the clear shows through; on its
+// left edge, the frame.
+TEST(CanvasBackdrop, TheSidePanelKeepsItsFrameOverTheClear) {
+  if (std::getenv("MORV_GL_TEST") == nullptr) GTEST_SKIP() << "run by the window test";
+  GlContext gl(kWidth, kHeight);
+  ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+  const auto frame = [&](const float(&clear)[4]) {
+    PanelLayout layout;
+    gl.begin_frame(kWidth, kHeight);
+    show_panels(layout, kSidePanelMinWidth, PanelBodies{});
+    const PanelRect side = layout_panels(layout, kWidth, kHeight).side;
+    const std::vector<uint8_t> pixels = gl.render_frame(kWidth, kHeight, clear);
+    // Rows are bottom-up.
+    const auto at = [&](float x) {
+      const size_t row = size_t(kHeight) - 1 - size_t(side.y + side.h / 2);
+      const size_t i = (row * kWidth + size_t(x)) * 4;
+      return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
+    };
+    return std::pair{at(side.x), at(side.x + side.w / 2)};
+  };
+  ImGui::StyleColorsLight();
+  float panel_colour[4];
+  window_clear_colour(panel_colour);
+  ASSERT_EQ(panel_colour[3], 1.0f);
+  const ImU32 c = ImGui::GetColorU32(ImGuiCol_WindowBg);
+  const std::array<int, 3> background{int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
+  const auto [edge, inside] = frame(panel_colour);
+  EXPECT_EQ(inside, background);
+  EXPECT_NE(edge, background) << "the panel's frame is gone";
+  const auto [dark_edge, dark_inside] = frame({0.0f, 0.0f, 0.0f, 1.0f});
+  EXPECT_EQ(dark_inside, (std::array<int, 3>{0, 0, 0})) << "the panel fills its background itself";
 }
 
 }  // namespace

@@ -142,8 +142,9 @@ TEST(CanvasBackdrop, TheSidePanelKeepsItsFrameOverTheClear) {
   const auto [edge, inside] = frame(panel_colour);
   EXPECT_EQ(inside, background);
   EXPECT_NE(edge, background) << "the panel's frame is gone";
-  const auto [dark_edge, dark_inside] = frame({0.0f, 0.0f, 0.0f, 1.0f});
-  EXPECT_EQ(dark_inside, (std::array<int, 3>{0, 0, 0})) << "the panel fills its background itself";
+  const std::array<int, 3> inside_over_black = frame({0.0f, 0.0f, 0.0f, 1.0f}).second;
+  EXPECT_EQ(inside_over_black, (std::array<int, 3>{0, 0, 0}))
+      << "the panel fills its background itself";
 }
 
 }  // namespace

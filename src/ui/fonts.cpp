@@ -1,12 +1,18 @@
 #include "ui/fonts.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "base/text_util.hpp"
 #include "imgui.h"
 #include "platform/os/font_database.hpp"
 #include "ui/font_atlas.hpp"
 #include "ui/icon_fonts.hpp"
+#include "ui/icon_glyphs.hpp"
+#include "ui/icon_text.hpp"
 #include "ui/start_fonts.hpp"
+#include "ui/toolbar/tool_table.hpp"
 
 namespace morv {
 namespace {
@@ -20,17 +26,57 @@ const ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0
                                0x21FF, 0x2200, 0x22FF, 0x2300, 0x23FF, 0x25A0, 0x25FF,
                                0x2600, 0x26FF, 0x2700, 0x27BF, 0x27F0, 0x27FF, 0x2B00,
                                0x2BFF, 0xFFFD, 0xFFFD, 0};
-const ImWchar kIconRanges[] = {0xE000, 0xF8FF, 0};
+// The colour field's face shows a typed colour: Latin letters are enough.
+const ImWchar kMonoRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0xFFFD, 0xFFFD, 0};
+
+// Ranges of one code point each, sorted, ended by 0.
+std::vector<ImWchar> ranges_of(std::vector<char32_t> points) {
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  std::vector<ImWchar> ranges;
+  for (char32_t c : points) {
+    ranges.push_back(static_cast<ImWchar>(c));
+    ranges.push_back(static_cast<ImWchar>(c));
+  }
+  ranges.push_back(0);
+  return ranges;
+}
+
+// Only the icons the interface draws: drawing all of the icon font's glyphs,
+// three times over, was most of the start's wait for its fonts. The ranges
+// live as long as the atlas, which reads them again when a family is added.
+const ImWchar* tool_icon_ranges() {
+  static const std::vector<ImWchar> ranges = [] {
+    std::vector<char32_t> points;
+    for (size_t t = 0; t < kToolCount; ++t) points.push_back(tool_glyph(static_cast<Tool>(t)));
+    return ranges_of(std::move(points));
+  }();
+  return ranges.data();
+}
+
+// The regular face also draws the tools' glyphs where the filled one is missing.
+const ImWchar* interface_icon_ranges() {
+  static const std::vector<ImWchar> ranges = [] {
+    std::vector<char32_t> points = icon_text_glyphs();
+    for (const char* glyph : icon_glyph::kAll) {
+      for (char32_t c : decode_utf8_lossy(glyph)) points.push_back(c);
+    }
+    for (size_t t = 0; t < kToolCount; ++t) points.push_back(tool_glyph(static_cast<Tool>(t)));
+    return ranges_of(std::move(points));
+  }();
+  return ranges.data();
+}
 
 ImFont* g_fill_font = nullptr;
 ImFont* g_mono_font = nullptr;
 ImFont* g_strong_font = nullptr;
 
 // A text face read from a file, when FreeType can draw it.
-ImFont* add_text_face(ImFontAtlas* atlas, const std::string& path, const char* name) {
+ImFont* add_text_face(ImFontAtlas* atlas, const std::string& path, const char* name,
+                      const ImWchar* ranges = kTextRanges) {
   const auto bytes = read_font_file(path);
   if (!bytes || !*bytes) return nullptr;
-  return add_readable_face(*atlas, **bytes, 0, kUiFontSize, name, kTextRanges);
+  return add_readable_face(*atlas, **bytes, 0, kUiFontSize, name, ranges);
 }
 
 std::optional<std::string> face_path(const FontDatabase& database, const char* family,
@@ -78,16 +124,20 @@ bool install_ui_fonts_into(ImFontAtlas& into, const std::optional<std::string>& 
     atlas->AddFontDefault(&config);
   }
   // Icon code points fall back to the icon face merged into the text face.
-  add_embedded(atlas, icon_font_regular(), true, kUiFontSize, kIconRanges, "phosphor");
-  g_fill_font =
-      add_embedded(atlas, icon_font_fill(), false, kToolGlyphSize, kIconRanges, "phosphor-fill");
-  g_mono_font = mono_font_path ? add_text_face(atlas, *mono_font_path, "mono") : nullptr;
+  add_embedded(atlas, icon_font_regular(), true, kUiFontSize, interface_icon_ranges(), "phosphor");
+  g_fill_font = add_embedded(atlas, icon_font_fill(), false, kToolGlyphSize, tool_icon_ranges(),
+                             "phosphor-fill");
+  g_mono_font =
+      mono_font_path ? add_text_face(atlas, *mono_font_path, "mono", kMonoRanges) : nullptr;
   // Without its own bold face a strong label keeps the text face: plain, but
   // drawn with every glyph the interface has.
   ImFont* bold =
       text_font && bold_font_path ? add_text_face(atlas, *bold_font_path, "bold") : nullptr;
   // A strong label may hold icons too.
-  if (bold) add_embedded(atlas, icon_font_regular(), true, kUiFontSize, kIconRanges, "phosphor");
+  if (bold) {
+    add_embedded(atlas, icon_font_regular(), true, kUiFontSize, interface_icon_ranges(),
+                 "phosphor");
+  }
   g_strong_font = bold ? bold : atlas->Fonts[0];
   atlas->Build();
   return text_font;

@@ -1,5 +1,5 @@
-// The interface fonts: a text face with the icon font merged into it over the
-// private-use area, and a separate face of filled icons.
+// The interface fonts: a text face with the interface's icons (in the
+// private-use area) merged into it, and a separate face of filled icons.
 #pragma once
 
 #include <optional>

@@ -12,6 +12,7 @@
 
 #include "app/tool.hpp"
 #include "app/ui_text.hpp"
+#include "ui/icon_glyphs.hpp"
 
 namespace morv {
 
@@ -91,8 +92,8 @@ inline constexpr UiText kStatusLayer{"Calque", "Layer"};
 inline constexpr UiText kStatusZoomOutHover{"Zoom arrière", "Zoom out"};
 inline constexpr UiText kStatusZoomInHover{"Zoom avant", "Zoom in"};
 inline constexpr UiText kStatusFitHover{"Ajuster à la fenêtre", "Fit to window"};
-inline constexpr const char* kFitGlyph = "\uE626";
-inline constexpr const char* kHintGlyph = "\uE2CE";
+inline constexpr const char* kFitGlyph = icon_glyph::kFit;
+inline constexpr const char* kHintGlyph = icon_glyph::kHint;
 inline constexpr UiText kShortcutHint{
     "V/B/E/L/R/O/T/I/H · Suppr efface · ⌘D duplique · Espace=pan · ⌘±/0 zoom · ⌘Z · ⌘N/O/S/E",
     "V/B/E/L/R/O/T/I/H · Del erases · ⌘D duplicate · Space=pan · ⌘±/0 zoom · ⌘Z · ⌘N/O/S/E"};

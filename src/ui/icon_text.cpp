@@ -37,6 +37,12 @@ std::optional<char32_t> substitute(char32_t c) {
 
 }  // namespace
 
+std::vector<char32_t> icon_text_glyphs() {
+  std::vector<char32_t> glyphs;
+  for (auto [from, to] : kIconGlyphs) glyphs.push_back(to);
+  return glyphs;
+}
+
 std::string icon_text(std::string_view text) {
   bool maybe = false;
   for (unsigned char c : text) {

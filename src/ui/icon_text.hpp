@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morv {
 
@@ -13,5 +14,7 @@ namespace morv {
 // a character above U+FFFF that has none) and emoji presentation selectors
 // dropped.
 std::string icon_text(std::string_view text);
+// The icon glyphs icon_text puts in place of characters.
+std::vector<char32_t> icon_text_glyphs();
 
 }  // namespace morv

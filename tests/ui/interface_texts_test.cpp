@@ -2,6 +2,10 @@
 // is in the font atlas or has a display substitute (icon_text).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,9 +17,9 @@
 #include "app/commands/layers/layer_properties_ops.hpp"
 #include "app/settings_report.hpp"
 #include "app/tool_actions.hpp"
-#include "support/headless_imgui.hpp"
 #include "base/text_util.hpp"
 #include "editing/shapes.hpp"
+#include "support/headless_imgui.hpp"
 #include "ui/fonts.hpp"
 #include "ui/footer.hpp"
 #include "ui/icon_glyphs.hpp"
@@ -80,11 +84,7 @@ std::vector<std::string> texts_of_language(Language language) {
   add(layer_row_label(layer));
   layer.adjustment = Adjustment{Adjustment::Levels{}};
   add(layer_row_label(layer));
-  for (const char* glyph :
-       {icon_glyph::kDragHandle, icon_glyph::kVisible, icon_glyph::kHidden, icon_glyph::kLocked,
-        icon_glyph::kUnlocked, icon_glyph::kPositionLocked, icon_glyph::kAlphaLocked}) {
-    add(glyph);
-  }
+  for (const char* glyph : icon_glyph::kAll) add(glyph);
   // The active-layer rows, the adjustment and fill controls, the curve editor.
   for (const UiText& t :
        {kPositionLockLabel, kAlphaLockLabel, kPositionLockRowHover, kAlphaLockRowHover, kClipLabel,
@@ -171,12 +171,12 @@ std::vector<std::string> texts_of_language(Language language) {
   add(kTrashGlyph);
   for (size_t i = 0; i < kStampShapeCount; ++i) add(stamp_shape_name(static_cast<StampShape>(i)));
   add(settings_save_failure("x"));
-  for (const char* t : {kUndoGlyph, kRedoGlyph, kMinusSign, kFitGlyph, kHintGlyph, "FR", "EN",
-                        "100 %", "+", "\uE136", "\uE13A", "\uE296",
-                        // The tool options bar's symbols.
-                        "⬅ ⬌ ➡ ⇋ ⇵ ✓ ✕ · ° … → — 𝐆 𝐼 « »",
-                        // The documentation's bullets and signs.
-                        "• − × ↑ ’ œ"}) {
+  for (const char* t :
+       {kUndoGlyph, kRedoGlyph, kMinusSign, kFitGlyph, kHintGlyph, "FR", "EN", "100 %", "+",
+        // The tool options bar's symbols.
+        "⬅ ⬌ ➡ ⇋ ⇵ ✓ ✕ · ° … → — 𝐆 𝐼 « »",
+        // The documentation's bullets and signs.
+        "• − × ↑ ’ œ"}) {
     add(t);
   }
   return texts;
@@ -200,6 +200,34 @@ TEST(InterfaceTexts, EveryCharacterCanBeDrawn) {
     const char32_t glyph = tool_glyph(static_cast<Tool>(t));
     EXPECT_NE(fill_icon_font()->FindGlyphNoFallback(static_cast<ImWchar>(glyph)), nullptr) << t;
   }
+}
+
+// Only the icons the interface names are drawn into the atlas: one written
+// into a text of the interface and left out of the list would draw as a box.
+TEST(InterfaceTexts, EveryIconTheSourcesWriteIsInTheAtlas) {
+  testing::HeadlessImGui gui;
+  ASSERT_TRUE(install_ui_fonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  const ImFont* text_font = ImGui::GetIO().Fonts->Fonts[0];
+  const std::regex escape(R"(\\u([Ee][0-9A-Fa-f]{3}|[Ff][0-8][0-9A-Fa-f]{2}))");
+  int found = 0;
+  for (const char* folder : {"ui", "app"}) {
+    const auto root = std::filesystem::path(MORV_SOURCES_DIR) / folder;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".cpp" && extension != ".hpp") continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string source = text.str();
+      for (std::sregex_iterator m(source.begin(), source.end(), escape), end; m != end; ++m) {
+        const auto c = static_cast<ImWchar>(std::stoul((*m)[1].str(), nullptr, 16));
+        ++found;
+        EXPECT_NE(text_font->FindGlyphNoFallback(c), nullptr)
+            << (*m)[0].str() << " in " << entry.path().string();
+      }
+    }
+  }
+  EXPECT_GE(found, static_cast<int>(icon_glyph::kAll.size()));
 }
 
 }  // namespace

@@ -8,16 +8,17 @@
 #include <string_view>
 
 #include "app/ui_text.hpp"
+#include "ui/icon_glyphs.hpp"
 
 namespace morv {
 
 class App;
 
-inline constexpr const char* kAddLayerGlyph = "\uE3D4";
-inline constexpr const char* kDuplicateLayerGlyph = "\uE1CA";
-inline constexpr const char* kDeleteLayerGlyph = "\uE4A6";
-inline constexpr const char* kFilterGlyph = "\uE30C";
-inline constexpr const char* kGroupToggleGlyph = "\uE24A";
+inline constexpr const char* kAddLayerGlyph = icon_glyph::kAddLayer;
+inline constexpr const char* kDuplicateLayerGlyph = icon_glyph::kDuplicateLayer;
+inline constexpr const char* kDeleteLayerGlyph = icon_glyph::kDeleteLayer;
+inline constexpr const char* kFilterGlyph = icon_glyph::kFilter;
+inline constexpr const char* kGroupToggleGlyph = icon_glyph::kGroupToggle;
 
 inline constexpr UiText kAddLayerLabel{"Ajouter", "Add"};
 inline constexpr UiText kDuplicateLayerLabel{"Dupliquer", "Duplicate"};

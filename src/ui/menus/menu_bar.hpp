@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "app/ui_text.hpp"
+#include "ui/icon_glyphs.hpp"
 #include "ui/windows/window_bodies.hpp"
 
 namespace morv {
@@ -64,8 +65,8 @@ inline constexpr std::array<UiText, 2> kTrailingMenuTitles{{
 }};
 
 // Quick controls: labels that are not texts of a language, and hover texts.
-inline constexpr const char* kUndoGlyph = "\uE08A";
-inline constexpr const char* kRedoGlyph = "\uE08C";
+inline constexpr const char* kUndoGlyph = icon_glyph::kUndo;
+inline constexpr const char* kRedoGlyph = icon_glyph::kRedo;
 inline constexpr const char* kMinusSign = "\u2212";
 inline constexpr UiText kUndoHover{"Annuler (⌘Z)", "Undo (⌘Z)"};
 inline constexpr UiText kRedoHover{"Rétablir (⌘⇧Z)", "Redo (⌘⇧Z)"};

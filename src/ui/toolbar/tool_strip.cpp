@@ -7,9 +7,10 @@
 #include "app/app.hpp"
 #include "app/tool_actions.hpp"
 #include "base/i18n.hpp"
-#include "imgui.h"
 #include "base/text_util.hpp"
+#include "imgui.h"
 #include "ui/fonts.hpp"
+#include "ui/icon_glyphs.hpp"
 #include "ui/widgets.hpp"
 #include "ui/wrap_row.hpp"
 
@@ -18,9 +19,6 @@ namespace {
 
 constexpr float kBadgeSize = 10.0f;
 constexpr float kChevronSize = 8.0f;
-constexpr char32_t kBadgeGlyph = 0xE296;
-constexpr char32_t kOpenGroupGlyph = 0xE136;
-constexpr char32_t kCollapsedGroupGlyph = 0xE13A;
 // Extra space before every group but the first.
 constexpr float kGroupGap = 6.0f;
 constexpr const char* kShapesPopup = "shapes_popup";
@@ -33,13 +31,17 @@ std::string glyph_text(char32_t glyph) {
   return text;
 }
 
-void draw_centred_glyph(ImFont* font, float size, ImVec2 centre, ImU32 colour, char32_t glyph) {
+void draw_centred_glyph(ImFont* font, float size, ImVec2 centre, ImU32 colour,
+                        const std::string& text) {
   if (!font) font = ImGui::GetFont();
-  const std::string text = glyph_text(glyph);
   const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, text.c_str());
   ImGui::GetWindowDrawList()->AddText(
       font, size, ImVec2(centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f), colour,
       text.c_str());
+}
+
+const char* group_glyph(bool collapsed) {
+  return collapsed ? icon_glyph::kCollapsedGroup : icon_glyph::kOpenGroup;
 }
 
 bool has_badge(Tool tool) {
@@ -57,10 +59,10 @@ ImU32 draw_tool_face(Tool tool, bool current, bool hovered) {
                                             6.0f);
   const ImU32 glyph = to_u32(look.glyph);
   const ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
-  draw_centred_glyph(fill_icon_font(), kToolGlyphSize, centre, glyph, tool_glyph(tool));
+  draw_centred_glyph(fill_icon_font(), kToolGlyphSize, centre, glyph, glyph_text(tool_glyph(tool)));
   if (has_badge(tool)) {
     draw_centred_glyph(nullptr, kBadgeSize, ImVec2(centre.x + 9.0f, centre.y + 8.0f), glyph,
-                       kBadgeGlyph);
+                       icon_glyph::kPixelBadge);
   }
   return glyph;
 }
@@ -75,7 +77,7 @@ const ToolEntry* find_entry(std::span<const ToolEntry> entries, Tool tool) {
 // A small button (text with the horizontal frame padding, no vertical one)
 // centred in a row as tall as the tool buttons.
 bool collapse_button(App& app, const ToolGroup& group, bool collapsed) {
-  const std::string label = glyph_text(collapsed ? kCollapsedGroupGlyph : kOpenGroupGlyph);
+  const std::string label = std::string(group_glyph(collapsed));
   const float width = button_width(label);
   ImGui::PushID(group.id.data(), group.id.data() + group.id.size());
   const bool clicked = ImGui::InvisibleButton("collapse", ImVec2(width, kToolButtonHeight));
@@ -114,7 +116,7 @@ void shapes_button(App& app, const ToolGroup& group) {
   const ImVec2 max = ImGui::GetItemRectMax();
   const ImU32 glyph = draw_tool_face(shown, current, ImGui::IsItemHovered());
   draw_centred_glyph(nullptr, kChevronSize, ImVec2(max.x - 3.0f, max.y - 2.0f), glyph,
-                     kOpenGroupGlyph);
+                     icon_glyph::kOpenGroup);
   app.widget_trace.record_item(group.title);
   show_hover_text(app, tool_hover_text(app, shown, entry->name, entry->description));
   // The press on the button already closes an open popup (a click outside
@@ -206,7 +208,7 @@ void show_toolbar(App& app) {
       continue;
     }
     const bool collapsed = app.collapsed_toolbar_groups.contains(std::string(group.id));
-    const std::string glyph = glyph_text(collapsed ? kCollapsedGroupGlyph : kOpenGroupGlyph);
+    const std::string glyph = std::string(group_glyph(collapsed));
     row.next(button_width(glyph), gap);
     if (collapse_button(app, group, collapsed)) toggle_toolbar_group(app, std::string(group.id));
     for (const ToolEntry& e : group.entries) {

@@ -129,14 +129,16 @@ void draw_whole_layer(CallState& call, PremulImage& image, const Layer& layer) {
   const int32_t bands = (whole.height() + band_rows - 1) / band_rows;
   if (!layer.texts.empty() || layer.strokes.size() + layer.images.size() < kElementsInBands ||
       bands < 2) {
-    draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, whole);
+    draw_layer_elements(image, layer, call.text, call.edited_text, call.atlas, whole,
+                        call.cache.thin_ribbons);
     return;
   }
   const auto draw_band = [&](size_t b) {
     const int32_t y0 = whole.y0 + static_cast<int32_t>(b) * band_rows;
     std::optional<FontAtlasSnapshot> no_text;
     draw_layer_elements(image, layer, call.text, std::nullopt, no_text,
-                        {whole.x0, y0, whole.x1, std::min(y0 + band_rows, whole.y1)});
+                        {whole.x0, y0, whole.x1, std::min(y0 + band_rows, whole.y1)},
+                        call.cache.thin_ribbons);
   };
   parallel_each(static_cast<size_t>(bands), for_current_work(draw_band));
 }
@@ -167,7 +169,7 @@ void rerender_area(CallState& call, const Handled& h, LayerImageEntry& entry,
                    std::span<const StrokeStamp> strokes, PixelRect area) {
   const Layer& layer = *h.layer;
   const TilePaint paint{layer,     strokes,          h.hashes.frame, call.cache.calls,
-                        call.text, call.edited_text, &call.atlas};
+                        call.text, call.edited_text, &call.atlas,    call.cache.thin_ribbons};
   const PixelRect tiles = paint_tiles(entry.stroke_tiles, paint, entry.image, area);
   if (layer.mask) apply_layer_mask(entry.image, *layer.mask, tiles);
 }

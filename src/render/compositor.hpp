@@ -31,6 +31,7 @@
 #include "render/stroke_damage.hpp"
 #include "render/stroke_tile_cache.hpp"
 #include "render/text_context.hpp"
+#include "render/thin_ribbon.hpp"
 
 namespace morv {
 
@@ -198,6 +199,12 @@ struct CompositorCache {
 
   // Layer images rendered (whole or in part) by all calls so far.
   uint64_t layer_renders = 0;
+
+  // How the layers' long sub-pixel ribbons are covered. Set before the
+  // first call and kept: the layer images do not say which rule drew them.
+  // Only a cache whose pictures are seen small (the thumbnails') takes
+  // ByArea; the canvas and exports keep the exact rule.
+  ThinRibbons thin_ribbons = ThinRibbons::Exact;
 
   // The most bytes the layers' stroke tiles hold after a call; the least
   // recently used go first.

@@ -82,20 +82,24 @@ bool negligible_step(const RibbonSample& from, const RibbonSample& to) {
 
 }  // namespace
 
-RibbonContours::RibbonContours(const Stroke& stroke)
-    : samples_(ribbon_samples(stroke)), opaque_(stroke.color[3] == 255) {
+std::vector<RibbonSample> drawn_ribbon_samples(const Stroke& stroke) {
+  std::vector<RibbonSample> samples = ribbon_samples(stroke);
   // Thinned in place; the last sample always stays, so the ribbon ends
   // where the stroke does.
   size_t kept = 0;
-  for (size_t i = 0; i < samples_.size(); ++i) {
+  for (size_t i = 0; i < samples.size(); ++i) {
     if (i % kPiecesBetweenCancelPoints == 0) cancel_point();
-    if (kept > 0 && i + 1 < samples_.size() && negligible_step(samples_[kept - 1], samples_[i])) {
+    if (kept > 0 && i + 1 < samples.size() && negligible_step(samples[kept - 1], samples[i])) {
       continue;
     }
-    samples_[kept++] = samples_[i];
+    samples[kept++] = samples[i];
   }
-  samples_.resize(kept);
+  samples.resize(kept);
+  return samples;
 }
+
+RibbonContours::RibbonContours(const Stroke& stroke)
+    : samples_(drawn_ribbon_samples(stroke)), opaque_(stroke.color[3] == 255) {}
 
 uint32_t RibbonContours::piece_count() const {
   const size_t n = samples_.size();

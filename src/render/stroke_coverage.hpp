@@ -21,6 +21,10 @@ namespace morv {
 // the stored points never change.
 inline constexpr float kNegligibleSampleDistance = 0.1f;
 
+// The samples a stroke's ribbon is drawn through: ribbon_samples less those
+// a negligible step from the last one kept (never the last).
+std::vector<RibbonSample> drawn_ribbon_samples(const Stroke& stroke);
+
 // A ribbon is made of pieces, numbered in drawing order: an opaque ribbon's
 // quads then its discs, a translucent ribbon's strip segments, or the one
 // disc of a single sample.

@@ -97,7 +97,8 @@ PixelRect paint_tiles(StrokeTileCache& cache, const TilePaint& paint, PremulImag
       if (start == painted.size() && !tile.pixels.empty()) continue;
       todo.clear();
       for (size_t i = start; i < touching.size(); ++i) todo.push_back(order[touching[i]]);
-      draw_layer_entries(image, layer, todo, paint.text, paint.edited_text, *paint.atlas, r);
+      draw_layer_entries(image, layer, todo, paint.text, paint.edited_text, *paint.atlas, r,
+                         paint.thin_ribbons);
       tile.pixels.resize(kTilePixels);
       copy_rect(image, r, key, tile.pixels, true);
       tile.base = base;

@@ -14,6 +14,7 @@
 #include "render/premul_image.hpp"
 #include "render/stroke_damage.hpp"
 #include "render/text_context.hpp"
+#include "render/thin_ribbon.hpp"
 
 namespace morv {
 
@@ -49,6 +50,7 @@ struct TilePaint {
   TextContext text;
   std::optional<uint64_t> edited_text;
   std::optional<FontAtlasSnapshot>* atlas = nullptr;
+  ThinRibbons thin_ribbons = ThinRibbons::Exact;
 };
 
 // The tiles of `image` (a layer image of the document size) that meet

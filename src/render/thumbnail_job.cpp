@@ -69,6 +69,11 @@ bool ThumbnailJob::start(Document snapshot, uint64_t key) {
         page.layers.push_back(std::move(layer));
       }
     }
+    // Set on every job: a failure, or a page with nothing drawn small, lets
+    // the small cache go whole. Its pictures are seen a few dozen pixels
+    // wide, where the exact rule's cost for a long scribble (seconds of
+    // every core) buys nothing the eye tells apart.
+    small_cache_->thin_ribbons = ThinRibbons::ByArea;
     const TextContext text{*engine_, *fonts_};
     const auto picture_each = [&](CompositorCache& cache, const Document& doc) {
       // A cache with no layer left to draw lets its images go.

@@ -10,16 +10,17 @@
 #include <limits>
 #include <memory>
 
+#include "base/num.hpp"
+#include "base/text_util.hpp"
 #include "jobs/cancel_point.hpp"
 #include "jobs/parallel.hpp"
 #include "model/draw_order.hpp"
 #include "model/text_geometry.hpp"
-#include "base/num.hpp"
 #include "render/ribbon.hpp"
 #include "render/stroke_coverage.hpp"
 #include "render/stroke_damage.hpp"
 #include "render/text/text_layout_job.hpp"
-#include "base/text_util.hpp"
+#include "render/thin_ribbon.hpp"
 
 namespace morv {
 
@@ -473,11 +474,26 @@ void draw_ribbon(PremulImage& image, const Stroke& stroke, PixelRect clip) {
   parallel_each(bands, for_current_work(own_band));
 }
 
-void draw_stroke(PremulImage& image, const Stroke& stroke, PixelRect clip) {
+// Through one mask and one paint, as draw_ribbon's bands are, so that a
+// translucent ribbon's pixels are painted once however often it crosses
+// them.
+void draw_thin_ribbon(PremulImage& image, const Stroke& stroke, PixelRect clip) {
+  if (!drawable(image)) return;
+  const CoverageMask mask =
+      thin_ribbon_coverage(drawn_ribbon_samples(stroke), image.bounds(), clip);
+  if (mask.empty()) return;
+  if (const Shader paint = solid_shader(stroke.color)) paint_through(image, paint, mask, clip);
+}
+
+void draw_stroke(PremulImage& image, const Stroke& stroke, PixelRect clip, ThinRibbons thin) {
   if (stroke.tool == StrokeTool::Eraser || stroke.points.empty()) return;
   if (!stroke_may_touch(stroke, clip)) return;
   if (!stroke.fill) {
-    draw_ribbon(image, stroke, clip);
+    if (thin == ThinRibbons::ByArea && thin_ribbon_applies(stroke)) {
+      draw_thin_ribbon(image, stroke, clip);
+    } else {
+      draw_ribbon(image, stroke, clip);
+    }
     return;
   }
   // The outline itself under the non-zero rule: a fan of triangles from
@@ -550,21 +566,22 @@ std::vector<std::shared_ptr<const TextLayout>> text_item_layouts(TextContext tex
 
 void draw_layer_elements(PremulImage& image, const Layer& layer, TextContext text,
                          std::optional<uint64_t> edited_text,
-                         std::optional<FontAtlasSnapshot>& atlas, PixelRect clip) {
-  draw_layer_entries(image, layer, layer.draw_order(), text, edited_text, atlas, clip);
+                         std::optional<FontAtlasSnapshot>& atlas, PixelRect clip,
+                         ThinRibbons thin) {
+  draw_layer_entries(image, layer, layer.draw_order(), text, edited_text, atlas, clip, thin);
 }
 
 void draw_layer_entries(PremulImage& image, const Layer& layer,
                         std::span<const DrawOrderEntry> entries, TextContext text,
                         std::optional<uint64_t> edited_text,
-                        std::optional<FontAtlasSnapshot>& atlas, PixelRect clip) {
+                        std::optional<FontAtlasSnapshot>& atlas, PixelRect clip, ThinRibbons thin) {
   if (!drawable(image)) return;
   clip = intersect(clip, image.bounds());
   if (clip.empty()) return;
   for (const DrawOrderEntry& e : entries) {
     switch (e.kind) {
       case ElementKind::Stroke:
-        draw_stroke(image, layer.strokes[e.index], clip);
+        draw_stroke(image, layer.strokes[e.index], clip, thin);
         break;
       case ElementKind::Image:
         draw_image_item(image, layer.images[e.index], clip);

@@ -19,6 +19,7 @@
 #include "render/stroke_mesh.hpp"
 #include "render/text/text_layout.hpp"
 #include "render/text_context.hpp"
+#include "render/thin_ribbon.hpp"
 
 union pixman_image;
 
@@ -57,10 +58,12 @@ struct FontAtlasSnapshot {
 // over the image, inside `clip` (the whole image when painting a layer anew;
 // pixels outside it are left as they are, pixels inside get exactly what a
 // whole-image paint gives them). The edited text is left out. `atlas` is the
-// call's snapshot slot: taken at the first text item painted.
+// call's snapshot slot: taken at the first text item painted. `thin` says
+// how the ribbons thin_ribbon_applies accepts are covered.
 void draw_layer_elements(PremulImage& image, const Layer& layer, TextContext text,
                          std::optional<uint64_t> edited_text,
-                         std::optional<FontAtlasSnapshot>& atlas, PixelRect clip);
+                         std::optional<FontAtlasSnapshot>& atlas, PixelRect clip,
+                         ThinRibbons thin = ThinRibbons::Exact);
 
 // The layouts a text item is painted from at scale 1: one for a straight
 // text, one per glyph on an arc (in layout_text_on_arc's order). With the
@@ -74,7 +77,8 @@ std::vector<std::shared_ptr<const TextLayout>> text_item_layouts(TextContext tex
 void draw_layer_entries(PremulImage& image, const Layer& layer,
                         std::span<const DrawOrderEntry> entries, TextContext text,
                         std::optional<uint64_t> edited_text,
-                        std::optional<FontAtlasSnapshot>& atlas, PixelRect clip);
+                        std::optional<FontAtlasSnapshot>& atlas, PixelRect clip,
+                        ThinRibbons thin = ThinRibbons::Exact);
 
 // Every triangle of the mesh as one closed contour, all turning the same way
 // so that overlapping triangles add up under the non-zero rule. None for a

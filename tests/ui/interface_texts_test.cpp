@@ -2,9 +2,10 @@
 // is in the font atlas or has a display substitute (icon_text).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -208,7 +209,6 @@ TEST(InterfaceTexts, EveryIconTheSourcesWriteIsInTheAtlas) {
   testing::HeadlessImGui gui;
   ASSERT_TRUE(install_ui_fonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
   const ImFont* text_font = ImGui::GetIO().Fonts->Fonts[0];
-  const std::regex escape(R"(\\u([Ee][0-9A-Fa-f]{3}|[Ff][0-8][0-9A-Fa-f]{2}))");
   int found = 0;
   for (const char* folder : {"ui", "app"}) {
     const auto root = std::filesystem::path(MORV_SOURCES_DIR) / folder;
@@ -219,11 +219,20 @@ TEST(InterfaceTexts, EveryIconTheSourcesWriteIsInTheAtlas) {
       std::stringstream text;
       text << in.rdbuf();
       const std::string source = text.str();
-      for (std::sregex_iterator m(source.begin(), source.end(), escape), end; m != end; ++m) {
-        const auto c = static_cast<ImWchar>(std::stoul((*m)[1].str(), nullptr, 16));
+      // Every escape of a private-use character.
+      for (size_t at = source.find("\\u"); at != std::string::npos;
+           at = source.find("\\u", at + 2)) {
+        const std::string digits = source.substr(at + 2, 4);
+        if (digits.size() < 4 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+              return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+            })) {
+          continue;
+        }
+        const auto c = static_cast<char32_t>(std::stoul(digits, nullptr, 16));
+        if (c < 0xE000 || c > 0xF8FF) continue;
         ++found;
-        EXPECT_NE(text_font->FindGlyphNoFallback(c), nullptr)
-            << (*m)[0].str() << " in " << entry.path().string();
+        EXPECT_NE(text_font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+            << "\\u" << digits << " in " << entry.path().string();
       }
     }
   }

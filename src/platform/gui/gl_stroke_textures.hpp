@@ -21,10 +21,12 @@
 namespace morv {
 
 // A frame's share of the stroke textures' drawing on a software driver: a
-// batch of some 16 ms, beside what the rest of a frame takes there.
-// 100,000 vertices take about that on a quiet machine; the share then
-// follows what the batches take.
-inline constexpr StrokeTextureShare kSoftwareShare{100000, 64, 16.0};
+// batch of some 12 ms, beside what the rest of a frame takes there.
+// 75,000 vertices take about that on a quiet machine; the share then
+// follows what the batches take. Batches of 16 ms made the frames of an
+// open of thousands of strokes twice an idle frame's length on a busy
+// machine, for no quicker an open.
+inline constexpr StrokeTextureShare kSoftwareShare{75000, 64, 12.0};
 
 class GlStrokeTextures final : public StrokeTextureDevice {
  public:

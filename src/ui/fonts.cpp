@@ -42,15 +42,17 @@ std::vector<ImWchar> ranges_of(std::vector<char32_t> points) {
   return ranges;
 }
 
+std::vector<char32_t> tool_glyphs() {
+  std::vector<char32_t> points;
+  for (size_t t = 0; t < kToolCount; ++t) points.push_back(tool_glyph(static_cast<Tool>(t)));
+  return points;
+}
+
 // Only the icons the interface draws: drawing all of the icon font's glyphs,
 // three times over, was most of the start's wait for its fonts. The ranges
 // live as long as the atlas, which reads them again when a family is added.
 const ImWchar* tool_icon_ranges() {
-  static const std::vector<ImWchar> ranges = [] {
-    std::vector<char32_t> points;
-    for (size_t t = 0; t < kToolCount; ++t) points.push_back(tool_glyph(static_cast<Tool>(t)));
-    return ranges_of(std::move(points));
-  }();
+  static const std::vector<ImWchar> ranges = ranges_of(tool_glyphs());
   return ranges.data();
 }
 
@@ -61,7 +63,8 @@ const ImWchar* interface_icon_ranges() {
     for (const char* glyph : icon_glyph::kAll) {
       for (char32_t c : decode_utf8_lossy(glyph)) points.push_back(c);
     }
-    for (size_t t = 0; t < kToolCount; ++t) points.push_back(tool_glyph(static_cast<Tool>(t)));
+    const std::vector<char32_t> tools = tool_glyphs();
+    points.insert(points.end(), tools.begin(), tools.end());
     return ranges_of(std::move(points));
   }();
   return ranges.data();

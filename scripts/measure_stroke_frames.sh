@@ -121,8 +121,9 @@ process_ticks() { awk '{print $14 + $15}' "/proc/$PID/stat"; }
 measure() {
   local mode=${1%:*} frames=$WORK/frames-${1/:/-}.txt strokes=1000 textures=${1#*:}
   rm -f "$frames"
-  [[ $textures == photos ]] && textures=1
-  export MORV_STROKE_TEXTURES=$textures MORV_FRAME_TIMES=$frames
+  export MORV_FRAME_TIMES=$frames
+  # "empty" and "photos" take the path the editor picks for the driver.
+  [[ $textures == [01] ]] && export MORV_STROKE_TEXTURES=$textures
   start_traced_editor
   wait_for '[[ -n "$(traced canvas)" && -n "$(window_origin)" ]]'
   read_canvas
@@ -676,6 +677,8 @@ PY
 }
 
 for mode in ${MORV_MEASURE_MODES:-empty 1 0}; do
+  # A mode that forces the strokes' path forces it for itself only.
+  unset MORV_STROKE_TEXTURES
   case $mode in
     startup) measure_startup ;;
     lut) measure_lut ;;

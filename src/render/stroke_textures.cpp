@@ -93,10 +93,12 @@ bool blends_in_any_order(std::span<const RunStroke> run) {
 
 }  // namespace
 
-void StrokeTextureCache::begin_frame(PixelRect canvas, const ViewTransform& view, bool scaling) {
+void StrokeTextureCache::begin_frame(PixelRect canvas, const ViewTransform& view, bool scaling,
+                                     bool window_drawn) {
   canvas_ = canvas;
   view_ = view;
   scaling_ = scaling;
+  window_drawn_ = window_drawn;
   frame_used_ = 0;
   for (auto& [id, e] : entries_) e.used = false;
 }
@@ -460,6 +462,17 @@ void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
   // Behind a picture shown in its place the texture takes the scratch's
   // pixels once, with the last batch, over all the batches reached.
   const bool hidden = e.shown.texture != kNoTexture;
+  const bool first = e.next == 0 && e.next_triangle == 0;
+  // Shown as they land, the batches after the first show once those since
+  // the last show drew enough.
+  const bool due =
+      !hidden &&
+      (first || (e.unshown > 0 && e.unshown / kDrawnPerShow >= cost(intersect(e.show, canvas_))));
+  // The window is drawn anew in the frame of a redraw's first batch (its
+  // view or document changed), in one that shows what the batches drew, and
+  // after input; on a software driver that drawing costs about as much as a
+  // batch, so such a batch leaves half its share to it.
+  const size_t share = first || due || window_drawn_ ? frame_share_ / 2 : frame_share_;
   size_t end = e.next, end_triangle = e.next_triangle, spent = 0;
   PixelRect box = e.show;
   batch_.clear();
@@ -476,11 +489,11 @@ void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
     const bool nothing_yet = batch_.empty() && frame_used_ == 0;
     // A stroke within a share goes whole: alone when nothing else was drawn,
     // so that the batches go on.
-    if (fixed + part_cost(left) > frame_share_ && whole <= frame_share_ && !nothing_yet) break;
-    if (fixed + part_cost(left) > frame_share_ && whole > frame_share_) {
+    if (fixed + part_cost(left) > share && whole <= share && !nothing_yet) break;
+    if (fixed + part_cost(left) > share && whole > share) {
       // A longer one is cut: what is left of the share pays for part of
       // it, a first piece when nothing else was drawn.
-      size_t n = fixed >= frame_share_ ? 0 : (frame_share_ - fixed) * all / whole;
+      size_t n = fixed >= share ? 0 : (share - fixed) * all / whole;
       if (n == 0 && nothing_yet) n = kFirstTriangles;
       n = std::min(n, left);
       if (n > 0) {
@@ -512,8 +525,6 @@ void StrokeTextureCache::draw_batch(Entry& e, std::span<const RunStroke> run) {
   // it left.
   const PixelRect reach = intersect(box, canvas_);
   const size_t unshown = e.unshown + spent;
-  const bool first = e.next == 0 && e.next_triangle == 0;
-  const bool due = !hidden && (first || unshown / kDrawnPerShow >= cost(reach));
   const PixelRect show = last || due ? reach : PixelRect{};
   const auto start = std::chrono::steady_clock::now();
   device_->draw_batch(e.id, {e.texture, e.width, e.height, e.anchor_x, e.anchor_y}, batch_, view_,

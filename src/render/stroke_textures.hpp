@@ -145,8 +145,11 @@ class StrokeTextureCache {
   // Starts a frame whose canvas covers `canvas` (screen pixels) seen through
   // `view`. While `scaling` (a zoom gesture in progress), a texture made at
   // another zoom is drawn scaled rather than drawn again; the first frame
-  // without it draws it anew.
-  void begin_frame(PixelRect canvas, const ViewTransform& view, bool scaling = false);
+  // without it draws it anew. `window_drawn`: the window is drawn anew this
+  // frame whatever the textures show (input just came), which leaves the
+  // batches less of the frame.
+  void begin_frame(PixelRect canvas, const ViewTransform& view, bool scaling = false,
+                   bool window_drawn = false);
   // Brings the texture of layer `layer_id` up to date with `run` (its
   // strokes in drawing order) and adds it to `painter` as one quad; false
   // when the device has no texture for it or the run holds a bright
@@ -249,6 +252,7 @@ class StrokeTextureCache {
   PixelRect canvas_;
   ViewTransform view_;
   bool scaling_ = false;
+  bool window_drawn_ = false;
   StrokeTextureShare share_;
   size_t frame_share_;     // share_.vertices, or what the last batch's time gives
   size_t frame_used_ = 0;  // of frame_share_, by this frame's draws

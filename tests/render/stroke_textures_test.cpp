@@ -36,6 +36,7 @@ struct Session {
   ViewTransform view{{0, 0}, 1.0f, 0.0f};
   PixelRect canvas{0, 0, 200, 100};
   bool scaling = false;
+  bool window_drawn = false;
   RecordingPainter painter;
 
   void add(uint64_t id, float x, float y, float side) {
@@ -48,7 +49,7 @@ struct Session {
     painter.meshes.clear();
     std::vector<RunStroke> run;
     for (uint64_t id : order) run.push_back({id, &meshes.at(id), colors.at(id)});
-    cache.begin_frame(canvas, view, scaling);
+    cache.begin_frame(canvas, view, scaling, window_drawn);
     EXPECT_TRUE(cache.add_run(7, run, painter));
     cache.end_frame();
   }
@@ -367,6 +368,64 @@ TEST(StrokeTextures, BatchesShownAsTheyLandShowOnceEnoughWasDrawn) {
   std::sort(drawn.begin(), drawn.end());
   std::sort(all.begin(), all.end());
   EXPECT_EQ(drawn, all);
+}
+
+// The window is drawn anew in a frame whose batch shows what the batches
+// drew, in the first frame of a redraw, and in the frames the caller says
+// input redraws anyway; on a software driver that drawing costs about a
+// batch, so those batches draw half of what the others do.
+TEST(StrokeTextures, BatchesLeaveHalfTheirShareToFramesThatDrawTheWindow) {
+  constexpr StrokeTextureShare kShare{600, 256};
+  struct Case {
+    const char* name;
+    std::function<void(Session&)> step;
+    std::vector<int> input_frames;  // of the redraw, from 0
+  };
+  const std::vector<Case> cases = {
+      {"the first picture, shown as it lands", [](Session&) {}, {}},
+      {"a zoom step, shown at its end", [](Session& s) { s.view.zoom = 1.1f; }, {}},
+      {"a zoom step, input in its middle", [](Session& s) { s.view.zoom = 1.1f; }, {3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(kShare);
+    for (uint64_t id = 1; id <= 800; ++id) {
+      s.add(id, float(id * 37 % 180), float(id * 53 % 80), 8.0f);
+    }
+    if (&c != &cases.front()) {
+      s.frame();
+      while (s.cache.drawing()) s.frame();
+    }
+    c.step(s);
+    size_t most_of_others = 0;
+    int frame = 0, halved = 0;
+    do {
+      s.window_drawn = std::count(c.input_frames.begin(), c.input_frames.end(), frame) > 0;
+      s.frame();
+      // A square stroke costs its four vertices (its 64 pixels are less than
+      // one unit); a clear or a show, its pixels.
+      size_t used = 0;
+      bool shows = false;
+      for (const auto& d : s.device->draws) {
+        if (!d.batch) continue;
+        used += size_t(d.area.width() * d.area.height()) / kShare.pixels_per_vertex +
+                4 * d.stroke_ids.size();
+        shows = shows || (!d.clear && !d.area.empty());
+      }
+      const bool last = !s.cache.drawing();
+      if (frame == 0 || (shows && !last) || s.window_drawn) {
+        EXPECT_LE(used, kShare.vertices / 2) << "frame " << frame;
+        EXPECT_GT(used, 4u) << "frame " << frame << ": the batches go on";
+        ++halved;
+      } else if (!last) {
+        most_of_others = std::max(most_of_others, used);
+      }
+      ++frame;
+    } while (s.cache.drawing() && frame < 1000);
+    EXPECT_FALSE(s.cache.drawing());
+    EXPECT_GE(halved, 1 + int(c.input_frames.size()));
+    EXPECT_GT(most_of_others, kShare.vertices * 3 / 4) << "the other batches draw a whole share";
+  }
 }
 
 TEST(StrokeTextures, TexturesGoWithTheirLayersAndWhenRefused) {

@@ -83,6 +83,9 @@ void draw_document_content(App& app, Painter& canvas, Painter& content, const Vi
   // Before the draws, so that the frame that finishes a picture shows it.
   write_image_bands(app);
   note_zoom_gesture(app, view, input_clock_seconds);
+  app.canvas_frames_since_input = last_input_seconds == input_clock_seconds
+                                      ? 0
+                                      : std::min(app.canvas_frames_since_input + 1, 1000);
   const bool composed = !draws_directly(app);
   if (composed) {
     draw_composite(app, content, view);

@@ -21,7 +21,8 @@
 namespace morv {
 
 // A frame's share of the stroke textures' drawing on a software driver: a
-// batch of some 12 ms, beside what the rest of a frame takes there.
+// batch of some 12 ms, beside what the rest of a frame takes there (half
+// of it in a frame that draws the window anew).
 // 75,000 vertices take about that on a quiet machine; the share then
 // follows what the batches take. Batches of 16 ms made the frames of an
 // open of thousands of strokes twice an idle frame's length on a busy

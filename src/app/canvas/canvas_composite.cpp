@@ -13,6 +13,7 @@
 #include "app/document_text.hpp"
 #include "io/document_memory.hpp"
 #include "io/memory_budget.hpp"
+#include "platform/gui/repaint.hpp"
 #include "render/raster_ahead.hpp"
 
 namespace morv {
@@ -139,8 +140,19 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
   const bool present = cache.composite_texture && textures.find(kCompositeTexture);
   if (!present) cache.composite_upload.reset();
   FramePicture picture = picture_for_frame(app, key, present);
+  const PremulImage* writing =
+      cache.composite_upload ? cache.composite_upload->image.get() : nullptr;
   if (picture.made_for) take_picture(app, std::move(picture), present);
-  if (cache.composite_upload) write_upload_bands(textures, cache, *app.clock);
+  // A new page's picture (an open, a page of another size) is written from
+  // the next frame on: the frame it lands in also lays out all that the new
+  // document brings, and a band of a photo page costs about a frame.
+  const bool page_landed = cache.composite_upload && cache.composite_upload->defined_rows == 0 &&
+                           cache.composite_upload->image.get() != writing;
+  if (page_landed) {
+    request_repaint();
+  } else if (cache.composite_upload) {
+    write_upload_bands(textures, cache, *app.clock);
+  }
   if (!cache.composite_upload) app.composite_stamps.writing_done();
   // The texture lags behind the document while its picture is composed in
   // the background or still being written.

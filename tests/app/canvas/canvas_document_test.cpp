@@ -239,7 +239,8 @@ TEST(CanvasComposite, PageSizeCommandsHandTheFrameTheirPageComposed) {
 }
 
 // A page larger than one frame's writes is written in bands of rows over
-// the next frames: each frame writes at most its share, draws only what
+// the frames after the one it lands in (which lays out the new document and
+// draws none of it): each frame writes at most its share, draws only what
 // the texture holds (never rows not written yet), and a change made while
 // it fills reaches the rows already written too. The texture ends with the
 // bytes a fresh composition gives.
@@ -254,6 +255,9 @@ TEST(CanvasComposite, ALargePageFillsItsTextureInBandsOverFrames) {
   cache.upload_band_seconds = 0;        // one band a frame
   c.draw();
   ASSERT_EQ(c.store->upload_count(kCompositeTexture), 1u);
+  EXPECT_TRUE(c.store->updates.empty());
+  EXPECT_TRUE(c.content.meshes.empty());
+  c.draw();
   ASSERT_EQ(c.store->updates.size(), 1u);
   EXPECT_EQ(c.store->updates[0].rect, (PixelRect{0, 0, 64, 8}));
   // At zoom 1, four rows at the edge of what is written are held back.
@@ -267,7 +271,7 @@ TEST(CanvasComposite, ALargePageFillsItsTextureInBandsOverFrames) {
   doc.layers[0].raster.set_pixel(5, 3, 0xff0000ffu);
   doc.layers[0].raster.set_pixel(5, 40, 0xff00ff00u);
   c.app.history.revision += 1;
-  int frames = 3;
+  int frames = 4;
   while (cache.composite_upload && frames < 100) {
     c.draw();
     ++frames;
@@ -756,6 +760,8 @@ TEST(CanvasComposite, AFrameWritesBandsWhileItsTimeForThemLasts) {
   cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a band
   cache.upload_band_seconds = 0.005;
   c.draw();
+  EXPECT_TRUE(c.store->updates.empty()) << "the frame the page lands in";
+  c.draw();
   EXPECT_EQ(c.store->updates.size(), 3u);
   ASSERT_TRUE(cache.composite_upload);
   EXPECT_EQ(cache.composite_upload->defined_rows, 24u);
@@ -852,19 +858,20 @@ TEST(CanvasComposite, ALargePageWaitsForItsStorageBeforeItsBands) {
   cache.upload_piece_bytes = 64 * 4 * 8;  // eight rows a band
   cache.upload_band_seconds = 0;        // one band a frame
   c.store->storage_checks_before_ready = 3;
-  for (int frame = 0; frame < 3; ++frame) {
+  // The frame it lands in writes nothing, then three find no storage yet.
+  for (int frame = 0; frame < 4; ++frame) {
     c.draw();
     ASSERT_TRUE(cache.composite_upload) << "frame " << frame;
     EXPECT_TRUE(c.store->updates.empty()) << "written before its storage, frame " << frame;
     EXPECT_FALSE(draws_texture(c.content, c.store->find(kCompositeTexture)->handle))
         << "drawn before its storage, frame " << frame;
   }
-  int frames = 3;
+  int frames = 4;
   while (cache.composite_upload && frames < 30) {
     c.draw();
     ++frames;
   }
-  EXPECT_EQ(frames, 3 + 6) << "then 48 rows, eight a frame";
+  EXPECT_EQ(frames, 4 + 6) << "then 48 rows, eight a frame";
   EXPECT_EQ(c.store->upload_count(kCompositeTexture), 1u);
   EXPECT_EQ(c.store->last_upload(kCompositeTexture)->premultiplied, fresh_composite(c.app));
   EXPECT_TRUE(draws_texture(c.content, c.store->find(kCompositeTexture)->handle));

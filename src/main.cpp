@@ -66,6 +66,7 @@ class EditorWindow final : public morv::platform::RunnerApp {
       morv::load_ui_family(ui_families_, app_->font_registry->database(), name);
     }
   }
+  void at_rest() override { app_->at_rest(); }
   bool on_exit() override { return app_->on_exit(); }
   void frame_out_of_memory() override { app_->set_error(morv::platform::last_picture_kept_text()); }
   void clear_color(float rgba[4]) const override { morv::window_clear_colour(rgba); }

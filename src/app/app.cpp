@@ -14,10 +14,24 @@ App::App() : document(make_blank_document(1280, 800)), disposer(std::make_shared
 }
 
 App::~App() {
+  hand_freed_to_disposer(*this);
   try {
     end_background_jobs(*this);
   } catch (...) {  // NOLINT(bugprone-empty-catch): nobody is left to tell; the owners still wait
   }
+}
+
+void App::at_rest() { hand_freed_to_disposer(*this); }
+
+void hand_freed_to_disposer(App& app) {
+  app.frames_holding_freed = 0;
+  if (app.freed_at_rest.empty()) return;
+  app.disposer->drop(std::exchange(app.freed_at_rest, {}));
+}
+
+void count_frame_holding_freed(App& app) {
+  if (app.freed_at_rest.empty()) return;
+  if (++app.frames_holding_freed >= App::kFramesHoldingFreed) hand_freed_to_disposer(app);
 }
 
 void App::set_status(std::string text) {

@@ -137,6 +137,9 @@ class App {
   // The other jobs run on until the destructor stops them: a close that
   // does not end must not cancel the user's command.
   bool on_exit();
+  // The window's loop is about to wait for input with no frame due: what
+  // waits to be freed goes to the disposer now.
+  void at_rest();
 
   // --- Document and history ---
   Document document;
@@ -168,6 +171,15 @@ class App {
   // Frees replaced documents and histories away from the interface thread;
   // its end waits for what it still holds, so that nothing outlives the App.
   std::shared_ptr<Disposer> disposer;
+  // What a replaced document leaves (the document, its history, what was
+  // built from it), held until the editor rests and then handed to the
+  // disposer, or after kFramesHoldingFreed frames when it never rests:
+  // freeing a photo document's pages, a change of the address space that
+  // every core running the editor's threads hears of, made the frames
+  // showing its replacement several times longer on a busy machine.
+  std::vector<std::shared_ptr<void>> freed_at_rest;
+  int frames_holding_freed = 0;
+  static constexpr int kFramesHoldingFreed = 30;
   // The history revision the user last saved or opened; none for a restored
   // document, which was never saved. Unsaved changes: it differs from the
   // history revision.
@@ -435,5 +447,16 @@ class App {
   // (app/document_text.hpp makes both on first use).
   std::shared_ptr<TextEngine> text_engine;
 };
+
+// Frees `value` once the editor rests (App::freed_at_rest).
+template <class T>
+void free_at_rest(App& app, T value) {
+  app.freed_at_rest.push_back(std::make_shared<T>(std::move(value)));
+}
+// Hands what waits in App::freed_at_rest to the disposer.
+void hand_freed_to_disposer(App& app);
+// One frame more with something waiting to be freed: past
+// App::kFramesHoldingFreed of them it goes to the disposer anyway.
+void count_frame_holding_freed(App& app);
 
 }  // namespace morv

@@ -118,6 +118,7 @@ void App::update(const FrameInput& frame_input) {
   // Before anything may change the document: a finished job's edit lands
   // under the frame's other commands, as it would have when it ran at once.
   poll_long_job(*this);
+  count_frame_holding_freed(*this);
   if (status.notice_revision && *status.notice_revision != history.revision) status = {};
   poll_export_preview(*this);
   collect_settings_writes(*this);

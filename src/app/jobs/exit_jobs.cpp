@@ -21,6 +21,7 @@ struct LeftToExit {
   std::unordered_map<uint64_t, LayerImageEntry> layer_images;
   std::unordered_map<uint64_t, RasterStamps> raster_stamps;
   std::unique_ptr<CompositorCache> thumbnail_cache;
+  std::vector<std::shared_ptr<void>> freed_at_rest;
 };
 
 // Reached from this static pointer until the end, so that a leak checker
@@ -34,12 +35,12 @@ std::vector<LeftToExit>& left_to_exit() {
 
 void leave_documents_to_exit(App& app) {
   end_background_jobs(app);
-  left_to_exit().push_back({std::move(app.document), std::exchange(app.history.undo_list, {}),
-                            std::exchange(app.history.redo_list, {}),
-                            std::exchange(app.stroke_mesh_cache, {}),
-                            std::exchange(app.compositor_cache.layer_images, {}),
-                            std::exchange(app.compositor_cache.raster_stamps, {}),
-                            app.thumbnail_job.job->take_cache()});
+  left_to_exit().push_back(
+      {std::move(app.document), std::exchange(app.history.undo_list, {}),
+       std::exchange(app.history.redo_list, {}), std::exchange(app.stroke_mesh_cache, {}),
+       std::exchange(app.compositor_cache.layer_images, {}),
+       std::exchange(app.compositor_cache.raster_stamps, {}), app.thumbnail_job.job->take_cache(),
+       std::exchange(app.freed_at_rest, {})});
   app.history.undo_bytes.clear();
   app.history.redo_bytes.clear();
 }

@@ -33,8 +33,9 @@ class App;
 void end_background_jobs(App& app);
 
 // For the end of the process only: hands the App's document, its undo and
-// redo steps and what the canvas and the layer thumbnails built from them
-// (stroke meshes, layer pictures, tile stamps) to a holder that is never
+// redo steps, what the canvas and the layer thumbnails built from them
+// (stroke meshes, layer pictures, tile stamps) and what replaced documents
+// left to be freed at rest to a holder that is never
 // freed, so that destroying the App walks none of them. The system takes a
 // process's memory back at once, where freeing the tiles of thousands of
 // layers one by one held the close for most of a second. The background

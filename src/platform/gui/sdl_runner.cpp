@@ -547,6 +547,7 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
         frames_due = 1;
         got = SDL_PollEvent(&e) != 0;
       } else {
+        app->at_rest();
         if (idle_mark) idle_mark->note_waiting();
         if (frame_times) frame_times->flush();
         got = wait > 1e6 ? SDL_WaitEvent(&e) != 0

@@ -44,6 +44,9 @@ class RunnerApp {
   // Between two frames, before the input of the next is gathered: the work
   // that may not happen inside a frame (loading fonts into the atlas).
   virtual void between_frames() {}
+  // The loop is about to wait for input with no frame due: work that would
+  // slow the frames showing a change (freeing what it replaced) goes now.
+  virtual void at_rest() {}
   // Called when the window is closed normally, or when the app asks for
   // the close: true ends the run, false keeps the window open (the app asks
   // its question first and asks for the close again once answered).

@@ -172,9 +172,9 @@ InstallReport install_prepared_document(App& app, PreparedDocument prepared) {
   // A job still writing the document being replaced concerns nobody now.
   forget_background_save(app);
   // The replaced document and its history are freed away from the interface
-  // thread: giving back the pixels of a large photo document takes longer
-  // than a frame.
-  app.disposer->drop(std::exchange(app.document, std::move(prepared.document)));
+  // thread once the new one is shown: giving back the pixels of a large
+  // photo document takes longer than a frame.
+  free_at_rest(app, std::exchange(app.document, std::move(prepared.document)));
   // Revisions start again from 0: pictures keyed by revision must not take
   // the new document for the old one.
   ++app.document_generation;
@@ -182,13 +182,13 @@ InstallReport install_prepared_document(App& app, PreparedDocument prepared) {
   if (prepared.composed) adopt_composed_page(app, std::move(*prepared.composed));
   History fresh;
   fresh.byte_limit = app.history.byte_limit;
-  app.disposer->drop(std::exchange(app.history, std::move(fresh)));
+  free_at_rest(app, std::exchange(app.history, std::move(fresh)));
   app.last_autosaved_revision = 0;
   // A document just opened, created or imported counts as saved; the restore
   // of a recovery file clears this again.
   app.saved_revision = app.history.revision;
   app.document_path.reset();
-  app.disposer->drop(std::exchange(app.stroke_mesh_cache, std::move(prepared.meshes)));
+  free_at_rest(app, std::exchange(app.stroke_mesh_cache, std::move(prepared.meshes)));
   app.selection.clear();
   app.pixel_selection_mask.reset();
   // Layer ids start again from 1: picks, anchors and a rename of the old

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <future>
 #include <memory>
+#include <vector>
 
 #include "app/app.hpp"
 #include "base/i18n.hpp"
@@ -170,6 +172,57 @@ TEST(InstallDocument, WhatWasBuiltForTheOldDocumentIsFreedAwayFromTheFrame) {
   go.set_value();
   app.disposer->wait();
   EXPECT_TRUE(last_page.expired());
+}
+
+// The replaced document, its history and its meshes are freed on the
+// disposer only once the editor rests, so that freeing a photo document's
+// pages slows none of the frames that show the new one; without a rest, after
+// a bounded number of frames; at the end, with the App.
+TEST(InstallDocument, TheReplacedDocumentIsFreedOnceTheEditorRests) {
+  struct Case {
+    const char* name;
+    std::function<void(std::unique_ptr<App>&)> until_freed;
+  };
+  const std::vector<Case> cases = {
+      {"at rest", [](std::unique_ptr<App>& app) { app->at_rest(); }},
+      {"frames without rest",
+       [](std::unique_ptr<App>& app) {
+         for (int frame = 1; frame < App::kFramesHoldingFreed; ++frame) {
+           count_frame_holding_freed(*app);
+           app->disposer->wait();
+           ASSERT_FALSE(app->freed_at_rest.empty()) << "frame " << frame;
+         }
+         count_frame_holding_freed(*app);
+       }},
+      {"with the App", [](std::unique_ptr<App>& app) { app.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto app = std::make_unique<App>();
+    SharedPixels pixels = make_pixels(2, 2, std::vector<uint8_t>(16, 200));
+    const std::weak_ptr<const PixelBuffer> old_pixels = pixels;
+    ImageItem item;
+    item.pixels = std::move(pixels);
+    app->document.layers[0].images.push_back(std::move(item));
+    app->history.undo_list.emplace_back();
+    app->stroke_mesh_cache[3] = StrokeMesh{};
+
+    ASSERT_TRUE(install_document(*app, layered({1})).clean());
+    app->disposer->wait();
+    EXPECT_FALSE(old_pixels.expired()) << "freed while the new document is first shown";
+    EXPECT_TRUE(app->history.undo_list.empty());
+    EXPECT_TRUE(app->stroke_mesh_cache.empty());
+    // Another replacement before the rest holds both.
+    ASSERT_TRUE(install_document(*app, layered({2})).clean());
+    EXPECT_EQ(app->freed_at_rest.size(), 6u);
+
+    c.until_freed(app);
+    if (app) {
+      app->disposer->wait();
+      EXPECT_TRUE(app->freed_at_rest.empty());
+    }
+    EXPECT_TRUE(old_pixels.expired());
+  }
 }
 
 TEST(InstallDocument, DecodesStoredPixelsAndKeepsWhatDoesNotDecode) {

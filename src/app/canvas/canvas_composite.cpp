@@ -140,14 +140,15 @@ void draw_composite(App& app, Painter& content, const ViewTransform& view) {
   const bool present = cache.composite_texture && textures.find(kCompositeTexture);
   if (!present) cache.composite_upload.reset();
   FramePicture picture = picture_for_frame(app, key, present);
-  const PremulImage* writing =
-      cache.composite_upload ? cache.composite_upload->image.get() : nullptr;
+  const bool was_writing = cache.composite_upload.has_value();
   if (picture.made_for) take_picture(app, std::move(picture), present);
   // A new page's picture (an open, a page of another size) is written from
   // the next frame on: the frame it lands in also lays out all that the new
-  // document brings, and a band of a photo page costs about a frame.
-  const bool page_landed = cache.composite_upload && cache.composite_upload->defined_rows == 0 &&
-                           cache.composite_upload->image.get() != writing;
+  // document brings, and a band of a photo page costs about a frame. Only
+  // the frame that starts the writing waits: a picture that changes every
+  // frame meanwhile must not hold it back for good.
+  const bool page_landed =
+      !was_writing && cache.composite_upload && cache.composite_upload->defined_rows == 0;
   if (page_landed) {
     request_repaint();
   } else if (cache.composite_upload) {

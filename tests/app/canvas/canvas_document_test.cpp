@@ -257,6 +257,10 @@ TEST(CanvasComposite, ALargePageFillsItsTextureInBandsOverFrames) {
   ASSERT_EQ(c.store->upload_count(kCompositeTexture), 1u);
   EXPECT_TRUE(c.store->updates.empty());
   EXPECT_TRUE(c.content.meshes.empty());
+  // A change in the next frame, its picture taken for the rows still to
+  // write, does not hold the writing back again.
+  doc.layers[0].raster.set_pixel(7, 2, 0xff00ff00u);
+  c.app.history.revision += 1;
   c.draw();
   ASSERT_EQ(c.store->updates.size(), 1u);
   EXPECT_EQ(c.store->updates[0].rect, (PixelRect{0, 0, 64, 8}));

@@ -359,9 +359,8 @@ class App {
   float texture_zoom = 0.0f;
   double texture_zoom_changed_at = -1.0e9;
   bool view_zooming = false;
-  // Canvas frames since the last one woken by input: the window redraws the
-  // frame of an input and the two after it (the toolkit settles hover a
-  // frame late), whatever the stroke textures do.
+  // Canvas frames since the last one woken by input: the window redraws
+  // kFramesAfterInput of them whatever the stroke textures do.
   int canvas_frames_since_input = 0;
   // The canvas_key at which drawing element by element or composing ran out
   // of memory: the canvas does not try that way again until the document

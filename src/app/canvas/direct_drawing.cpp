@@ -80,9 +80,8 @@ StrokeTextureCache* stroke_textures_for_frame(App& app, const ViewTransform& vie
     app.stroke_textures->clear();
     return nullptr;
   }
-  constexpr int kFramesDrawnAfterInput = 3;
   app.stroke_textures->begin_frame(canvas, view, app.view_zooming,
-                                   app.canvas_frames_since_input < kFramesDrawnAfterInput);
+                                   app.canvas_frames_since_input < kFramesAfterInput);
   return app.stroke_textures.get();
 }
 

@@ -12,6 +12,11 @@
 
 namespace morv {
 
+// The frames the window runs after one woken by input, that one included,
+// whatever they show: the toolkit settles hover and active state a frame
+// late.
+inline constexpr int kFramesAfterInput = 3;
+
 struct FrameInput {
   KeyInput keys;
   std::vector<std::string> dropped_files;        // paths, in drop order

@@ -576,11 +576,11 @@ Status run_window(const WindowOptions& options, const AppCreator& creator) {
     }
     if (!keep_running) {
       if (app->on_exit()) return end_run(app);
-      frames_due = std::max(frames_due, 3);
+      frames_due = std::max(frames_due, kFramesAfterInput);
     }
     // The toolkit settles hover and active state a frame late: after input,
     // run two more frames.
-    if (had_input) frames_due = 3;
+    if (had_input) frames_due = kFramesAfterInput;
     // A wake that comes before the pace allows only ends this wait: the
     // next one lasts until the frame is due.
     if (frames_due == 0 && next_frame_wait() <= 0.0) frames_due = 1;
